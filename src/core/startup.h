@@ -1,0 +1,4 @@
+// The program's start-up and event loop.
+#pragma once
+
+int RunVexmira(int argc, char *argv[]);

@@ -1,0 +1,240 @@
+#include "core/tinifile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+}
+
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
+{
+    QFile f(fileName);
+    if (f.open(QIODevice::ReadOnly))
+        parse(f.readAll());
+}
+
+TIniFile::~TIniFile()
+{
+    if (m_dirty)
+        UpdateFile();
+}
+
+void TIniFile::parse(const QByteArray &data)
+{
+    Section *current = &m_preamble;
+    const QString text = QString::fromUtf8(data);
+    const QStringList rows = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < rows.size(); ++i) {
+        QString row = rows.at(i);
+        if (row.endsWith(QLatin1Char('\r')))
+            row.chop(1);
+        if (i == rows.size() - 1 && row.isEmpty())
+            break; // the final line end
+        const QString trimmed = row.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            Section *existing = findSection(name);
+            if (existing) {
+                current = existing; // a repeated section merges into the first
+            } else {
+                m_sections.push_back(Section{name, {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        Line line;
+        const int eq = row.indexOf(QLatin1Char('='));
+        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+            line.key = row.left(eq).trimmed();
+            line.value = row.mid(eq + 1);
+            line.isEntry = !line.key.isEmpty();
+        } else {
+            line.value = row;
+        }
+        current->lines.push_back(line);
+    }
+}
+
+const TIniFile::Section *TIniFile::findSection(const QString &name) const
+{
+    for (const Section &s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+TIniFile::Section *TIniFile::findSection(const QString &name)
+{
+    for (Section &s : m_sections)
+        if (sameName(s.name, name))
+            return &s;
+    return nullptr;
+}
+
+const TIniFile::Line *TIniFile::findLine(const QString &section, const QString &key) const
+{
+    const Section *s = findSection(section);
+    if (!s)
+        return nullptr;
+    for (const Line &l : s->lines)
+        if (l.isEntry && sameName(l.key, key))
+            return &l;
+    return nullptr;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    const Line *l = findLine(section, key);
+    return l ? l->value : def;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const Line *l = findLine(section, key);
+    if (!l)
+        return def;
+    const QString v = l->value.trimmed();
+    bool ok = false;
+    int result;
+    if (v.startsWith(QLatin1Char('$')))
+        result = static_cast<int>(v.mid(1).toUInt(&ok, 16));
+    else if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        result = static_cast<int>(v.mid(2).toUInt(&ok, 16));
+    else
+        result = v.toInt(&ok);
+    return ok ? result : def;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    const Line *l = findLine(section, key);
+    if (!l || l->value.isEmpty())
+        return def;
+    return l->value.at(0) == QLatin1Char('1');
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    // A value cannot hold a line end in this format; one would corrupt the file.
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_dirty = true;
+    Section *s = findSection(section);
+    if (!s) {
+        m_sections.push_back(Section{section, {}});
+        s = &m_sections.back();
+    }
+    for (Line &l : s->lines)
+        if (l.isEntry && sameName(l.key, key)) {
+            l.value = v;
+            return;
+        }
+    // Insert after the last entry, so trailing blank lines stay trailing.
+    auto pos = s->lines.end();
+    while (pos != s->lines.begin() && !(pos - 1)->isEntry && (pos - 1)->value.trimmed().isEmpty())
+        --pos;
+    Line line;
+    line.key = key;
+    line.value = v;
+    line.isEntry = true;
+    s->lines.insert(pos, line);
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return findSection(section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    return findLine(section, key) != nullptr;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    QStringList keys;
+    if (const Section *s = findSection(section))
+        for (const Line &l : s->lines)
+            if (l.isEntry)
+                keys << l.key;
+    return keys;
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList names;
+    for (const Section &s : m_sections)
+        names << s.name;
+    return names;
+}
+
+void TIniFile::EraseSection(const QString &section)
+{
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
+        if (sameName(it->name, section)) {
+            m_sections.erase(it);
+            m_dirty = true;
+            return;
+        }
+}
+
+void TIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
+        if (it->isEntry && sameName(it->key, key)) {
+            s->lines.erase(it);
+            m_dirty = true;
+            return;
+        }
+}
+
+QString TIniFile::ToText() const
+{
+    QString out;
+    auto emitLines = [&out](const Section &s) {
+        for (const Line &l : s.lines) {
+            if (l.isEntry)
+                out += l.key + QLatin1Char('=') + l.value;
+            else
+                out += l.value;
+            out += QLatin1Char('\n');
+        }
+    };
+    emitLines(m_preamble);
+    for (const Section &s : m_sections) {
+        out += QLatin1Char('[') + s.name + QLatin1String("]\n");
+        emitLines(s);
+    }
+    return out;
+}
+
+bool TIniFile::UpdateFile()
+{
+    // Written through a temporary file so that a failed write never leaves
+    // a half-written configuration behind.
+    QSaveFile f(m_fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(ToText().toUtf8());
+    if (!f.commit())
+        return false;
+    m_dirty = false;
+    return true;
+}

@@ -1,0 +1,58 @@
+// INI-file access for local.ini: section and key names match without regard
+// to case, values are kept as written, and everything the system does not
+// know (other sections, other keys, comments, their order) survives a save.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TIniFile
+{
+public:
+    explicit TIniFile(const QString &fileName);
+    ~TIniFile(); // writes pending changes, like the component it stands in for
+
+    QString FileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList ReadSection(const QString &section) const;   // key names in file order
+    QStringList ReadSections() const;
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &key);
+
+    // Writes the file now; false when it cannot be written.
+    bool UpdateFile();
+
+    QString ToText() const;
+
+private:
+    struct Line {
+        QString key;   // empty for comments and blank lines
+        QString value; // the raw text of comment lines
+        bool isEntry = false;
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    const Section *findSection(const QString &name) const;
+    Section *findSection(const QString &name);
+    const Line *findLine(const QString &section, const QString &key) const;
+    void parse(const QByteArray &data);
+
+    QString m_fileName;
+    Section m_preamble; // lines before the first section
+    std::vector<Section> m_sections;
+    bool m_dirty = false;
+};

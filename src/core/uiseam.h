@@ -1,0 +1,59 @@
+// The one seam through which every message box and file dialog of the
+// system is shown. Tests install handlers so that no modal loop runs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Modal results, kept as the integers callers compare with.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+                    mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Button set, a bit mask.
+enum TMsgDlgBtn { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16,
+                  mbRetry = 32, mbIgnore = 64 };
+
+struct MessageRequest {
+    QString caption;
+    QString text;
+    TMsgDlgType type = mtInformation;
+    int buttons = mbOK;
+};
+
+using MessageHandler = std::function<int(const MessageRequest &)>;
+
+// Shows a message box (or asks the installed handler) and returns the
+// modal result of the button pressed; closing the box gives mrCancel, or
+// mrNo when there is no Cancel button.
+int MessageDlg(const QString &caption, const QString &text, TMsgDlgType type, int buttons);
+// Installs a handler in place of the real box; an empty handler restores it.
+void SetMessageHandler(MessageHandler handler);
+
+struct FileDialogRequest {
+    enum Kind { Open, OpenMany, Save, Folder };
+    Kind kind = Open;
+    QString caption;
+    QString initialDir;
+    QString filter;      // "Name (*.ext)|*.ext|..." as the callers write it
+    QString defaultExt;  // with or without the dot
+    QString fileName;    // proposed name
+};
+
+using FileDialogHandler = std::function<QStringList(const FileDialogRequest &)>;
+
+// Returns the chosen files (one for Open, Save and Folder); empty when cancelled.
+QStringList FileDialog(const FileDialogRequest &request);
+void SetFileDialogHandler(FileDialogHandler handler);
+
+// "HTML File (*.html)|*.html|All (*.*)|*.*" -> "HTML File (*.html);;All (*.*)"
+QString ConvertDialogFilter(const QString &filter);
+
+// Opens a local file or an address with the desktop's default program.
+using OpenUrlHandler = std::function<void(const QString &)>;
+void OpenUrlExternally(const QString &fileOrAddress);
+void SetOpenUrlHandler(OpenUrlHandler handler);

@@ -1,0 +1,130 @@
+// The session object with its folders and session log, and the small
+// operations that many panels and dialogs share.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <exception>
+#include <memory>
+
+class QWidget;
+class QTreeWidget;
+class QAbstractItemView;
+class QsciScintilla;
+
+// Pascal-style Trim: removes blanks and control characters at both ends.
+QString TrimBlanks(const QString &s);
+
+// The session log: one line per entry in the event-log format.
+class TEventLog
+{
+public:
+    enum EventType { etInfo, etError, etCustom };
+
+    explicit TEventLog(const QString &fileName);
+    bool Active() const { return m_active; }
+    QString FileName() const { return m_fileName; }
+    void Open();
+    void Close();
+    void Log(EventType type, const QString &message, int customNumber = 0);
+    // The line written for an entry, without its line end.
+    static QString FormatLine(EventType type, const QString &message, int customNumber, const QString &timeStamp);
+
+private:
+    QString m_fileName;
+    bool m_active = false;
+};
+
+// Describes an exception for the log: its class, its module and its message.
+struct TExceptionInfo {
+    QString ClassName;
+    QString UnitName;
+    QString Message;
+};
+
+class TvexmiraSession
+{
+public:
+    // Folders may be given for tests; empty means the real ones.
+    explicit TvexmiraSession(const QString &exePath = QString(), const QString &configFolder = QString());
+    ~TvexmiraSession();
+
+    TEventLog *SessionLog() const { return m_log.get(); }
+    bool ErrorOccured() const { return m_errorOccured; }
+    void SetErrorOccured(bool v) { m_errorOccured = v; }
+    QString AppTempFolder() const { return m_appTempFolder; }
+    void SetAppTempFolder(const QString &f) { m_appTempFolder = f; }
+    QString Logfilename() const { return GetLogfilename(); }
+    QString GetLogfilename() const;
+    QString ExePath() const { return m_exePath; }
+    QString iniLoc() const { return m_iniLoc; }
+    QString TempScriptsFolder() const { return m_tempScriptsFolder; }
+    void SetTempScriptsFolder(const QString &f) { m_tempScriptsFolder = f; }
+    QString HelpFolder() const { return m_helpFolder; }
+
+    void StartSessionLog();
+    void EndSession();
+    void LogText(const QString &message);
+    void LogNumber(qint64 number);
+    void LogException(const TExceptionInfo *e, const QString &context);
+    void LogException(const std::exception *e, const QString &context);
+    QString InitialDir(const QString &folder) const;
+    void ShowHelpPage(const QString &page) const;
+    static void SortListViewByColumn(QTreeWidget *list, int column, bool numeric);
+
+    // The first free session log name in the temporary folder.
+    static QString FreeLogFileName(const QString &tempFolder);
+
+private:
+    std::unique_ptr<TEventLog> m_log;
+    bool m_errorOccured = false;
+    bool m_ended = false;
+    QString m_iniLoc;
+    QString m_appTempFolder;
+    QString m_exePath;
+    QString m_tempScriptsFolder;
+    QString m_helpFolder;
+};
+
+extern TvexmiraSession *AppSession;
+
+// ---- Shared helpers ------------------------------------------------------
+extern bool ListSortDescending;
+
+struct TSortPair {
+    qint32 Key;
+    qint32 Index;
+};
+
+bool IOErrorText(int code, QString &text);
+// The I/O result code standing for a file error of Qt's.
+int IOResultOf(int qfileError, bool exists);
+bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor);
+void OpenInDefaultBrowser(const QString &fileOrAddress);
+bool IsScriptsFolderValid(const QString &folder);
+void RelabelStandardButtons();
+bool FileExistsAndOpenable(const QString &fileName);
+bool FileCanBeOpened(const QString &fileName);
+void SaveEditorAsHtml(QsciScintilla *editor);
+void SaveEditorAsText(QsciScintilla *editor);
+// Selected rectangle of a grid as text (tab between cells, CR LF between rows).
+void CopyGridSelection(QAbstractItemView *grid, bool clear);
+QString GridRectangleText(const QVector<QStringList> &rows);
+void ForceFileExtension(const QString &fileName, const QString &ext, QString &outFileName);
+QString StripTrailingDelimiter(const QString &path, bool addBack);
+QString GetField(const QString &separator, const QString &text, int n);
+void ShellSortPairs(QVector<TSortPair> &pairs, int lastIndex);
+int ClampedFontSize(int size, int step);
+void ChangeFontSize(QWidget *control, int step);
+bool IsOctaveRunning();
+QString FormatStr1(const QString &fmt, const QString &a);
+QString FormatStr2(const QString &fmt, const QString &a, const QString &b);
+QString FormatStr3(const QString &fmt, const QString &a, const QString &b, const QString &c);
+QString FormatStr5(const QString &fmt, const QString &a, const QString &b, const QString &c,
+                   const QString &d, const QString &e);
+// printf-style %s and %d filled in order with the given texts; %% is a percent sign.
+QString FormatStr(const QString &fmt, const QStringList &args);
+
+// The "Error" box for a failed file operation: "File I/O error.", class, message.
+void ShowFileIOError(const QString &className, const QString &message);

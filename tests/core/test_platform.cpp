@@ -1,0 +1,353 @@
+#include <QtTest>
+
+#include "platform/octaveinstallations.h"
+#include "platform/processpriority.h"
+#include "platform/processsnapshot.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExeKind { NoExe, Executable, NotExecutable, ExeIsFolder, ExeIsLink };
+
+// Lays out an installation prefix: bin/octave-cli of the given kind and
+// the given folders under share/octave.
+bool MakePrefix(const QString &prefix, ExeKind exe, const QStringList &shareDirs)
+{
+    QDir dir;
+    if (!dir.mkpath(prefix))
+        return false;
+    const QString bin = prefix + "/bin";
+    const QString cli = bin + "/octave-cli";
+    if (exe != NoExe && !dir.mkpath(bin))
+        return false;
+    switch (exe) {
+    case NoExe:
+        break;
+    case Executable:
+    case NotExecutable: {
+        QFile file(cli);
+        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n") < 0)
+            return false;
+        file.close();
+        QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
+        if (exe == Executable)
+            perms |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        if (!file.setPermissions(perms))
+            return false;
+        break;
+    }
+    case ExeIsFolder:
+        if (!dir.mkpath(cli))
+            return false;
+        break;
+    case ExeIsLink:
+        if (!QFile::link("/usr/bin/octave-cli", cli))
+            return false;
+        break;
+    }
+    for (const QString &sub : shareDirs)
+        if (!dir.mkpath(prefix + "/share/octave/" + sub))
+            return false;
+    return true;
+}
+
+int OwnNice()
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? nice : 0;
+}
+
+bool HasCapSysNice()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("CapEff:")) {
+            bool ok = false;
+            const qulonglong caps = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caps & (1ULL << 23));   // CAP_SYS_NICE
+        }
+    }
+    return false;
+}
+
+// The nice value a child really gets when it asks for target: the kernel
+// refuses a lower nice than the inherited one without CAP_SYS_NICE or a
+// high enough RLIMIT_NICE.
+int GrantedNice(int target, bool privileged)
+{
+    const int own = OwnNice();
+    if (target >= own || privileged)
+        return target;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NICE, &limit) == 0
+        && (limit.rlim_cur == RLIM_INFINITY || 20 - long(limit.rlim_cur) <= target))
+        return target;
+    return own;
+}
+
+// Field 19 of /proc/<pid>/stat; the command name in field 2 may hold blanks,
+// so the fields are counted after its closing parenthesis.
+int NiceOf(qint64 pid, bool *ok)
+{
+    *ok = false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 17)
+        return 0;
+    return fields.at(16).toInt(ok);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ExeKind)
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installationInPrefix_data();
+    void installationInPrefix();
+    void installationsOfSeveralPrefixes();
+    void installationOfThisMachine();
+    void executableInFolder_data();
+    void executableInFolder();
+
+    void snapshotFindsOwnProcessAndChild();
+    void snapshotOfOctaveProcesses();
+
+    void niceForPriority_data();
+    void niceForPriority();
+    void childRunsAtNice_data();
+    void childRunsAtNice();
+};
+
+void TestPlatform::installationInPrefix_data()
+{
+    QTest::addColumn<ExeKind>("exe");
+    QTest::addColumn<QStringList>("shareDirs");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty folder") << NoExe << QStringList() << false << QString();
+    QTest::newRow("version folder but no octave-cli") << NoExe << QStringList{"7.3.0"} << false << QString();
+    QTest::newRow("one version") << Executable << QStringList{"7.3.0"} << true << "7.3.0";
+    QTest::newRow("highest version compared as numbers")
+        << Executable << QStringList{"9.2.0", "10.1.0", "6.4.0"} << true << "10.1.0";
+    QTest::newRow("version beside site and packages")
+        << Executable << QStringList{"site", "packages", "octave_packages", "8.4.0"} << true << "8.4.0";
+    QTest::newRow("no version folder gives the folder name")
+        << Executable << QStringList{"site", "7.x"} << true << "octave-prefix";
+    QTest::newRow("no share folder gives the folder name")
+        << Executable << QStringList() << true << "octave-prefix";
+    QTest::newRow("octave-cli a link to an executable") << ExeIsLink << QStringList{"7.3.0"} << true << "7.3.0";
+    QTest::newRow("octave-cli not executable") << NotExecutable << QStringList{"7.3.0"} << false << QString();
+    QTest::newRow("octave-cli a folder") << ExeIsFolder << QStringList{"7.3.0"} << false << QString();
+}
+
+void TestPlatform::installationInPrefix()
+{
+    QFETCH(ExeKind, exe);
+    QFETCH(QStringList, shareDirs);
+    QFETCH(bool, found);
+    QFETCH(QString, name);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString prefix = root.filePath("octave-prefix");
+    QVERIFY(MakePrefix(prefix, exe, shareDirs));
+
+    const QList<OctaveInstallation> list = FindOctaveInstallations({prefix});
+    QCOMPARE(list.size(), found ? 1 : 0);
+    if (!found)
+        return;
+    QCOMPARE(list.at(0).name, name);
+    QCOMPARE(list.at(0).folder, prefix);
+    QCOMPARE(list.at(0).executable, prefix + "/bin/octave-cli");
+}
+
+void TestPlatform::installationsOfSeveralPrefixes()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString a = root.filePath("a"), b = root.filePath("b"), bare = root.filePath("bare");
+    QVERIFY(MakePrefix(a, Executable, {"6.1.0"}));
+    QVERIFY(MakePrefix(b, Executable, {"7.3.0"}));
+    QVERIFY(MakePrefix(bare, NoExe, {}));
+    QVERIFY(QFile::link(b, root.filePath("b-link")));
+
+    // Given order is kept; missing, empty and bare prefixes are skipped;
+    // the same folder reached again (trailing slash, symbolic link) is one entry.
+    const QList<OctaveInstallation> list = FindOctaveInstallations(
+        {b, root.filePath("missing"), QString(), bare, a, b + "/", root.filePath("b-link")});
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).folder, b);
+    QCOMPARE(list.at(0).name, QString("7.3.0"));
+    QCOMPARE(list.at(1).folder, a);
+    QCOMPARE(list.at(1).name, QString("6.1.0"));
+    QCOMPARE(OctaveInstallationDisplayLines(list), QStringList({"7.3.0 : " + b, "6.1.0 : " + a}));
+
+    QVERIFY(FindOctaveInstallations({}).isEmpty());
+}
+
+void TestPlatform::installationOfThisMachine()
+{
+    const QStringList prefixes = DefaultOctavePrefixes();
+    QVERIFY(prefixes.size() >= 2);
+    QCOMPARE(prefixes.at(0), QString("/usr/local"));
+    QCOMPARE(prefixes.at(1), QString("/usr"));
+    for (const QString &opt : QDir("/opt").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY2(prefixes.contains("/opt/" + opt), qPrintable(opt));
+
+    const QList<OctaveInstallation> list = FindOctaveInstallations();
+    auto usr = std::find_if(list.begin(), list.end(),
+                            [](const OctaveInstallation &i) { return i.folder == "/usr"; });
+    QVERIFY(usr != list.end());
+    QVERIFY2(usr->name.startsWith("7.3."), qPrintable(usr->name));
+    QCOMPARE(usr->executable, QString("/usr/bin/octave-cli"));
+    QVERIFY(QFileInfo(usr->executable).isExecutable());
+}
+
+void TestPlatform::executableInFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("folder") << "/opt/octave" << "/opt/octave/bin/octave-cli";
+    QTest::newRow("trailing slash not doubled") << "/opt/octave/" << "/opt/octave/bin/octave-cli";
+    QTest::newRow("root") << "/" << "/bin/octave-cli";
+    QTest::newRow("no folder chosen stays empty") << QString() << QString();
+}
+
+void TestPlatform::executableInFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, executable);
+    QCOMPARE(OctaveExecutableInFolder(folder), executable);
+}
+
+void TestPlatform::snapshotFindsOwnProcessAndChild()
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    QVERIFY(RunningProcessIds().contains(self));
+    QVERIFY(RunningProcessIds(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).contains(self));
+
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    QVERIFY(sleeper.waitForStarted());
+    const qint64 pid = sleeper.processId();
+
+    const QList<qint64> sleeping = RunningProcessIds("sleep");
+    QVERIFY(sleeping.contains(pid));
+    QVERIFY(!sleeping.contains(self));
+    QVERIFY(!RunningProcessIds("slee").contains(pid));   // whole names only
+
+    const TRunningProcesses byPart = RunningProcesses("SLEE");
+    auto entry = std::find_if(byPart.begin(), byPart.end(),
+                              [pid](const RunningProcess &p) { return p.pid == pid; });
+    QVERIFY(entry != byPart.end());
+    QCOMPARE(entry->exeName, QString("sleep"));
+
+    sleeper.kill();
+    QVERIFY(sleeper.waitForFinished());
+    QVERIFY(!RunningProcessIds("sleep").contains(pid));
+}
+
+void TestPlatform::snapshotOfOctaveProcesses()
+{
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    QVERIFY(sleeper.waitForStarted());
+    QProcess octave;
+    octave.start("octave-cli", {"--no-init-file", "-q", "--eval", "pause(30)"});
+    QVERIFY(octave.waitForStarted());
+
+    TRunningProcesses snapshot{RunningProcess{-1, "stale"}};
+    SnapshotOctaveProcesses(snapshot);
+
+    auto has = [&snapshot](qint64 pid) {
+        return std::any_of(snapshot.begin(), snapshot.end(),
+                           [pid](const RunningProcess &p) { return p.pid == pid; });
+    };
+    QVERIFY(!has(-1));   // emptied first
+    QVERIFY(has(octave.processId()));
+    QVERIFY(!has(sleeper.processId()));
+    for (const RunningProcess &p : snapshot)
+        QVERIFY2(p.exeName.toLower().contains("octave"), qPrintable(p.exeName));
+
+    octave.kill();
+    sleeper.kill();
+    QVERIFY(octave.waitForFinished());
+    QVERIFY(sleeper.waitForFinished());
+}
+
+void TestPlatform::niceForPriority_data()
+{
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<int>("nice");
+    QTest::newRow("idle") << 0 << 19;
+    QTest::newRow("normal") << 1 << 0;
+    QTest::newRow("high") << 2 << -5;
+    QTest::newRow("real time is only a low nice") << 3 << -10;
+    QTest::newRow("7 gives normal") << 7 << 0;
+    QTest::newRow("-1 gives normal") << -1 << 0;
+}
+
+void TestPlatform::niceForPriority()
+{
+    QFETCH(int, priority);
+    QFETCH(int, nice);
+    QCOMPARE(NiceValueForPriority(priority), nice);
+}
+
+void TestPlatform::childRunsAtNice_data()
+{
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<bool>("dropPrivileges");
+    QTest::newRow("idle") << 0 << false;
+    QTest::newRow("normal") << 1 << false;
+    QTest::newRow("high") << 2 << false;
+    QTest::newRow("real time") << 3 << false;
+    QTest::newRow("refused change still starts at inherited priority") << 3 << true;
+}
+
+void TestPlatform::childRunsAtNice()
+{
+    QFETCH(int, priority);
+    QFETCH(bool, dropPrivileges);
+
+    const int target = NiceValueForPriority(priority);
+    QProcess child;
+    if (dropPrivileges) {
+        // Without privileges the kernel refuses a lower nice value.
+        child.setChildProcessModifier([target] {
+            if (::geteuid() == 0)
+                (void)!::setuid(65534);
+            ApplyNiceInChild(target);
+        });
+    } else {
+        SetProcessPriority(child, priority);
+    }
+    child.start("sleep", {"30"});
+    QVERIFY(child.waitForStarted());
+
+    bool ok = false;
+    const int nice = NiceOf(child.processId(), &ok);
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QVERIFY(ok);
+    QCOMPARE(nice, GrantedNice(target, !dropPrivileges && HasCapSysNice()));
+    if (priority == 0)
+        QCOMPARE(nice, 19);
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "test_platform.moc"

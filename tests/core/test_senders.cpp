@@ -1,0 +1,152 @@
+// The senders, against a recorder and against the real Octave child.
+#include "core/commandtable.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Recorder : TOctaveInput {
+    bool running = true;
+    QList<QByteArray> writes;
+    bool IsRunning() const override { return running; }
+    void WriteInput(const QByteArray &b) override { writes << b; }
+};
+
+// The real octave-cli on pipes, the way the console drives it.
+struct RealOctave : TOctaveInput {
+    QProcess p;
+    RealOctave()
+    {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~RealOctave() override
+    {
+        p.write("exit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // Output up to the marker that the last command printed.
+    QString runUntil(const QString &command, const QString &marker)
+    {
+        SendOctaveCommand(command + "\ndisp('" + marker + "')");
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker.toUtf8()) && t.elapsed() < 20000)
+            if (p.waitForReadyRead(200))
+                out += p.readAll();
+        return QString::fromUtf8(out);
+    }
+};
+}
+
+class TestSenders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SetOctaveInput(nullptr); }
+
+    void lineFeedRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("appended") << "disp(1)" << QByteArray("disp(1)\n");
+        QTest::newRow("already there") << "disp(1)\n" << QByteArray("disp(1)\n");
+        QTest::newRow("empty") << "" << QByteArray("\n");
+        QTest::newRow("CR LF kept") << "disp(1)\r\n" << QByteArray("disp(1)\r\n");
+        QTest::newRow("several lines") << "a=1\nb=2" << QByteArray("a=1\nb=2\n");
+    }
+    void lineFeedRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, written);
+        Recorder r;
+        SetOctaveInput(&r);
+        SendOctaveCommand(text);
+        QCOMPARE(r.writes, QList<QByteArray>{written});
+    }
+
+    void notRunningWritesNothingButFlags()
+    {
+        Recorder r;
+        r.running = false;
+        SetOctaveInput(&r);
+        CommandPending = false;
+        SendOctaveCommandFlagged("x=1", true);
+        QVERIFY(CommandPending);
+        QVERIFY(r.writes.isEmpty());
+        SetOctaveInput(nullptr);
+        SendOctaveCommand("x=1"); // no process at all: dropped quietly
+    }
+
+    void namedCommands()
+    {
+        QTemporaryDir tmp;
+        const QString quoted = tmp.filePath("it's");
+        QDir().mkpath(quoted);
+        Recorder r;
+        SetOctaveInput(&r);
+        SendFormatCommand(" long ");
+        SetMissingFunctionHook();
+        RequestOctaveInfo();
+        ChangeOctaveDir(tmp.filePath("missing"));
+        ChangeOctaveDir(quoted);
+        QCOMPARE(r.writes, (QList<QByteArray>{"format long;\n", "missing_function_hook('Vexmira_mf')\n",
+                                              "  Vexmira_gov;\n",
+                                              "cd('" + tmp.path().toUtf8() + "/it''s');\n"}));
+    }
+
+    void stringExpressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expr");
+        QTest::newRow("plain") << "abc" << "'abc'";
+        QTest::newRow("quote doubled") << "it's" << "'it''s'";
+        QTest::newRow("line feed") << "a\nb" << "['a' char(10) 'b']";
+        QTest::newRow("carriage return at the end") << "a'\r" << "['a''' char(13)]";
+    }
+    void stringExpressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expr);
+        QCOMPARE(OctaveStringExpr(text), expr);
+    }
+
+    void realOctaveTakesHostileFolderNames()
+    {
+        // A folder name with a quote and a line feed reaches Octave whole:
+        // it neither breaks the quotes nor splits the command in two.
+        QTemporaryDir tmp;
+        const QString hostile = tmp.filePath("it's\ndisp('INJECTED')");
+        QVERIFY(QDir().mkpath(hostile));
+        RealOctave octave;
+        QVERIFY(octave.IsRunning());
+        SetOctaveInput(&octave);
+        ChangeOctaveDir(hostile);
+        const QString out = octave.runUntil("disp(strcmp(pwd, " + OctaveStringExpr(hostile) + "))", "END-OF-TEST");
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        QVERIFY2(!out.contains("\nINJECTED"), qPrintable(out));
+        QVERIFY2(out.contains("1\n"), qPrintable(out));
+    }
+
+    void realOctaveAcceptsFormatCommands()
+    {
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendFormatCommand("long");
+        const QString out = octave.runUntil("disp(pi)", "END-OF-TEST");
+        QVERIFY2(out.contains("3.14159265358979"), qPrintable(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSenders)
+#include "test_senders.moc"

@@ -1,0 +1,157 @@
+// The session object: folders, the session log and its deletion rule.
+#include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    QStringList boxes;
+
+    QString logName(int n) const { return tmp->filePath(QStringLiteral("~vexmirasessionlog%1.tmp").arg(n)); }
+    QStringList logLines(const QString &file)
+    {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        QString text = QString::fromUtf8(f.readAll());
+        if (!text.isEmpty() && !text.endsWith("\r\n"))
+            return {"<missing CR LF at end>"};
+        QStringList lines = text.split("\r\n");
+        lines.removeLast();
+        return lines;
+    }
+    TvexmiraSession *newSession() { return new TvexmiraSession(tmp->filePath("prog"), tmp->filePath("cfg")); }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        qputenv("TMPDIR", tmp->path().toUtf8());
+        boxes.clear();
+        SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
+        DeleteTempFileonExit = true;
+    }
+    void cleanup()
+    {
+        SetMessageHandler({});
+        delete tmp;
+    }
+
+    void foldersAreWorkedOut()
+    {
+        TvexmiraSession s(tmp->filePath("prog"), tmp->filePath("cfg"));
+        QCOMPARE(s.AppTempFolder(), tmp->filePath("cfg") + "/");
+        QVERIFY(QFileInfo(s.AppTempFolder()).isDir()); // created when missing
+        QCOMPARE(s.iniLoc(), tmp->filePath("cfg") + "/local.ini");
+        QCOMPARE(s.ExePath(), tmp->filePath("prog") + "/");
+        QCOMPARE(s.HelpFolder(), tmp->filePath("prog") + "/help/html/");
+        QCOMPARE(s.InitialDir(tmp->path()), tmp->path());
+        QCOMPARE(s.InitialDir(tmp->filePath("nope")), s.AppTempFolder());
+        QCOMPARE(s.InitialDir(QString()), s.AppTempFolder());
+        QVERIFY(s.TempScriptsFolder().isEmpty());
+    }
+
+    void logTakesFirstFreeName_data()
+    {
+        QTest::addColumn<bool>("takenByFolder");
+        QTest::newRow("file numbered 1 exists") << false;
+        QTest::newRow("folder numbered 1 exists") << true;
+    }
+    void logTakesFirstFreeName()
+    {
+        QFETCH(bool, takenByFolder);
+        if (takenByFolder)
+            QDir().mkpath(logName(1));
+        else {
+            QFile f(logName(1));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        TvexmiraSession *s = newSession();
+        QCOMPARE(s->Logfilename(), logName(2));
+        delete s;
+    }
+
+    void logLineFormat()
+    {
+        DeleteTempFileonExit = false;
+        TvexmiraSession *s = newSession();
+        s->LogText("Connecting to Octave...");
+        s->LogNumber(255);
+        const QString file = s->Logfilename();
+        s->EndSession();
+        QVERIFY(QFile::exists(file)); // setting off: the log stays
+        const QStringList lines = logLines(file);
+        QCOMPARE(lines.size(), 4);
+        const QRegularExpression re(R"(^ \[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Info\] (.*)$)");
+        QStringList messages;
+        for (const QString &l : lines) {
+            const auto m = re.match(l);
+            QVERIFY2(m.hasMatch(), qPrintable(l));
+            messages << m.captured(1);
+        }
+        QCOMPARE(messages, (QStringList{"--- Session Start ---", "Connecting to Octave...", "00000000FF",
+                                        "--- Session End ---"}));
+        s->LogText("after the end");
+        QCOMPARE(logLines(file).size(), 4); // nothing touches the closed log
+        delete s;
+    }
+
+    void endSessionDeletesUnlessException_data()
+    {
+        QTest::addColumn<bool>("withException");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("clean session") << false << false;
+        QTest::newRow("after an exception") << true << true;
+    }
+    void endSessionDeletesUnlessException()
+    {
+        QFETCH(bool, withException);
+        QFETCH(bool, kept);
+        TvexmiraSession *s = newSession();
+        const QString file = s->Logfilename();
+        if (withException) {
+            TExceptionInfo e{"EAccessViolation", "frmconsole", "Access violation"};
+            s->LogException(&e, "console poll");
+            s->LogException(static_cast<const TExceptionInfo *>(nullptr), "no object");
+            QVERIFY(s->ErrorOccured());
+        }
+        s->EndSession();
+        QCOMPARE(QFile::exists(file), kept);
+        QVERIFY(boxes.isEmpty());
+        if (kept) {
+            const QStringList l = logLines(file);
+            QVERIFY(l.at(1).contains(" Custom (0)] __________EXCEPTION__________"));
+            QVERIFY(l.at(2).endsWith(" Error] EAccessViolation,frmconsole,Access violation : console poll"));
+            QVERIFY(l.at(4).endsWith(" Error]  : no object"));
+            QVERIFY(l.last().endsWith("--- Session End ---"));
+        }
+        delete s;
+    }
+
+    void helpPages()
+    {
+        QStringList opened;
+        SetOpenUrlHandler([&opened](const QString &u) { opened << u; });
+        TvexmiraSession s(tmp->filePath("prog"), tmp->filePath("cfg"));
+        QDir().mkpath(s.HelpFolder());
+        QFile page(s.HelpFolder() + "Console.html");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.close();
+        s.ShowHelpPage("Console.html");
+        s.ShowHelpPage("Missing.html");
+        s.ShowHelpPage(QString());
+        SetOpenUrlHandler({});
+        QCOMPARE(opened, (QStringList{s.HelpFolder() + "Console.html", s.HelpFolder() + "Vexmira Documentation.html"}));
+    }
+};
+
+QTEST_MAIN(TestSession)
+#include "test_session.moc"

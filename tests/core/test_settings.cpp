@@ -1,0 +1,284 @@
+// local.ini: the INI class, and loading and saving the settings.
+#include "core/globalvariables.h"
+#include "core/tinifile.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    QString ini;
+    int questionsAsked = 0;
+    int answer = mrYes;
+
+    QString path(const QString &name) const { return tmp->filePath(name); }
+    void writeFile(const QString &name, const QByteArray &data)
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QString readFile(const QString &name)
+    {
+        QFile f(name);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    void freshSession()
+    {
+        delete AppSession;
+        AppSession = new TvexmiraSession(path("program"), path("config"));
+        ini = AppSession->iniLoc();
+        UserDirs.clear();
+        StoredOpenScripts.clear();
+        StoredRecentScripts.clear();
+        delete StoredNavigationDirs;
+        StoredNavigationDirs = nullptr;
+        SettingsProviders = TSettingsProviders();
+        SetDefaultSettings();
+    }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        qputenv("TMPDIR", tmp->path().toUtf8());
+        QDir().mkpath(path("program"));
+        questionsAsked = 0;
+        answer = mrYes;
+        SetMessageHandler([this](const MessageRequest &r) {
+            ++questionsAsked;
+            if (r.caption != QLatin1String("Question"))
+                qWarning() << "unexpected box" << r.caption << r.text;
+            return answer;
+        });
+        freshSession();
+    }
+    void cleanup()
+    {
+        delete AppSession;
+        AppSession = nullptr;
+        SetMessageHandler({});
+        delete tmp;
+    }
+
+    void iniKeepsUnknownsAndMatchesWithoutCase()
+    {
+        const QString f = path("a.ini");
+        writeFile(f, "; comment\n[General]\nVersion=x\nMine=keep me\n\n[Other]\nA=1, 2, \"3\"\n");
+        {
+            TIniFile i(f);
+            QCOMPARE(i.ReadString("general", "VERSION", "?"), QString("x"));
+            QCOMPARE(i.ReadString("OTHER", "a", "?"), QString("1, 2, \"3\""));
+            i.WriteString("GENERAL", "version", "y");
+            i.WriteInteger("New", "n", -2147483633);
+            QVERIFY(i.UpdateFile());
+        }
+        const QString text = readFile(f);
+        QVERIFY(text.startsWith("; comment\n[General]\nVersion=y\nMine=keep me\n"));
+        QVERIFY(text.contains("[Other]\nA=1, 2, \"3\"\n"));
+        TIniFile j(f);
+        QCOMPARE(j.ReadInteger("new", "N", 0), -2147483633);
+    }
+
+    void iniBooleans_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("def");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("one") << "1" << false << true;
+        QTest::newRow("starts with one") << "1abc" << false << true;
+        QTest::newRow("zero") << "0" << true << false;
+        QTest::newRow("true is not one") << "true" << true << false;
+        QTest::newRow("empty gives default") << "" << true << true;
+    }
+    void iniBooleans()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, def);
+        QFETCH(bool, expected);
+        writeFile(path("b.ini"), ("[S]\nK=" + value + "\n").toUtf8());
+        TIniFile i(path("b.ini"));
+        QCOMPARE(i.ReadBool("S", "K", def), expected);
+        QCOMPARE(i.ReadBool("S", "missing", def), def);
+    }
+
+    void noFileKeepsDefaults()
+    {
+        LoadSettings();
+        QCOMPARE(questionsAsked, 0);
+        QCOMPARE(Octave_prompt, QString(">>"));
+        QCOMPARE(Debugstring, QString("debug>"));
+        QCOMPARE(Octave_output_reading_interval_msec, 10);
+        QCOMPARE(GutterColor, -2147483633);
+        QCOMPARE(WarningColor, 33023);
+        QCOMPARE(HistoryFile, AppSession->AppTempFolder() + "history.hst");
+        QCOMPARE(Scriptsfolder, AppSession->ExePath() + "scripts/");
+        QVERIFY(StoredNavigationDirs == nullptr);
+        QVERIFY(!Startup_directory.isEmpty());
+    }
+
+    void roundTripKeepsEveryValue()
+    {
+        Octave_prompt = "octave>";
+        Maximum_console_lines = 1234;
+        NoinitialFile = true;
+        GutterColor = 42;
+        PageMargins.Left = 7;
+        Custom_StartUp_Option = "--traditional -q";
+        Octave_executible = "/usr/bin/octave-cli";
+        EditorFont.Name = "DejaVu Sans Mono";
+        EditorFont.Size = 13;
+        EditorFont.Bold = true;
+        SaveSettings();
+        const QString text = readFile(ini);
+        QVERIFY(text.contains("Octave_output_reading_interval_(msec)=10"));
+        QVERIFY(text.contains("GutterColor=42"));
+        QVERIFY(!text.contains("Modificationcolor"));
+
+        SetDefaultSettings();
+        PageMargins.Left = 0;
+        LoadSettings();
+        QCOMPARE(questionsAsked, 0); // same version: no question
+        QCOMPARE(Octave_prompt, QString("octave>"));
+        QCOMPARE(Maximum_console_lines, 1234);
+        QVERIFY(NoinitialFile);
+        QCOMPARE(GutterColor, 42);
+        QCOMPARE(PageMargins.Left, 7);
+        QCOMPARE(Custom_StartUp_Option, QString("--traditional -q"));
+        QCOMPARE(EditorFont.Name, QString("DejaVu Sans Mono"));
+        QCOMPARE(EditorFont.Size, 13);
+        QVERIFY(EditorFont.Bold);
+        QVERIFY(StoredNavigationDirs != nullptr);
+    }
+
+    void otherVersionAsks_data()
+    {
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<int>("expectedLines");
+        QTest::newRow("No keeps defaults") << int(mrNo) << 5000;
+        QTest::newRow("Yes reads the file") << int(mrYes) << 77;
+    }
+    void otherVersionAsks()
+    {
+        QFETCH(int, reply);
+        QFETCH(int, expectedLines);
+        writeFile(ini, "[General]\nVersion=old\n[Connection]\nMaximum_console_lines=77\n");
+        answer = reply;
+        LoadSettings();
+        QCOMPARE(questionsAsked, 1);
+        QCOMPARE(Maximum_console_lines, expectedLines);
+        QCOMPARE(readFile(ini), QString("[General]\nVersion=old\n[Connection]\nMaximum_console_lines=77\n"));
+    }
+
+    void loadRules()
+    {
+        QDir().mkpath(path("scriptsdir"));
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n"
+                        "[History]\nMaxlinecount=9\n"
+                        "[Connection]\nLine_separator=40\nStartup_directory=" + path("gone") + "\n"
+                        "[Settings]\nScriptsfolder=" + path("scriptsdir") + "\n"
+                        "[Editor]\nBackground_color=123\n"
+                        "[Editor_font]\nQuality=9\nPitch=-1\nName=Mono\n").toUtf8());
+        LoadSettings();
+        QCOMPARE(HistoryFile, QString()); // History section without File
+        QCOMPARE(Maxlinecount, 9);
+        QCOMPARE(GetLineSeparator(), 10);
+        QCOMPARE(Startup_directory, DocumentsFolder());
+        QCOMPARE(Scriptsfolder, path("scriptsdir") + "/");
+        QCOMPARE(AlternateRowColor, 123);
+        QCOMPARE(EditorFont.Quality, 0);
+        QCOMPARE(EditorFont.Pitch, 0);
+        QCOMPARE(EditorFont.Size, 10);
+    }
+
+    void folderListsDropVanishedAndDuplicates()
+    {
+        QDir().mkpath(path("d1"));
+        QDir().mkpath(path("d3"));
+        UserDirs = QStringList{path("d1"), path("d2-missing"), path("d3") + "/"};
+        SaveSettings();
+        {
+            TIniFile i(ini);
+            QCOMPARE(i.ReadInteger("UserDirs", "count", -1), 2);
+            QCOMPARE(i.ReadString("UserDirs", "dir_1", ""), path("d1") + "/");
+            QCOMPARE(i.ReadString("UserDirs", "dir_2", ""), path("d3") + "/");
+        }
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n[UserDirs]\ncount=3\ndir_1=" + path("d1")
+                        + "\ndir_2=" + path("d1") + "/\ndir_3=" + path("d3") + "\n").toUtf8());
+        UserDirs.clear();
+        LoadSettings();
+        QCOMPARE(UserDirs, (QStringList{path("d1") + "/", path("d3") + "/"}));
+    }
+
+    void openScriptsLeaveGapsForUnsaved()
+    {
+        writeFile(path("a.m"), "x=1\n");
+        writeFile(path("c.m"), "y=2\n");
+        SettingsProviders.openScripts = [this] { return QStringList{path("a.m"), QString(), path("c.m")}; };
+        SettingsProviders.activeScript = [this] { return path("c.m"); };
+        SaveSettings();
+        {
+            TIniFile i(ini);
+            QCOMPARE(i.ReadInteger("ScriptOpen", "count", 0), 3);
+            QVERIFY(i.ValueExists("ScriptOpen", "1"));
+            QVERIFY(!i.ValueExists("ScriptOpen", "2"));
+            QVERIFY(i.ValueExists("ScriptOpen", "3"));
+        }
+        freshSession();
+        LoadSettings();
+        QCOMPARE(StoredOpenScripts, (QStringList{path("a.m"), path("c.m")}));
+        QCOMPARE(StoredActiveScript, path("c.m"));
+    }
+
+    void saveWithoutPanelsKeepsTheirSections()
+    {
+        // Nothing owns the layout or the open scripts yet: a save must not drop them.
+        writeFile(path("a.m"), "x=1\n");
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n[Layout]\nIndex=3\n[ScriptOpen]\ncount=1\n1="
+                        + path("a.m") + "\n").toUtf8());
+        LoadSettings();
+        SaveSettings();
+        TIniFile i(ini);
+        QCOMPARE(i.ReadString("Layout", "Index", ""), QString("3"));
+        QCOMPARE(i.ReadString("ScriptOpen", "1", ""), path("a.m"));
+    }
+
+    void customTempFolderBypassesSave()
+    {
+        QDir().mkpath(path("custom"));
+        QString folder = "unchanged";
+        QVERIFY(!ReadCustomTempFolder(ini, folder)); // no file yet
+        SaveSettings();
+        WriteCustomTempFolder(ini, path("custom"), true);
+        SaveSettings(); // a second save keeps both keys
+        QVERIFY(ReadCustomTempFolder(ini, folder));
+        QCOMPARE(folder, path("custom"));
+        WriteCustomTempFolder(ini, path("custom"), false);
+        folder = "unchanged";
+        QVERIFY(!ReadCustomTempFolder(ini, folder));
+        QCOMPARE(folder, QString("unchanged"));
+    }
+
+    void snapshotQueries()
+    {
+        WorkspaceVariables = {TVariable{"abc", "double", "1x1", 0, 0, 8, false}};
+        DebugStackFrames = {T_debugStack{"/tmp/f.m", "f", 3}};
+        QVERIFY(VariableExists("abc"));
+        QVERIFY(!VariableExists("ABC"));
+        QVERIFY(IsInDebugStack("/tmp/f.m"));
+        QVERIFY(!IsInDebugStack("/tmp/F.m"));
+        WorkspaceVariables.clear();
+        DebugStackFrames.clear();
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
