@@ -30,6 +30,7 @@ int Interruption_key;
 bool Use_Custom_StartUp_Option;
 QString Custom_StartUp_Option;
 bool Connectioncheck;
+QString Octave_download_page;
 bool IsfirstTimeTabPress = false;
 QString Debugstring;
 int Connectioncheckfreq;
@@ -135,6 +136,7 @@ const SettingDef settingsTable[] = {
     B("Connection", Use_Custom_StartUp_Option, Use_Custom_StartUp_Option, false),
     T("Connection", "Custom_StartUp_Option", Custom_StartUp_Option, ""),
     B("Connection", Connectioncheck, Connectioncheck, true),
+    T("Connection", "Octave_download_page", Octave_download_page, "https://www.gnu.org/software/octave/download"),
     {"Console", "IsfirstTimeTabPress", Kind::Bool, &IsfirstTimeTabPress, 0, nullptr, NoDefault},
     T("Console", "Debugstring", Debugstring, "debug>"),
     I("Console", "Connectioncheckfreq", Connectioncheckfreq, 3000),

@@ -31,6 +31,8 @@ extern int Interruption_key;
 extern bool Use_Custom_StartUp_Option;
 extern QString Custom_StartUp_Option;
 extern bool Connectioncheck;
+// Where the not-found question sends the user to get Octave.
+extern QString Octave_download_page;
 
 extern bool IsfirstTimeTabPress;
 extern QString Debugstring;

@@ -1,22 +1,30 @@
 #include "core/startup.h"
 
+#include "core/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
+#include "mainwindow/unit1.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int RunVexmira(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexmira"));
     InitializeGlobals();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vexmira"));
-    window.resize(1000, 700);
-    window.show();
+
+    auto *window = new TMainIDE;
+    for (int i = 1; i < argc; ++i)
+        window->CommandLineFiles << QString::fromLocal8Bit(argv[i]);
+    TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
+    window->show();
+    RelabelStandardButtons();
+    if (Auto_connect_at_startup)
+        window->consoleFrame->ConnectToOctave();
+    StartupComplete = true;
+
     const int rc = app.exec();
-    SaveSettings();
+    delete window;
     AppSession->EndSession();
     FinalizeGlobals();
     return rc;

@@ -36,4 +36,23 @@ VEXMIRA_RS(rscannotdeletetemp, "Vexmira can not delete temp. file ")
 VEXMIRA_RS(rsmaybeusedbyother, "it may be used by other process.")
 VEXMIRA_RS(rsfileioerr, "File I/O error.")
 
+// Workspace variables, their files, the load path and packages.
+VEXMIRA_RS(rsvarsave,
+           "Matlab File v7(*.mat)|*.mat|Matlab File v6(*.mat)|*.mat|Matlab File v4(*.mat)|*.mat|"
+           "Hdf5 Format(*.hdf5)|*.hdf5|Single Presicion Float Hdf5 Format(*.fhdf5)|*.fhdf5|"
+           "Ascii File(*.txt)|*.txt|Binary(*.bin)|*.bin|Float Binary(*.fbin)|*.fbin|Zip(*.zip)|*.zip")
+VEXMIRA_RS(rsdublicatevarname, "_copy")
+VEXMIRA_RS(rsvarnamecannotbeblank, "Variable name cannot be blank, include spaces or nonletter characters")
+VEXMIRA_RS(rsvarnamealreadyexist, "Variable %s already exists, please pick a different variable name.")
+VEXMIRA_RS(rsrenamevarcaption, "Rename selected variable")
+VEXMIRA_RS(rsrenamevarprompt, "Please select a variable name")
+VEXMIRA_RS(rsdeletevarsquestion, "Are you sure you want to delete following variable(s)?")
+VEXMIRA_RS(rssavedvarsto, "Saved variable(s) to")
+VEXMIRA_RS(rssavevarsas, "Save variable(s) as... ")
+VEXMIRA_RS(rsloadvarsfrom, "Load variable(s) from... ")
+VEXMIRA_RS(rsuserfilesaadd, "User paths are being added to Octave...")
+VEXMIRA_RS(rspleasebepatient_add_pck, "Please be patient while loading the package...")
+VEXMIRA_RS(rspleasebepatient_rem_pck, "Please be patient while removing the package...")
+VEXMIRA_RS(rsmalformedreply, "Malformed reply file %s: %s")
+
 #undef VEXMIRA_RS

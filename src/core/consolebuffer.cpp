@@ -1,0 +1,180 @@
+#include "core/consolebuffer.h"
+
+#include "core/utilitiesunit.h"
+
+bool BeginsWith(const QString &text, const QString &prompt)
+{
+    return text.startsWith(prompt);
+}
+
+QString CollapsePrompts(const QString &line, const QString &prompt)
+{
+    if (prompt.isEmpty())
+        return line;
+    QString s = line;
+    const QString twice = prompt + prompt;
+    int cut = 0;
+    // Count first, cut once: a long run of prompts stays linear.
+    while (QStringView(s).mid(cut).startsWith(twice))
+        cut += prompt.size();
+    s.remove(0, cut);
+    const QString spaced = prompt + QLatin1Char(' ') + prompt;
+    cut = 0;
+    while (QStringView(s).mid(cut).startsWith(spaced))
+        cut += prompt.size() + 1;
+    s.remove(0, cut);
+    return s;
+}
+
+TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
+                                      const QString &chunk, bool &swallowPrompt, bool continueLast)
+{
+    TBufferWriteResult r;
+    if (swallowPrompt && TrimBlanks(chunk) == prompt) {
+        swallowPrompt = false;
+        return r;
+    }
+    if (continueLast && hasLines && chunk == QLatin1String("\n")) {
+        r.changed = true; // the line feed ends the line that was cut off
+        r.addedLines << QString();
+        return r;
+    }
+    if (chunk.isEmpty() || chunk == QLatin1String("\n"))
+        return r;
+
+    r.changed = true;
+    const int firstBreak = chunk.indexOf(QLatin1Char('\n'));
+    const QString head = firstBreak < 0 ? chunk : chunk.left(firstBreak);
+    bool first = true;
+    int from = 0;
+    bool sawLineFeed = false;
+    if (continueLast && hasLines && TrimBlanks(head) != prompt) {
+        // The line that the last read cut off goes on.
+        r.replaceLast = true;
+        r.newLastLine = lastLine + head;
+        if (firstBreak < 0) {
+            r.endsOpen = true;
+            return r;
+        }
+        first = false;
+        sawLineFeed = true;
+        from = firstBreak + 1;
+    }
+    for (;;) {
+        const int k = chunk.indexOf(QLatin1Char('\n'), from);
+        if (k < 0)
+            break;
+        sawLineFeed = true;
+        const QString piece = chunk.mid(from, k - from);
+        if (first) {
+            if (hasLines) {
+                if (lastLine == prompt && piece == prompt) {
+                    r.addedLines << piece;
+                } else {
+                    r.replaceLast = true;
+                    r.newLastLine = CollapsePrompts(lastLine + piece, prompt);
+                }
+            } else {
+                r.addedLines << piece;
+            }
+            first = false;
+        } else {
+            r.addedLines << piece;
+        }
+        from = k + 1;
+    }
+    const QString rest = chunk.mid(from);
+    if (!rest.isEmpty()) {
+        r.addedLines << rest;
+        r.endsOpen = TrimBlanks(rest) != prompt;
+    }
+    else if (sawLineFeed)
+        r.addedLines << QString();
+    return r;
+}
+
+QString TOutputDecoder::Decode(const QByteArray &input)
+{
+    QByteArray bytes = m_pending + input;
+    m_pending.clear();
+    QString out;
+    out.reserve(bytes.size());
+    const int n = bytes.size();
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    int i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            // Runs of ASCII are the common case: copy them in one go.
+            int j = i;
+            while (j < n && b[j] < 0x80 && b[j] != 0 && b[j] != '\r' && b[j] != 7)
+                ++j;
+            if (j > i) {
+                out += QLatin1String(bytes.constData() + i, j - i);
+                i = j;
+                continue;
+            }
+            if (c == 0)
+                out += QChar(0x2400);
+            ++i; // NUL shown; CR and the terminal bell dropped
+            continue;
+        }
+        int len = 0;
+        uint cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+        if (len == 0) {
+            out += QChar(c); // not a UTF-8 lead byte: Latin-1
+            ++i;
+            continue;
+        }
+        if (i + len > n) {
+            // Possibly cut by the read: hold it back if what is there fits.
+            bool fits = true;
+            for (int k = i + 1; k < n; ++k)
+                if ((b[k] & 0xC0) != 0x80)
+                    fits = false;
+            if (fits) {
+                m_pending = bytes.mid(i);
+                break;
+            }
+            out += QChar(c);
+            ++i;
+            continue;
+        }
+        bool valid = true;
+        for (int k = 1; k < len; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if (valid && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+            valid = false;
+        if (!valid) {
+            out += QChar(c);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out += QChar(QChar::highSurrogate(cp));
+            out += QChar(QChar::lowSurrogate(cp));
+        } else {
+            out += QChar(static_cast<ushort>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+QString TOutputDecoder::Flush()
+{
+    QString out;
+    for (const char ch : std::as_const(m_pending))
+        out += QChar(static_cast<unsigned char>(ch));
+    m_pending.clear();
+    return out;
+}

@@ -1,0 +1,46 @@
+// The console's text rules without the editor: how Octave's output chunks
+// become lines, the prompt collapse, and how bytes become text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What writing one chunk does to the console's lines.
+struct TBufferWriteResult {
+    bool changed = false;      // false: the chunk was dropped or ignored
+    bool replaceLast = false;  // the last line becomes newLastLine
+    QString newLastLine;
+    QStringList addedLines;    // appended after it, in order
+    bool endsOpen = false;     // the chunk ended inside a line of output
+};
+
+// The prompt collapse on a merged last line.
+QString CollapsePrompts(const QString &line, const QString &prompt);
+
+// Splits a chunk at line feeds and merges it with the console's last line.
+// hasLines: the console holds at least one line; lastLine: its last line.
+// continueLast: the previous chunk ended inside a line of output (reads
+// split anywhere), so this chunk's first text continues that line instead
+// of starting its own; a prompt still gets a line of its own.
+TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
+                                      const QString &chunk, bool &swallowPrompt, bool continueLast = false);
+
+// True when the text begins with the prompt (an empty prompt always matches).
+bool BeginsWith(const QString &text, const QString &prompt);
+
+// Octave's output is 8-bit. Valid UTF-8 is shown as such; any other byte is
+// shown as its Latin-1 character, so no byte is lost or garbled. A sequence
+// split between two reads is held back until the rest arrives. NUL shows as
+// U+2400; carriage returns and the bell Octave rings before an error are
+// dropped: the console's lines end at line
+// feeds only.
+class TOutputDecoder
+{
+public:
+    QString Decode(const QByteArray &bytes);
+    QString Flush(); // whatever is held back, as Latin-1
+
+private:
+    QByteArray m_pending;
+};

@@ -1,0 +1,976 @@
+#include "core/frmconsole.h"
+
+#include "core/commandtable.h"
+#include "core/consolelexer.h"
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "core/tcolor.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
+#include "editor/historylines.h"
+#include "mainwindow/actionregistry.h"
+#include "platform/octaveinstallations.h"
+#include "platform/processsnapshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <csignal>
+
+TconsoleFrame::TConnectSteps TconsoleFrame::ConnectSteps;
+
+namespace {
+std::function<int(const QStringList &)> chooserHandler;
+std::function<int()> notFoundHandler;
+QStringList installationPrefixes;
+TRunningProcesses ProcessesBefore, ProcessesAfter;
+
+bool exactlyCtrl(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+bool exactlyShift(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+bool isNavigationKey(int key)
+{
+    return (key >= 37 && key <= 40) || key == 91 || key == 27 || (key >= 112 && key <= 123) ||
+           (key >= 33 && key <= 36);
+}
+
+const char *const octaveActionNames[] = {
+    "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "S_NewFile", "idedirs", "S_openfile",
+    "Action_ShowOctaveConfig", "C_cut", "c_copy", "C_paste", "Action_GetvariableList",
+    "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
+    "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_import",
+    "DF_SearchinFiles", "VV_formatbtn", "menu_consoleformat", "C_find", "C_print", "C_clearConsole",
+    "SE_Run", "SE_DBContinue", "SE_dbdown", "SE_dbup", "se_dbquit", "SE_DBstep", "C_Interrupt",
+    "C_evalselection", "H_evalselection", "H_print", "Action_SaveSelectedVar",
+    "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
+    "VL_showSelectedinVariableViewer", "DF_addtoPaths", "Toolbtn_debugStack"};
+}
+
+void SetOctaveChooserHandler(std::function<int(const QStringList &)> handler) { chooserHandler = std::move(handler); }
+void SetOctaveNotFoundHandler(std::function<int()> handler) { notFoundHandler = std::move(handler); }
+void SetOctaveInstallationPrefixes(const QStringList &prefixes) { installationPrefixes = prefixes; }
+
+void EnableOctaveActions(bool enabled)
+{
+    for (const char *name : octaveActionNames) {
+        const QString n = QString::fromLatin1(name);
+        if (QAction *a = FindAction(n)) {
+            a->setEnabled(enabled);
+            continue;
+        }
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == n) {
+                top->setEnabled(enabled);
+                break;
+            }
+            if (QObject *o = top->findChild<QObject *>(n)) {
+                if (auto *w = qobject_cast<QWidget *>(o))
+                    w->setEnabled(enabled);
+                else if (auto *m = qobject_cast<QAction *>(o))
+                    m->setEnabled(enabled);
+                break;
+            }
+        }
+    }
+}
+
+// ---- the two connection dialogs ----------------------------------------------
+
+int ChooseOctaveInstallation(const QStringList &displayLines)
+{
+    if (chooserHandler)
+        return chooserHandler(displayLines);
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("octaveregform"));
+    form.setWindowTitle(rsquestion);
+    form.setWindowFlag(Qt::Tool);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QLabel(QStringLiteral("Multiple Octave installations detected. Please select one of them"), &form));
+    auto *combo = new QComboBox(&form);
+    combo->setObjectName(QStringLiteral("ComboBox1"));
+    combo->addItems(displayLines);
+    combo->setCurrentIndex(-1);
+    layout->addWidget(combo);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    layout->addWidget(buttons);
+    return form.exec() == QDialog::Accepted ? combo->currentIndex() : -1;
+}
+
+int AskOctaveNotFound()
+{
+    if (notFoundHandler)
+        return notFoundHandler();
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("octavesearchdlg"));
+    form.setWindowTitle(rsquestion);
+    form.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QLabel(QStringLiteral("'GNU Octave exec. file is not found.\nWould you like to indicate/search it?'"), &form));
+    auto *buttons = new QDialogButtonBox(&form);
+    int result = mrNo;
+    auto add = [&](const QString &text, int value) {
+        QPushButton *b = buttons->addButton(text, QDialogButtonBox::ActionRole);
+        QObject::connect(b, &QPushButton::clicked, &form, [&form, &result, value] {
+            result = value;
+            form.accept();
+        });
+    };
+    add(QStringLiteral("Yes"), mrYes);
+    add(QStringLiteral("Download"), mrOk);
+    add(QStringLiteral("No"), mrNo);
+    layout->addWidget(buttons);
+    if (form.exec() != QDialog::Accepted)
+        return mrCancel;
+    return result;
+}
+
+QString FindOctaveInRegistry()
+{
+    const QList<OctaveInstallation> found = installationPrefixes.isEmpty()
+        ? FindOctaveInstallations()
+        : FindOctaveInstallations(installationPrefixes);
+    if (found.isEmpty())
+        return QString();
+    if (found.size() == 1)
+        return found.first().executable;
+    const int index = ChooseOctaveInstallation(OctaveInstallationDisplayLines(found));
+    return (index >= 0 && index < found.size()) ? found.at(index).executable : QString();
+}
+
+// ---- the editor ----------------------------------------------------------------
+
+int VirtualKeyOf(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(e->modifiers() & Qt::KeypadModifier))
+        return 48 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L: return 91;
+    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? 107 : 187;
+    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    default: return 0;
+    }
+}
+
+TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
+{
+    setAcceptDrops(false);
+}
+
+void TConsoleEditor::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown && onKeyDown(e)) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
+{
+    QsciScintilla::keyReleaseEvent(e);
+    if (onKeyUp)
+        onKeyUp(e);
+}
+
+void TConsoleEditor::mousePressEvent(QMouseEvent *e)
+{
+    if (onMouseDown)
+        onMouseDown();
+    // The middle button pastes the X selection wherever it points: into the
+    // protected output. Pasting goes through the key rules instead.
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mousePressEvent(e);
+}
+
+void TConsoleEditor::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mouseReleaseEvent(e);
+}
+
+void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (!e->commitString().isEmpty() && onBeforeTextInput)
+        onBeforeTextInput();
+    QsciScintilla::inputMethodEvent(e);
+}
+
+bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
+{
+    return false; // no drops into the console
+}
+
+bool TConsoleEditor::focusNextPrevChild(bool)
+{
+    return false; // Tab belongs to the command line
+}
+
+// ---- the panel -------------------------------------------------------------------
+
+TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("consoleFrame"));
+    setWindowTitle(rsconsole);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setVisible(false);
+    layout->addWidget(m_toolBar);
+
+    m_console = new TConsoleEditor(this);
+    m_console->setObjectName(QStringLiteral("console"));
+    m_console->setUtf8(true);
+    m_console->setEolMode(QsciScintilla::EolUnix);
+    m_console->setMarginWidth(0, 0);
+    m_console->setMarginWidth(1, 0);
+    m_console->setMarginWidth(2, 0);
+    m_console->setEdgeMode(QsciScintilla::EdgeNone);
+    m_console->setWrapMode(QsciScintilla::WrapNone);
+    m_console->setCaretLineVisible(false);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L); // output is not an edit to undo
+    m_console->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1L);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1L);
+    layout->addWidget(m_console, 1);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("label_status"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusLabel = new QLabel(m_statusBar);
+    m_statusBar->addWidget(m_statusLabel, 1);
+    layout->addWidget(m_statusBar);
+
+    m_octave = new TOctaveProcess(this);
+    m_octave->setObjectName(QStringLiteral("octave"));
+
+    m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
+    m_readpipetimer.setInterval(10);
+    m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
+    m_hidertimer.setInterval(5000);
+    m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
+    m_connectionlosttimer.setInterval(3000);
+    m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
+
+    connect(&m_readpipetimer, &QTimer::timeout, this, &TconsoleFrame::readpipetimerTimer);
+    connect(&m_hidertimer, &QTimer::timeout, this, &TconsoleFrame::hidertimerTimer);
+    connect(&m_connectionlosttimer, &QTimer::timeout, this, &TconsoleFrame::connectionlosttimerTimer);
+    // Output also arrives between ticks; reading it at once keeps the poll's
+    // work small and the console current.
+    connect(m_octave->Process(), &QProcess::readyRead, this, [this] {
+        if (m_readpipetimer.isActive())
+            readpipetimerTimer();
+    });
+
+    m_console->onKeyDown = [this](QKeyEvent *e) {
+        const int vk = VirtualKeyOf(e);
+        if (vk == 0) {
+            // Printable keys without a code of their own: treat as typing.
+            if (!IsOctaveRunning())
+                return true;
+            if (e->text().isEmpty())
+                return false;
+            return consoleKeyDown(-1, e->modifiers()) == 0;
+        }
+        const int result = consoleKeyDown(vk, e->modifiers());
+        return result == 0;
+    };
+    m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
+    m_console->onMouseDown = [this] { consoleMouseDown(); };
+    m_console->onBeforeTextInput = [this] {
+        if (caretLine() < OutputEndY)
+            moveCaretToEnd();
+    };
+    connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
+    SetOctaveInput(m_octave);
+}
+
+TconsoleFrame::~TconsoleFrame()
+{
+    if (OctaveInput() == m_octave)
+        SetOctaveInput(nullptr);
+}
+
+void TconsoleFrame::SetupHighlighter()
+{
+    m_lexer = new TConsoleLexer(m_console);
+    m_lexer->setDefaultFont(EditorFont.toQFont());
+    m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
+    m_lexer->setDefaultPaper(TColorToQColor(Background_color));
+    m_console->setLexer(m_lexer);
+    m_lexer->ApplyAttributes();
+}
+
+void TconsoleFrame::DoonCreate()
+{
+    SetupHighlighter();
+    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
+    m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
+    const QFont font = EditorFont.toQFont();
+    m_console->setFont(font);
+    m_console->setColor(TColorToQColor(IdentifierColor));
+    m_console->setPaper(TColorToQColor(Background_color));
+    UpdateStatusText(QString());
+}
+
+// ---- connecting ----------------------------------------------------------------
+
+void TconsoleFrame::SendPrompts()
+{
+    SendOctaveCommand(FormatStr2(GetOctaveCommand(37), QuoteOctaveString(Octave_prompt),
+                                 QuoteOctaveString(Octave_prompt2)));
+}
+
+void TconsoleFrame::ConnectToOctave()
+{
+    ProcessesBefore.clear();
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Connecting to Octave..."));
+    SnapshotOctaveProcesses(ProcessesBefore);
+    m_hidertimer.start();
+    if (m_history)
+        m_history->AddLine(QStringLiteral("%  Session Started ")
+                           + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    const int priority = Octave_priority;
+    const QString switches = BuildOctaveSwitches(NoinitialFile, Use_Custom_StartUp_Option, Custom_StartUp_Option,
+                                                 Silent_connection);
+
+    if (!QFileInfo(Octave_executible).isFile())
+        Octave_executible = FindOctaveInRegistry();
+    QString version;
+    const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
+    if (!usable) {
+        if (QFileInfo(Octave_executible).isFile())
+            MessageDlg(rserror, QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(Octave_executible),
+                       mtError, mbOK);
+        const int answer = AskOctaveNotFound();
+        if (answer == mrOk)
+            OpenUrlExternally(Octave_download_page);
+        else if (answer == mrYes)
+            ExecuteAction(QStringLiteral("Action_OctaveFinder"));
+        return;
+    }
+
+    m_statusLabel->setText(QStringLiteral("Connection is being established with Octave..."));
+    m_decoder = TOutputDecoder();
+    m_lastLineOpen = false;
+    m_readpipetimer.start();
+    if (!m_octave->Start(Octave_executible, switches, priority)) {
+        m_readpipetimer.stop();
+        MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
+                   mtError, mbOK);
+        UpdateStatusText(QString());
+        return;
+    }
+    SetOctaveInput(m_octave);
+    if (ConnectSteps.startServer)
+        ConnectSteps.startServer(m_octave->ProcessId());
+    // Ctrl+C in a terminal that started the IDE must not end it; interrupting
+    // Octave goes through the console key instead.
+    if (std::signal(SIGINT, SIG_IGN) == SIG_ERR)
+        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
+    ProcessesAfter.clear();
+    SnapshotOctaveProcesses(ProcessesAfter);
+    m_hidertimer.start();
+    SendPrompts();
+    if (ConnectSteps.prepareHelperScripts)
+        ConnectSteps.prepareHelperScripts();
+    if (ConnectSteps.setMissingFunctionHook)
+        ConnectSteps.setMissingFunctionHook();
+    if (ConnectSteps.runPluginExecutables)
+        ConnectSteps.runPluginExecutables(ConnectSteps.serverName ? ConnectSteps.serverName() : QString());
+    if (ConnectSteps.enabledPluginScriptFolders)
+        for (const QString &folder : ConnectSteps.enabledPluginScriptFolders())
+            if (QFileInfo(folder).isDir())
+                SendOctaveCommand(FormatStr1(GetOctaveCommand(3), QuoteOctaveString(folder)));
+    if (ConnectSteps.addUserPaths)
+        ConnectSteps.addUserPaths(Silent_connection);
+    if (ConnectSteps.requestOctaveInfo)
+        ConnectSteps.requestOctaveInfo();
+    const bool startupExists = QFileInfo(Startup_directory).isDir();
+    if (startupExists)
+        ChangeOctaveDir(Startup_directory);
+    SendOctaveCommand(GetString(110));
+    if (ConnectSteps.requestVariables)
+        ConnectSteps.requestVariables();
+    if (Silent_connection)
+        SendOctaveCommand(GetString(111));
+    SendOctaveCommand(GetOctaveCommand(36));
+    if (!startupExists)
+        SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
+                          + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Connection process ended."));
+    if (ConnectSteps.openCommandLineFiles)
+        ConnectSteps.openCommandLineFiles();
+    m_connectionlosttimer.setInterval(std::max(1, Connectioncheckfreq));
+    m_connectionlosttimer.start();
+}
+
+void TconsoleFrame::ConnectionEstablished()
+{
+    UpdateStatusText(QStringLiteral("Connection established."));
+    EnableOctaveActions(true);
+}
+
+void TconsoleFrame::Interrupt()
+{
+    if (CommandRunning)
+        m_octave->Interrupt();
+}
+
+void TconsoleFrame::hidertimerTimer()
+{
+    if (HideOctaveWindow())
+        m_hidertimer.stop();
+    else
+        m_hidertimer.start();
+}
+
+void TconsoleFrame::connectionlosttimerTimer()
+{
+    if (m_octave->IsRunning() || !Connectioncheck)
+        return;
+    Connectioncheck = false;
+    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
+                   mtConfirmation, mbYes | mbNo) == mrYes) {
+        MessageDlg(rswarning,
+                   QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
+                   mtWarning, mbOK);
+        ConnectToOctave();
+    }
+}
+
+// ---- output --------------------------------------------------------------------
+
+int TconsoleFrame::textLength() const
+{
+    return static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+int TconsoleFrame::lineCount() const
+{
+    return textLength() == 0 ? 0 : m_console->lines();
+}
+
+QString TconsoleFrame::lineText(int line) const
+{
+    QString t = m_console->text(line);
+    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+        t.chop(1);
+    return t;
+}
+
+QString TconsoleFrame::LastLine() const
+{
+    const int n = lineCount();
+    return n == 0 ? QString() : lineText(n - 1);
+}
+
+int TconsoleFrame::caretLine() const
+{
+    int line, index;
+    m_console->getCursorPosition(&line, &index);
+    return line;
+}
+
+int TconsoleFrame::caretColumn() const
+{
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, start, pos)) + 1;
+}
+
+void TconsoleFrame::setCaret(int line, int column)
+{
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, start, column - 1);
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos > 0 || column == 1 ? pos : start);
+}
+
+void TconsoleFrame::moveCaretToEnd()
+{
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
+}
+
+QString TconsoleFrame::CurrentPrompt() const
+{
+    return DebugMode ? Debugstring : Octave_prompt;
+}
+
+bool TconsoleFrame::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
+bool TconsoleFrame::StartsWithDebugPrompt(const QString &text) const { return text.startsWith(Debugstring); }
+
+bool TconsoleFrame::IsPromptAtLastLine() const
+{
+    const QString last = LastLine();
+    return StartsWithPrompt(last) || StartsWithDebugPrompt(last);
+}
+
+QString TconsoleFrame::TextBeforeCaret() const
+{
+    const int n = caretColumn() - 1;
+    QString last = LastLine().left(n);
+    if (last.size() < n)
+        last += QString(n - last.size(), QLatin1Char(' '));
+    return last;
+}
+
+bool TconsoleFrame::CaretAboveOutputEnd() const { return OutputEndY < caretLine(); }
+bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine(); }
+
+void TconsoleFrame::UpdateStatusText(const QString &text)
+{
+    m_statusLabel->setText(m_octave->IsRunning() || (OctaveInput() && OctaveInput() != m_octave && OctaveInput()->IsRunning())
+                               ? text
+                               : QStringLiteral("Disconnected"));
+}
+
+QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
+
+void TconsoleFrame::Buffer_write(QString &chunk)
+{
+    const int n = lineCount();
+    const TBufferWriteResult r = ConsoleBufferWrite(n > 0, n > 0 ? lineText(n - 1) : QString(), CurrentPrompt(),
+                                                    chunk, SwallowPrompt, m_lastLineOpen);
+    chunk.clear();
+    if (!r.changed)
+        return;
+    m_lastLineOpen = r.endsOpen;
+    // One edit per chunk: the last line's replacement and the new lines together.
+    QString tail;
+    long from = textLength();
+    if (r.replaceLast) {
+        from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
+        tail = r.newLastLine;
+        for (const QString &l : r.addedLines)
+            tail += QLatin1Char('\n') + l;
+    } else if (n == 0) {
+        tail = r.addedLines.join(QLatin1Char('\n'));
+    } else {
+        for (const QString &l : r.addedLines)
+            tail += QLatin1Char('\n') + l;
+    }
+    const QByteArray bytes = tail.toUtf8();
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
+    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                             bytes.constData());
+}
+
+bool TconsoleFrame::DoStuffForProcess()
+{
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0)
+        return false;
+    if (m_octave->BytesAvailable() <= 0)
+        return false;
+    QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
+    if (chunk.isEmpty())
+        return false;
+    Buffer_write(chunk);
+    if (PendingInputStart != -1) {
+        InputStart = PendingInputStart;
+        PendingInputStart = -1;
+    }
+    enforceLineLimit();
+    InputStart = textLength();
+    moveCaretToEnd();
+    m_console->ensureCursorVisible();
+    OutputEndX = caretColumn();
+    OutputEndY = caretLine();
+    if (m_history)
+        m_history->RecallIndex = 0;
+    CommandRunning = !IsPromptAtLastLine();
+    return true;
+}
+
+void TconsoleFrame::enforceLineLimit()
+{
+    if (lineCount() <= Maximum_console_lines)
+        return;
+    const QByteArray last = LastLine().toUtf8();
+    m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(last.size()), last.constData());
+}
+
+void TconsoleFrame::readpipetimerTimer()
+{
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
+        m_readpipetimer.stop();
+        EnableOctaveActions(false);
+        CommandRunning = false;
+        UpdateStatusText(QString());
+        return;
+    }
+    m_console->setUpdatesEnabled(false);
+    bool got = DoStuffForProcess();
+    m_console->setUpdatesEnabled(true);
+
+    if (CommandPending) {
+        const QString t = TrimBlanks(LastLine());
+        const bool match = t == Debugstring || t == Octave_prompt;
+        if (match) {
+            CommandPending = false;
+            UpdateStatusText(QStringLiteral("Ready"));
+            // The snapshot request's own prompt is the one to drop.
+            if (ConnectSteps.requestVariables) {
+                SwallowPrompt = true;
+                ConnectSteps.requestVariables();
+            }
+        } else {
+            UpdateStatusText(QStringLiteral("Busy"));
+        }
+        got = match;
+    }
+    if (got) {
+        const QString last = LastLine();
+        if (last == Octave_prompt || last == Debugstring)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    }
+}
+
+void TconsoleFrame::ClearConsole()
+{
+    m_lastLineOpen = false;
+    m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    moveCaretToEnd();
+    InputStart = 0;
+    OutputEndX = 1;
+    OutputEndY = 0;
+}
+
+void TconsoleFrame::FocusConsole()
+{
+    if (isVisible() && isEnabled()) {
+        m_console->setFocus();
+        m_console->ensureCursorVisible();
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------
+
+bool TconsoleFrame::caretAfterPrompt() const
+{
+    return caretColumn() - 1 >= CurrentPrompt().size();
+}
+
+void TconsoleFrame::CopySelection()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(m_console->selectedText());
+}
+
+void TconsoleFrame::PasteClipboard()
+{
+    consoleKeyDown(88, Qt::ControlModifier);
+}
+
+int TconsoleFrame::promptProtection(int key)
+{
+    const QString prompt = CurrentPrompt();
+    if (!LastLine().startsWith(prompt)) {
+        if (key == 8 && caretColumn() == 1)
+            return 0;
+        return key;
+    }
+    if (CaretOnOutputEnd()) {
+        const int before = caretColumn() - 1;
+        if (key == 8 && before <= prompt.size())
+            return 0;
+        if (key == 46 && before < prompt.size())
+            return 0;
+    }
+    return key;
+}
+
+bool TconsoleFrame::historyRecall(int key)
+{
+    // Returns true when the key was swallowed.
+    const QString prompt = CurrentPrompt();
+    QString typed = TextBeforeCaret();
+    const bool promptShown = LastLine().startsWith(prompt);
+    if (promptShown)
+        typed.remove(0, prompt.size());
+    if (promptShown && CaretOnOutputEnd() && caretColumn() - 1 < prompt.size())
+        return false;
+    if (!m_history)
+        return true;
+    if (!m_history->Recall(typed, GetString(key == 38 ? 94 : 95), RecalledText))
+        return true;
+    const int line = caretLine();
+    const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    const QByteArray bytes = replacement.toUtf8();
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, start);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
+    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                             bytes.constData());
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<long>(start + bytes.size()));
+    return true;
+}
+
+int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    // 1. Nothing reaches a console without Octave.
+    if (!IsOctaveRunning())
+        return 0;
+    // 2. The interruption key.
+    if (exactlyCtrl(shift) && key == Interruption_key) {
+        Interrupt();
+        return 0;
+    }
+    // 3. A modifier key alone.
+    if ((exactlyCtrl(shift) && key == 17) || (exactlyShift(shift) && key == 16))
+        return key;
+
+    const bool ctrl = shift & Qt::ControlModifier;
+    // 4. A selection that reaches into the output protects it.
+    if (m_console->hasSelectedText()) {
+        const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        if (!(selStart >= InputStart && selEnd >= InputStart)) {
+            if (ctrl) {
+                if (key == 88)
+                    key = 67;
+                else if (key != 65 && key != 67)
+                    return 0;
+            } else {
+                if ((key >= 37 && key <= 40) || key == 65)
+                    return key;
+                return 0;
+            }
+        }
+        // 5. Copy.
+        if (ctrl && key == 67) {
+            CopySelection();
+            return 0;
+        }
+    }
+
+    // 6. Enter sends the input.
+    if (key == 13) {
+        QString command;
+        if (InputStart < textLength()) {
+            const QByteArray all = m_console->text().toUtf8();
+            command = TrimBlanks(QString::fromUtf8(all.mid(InputStart)));
+        }
+        if (!command.isEmpty()) {
+            m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+            m_lastLineOpen = false;
+            moveCaretToEnd();
+            OutputEndX = caretColumn();
+            OutputEndY = caretLine();
+            CommandPending = true;
+            CommandRunning = true;
+            if (m_history) {
+                m_history->RecallIndex = 1;
+                m_history->AddLine(command);
+            }
+            SendOctaveCommand(command);
+        } else {
+            SendOctaveCommand(command);
+        }
+        InputStart = textLength();
+        return 0;
+    }
+
+    // 7. Zoom and find.
+    if (exactlyCtrl(shift)) {
+        if (key == 107 || key == 109) {
+            ChangeFontSize(m_console, key == 107 ? 1 : -1);
+            return 0;
+        }
+        if (key == 70) {
+            ExecuteAction(QStringLiteral("C_find"));
+            return 0;
+        }
+    }
+
+    // 8. On the prompt line or below it.
+    if (CaretOnOutputEnd() || CaretAboveOutputEnd()) {
+        if (key == 37 || key == 39) {
+            if (m_history)
+                m_history->RecallIndex = 0;
+            return key;
+        }
+        if (key == 38 || key == 40) {
+            if (historyRecall(key))
+                return 0;
+            return key;
+        }
+        if (key == 8 || key == 46) {
+            key = promptProtection(key);
+            if (key == 0)
+                return 0;
+        } else if (exactlyCtrl(shift) && key == 88) {
+            const QString clip = QApplication::clipboard()->text();
+            if (!clip.isEmpty() && caretAfterPrompt()) {
+                const QByteArray bytes = clip.toUtf8();
+                m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
+            }
+            return 0;
+        }
+        // Tab completion joins here once it exists; the key goes on.
+        // 9. The prompt itself cannot be edited.
+        const QString prompt = CurrentPrompt();
+        if (CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size() &&
+            !isNavigationKey(key))
+            return 0;
+        return key;
+    }
+
+    // 10. Above the prompt line: old output is read-only.
+    if (key == 8 || key == 46)
+        return 0;
+    if (isNavigationKey(key))
+        return key;
+    if (ctrl && (key == 65 || key == 67))
+        return key;
+    const int n = lineCount();
+    setCaret(std::max(0, n - 1), LastLine().size() + 1);
+    return key;
+}
+
+void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
+{
+    UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    if (shift & Qt::ShiftModifier) {
+        if ((key == 35 || key == 36) && m_console->selectedText().startsWith(Octave_prompt)) {
+            int lineFrom, indexFrom, lineTo, indexTo;
+            m_console->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+            const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+            const long moved = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, anchor,
+                                                        static_cast<long>(Octave_prompt.size()));
+            if (anchor < end)
+                m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, std::min(moved, end));
+        }
+        return;
+    }
+    if (key == 36) {
+        const QString line = lineText(caretLine());
+        if (line.startsWith(Octave_prompt))
+            setCaret(caretLine(), Octave_prompt.size() + 1);
+        else if (line.startsWith(Debugstring))
+            setCaret(caretLine(), Debugstring.size() + 1);
+    }
+    if (key == 112 && AppSession)
+        AppSession->ShowHelpPage(QStringLiteral("Console.html"));
+}
+
+void TconsoleFrame::consoleMouseDown()
+{
+    if (AutoSwitchIDEpages)
+        ExecuteAction(QStringLiteral("I_showConsole"));
+}
+
+void TconsoleFrame::showContextMenu(const QPoint &pos)
+{
+    if (!m_popup) {
+        m_popup = new QMenu(this);
+        m_popup->setObjectName(QStringLiteral("PopupMenu_consol"));
+    }
+    m_popup->clear();
+    auto addNamed = [this](QMenu *menu, const char *name) {
+        if (QAction *a = FindAction(QString::fromLatin1(name)))
+            menu->addAction(a);
+    };
+    addNamed(m_popup, "C_evalselection");
+    m_popup->addSeparator();
+    if (QAction *a = FindAction(QStringLiteral("c_copy")))
+        m_popup->addAction(a);
+    else
+        m_popup->addAction(QStringLiteral("Copy"), this, &TconsoleFrame::CopySelection);
+    if (QAction *a = FindAction(QStringLiteral("C_paste")))
+        m_popup->addAction(a);
+    else
+        m_popup->addAction(QStringLiteral("Paste"), this, &TconsoleFrame::PasteClipboard)->setEnabled(IsOctaveRunning());
+    m_popup->addSeparator();
+    QMenu *format = m_popup->addMenu(QStringLiteral("Format"));
+    format->menuAction()->setObjectName(QStringLiteral("menu_consoleformat"));
+    for (const char *name : {"cf_none", "cf_free", "cf_rational", "cf_short", "cf_long", "cf_shorte", "cf_longe",
+                             "cf_short_E", "cf_Long_E", "cf_Shortg", "cf_Longg", "cf_Short_G", "cf_Long_G", "cf_hex"})
+        addNamed(format, name);
+    format->addAction(QStringLiteral("bit"))->setEnabled(false);
+    format->menuAction()->setEnabled(IsOctaveRunning());
+    m_popup->addSeparator();
+    QMenu *exportMenu = m_popup->addMenu(QStringLiteral("Export"));
+    if (QAction *a = FindAction(QStringLiteral("C_exportTxt")))
+        exportMenu->addAction(a);
+    else
+        exportMenu->addAction(QStringLiteral("Text"), this, [this] { SaveEditorAsText(m_console); });
+    if (QAction *a = FindAction(QStringLiteral("C_exportHTML")))
+        exportMenu->addAction(a);
+    else
+        exportMenu->addAction(QStringLiteral("HTML"), this, [this] { SaveEditorAsHtml(m_console); });
+    addNamed(m_popup, "C_find");
+    addNamed(m_popup, "C_print");
+    m_popup->addSeparator();
+    if (QAction *a = FindAction(QStringLiteral("C_clearConsole")))
+        m_popup->addAction(a);
+    else
+        m_popup->addAction(QStringLiteral("Clear console"), this, &TconsoleFrame::ClearConsole);
+    m_popup->popup(m_console->mapToGlobal(pos));
+}

@@ -1,0 +1,49 @@
+// The Octave child process: started on pipes with standard error merged
+// into standard output, read by polling, interrupted with SIGINT.
+#pragma once
+
+#include "core/executeoctavecommands.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+class TOctaveProcess : public QObject, public TOctaveInput
+{
+    Q_OBJECT
+public:
+    explicit TOctaveProcess(QObject *parent = nullptr);
+    ~TOctaveProcess() override;
+
+    // Starts the executable with the switches (a command-line text, split
+    // like a shell would split it but never run through one) at the given
+    // priority setting. False with ErrorText() when it does not start.
+    bool Start(const QString &executable, const QString &switches, int priority);
+    QString ErrorText() const { return m_error; }
+
+    bool IsRunning() const override;
+    void WriteInput(const QByteArray &bytes) override;
+    qint64 ProcessId() const;
+    qint64 BytesAvailable() const;
+    QByteArray ReadAvailable();
+    // SIGINT to the child; only sensible while a command runs.
+    void Interrupt();
+    // Asks Octave to end, then terminates, then kills; waits for it.
+    void Shutdown(int graceMs = 3000);
+
+    QProcess *Process() { return &m_process; }
+
+signals:
+    void Finished();
+
+private:
+    QProcess m_process;
+    QString m_error;
+};
+
+// The switches text as the connection builds it.
+QString BuildOctaveSwitches(bool noInitFile, bool useCustomOption, const QString &customOption, bool silent);
+// The executable and the switches as the argument list given to the child.
+QStringList OctaveArguments(const QString &switches);
+// Asks the file whether it is GNU Octave (runs it with --version).
+bool IsOctaveExecutable(const QString &executable, QString *versionLine = nullptr);

@@ -1,0 +1,271 @@
+// The console panel against the real Octave child: connecting, the command
+// line, the protected output, prompt detection and a dying Octave.
+#include "core/executeoctavecommands.h"
+#include "core/frmconsole.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "core/uiseam.h"
+#include "editor/historylines.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+class TestConsole : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    TconsoleFrame *frame = nullptr;
+    THistoryLines history;
+    QStringList boxes;
+    int notFoundAsked = 0;
+
+    QString text() const { return frame->console()->text(); }
+    void type(const QString &s) { QTest::keyClicks(frame->console(), s); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(frame->console(), k, m); }
+    bool atPrompt() const { return frame->LastLine() == ">>" && !CommandPending; }
+    void connect()
+    {
+        frame->ConnectToOctave();
+        QVERIFY(frame->octave()->IsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("Welcome to Vexmira.") || text().contains("Vexmira_cest"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == ">>", 30000);
+    }
+    void runCommand(const QString &cmd)
+    {
+        type(cmd);
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+    }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        SetDefaultSettings();
+        Octave_executible = "/usr/bin/octave-cli";
+        Startup_directory = tmp->path();
+        Connectioncheckfreq = 100;
+        AutoSwitchIDEpages = false;
+        boxes.clear();
+        notFoundAsked = 0;
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            return int(mrNo);
+        });
+        SetOctaveNotFoundHandler([this] {
+            ++notFoundAsked;
+            return int(mrNo);
+        });
+        history.Lines.clear();
+        frame = new TconsoleFrame;
+        frame->SetHistory(&history);
+        frame->DoonCreate();
+        frame->resize(800, 500);
+        frame->show();
+        frame->console()->setFocus();
+        CommandPending = false;
+        DebugMode = false;
+    }
+    void cleanup()
+    {
+        delete frame;
+        frame = nullptr;
+        SetMessageHandler({});
+        SetOctaveNotFoundHandler({});
+        SetOctaveInstallationPrefixes({});
+        delete tmp;
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<bool>("noInit");
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("standard") << false << false << false << " -i --braindead";
+        QTest::newRow("no init file, silent") << true << false << true << " --no-init-file -i --braindead -q";
+        QTest::newRow("custom between blanks") << true << true << true << " --no-init-file --traditional -q";
+    }
+    void switches()
+    {
+        QFETCH(bool, noInit);
+        QFETCH(bool, custom);
+        QFETCH(bool, silent);
+        QFETCH(QString, expected);
+        const QString s = BuildOctaveSwitches(noInit, custom, "--traditional", silent);
+        QCOMPARE(s.simplified(), expected.simplified());
+        QVERIFY(s.startsWith(' '));
+        if (custom)
+            QVERIFY(s.contains(" --traditional "));
+    }
+
+    void keysDoNothingWithoutOctave()
+    {
+        frame->console()->setText("old output");
+        type("abc");
+        key(Qt::Key_Backspace);
+        key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(text(), QString("old output"));
+        QCOMPARE(frame->StatusText(), QString("Disconnected"));
+    }
+
+    void commandRoundTrip()
+    {
+        connect();
+        QVERIFY(history.Lines.first().startsWith("%  Session Started "));
+        type("x=6*7");
+        key(Qt::Key_Return);
+        QVERIFY(CommandPending);
+        QCOMPARE(history.Lines.last(), QString("x=6*7"));
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QVERIFY(text().contains("x = 42"));
+        QCOMPARE(frame->StatusText(), QString("Ready"));
+        // Only blanks: a bare line feed, nothing recorded, no flag.
+        const int lines = history.Lines.size();
+        type("   ");
+        key(Qt::Key_Return);
+        QVERIFY(!CommandPending);
+        QCOMPARE(history.Lines.size(), lines);
+        // The start-up folder became Octave's folder.
+        runCommand("disp(pwd)");
+        QVERIFY(text().contains(tmp->path()));
+    }
+
+    void outputIsProtected()
+    {
+        connect();
+        runCommand("disp('hello world')");
+        const QString before = text();
+        // A selection that reaches into the output: typing and Delete change nothing.
+        frame->console()->setSelection(0, 0, 1, 2);
+        key(Qt::Key_B);
+        key(Qt::Key_Delete);
+        QCOMPARE(text(), before);
+        // The prompt cannot be erased.
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        key(Qt::Key_Backspace);
+        QCOMPARE(text(), before);
+        // Typing in old output lands on the input line.
+        frame->console()->setCursorPosition(0, 3);
+        type("z");
+        QCOMPARE(frame->LastLine(), QString(">>z"));
+        key(Qt::Key_Backspace);
+        QCOMPARE(frame->LastLine(), QString(">>"));
+    }
+
+    void homeLandsAfterPrompt()
+    {
+        connect();
+        type("plot");
+        key(Qt::Key_Home);
+        int line, index;
+        frame->console()->getCursorPosition(&line, &index);
+        QCOMPARE(index, 2);
+    }
+
+    void upRecallsFromHistory()
+    {
+        connect();
+        runCommand("a1=1;");
+        runCommand("b2=2;");
+        type("a");
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>a1=1;"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QCOMPARE(history.Lines.last(), QString("a1=1;"));
+    }
+
+    void lineLimitKeepsLastLine()
+    {
+        Maximum_console_lines = 50;
+        connect();
+        runCommand("for i=1:300, disp(i), end");
+        QVERIFY(frame->console()->lines() <= 51);
+        QCOMPARE(frame->LastLine(), QString(">>"));
+    }
+
+    void hostileOutputDoesNotGarble()
+    {
+        connect();
+        runCommand("fprintf('%s\\n', char([0 7 13 200 65 226 130 172]))");
+        QVERIFY(text().contains(QChar(0x2400)));
+        QVERIFY(text().contains(QString::fromUtf8("\xe2\x82\xac")));
+        runCommand("disp(repmat('y', 1, 3000000))");
+        QVERIFY(text().contains(QString(3000000, 'y')));
+    }
+
+    void interruptStopsARunningCommand()
+    {
+        connect();
+        type("pause(60)");
+        key(Qt::Key_Return);
+        QTest::qWait(1500);
+        QVERIFY(frame->CommandRunning);
+        key(Qt::Key_B, Qt::ControlModifier); // the interruption key
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 15000);
+        QVERIFY(frame->octave()->IsRunning());
+    }
+
+    void octaveKilledMidCommand()
+    {
+        connect();
+        type("pause(60)");
+        key(Qt::Key_Return);
+        QTest::qWait(500);
+        ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->readpipetimer()->isActive(), 10000);
+        QCOMPARE(frame->StatusText(), QString("Disconnected"));
+        // The watchdog asks once, and the setting is off afterwards.
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
+        QVERIFY(boxes.first().startsWith("Connection between Octave and Vexmira lost."));
+        QVERIFY(!Connectioncheck);
+        QTest::qWait(500);
+        QCOMPARE(boxes.size(), 1);
+    }
+
+    void unusableExecutables_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("errorBoxes");
+        QTest::newRow("missing") << "missing" << 0;
+        QTest::newRow("not executable") << "plain" << 1;
+        QTest::newRow("not Octave") << "true" << 1;
+    }
+    void unusableExecutables()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, errorBoxes);
+        SetOctaveInstallationPrefixes({tmp->filePath("no-prefix")});
+        if (kind == "missing")
+            Octave_executible = tmp->filePath("nothing-here");
+        else if (kind == "plain") {
+            QFile f(tmp->filePath("octave-cli"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            Octave_executible = f.fileName();
+        } else
+            Octave_executible = "/bin/true";
+        frame->ConnectToOctave();
+        QCOMPARE(notFoundAsked, 1);
+        QCOMPARE(boxes.size(), errorBoxes);
+        QVERIFY(!frame->octave()->IsRunning());
+        QVERIFY(!frame->readpipetimer()->isActive());
+    }
+
+    void installationLookupFillsSetting()
+    {
+        // No setting: the one installation found is stored and used.
+        Octave_executible.clear();
+        SetOctaveInstallationPrefixes({"/usr"});
+        connect();
+        QCOMPARE(Octave_executible, QString("/usr/bin/octave-cli"));
+    }
+};
+
+QTEST_MAIN(TestConsole)
+#include "test_console.moc"

@@ -1,0 +1,157 @@
+// How output chunks become console lines, and how bytes become text.
+#include "core/consolebuffer.h"
+
+#include <QtTest>
+
+namespace {
+// Applies chunks to a list of lines the way the console does.
+struct Lines {
+    QStringList lines;
+    bool swallow = false;
+    bool open = false;
+    bool continuing = false; // follow cut-off lines, as the console does
+    void write(const QString &chunk, const QString &prompt = ">>")
+    {
+        const TBufferWriteResult r = ConsoleBufferWrite(!lines.isEmpty(), lines.isEmpty() ? QString() : lines.last(),
+                                                        prompt, chunk, swallow, continuing && open);
+        if (!r.changed)
+            return;
+        open = r.endsOpen;
+        if (r.replaceLast)
+            lines.last() = r.newLastLine;
+        lines += r.addedLines;
+    }
+};
+}
+
+class TestConsoleBuffer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void chunksBecomeLines_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("output then prompt") << QStringList{""} << QStringList{"ans = 5\n", ">>"}
+                                            << QStringList{"ans = 5", "", ">>"};
+        QTest::newRow("a lone line feed changes nothing") << QStringList{"x"} << QStringList{"\n"} << QStringList{"x"};
+        QTest::newRow("prompt after prompt stays apart") << QStringList{">>"} << QStringList{">>\n"}
+                                                         << QStringList{">>", ">>", ""};
+        QTest::newRow("prompts collapse") << QStringList{">> "} << QStringList{">> >> x\n"}
+                                          << QStringList{">> x", ""};
+        QTest::newRow("into an empty console") << QStringList{} << QStringList{"a\nb"} << QStringList{"a", "b"};
+        QTest::newRow("text without line feed is its own line") << QStringList{"a"} << QStringList{">>"}
+                                                                << QStringList{"a", ">>"};
+        QTest::newRow("merges with the empty last line") << QStringList{"x", ""} << QStringList{"y\nz\n"}
+                                                         << QStringList{"x", "y", "z", ""};
+    }
+    void chunksBecomeLines()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, chunks);
+        QFETCH(QStringList, after);
+        Lines l;
+        l.lines = before;
+        for (const QString &c : chunks)
+            l.write(c);
+        QCOMPARE(l.lines, after);
+    }
+
+    void cutOffLinesGoOn_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a long line read in pieces") << QStringList{"yyy", "yyy", "y\n", ">>"}
+                                                    << QStringList{"", "yyyyyyy", "", ">>"};
+        QTest::newRow("a line feed alone ends it") << QStringList{"abc", "\n", "def\n"}
+                                                   << QStringList{"", "abc", "def", ""};
+        QTest::newRow("the prompt keeps its own line") << QStringList{"abc", ">>"} << QStringList{"", "abc", ">>"};
+        QTest::newRow("after the prompt nothing continues") << QStringList{">>", "x\n"}
+                                                            << QStringList{"", ">>x", ""};
+    }
+    void cutOffLinesGoOn()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(QStringList, after);
+        Lines l;
+        l.lines = {""};
+        l.continuing = true;
+        for (const QString &c : chunks)
+            l.write(c);
+        QCOMPARE(l.lines, after);
+    }
+
+    void swallowedPrompt()
+    {
+        Lines l;
+        l.lines = {"x"};
+        l.swallow = true;
+        l.write("ans = 1");
+        QVERIFY(l.swallow); // anything but the prompt leaves the flag set
+        QCOMPARE(l.lines, (QStringList{"x", "ans = 1"}));
+        l.write("  >>  ");
+        QVERIFY(!l.swallow);
+        QCOMPARE(l.lines, (QStringList{"x", "ans = 1"}));
+    }
+
+    void collapse_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("doubled") << ">>>>>>x" << ">>" << ">>x";
+        QTest::newRow("spaced") << ">> >> >> x" << ">>" << ">> x";
+        QTest::newRow("empty prompt does nothing") << ">> >> x" << "" << ">> >> x";
+        QTest::newRow("other text untouched") << "ans = 1" << ">>" << "ans = 1";
+    }
+    void collapse()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, prompt);
+        QFETCH(QString, out);
+        QCOMPARE(CollapsePrompts(line, prompt), out);
+    }
+
+    void decoding_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QList<QByteArray>{"abc\n"} << "abc\n";
+        QTest::newRow("utf-8") << QList<QByteArray>{"\xc3\xa9t\xc3\xa9"} << QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+        QTest::newRow("utf-8 split between reads") << QList<QByteArray>{"a\xe2\x82", "\xac"} << QString::fromUtf8("a\xe2\x82\xac");
+        QTest::newRow("latin-1 byte kept") << QList<QByteArray>{"caf\xe9!"} << QString::fromLatin1("caf\xe9!");
+        QTest::newRow("NUL shown") << QList<QByteArray>{QByteArray("a\0b", 3)} << QString("a") + QChar(0x2400) + "b";
+        QTest::newRow("CR and bell dropped") << QList<QByteArray>{"\aerror: x\r\n"} << "error: x\n";
+        QTest::newRow("overlong form is not utf-8") << QList<QByteArray>{"\xc0\xaf"} << QString::fromLatin1("\xc0\xaf");
+        QTest::newRow("truncated sequence at a line end") << QList<QByteArray>{"\xe2\x82\n"} << QString::fromLatin1("\xe2\x82\n");
+    }
+    void decoding()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QString, text);
+        TOutputDecoder d;
+        QString out;
+        for (const QByteArray &r : reads)
+            out += d.Decode(r);
+        out += d.Flush();
+        QCOMPARE(out, text);
+    }
+
+    void hugeLineIsLinear()
+    {
+        // One line of several megabytes passes through in one piece.
+        const QByteArray big(8 * 1024 * 1024, 'x');
+        TOutputDecoder d;
+        const QString text = d.Decode(big + "\n");
+        Lines l;
+        l.lines = {""};
+        l.write(text);
+        QCOMPARE(l.lines.size(), 2);
+        QCOMPARE(l.lines.first().size(), big.size());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestConsoleBuffer)
+#include "test_consolebuffer.moc"
