@@ -1,0 +1,384 @@
+#include "core/variablecommands.h"
+
+#include "core/commandtable.h"
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString LoadFileName;
+QString LoadFileFormat;
+bool DeleteVariablesDontShow = false;
+TVariableCommandHooks VariableCommandHooks;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+struct TSaveFormat {
+    int option; // constant string ids
+    int ext;
+};
+// By filter index 1 to 9 of rsvarsave.
+const TSaveFormat SaveFormats[9] = {{60, 126}, {61, 126}, {87, 126}, {88, 127}, {89, 128},
+                                    {90, 129}, {91, 130}, {92, 131}, {93, 132}};
+
+const TSaveFormat &saveFormat(int filterIndex)
+{
+    return SaveFormats[(filterIndex >= 1 && filterIndex <= 9) ? filterIndex - 1 : 0];
+}
+
+// A variable name goes into a command bare; a line break in it would end
+// the command early and run the rest as a second one.
+bool refuseName(const QString &name)
+{
+    if (!name.isEmpty() && !HasLineBreak(name))
+        return false;
+    MessageDlg(rserror, rsvarnamecannotbeblank, mtError, mbOK);
+    return true;
+}
+
+// The tests a new name must pass: not blank, not splitting the command, not
+// taken by a variable of the latest snapshot.
+bool acceptableNewName(const QString &name)
+{
+    if (refuseName(name))
+        return false;
+    if (VariableExists(name)) {
+        MessageDlg(rserror, FormatStr1(rsvarnamealreadyexist, name), mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+// A name as a double-quoted Octave string, as save takes its names; a name
+// that the double-quoted form would change or split goes single-quoted.
+QString doubleQuotedName(const QString &name)
+{
+    if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\\')) || HasLineBreak(name))
+        return OctaveStringExpr(name);
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString initialFolder()
+{
+    return AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+}
+
+// The platform's text-file test: a regular file whose beginning holds no
+// NUL byte.
+bool isTextFile(const QString &fileName)
+{
+    if (!FileExistsAndOpenable(fileName))
+        return false;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return !f.read(8192).contains('\0');
+}
+
+// "disp('text');" for a notice in the console.
+QString dispCommand(const QString &text)
+{
+    return FormatOctaveCommand(QStringLiteral("disp('%s');"), {text});
+}
+
+} // namespace
+
+QString FormatOctaveCommand(const QString &templ, const QStringList &args)
+{
+    QString out;
+    int next = 0;
+    auto arg = [&]() { return next < args.size() ? args.at(next++) : QString(); };
+    // Fills placeholders in [from, to) of the template.
+    auto fill = [&](int from, int to) {
+        QString piece;
+        for (int i = from; i < to; ++i) {
+            const QChar c = templ.at(i);
+            if (c == QLatin1Char('%') && i + 1 < to) {
+                const QChar k = templ.at(i + 1);
+                if (k == QLatin1Char('s') || k == QLatin1Char('d')) {
+                    piece += arg();
+                    ++i;
+                    continue;
+                }
+                if (k == QLatin1Char('%')) {
+                    piece += c;
+                    ++i;
+                    continue;
+                }
+            }
+            piece += c;
+        }
+        return piece;
+    };
+    int i = 0;
+    while (i < templ.size()) {
+        const int open = templ.indexOf(QLatin1Char('\''), i);
+        const int close = open < 0 ? -1 : templ.indexOf(QLatin1Char('\''), open + 1);
+        if (close < 0) {
+            out += fill(i, templ.size());
+            break;
+        }
+        out += fill(i, open);
+        out += OctaveStringExpr(fill(open + 1, close));
+        i = close + 1;
+    }
+    return out;
+}
+
+QString SaveOptionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).option); }
+QString SaveExtensionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).ext); }
+
+int SaveFilterForFile(const QString &fileName)
+{
+    for (int index = 1; index <= 9; ++index)
+        if (fileName.endsWith(QLatin1Char('.') + SaveExtensionForFilter(index)))
+            return index;
+    return 1;
+}
+
+QString SaveFileNameFor(const QString &chosen, int filterIndex)
+{
+    const QString ext = SaveExtensionForFilter(filterIndex);
+    QString name = chosen;
+    if (name.endsWith(QLatin1Char('.') + ext))
+        name.chop(ext.size() + 1);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name + QLatin1Char('.') + ext;
+}
+
+QString LoadOptionForFile(const QString &fileName)
+{
+    // Extension -> option: .mat, .hdf5, .fhdf5, .fbin, .bin.
+    static const int table[][2] = {{134, 61}, {223, 88}, {224, 227}, {225, 228}, {226, 229}};
+    const int slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return QString();
+    const QString ext = fileName.mid(dot);
+    for (const auto &row : table)
+        if (ext == GetString(row[0]))
+            return GetString(row[1]);
+    return QString();
+}
+
+QString FreeCopyName(const QString &name)
+{
+    const QString base = name + rsdublicatevarname;
+    if (!VariableExists(base))
+        return base;
+    for (int n = 1;; ++n) {
+        const QString candidate = base + QString::number(n);
+        if (!VariableExists(candidate))
+            return candidate;
+    }
+}
+
+QString QuickSaveFileBase(const QString &folder)
+{
+    const QString base = IncludeTrailingPathDelimiter(folder) + GetString(133);
+    for (int i = 1;; ++i)
+        if (!QFileInfo::exists(base + QString::number(i) + GetString(134)))
+            return base + QString::number(i);
+}
+
+void CreateBlankVariable()
+{
+    QString name;
+    if (!VariableCommandHooks.AskVariableName || VariableCommandHooks.AskVariableName(name) != mrOk)
+        return;
+    if (!acceptableNewName(name))
+        return;
+    SendOctaveCommandFlagged(name + QStringLiteral("=[];"), true);
+}
+
+void RenameVariable(const QString &oldName)
+{
+    QString newName;
+    if (!VariableCommandHooks.AskText
+        || VariableCommandHooks.AskText(newName, rsrenamevarcaption, rsrenamevarprompt, oldName) != mrOk)
+        return;
+    if (!acceptableNewName(newName) || refuseName(oldName))
+        return;
+    SendOctaveCommandFlagged(newName + QLatin1Char('=') + oldName + QStringLiteral(";clear(")
+                                 + OctaveStringExpr(oldName) + QStringLiteral(");"),
+                             true);
+}
+
+void DuplicateVariable()
+{
+    if (!VariableCommandHooks.SelectedVariableName)
+        return;
+    const QString name = VariableCommandHooks.SelectedVariableName();
+    if (name.isEmpty() || refuseName(name))
+        return;
+    // The CR LF ends the line, so the sender adds no line feed of its own.
+    SendOctaveCommandFlagged(FreeCopyName(name) + QLatin1Char('=') + name + CRLF, true);
+}
+
+void DeleteSelectedVariables()
+{
+    QString names, listed;
+    for (const TVariable &v : WorkspaceVariables) {
+        if (!v.Selected || TrimBlanks(v.Name).isEmpty())
+            continue;
+        names += OctaveStringExpr(v.Name) + QLatin1Char(',');
+        listed += CRLF + v.Name;
+    }
+    names.chop(1);
+    names = TrimBlanks(names);
+    if (names.isEmpty())
+        return;
+    const QString message = rsdeletevarsquestion + listed;
+    int answer;
+    if (VariableCommandHooks.QuestionDialog)
+        answer = VariableCommandHooks.QuestionDialog(message, DeleteVariablesDontShow);
+    else
+        answer = DeleteVariablesDontShow ? int(mrOk) : MessageDlg(rsquestion, message, mtConfirmation, mbOK | mbCancel);
+    if (answer != mrOk)
+        return;
+    SendOctaveCommandFlagged(FormatOctaveCommand(GetOctaveCommand(12), {names}), true);
+}
+
+void SaveVariablesDialog(bool ask, bool all)
+{
+    QStringList quoted;
+    for (const TVariable &v : WorkspaceVariables)
+        if ((all || v.Selected) && !TrimBlanks(v.Name).isEmpty())
+            quoted << doubleQuotedName(v.Name);
+    const QString names = TrimBlanks(quoted.join(QLatin1Char(',')));
+    if (names.isEmpty())
+        return;
+
+    if (ask) {
+        FileDialogRequest r;
+        r.kind = FileDialogRequest::Save;
+        r.caption = rssavevarsas;
+        r.initialDir = initialFolder();
+        r.filter = rsvarsave;
+        const QStringList chosen = FileDialog(r);
+        if (chosen.isEmpty())
+            return;
+        // The dialog seam reports no filter index: the extension typed
+        // chooses the format, v7 MAT when there is none.
+        const int filter = SaveFilterForFile(chosen.first());
+        const QString file = SaveFileNameFor(chosen.first(), filter);
+        SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(13),
+                                              {SaveOptionForFilter(filter), file, names, rssavedvarsto, file}));
+        return;
+    }
+    const QString base = QuickSaveFileBase(initialFolder());
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(14), {GetString(135), base, names, rssavedvarsto, base}));
+}
+
+void LoadVariablesDialog()
+{
+    if (!IsOctaveRunning())
+        return;
+    FileDialogRequest r;
+    r.kind = FileDialogRequest::OpenMany;
+    r.caption = rsloadvarsfrom;
+    r.initialDir = initialFolder();
+    r.filter = rsvarsave;
+    for (const QString &file : FileDialog(r)) {
+        const QString option = LoadOptionForFile(file);
+        if (!option.isEmpty()) {
+            LoadFileName = file;
+            LoadVariablesFromFile(file, option);
+        } else if (isTextFile(file) && VariableCommandHooks.OpenImportFile) {
+            VariableCommandHooks.OpenImportFile(file, QStringLiteral(" "));
+        }
+    }
+}
+
+void LoadVariablesFromFile(const QString &fileName, const QString &option)
+{
+    if (!FileExistsAndOpenable(fileName))
+        return;
+    // Octave's load knows no "-fhdf5": single-precision HDF5 loads as HDF5.
+    LoadFileFormat = option == GetString(227) ? GetString(88) : option;
+    QString load;
+    if (LoadFileFormat == GetString(228) || LoadFileFormat == GetString(229))
+        load = FormatOctaveCommand(QStringLiteral("load('%s')"), {fileName});
+    else
+        load = FormatOctaveCommand(QStringLiteral("load('%s','%s')"), {LoadFileFormat, fileName});
+    SendOctaveCommandFlagged(GetOctaveCommand(45) + QLatin1Char('(') + load + QStringLiteral(");"), true);
+}
+
+void AddUserPaths(bool silent)
+{
+    if (UserDirs.isEmpty())
+        return;
+    if (!silent)
+        SendOctaveCommand(dispCommand(rsuserfilesaadd));
+    for (int i = UserDirs.size() - 1; i >= 0; --i) {
+        if (QFileInfo(UserDirs.at(i)).isDir())
+            AddOctavePath(UserDirs.at(i));
+        else
+            UserDirs.removeAt(i);
+    }
+}
+
+void AddOctavePath(const QString &folder)
+{
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(3), {folder}));
+}
+
+void RemoveOctavePath(const QString &folder)
+{
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(4), {folder}));
+}
+
+void RequestPathList() { SendOctaveCommand(GetOctaveCommand(2)); }
+void RequestPackageList() { SendOctaveCommand(GetOctaveCommand(9)); }
+
+void RequestPackageDescriptions()
+{
+    // pkg('describe') describes every installed package; Octave 7 takes
+    // pkg('describe','all') as the name of a package "all".
+    SendOctaveCommand(QStringLiteral("Vexmira_gpd(pkg('describe'))"));
+}
+
+void RequestOctaveConfig() { SendOctaveCommand(GetOctaveCommand(19)); }
+
+void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose)
+{
+    QStringList options;
+    if (!checkDependencies)
+        options << GetString(48);
+    options << GetString(global ? 49 : 50) << GetString(autoLoad ? 51 : 52);
+    if (verbose)
+        options << GetString(53);
+    QString command;
+    if (!HasLineBreak(fileName)) {
+        command = GetOctaveCommand(39) + options.join(QString()) + QStringLiteral(" '")
+                  + QuoteOctaveString(fileName) + QLatin1Char('\'');
+    } else {
+        // Command syntax cannot carry a line break; the call form can.
+        command = QStringLiteral("pkg('install'");
+        for (const QString &o : options)
+            command += QLatin1Char(',') + OctaveStringExpr(o.trimmed());
+        command += QLatin1Char(',') + OctaveStringExpr(fileName) + QLatin1Char(')');
+    }
+    SendOctaveCommand(dispCommand(rspleasebepatient_add_pck));
+    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(6));
+    RequestPackageList();
+}
+
+void UninstallPackage(const QString &name)
+{
+    QString command;
+    if (!HasLineBreak(name))
+        command = FormatOctaveCommand(GetOctaveCommand(7), {name});
+    else
+        command = QStringLiteral("pkg('uninstall',") + OctaveStringExpr(name) + QLatin1Char(')');
+    SendOctaveCommand(dispCommand(rspleasebepatient_rem_pck));
+    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(8));
+}

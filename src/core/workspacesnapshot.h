@@ -1,0 +1,63 @@
+// The workspace snapshot: the request sent at every prompt, the reply files
+// that Vexmira_GetVars writes, and the refresh of the panels that show them.
+#pragma once
+
+#include "core/globalvariables.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QIODevice;
+
+// One snapshot file read into plain data, before anything global changes.
+struct TWorkspaceSnapshot {
+    bool HeaderRead = false;  // false: nothing of the file can be trusted
+    QString Folder;           // Octave's current folder as reported (may be empty)
+    QVector<TVariable> Variables;
+    QVector<T_breakpoint> Breakpoints;
+    QVector<T_debugStack> Stack;
+    // Set when the file broke off early or held something unreadable; the
+    // lists then hold what was valid up to that point.
+    bool Malformed = false;
+    QString Problem;
+};
+
+// The panels that show the snapshot. Each panel registers its refresh when
+// it is created; an unset hook is skipped.
+struct TSnapshotRefreshHooks {
+    std::function<void(const QString &folder)> RefreshFileList;  // current-folder file list
+    std::function<void(const QString &folder)> SetCurrentFolder; // the main window's path bar
+    std::function<void()> FillVariablesListView;                 // variable list, its selector's view
+    std::function<void()> UpdateDebugState;                      // DebugMode, debug actions, stack menu
+    std::function<void()> UpdateDebugMarks;                      // breakpoint and stop marks of the scripts
+    std::function<void()> UpdateVarListButtons;                  // TVarListFrame.UpdateButtons
+};
+extern TSnapshotRefreshHooks SnapshotRefreshHooks;
+
+// Sends "  Vexmira_GetVars(whos,dbstatus,dbstack);" with the plain sender.
+void RequestVariables();
+
+// Handler of Vexmira_GetVars and Vexmira_m2: reads and deletes the index,
+// then the snapshot, the completion names and the load path it names.
+void GetVarsReply(const QString &indexFile);
+
+// Reads, deletes and applies a snapshot file; a missing or unreadable file
+// only updates the variable list's buttons.
+void ParseVariablesSnapshot(const QString &fileName);
+// Replace CompletionNames / OctavePathList from their reply files, which are
+// deleted; a missing, unreadable or binary file leaves the list as it was.
+void LoadCompletionNames(const QString &fileName);
+void LoadOctavePathList(const QString &fileName);
+
+// The parser alone: never touches a global, stops at the end of the data.
+TWorkspaceSnapshot ReadWorkspaceSnapshot(QIODevice &in);
+TWorkspaceSnapshot ReadWorkspaceSnapshot(const QByteArray &text);
+// Replaces the snapshot globals and runs the refresh hooks in order: current
+// folder (when it exists), variable list, debug state, debug marks, buttons.
+void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot);
+// The load-path file's text as folders: every line end and every ";"
+// separates two folders.
+QStringList SplitOctavePathText(const QByteArray &text);

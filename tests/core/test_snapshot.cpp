@@ -1,0 +1,345 @@
+// The workspace snapshot: the reply parser, the refresh order, and the whole
+// road through the real Octave with Vexmira_GetVars.
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/utilitiesunit.h"
+#include "core/workspacesnapshot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The snapshot as one text, so a whole parse is compared at once.
+QString describe(const TWorkspaceSnapshot &s)
+{
+    QStringList out;
+    out << "folder=" + s.Folder;
+    for (const TVariable &v : s.Variables)
+        out << QString("var %1|%2|%3|%4|%5|%6").arg(v.Name).arg(v.IsGlobal).arg(v.Bytes).arg(v.Sparse).arg(v.Size, v.VarClass);
+    for (const T_breakpoint &b : s.Breakpoints)
+        out << QString("bp %1|%2|%3").arg(b.FileName, b.FunctionName).arg(b.Line);
+    for (const T_debugStack &f : s.Stack)
+        out << QString("frame %1|%2|%3").arg(f.FileName, f.FunctionName).arg(f.Line);
+    return out.join('\n');
+}
+
+void writeFile(const QString &name, const QByteArray &data)
+{
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+}
+
+// The real octave-cli on pipes, the way the console drives it.
+struct RealOctave : TOctaveInput {
+    QProcess p;
+    QByteArray output;
+    RealOctave()
+    {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~RealOctave() override
+    {
+        p.write("dbquit\nexit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // Waits until the file exists and is not empty, reading Octave's output.
+    bool waitForFile(const QString &name, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (QFileInfo(name).size() > 0)
+                return true;
+            if (p.waitForReadyRead(50))
+                output += p.readAll();
+        }
+        return false;
+    }
+};
+} // namespace
+
+class TestSnapshot : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QStringList calls; // the refresh hooks in the order they ran
+
+    QString path(const QString &name) const { return tmp.filePath(name); }
+    QString logText() const
+    {
+        QFile f(AppSession->Logfilename());
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        QDir().mkpath(path("program"));
+        AppSession = new TvexmiraSession(path("program"), path("config"));
+        TSnapshotRefreshHooks &h = SnapshotRefreshHooks;
+        h.RefreshFileList = [this](const QString &f) { calls << "files " + f; };
+        h.SetCurrentFolder = [this](const QString &f) { calls << "pathbar " + f; };
+        h.FillVariablesListView = [this]() { calls << "varlist"; };
+        h.UpdateDebugState = [this]() { calls << "debugstate"; };
+        h.UpdateDebugMarks = [this]() { calls << "debugmarks"; };
+        h.UpdateVarListButtons = [this]() { calls << "buttons"; };
+    }
+    void cleanupTestCase()
+    {
+        SnapshotRefreshHooks = TSnapshotRefreshHooks();
+        SetOctaveInput(nullptr);
+        delete AppSession;
+        AppSession = nullptr;
+    }
+    void init()
+    {
+        calls.clear();
+        WorkspaceVariables.clear();
+        BreakpointList.clear();
+        DebugStackFrames.clear();
+        CompletionNames.clear();
+        OctavePathList.clear();
+        CurrentOctaveDir.clear();
+    }
+
+    void parser_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("parsed");
+        QTest::addColumn<bool>("headerRead");
+        QTest::addColumn<bool>("malformed");
+
+        const QByteArray a = "a\n0\n8\n0\n1x1\ndouble\n";
+        const QByteArray b = "b\n1\n24\n1\n3x3\ndouble\n";
+        QTest::newRow("two variables and a stack frame")
+            << "2 0 1 0\n/work\n" + a + b + " /w/f.m \n f \n 12 \n" << "folder=/work\nvar a|0|8|0|1x1|double\n"
+               "var b|1|24|1|3x3|double\nframe /w/f.m|f|12" << true << false;
+        QTest::newRow("empty workspace") << QByteArray("0 0 0 0\n/work\n") << "folder=/work" << true << false;
+        QTest::newRow("header over lines, rest of its last line ignored")
+            << "1\n 0  0\n\t0 trailing words\n/w\n" + a << "folder=/w\nvar a|0|8|0|1x1|double" << true << false;
+        QTest::newRow("blank name skipped but its block consumed")
+            << "2 0 0 0\n/w\n  \n0\n1\n0\n1x1\ndouble\n" + b << "folder=/w\nvar b|1|24|1|3x3|double" << true << false;
+        QTest::newRow("names are kept untrimmed, CR LF line ends")
+            << QByteArray("1 0 0 0\r\n/w\r\n x \r\n0\r\n8\r\n0\r\n1x1\r\ndouble\r\n")
+            << "folder=/w\nvar  x |0|8|0|1x1|double" << true << false;
+        QTest::newRow("breakpoint groups, count 0 and blank file")
+            << QByteArray("0 3 0 0\n/w\n0\n2\n /w/f.m \n f \n 3 \n\n\n4\n1\n/w/g.m\ng>h\n9\n")
+            << "folder=/w\nbp /w/f.m|f|3\nbp /w/g.m|g>h|9" << true << false;
+        QTest::newRow("error blocks are read and dropped")
+            << QByteArray("0 0 1 1\n/w\n/w/f.m\nf\n2\nmsg\nid\n1\n2\n") << "folder=/w\nframe /w/f.m|f|2" << true << false;
+        QTest::newRow("negative counts mean none") << QByteArray("-1 -5 0 0\n/w\n") << "folder=/w" << true << false;
+
+        QTest::newRow("truncated after the second of three variables")
+            << "3 1 1 0\n/w\n" + a + b << "folder=/w\nvar a|0|8|0|1x1|double\nvar b|1|24|1|3x3|double" << true << true;
+        QTest::newRow("truncated inside a block drops the partial block")
+            << "2 0 0 0\n/w\n" + a + "c\n0\n" << "folder=/w\nvar a|0|8|0|1x1|double" << true << true;
+        QTest::newRow("truncated before the folder") << QByteArray("0 0 0 0") << "folder=" << true << true;
+        QTest::newRow("not a number keeps what came before")
+            << "2 0 0 0\n/w\n" + a + "c\nyes\n8\n0\n1x1\ndouble\n" << "folder=/w\nvar a|0|8|0|1x1|double" << true << true;
+        QTest::newRow("number beyond 32 bits in a flag")
+            << QByteArray("1 0 0 0\n/w\nc\n4294967296\n8\n0\n1x1\ndouble\n") << "folder=/w" << true << true;
+        QTest::newRow("huge counts stop at the end of the data")
+            << "9223372036854775807 2147483647 2147483647 2147483647\n/w\n" + a << "folder=/w\nvar a|0|8|0|1x1|double"
+            << true << true;
+        QTest::newRow("huge breakpoint count in a group")
+            << QByteArray("0 1 0 0\n/w\n9223372036854775807\n/w/f.m\nf\n3\n") << "folder=/w\nbp /w/f.m|f|3" << true << true;
+        QTest::newRow("count beyond 64 bits") << QByteArray("99999999999999999999 0 0 0\n/w\n") << "folder=" << false << true;
+        QTest::newRow("header not a number") << QByteArray("two 0 0 0\n/w\n") << "folder=" << false << true;
+        QTest::newRow("empty file") << QByteArray() << "folder=" << false << true;
+        QByteArray binary(4096, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 37) % 256);
+        QTest::newRow("binary") << binary << "folder=" << false << true;
+        QTest::newRow("binary after a valid start")
+            << QByteArray("1 0 0 0\n/w\nx\0y\n", 15) + "0\n8\n0\n1x1\ndouble\n" + a << "folder=/w" << true << true;
+        QTest::newRow("overlong line without line end")
+            << "1 0 0 0\n/w\n" + QByteArray(1 << 20, 'n') << "folder=/w" << true << true;
+    }
+    void parser()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, parsed);
+        QFETCH(bool, headerRead);
+        QFETCH(bool, malformed);
+        const TWorkspaceSnapshot s = ReadWorkspaceSnapshot(text);
+        QCOMPARE(describe(s), parsed);
+        QCOMPARE(s.HeaderRead, headerRead);
+        QCOMPARE(s.Malformed, malformed);
+        QCOMPARE(s.Problem.isEmpty(), !malformed);
+    }
+
+    void pathText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("two") << QByteArray("/a;/b") << QStringList{"/a", "/b"};
+        QTest::newRow("trailing separator adds an empty item") << QByteArray("/a;/b;\n") << QStringList{"/a", "/b", ""};
+        QTest::newRow("line breaks separate too") << QByteArray("/a;/b\r\n/c\n") << QStringList{"/a", "/b", "/c"};
+        QTest::newRow("empty segment") << QByteArray("/a;;/b") << QStringList{"/a", "", "/b"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void pathText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, folders);
+        QCOMPARE(SplitOctavePathText(text), folders);
+    }
+
+    // One message: every file read is gone, the lists are filled and the
+    // panels are refreshed in order; a damaged file is logged, not fatal.
+    void reply_data()
+    {
+        QTest::addColumn<QByteArray>("snapshot");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::addColumn<int>("variables");
+        QTest::addColumn<bool>("logged");
+        const QString dir = tmp.path();
+        const QStringList all{"files " + dir, "pathbar " + dir, "varlist", "debugstate", "debugmarks", "buttons"};
+        const QByteArray header = "2 0 1 0\n" + dir.toUtf8() + "\n";
+        const QByteArray vars = "a\n0\n8\n0\n1x1\ndouble\nb\n0\n8\n0\n1x1\ndouble\n/w/f.m\nf\n1\n";
+        QTest::newRow("well formed") << header + vars << all << 2 << false;
+        QTest::newRow("missing folder leaves the folder alone")
+            << "2 0 1 0\n/no/such/folder\n" + vars << all.mid(2) << 2 << false;
+        QTest::newRow("truncated") << header + vars.left(20) << all << 1 << true;
+        QTest::newRow("binary keeps the previous lists") << QByteArray("\x7f" "ELF\0\0\0", 7) << QStringList{"buttons"} << 5
+                                                         << true;
+    }
+    void reply()
+    {
+        QFETCH(QByteArray, snapshot);
+        QFETCH(QStringList, expectedCalls);
+        QFETCH(int, variables);
+        QFETCH(bool, logged);
+        WorkspaceVariables.resize(5);
+        CompletionNames = QStringList{"old"};
+        CurrentOctaveDir = "/before";
+        const QString snap = path("s.tmp"), names = path("n.tmp"), paths = path("p.tmp"), index = path("i.tmp");
+        writeFile(snap, snapshot);
+        writeFile(names, "alpha\nbeta\n");
+        writeFile(paths, "/a;/b");
+        writeFile(index, (QStringList{snap, names, paths}.join('\n') + '\n').toUtf8());
+        const int logBefore = logText().count("Malformed reply");
+
+        GetVarsReply(index);
+
+        QCOMPARE(calls, expectedCalls);
+        QCOMPARE(WorkspaceVariables.size(), variables);
+        QCOMPARE(CurrentOctaveDir, expectedCalls.first().startsWith("files") ? tmp.path() : QString("/before"));
+        QCOMPARE(CompletionNames, (QStringList{"alpha", "beta"}));
+        QCOMPARE(OctavePathList, (QStringList{"/a", "/b"}));
+        for (const QString &f : {snap, names, paths, index})
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        QCOMPARE(logText().count("Malformed reply") > logBefore, logged);
+    }
+
+    void missingFiles()
+    {
+        // A missing snapshot only updates the buttons; a missing or binary
+        // list file keeps its list.
+        CompletionNames = QStringList{"keep"};
+        OctavePathList = QStringList{"/keep"};
+        const QString names = path("n2.tmp"), index = path("i2.tmp");
+        writeFile(names, QByteArray("a\0b\n", 4));
+        writeFile(index, (path("gone.tmp") + "\n" + names + "\n").toUtf8());
+        GetVarsReply(index);
+        QCOMPARE(calls, QStringList{"buttons"});
+        QCOMPARE(CompletionNames, QStringList{"keep"});
+        QCOMPARE(OctavePathList, QStringList{"/keep"});
+        QVERIFY(!QFile::exists(names));
+        QVERIFY(!QFile::exists(index));
+
+        calls.clear();
+        GetVarsReply(path("no-index.tmp"));
+        QVERIFY(calls.isEmpty());
+    }
+
+    // The real Octave: variables, a breakpoint and a stop, through
+    // Vexmira_GetVars with stand-ins for the transport.
+    void endToEndWithOctave()
+    {
+        QTemporaryDir work(tmp.filePath("work it's ü XXXXXX"));
+        QVERIFY(work.isValid());
+        const QString replies = work.filePath("replies"), posted = work.filePath("posted.txt");
+        QVERIFY(QDir().mkpath(replies));
+        writeFile(work.filePath("Vexmira_tmpname.m"),
+                  ("function f = Vexmira_tmpname (prefix)\n  f = tempname ('" + QString(replies).replace("'", "''")
+                   + "', prefix);\nend\n").toUtf8());
+        writeFile(work.filePath("vexmiraserver.m"),
+                  ("function vexmiraserver (word, arg)\n  fid = fopen ('" + QString(posted).replace("'", "''")
+                   + "', 'w'); fprintf (fid, '%s\\t%s\\n', word, arg); fclose (fid);\nend\n").toUtf8());
+        writeFile(work.filePath("vxstop.m"), "function r = vxstop (x)\n  r = x + 1;\n  r = r * 2;\nend\n");
+        const QString scripts = QStringLiteral(VEXMIRA_SOURCE_DIR) + "/octave";
+
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(work.path()) + ");addpath(" + OctaveStringExpr(scripts) + ");");
+        ChangeOctaveDir(work.path());
+        SendOctaveCommand("a=1; b={1,'x'}; s.q=2; global g; g=5; sp=sparse(eye(3)); m=zeros(2,3,4);");
+        SendOctaveCommand("dbstop('vxstop','3'); vxstop(1)");
+        RequestVariables();
+        QVERIFY2(octave.waitForFile(posted), octave.output.constData());
+
+        QFile msg(posted);
+        QVERIFY(msg.open(QIODevice::ReadOnly));
+        const QStringList parts = QString::fromUtf8(msg.readAll()).trimmed().split('\t');
+        msg.close();
+        QCOMPARE(parts.value(0), QString("Vexmira_GetVars"));
+        GetVarsReply(parts.value(1));
+
+        // In the debugger the workspace is the stopped function's.
+        QStringList vars;
+        for (const TVariable &v : WorkspaceVariables)
+            vars << v.Name + ":" + v.VarClass + ":" + v.Size;
+        QCOMPARE(vars, (QStringList{"r:double:1x1", "x:double:1x1"}));
+        QCOMPARE(DebugStackFrames.size(), 1);
+        QCOMPARE(DebugStackFrames[0].FunctionName, QString("vxstop"));
+        QCOMPARE(DebugStackFrames[0].Line, 3);
+        QCOMPARE(QFileInfo(DebugStackFrames[0].FileName).fileName(), QString("vxstop.m"));
+        QCOMPARE(BreakpointList.size(), 1);
+        QCOMPARE(BreakpointList[0].Line, 3);
+        QCOMPARE(CurrentOctaveDir, work.path());
+        for (const char *n : {"r", "x", "sin", "strsplit", "for", "vxstop", "Vexmira_GetVars"})
+            QVERIFY2(CompletionNames.contains(QString(n)), n);
+        QVERIFY(OctavePathList.contains(work.path()));
+        QVERIFY(OctavePathList.contains(scripts));
+        QCOMPARE(QDir(replies).entryList(QDir::Files), QStringList{});
+
+        // Back at the top: the base workspace, and a folder whose name holds
+        // a line feed is not reported, so nothing after it shifts.
+        QFile::remove(posted);
+        const QString odd = work.filePath("two\nlines");
+        QVERIFY(QDir().mkpath(odd));
+        SendOctaveCommand("dbquit");
+        ChangeOctaveDir(odd);
+        RequestVariables();
+        QVERIFY2(octave.waitForFile(posted), octave.output.constData());
+        QVERIFY(msg.open(QIODevice::ReadOnly));
+        GetVarsReply(QString::fromUtf8(msg.readAll()).trimmed().split('\t').value(1));
+        vars.clear();
+        for (const TVariable &v : WorkspaceVariables)
+            vars << v.Name + ":" + QString::number(v.IsGlobal) + ":" + QString::number(v.Sparse) + ":" + v.VarClass
+                        + ":" + v.Size;
+        QCOMPARE(vars.join(' '), QString("a:0:0:double:1x1 ans:0:0:double:1x1 b:0:0:cell:1x2 g:1:0:double:1x1 m:0:0:double:2x3x4 "
+                                         "s:0:0:struct:1x1 sp:0:1:double:3x3"));
+        QVERIFY(DebugStackFrames.isEmpty());
+        QCOMPARE(CurrentOctaveDir, work.path());
+        SetOctaveInput(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSnapshot)
+#include "test_snapshot.moc"

@@ -1,0 +1,520 @@
+// Workspace variable commands and the request wrappers: the exact texts
+// sent, the refusals, hostile names, and the real Octave accepting them.
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Recorder : TOctaveInput {
+    bool running = true;
+    QStringList writes;
+    bool IsRunning() const override { return running; }
+    void WriteInput(const QByteArray &b) override { writes << QString::fromUtf8(b); }
+};
+
+struct RealOctave : TOctaveInput {
+    QProcess p;
+    RealOctave()
+    {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~RealOctave() override
+    {
+        p.write("exit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // Octave's output up to the marker printed after everything sent so far.
+    QString upTo(const QString &marker)
+    {
+        SendOctaveCommand("disp('" + marker + "')");
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker.toUtf8() + '\n') && t.elapsed() < 60000)
+            if (p.waitForReadyRead(200))
+                out += p.readAll();
+        return QString::fromUtf8(out);
+    }
+};
+
+void setWorkspace(const QStringList &names, const QStringList &selected = {})
+{
+    WorkspaceVariables.clear();
+    for (const QString &n : names) {
+        TVariable v;
+        v.Name = n;
+        v.VarClass = "double";
+        v.Selected = selected.contains(n);
+        WorkspaceVariables << v;
+    }
+}
+
+void touch(const QString &name)
+{
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+} // namespace
+
+class TestVariableCommands : public QObject
+{
+    Q_OBJECT
+
+    Recorder rec;
+    QStringList boxes;                 // "caption: text" of every message box
+    QList<FileDialogRequest> dialogs;  // file dialogs asked for
+    QStringList chosenFiles;           // what the file dialog answers
+    int askResult = mrOk;
+    QString typed;                     // what the input dialogs answer
+    QStringList asked;                 // what the input and question dialogs were shown
+    int questionResult = mrOk;
+    QString selected;
+    QStringList imported;
+
+private slots:
+    void init()
+    {
+        rec = Recorder();
+        SetOctaveInput(&rec);
+        boxes.clear();
+        dialogs.clear();
+        chosenFiles.clear();
+        asked.clear();
+        imported.clear();
+        askResult = questionResult = mrOk;
+        CommandPending = false;
+        DeleteVariablesDontShow = false;
+        CurrentOctaveDir.clear();
+        setWorkspace({});
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.caption + ": " + r.text;
+            return int(mrOk);
+        });
+        SetFileDialogHandler([this](const FileDialogRequest &r) {
+            dialogs << r;
+            return chosenFiles;
+        });
+        TVariableCommandHooks &h = VariableCommandHooks;
+        h.AskVariableName = [this](QString &name) {
+            asked << "name";
+            if (askResult == mrOk)
+                name = typed;
+            return askResult;
+        };
+        h.AskText = [this](QString &text, const QString &caption, const QString &prompt, const QString &initial) {
+            asked << caption + "|" + prompt + "|" + initial;
+            if (askResult == mrOk)
+                text = typed;
+            return askResult;
+        };
+        h.QuestionDialog = [this](const QString &message, bool &) {
+            asked << message;
+            return questionResult;
+        };
+        h.SelectedVariableName = [this]() { return selected; };
+        h.OpenImportFile = [this](const QString &f, const QString &sep) { imported << f + "|" + sep; };
+    }
+    void cleanup()
+    {
+        SetOctaveInput(nullptr);
+        SetMessageHandler({});
+        SetFileDialogHandler({});
+        VariableCommandHooks = TVariableCommandHooks();
+        UserDirs.clear();
+    }
+
+    void createAndRename_data()
+    {
+        QTest::addColumn<QString>("rename");  // the old name; empty: create
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("workspace");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("shown");
+        const QString blank = "Error: Variable name cannot be blank, include spaces or nonletter characters";
+        QTest::newRow("create var") << "" << int(mrOk) << "var" << QStringList{} << QStringList{"var=[];\n"} << QStringList{};
+        QTest::newRow("create cancelled") << "" << int(mrCancel) << "x" << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("create blank") << "" << int(mrOk) << "" << QStringList{} << QStringList{} << QStringList{blank};
+        QTest::newRow("create taken")
+            << "" << int(mrOk) << "a" << QStringList{"a"} << QStringList{}
+            << QStringList{"Error: Variable a already exists, please pick a different variable name."};
+        QTest::newRow("create name with a line feed would run a second command")
+            << "" << int(mrOk) << "x\nclear all" << QStringList{} << QStringList{} << QStringList{blank};
+        QTest::newRow("rename") << "a" << int(mrOk) << "b" << QStringList{"a"} << QStringList{"b=a;clear('a');\n"}
+                                << QStringList{};
+        QTest::newRow("rename onto an existing variable")
+            << "a" << int(mrOk) << "b" << QStringList{"a", "b"} << QStringList{}
+            << QStringList{"Error: Variable b already exists, please pick a different variable name."};
+        QTest::newRow("rename to itself would clear it")
+            << "a" << int(mrOk) << "a" << QStringList{"a"} << QStringList{}
+            << QStringList{"Error: Variable a already exists, please pick a different variable name."};
+        QTest::newRow("rename with a carriage return")
+            << "a" << int(mrOk) << "b\rclear" << QStringList{"a"} << QStringList{} << QStringList{blank};
+    }
+    void createAndRename()
+    {
+        QFETCH(QString, rename);
+        QFETCH(int, answer);
+        QFETCH(QString, name);
+        QFETCH(QStringList, workspace);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, shown);
+        setWorkspace(workspace);
+        askResult = answer;
+        typed = name;
+        if (rename.isEmpty()) {
+            CreateBlankVariable();
+            QCOMPARE(asked, QStringList{"name"});
+        } else {
+            RenameVariable(rename);
+            QCOMPARE(asked, QStringList{"Rename selected variable|Please select a variable name|" + rename});
+        }
+        QCOMPARE(rec.writes, sent);
+        QCOMPARE(boxes, shown);
+        QCOMPARE(CommandPending, !sent.isEmpty());
+    }
+
+    void duplicate_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QStringList>("workspace");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("first free copy") << "x" << QStringList{"x", "x_copy", "x_copy1"} << QStringList{"x_copy2=x\r\n"};
+        QTest::newRow("plain") << "y" << QStringList{"y"} << QStringList{"y_copy=y\r\n"};
+        QTest::newRow("nothing selected") << "" << QStringList{"y"} << QStringList{};
+    }
+    void duplicate()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QStringList, workspace);
+        QFETCH(QStringList, sent);
+        setWorkspace(workspace);
+        selected = selection;
+        DuplicateVariable();
+        QCOMPARE(rec.writes, sent);
+    }
+
+    void deleteSelected_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("dontShow");
+        QTest::addColumn<QStringList>("sent");
+        const QStringList clear{"clear('a','it''s',['d' char(10) 'e']);\n"};
+        QTest::newRow("OK") << int(mrOk) << false << clear;
+        QTest::newRow("Cancel") << int(mrCancel) << false << QStringList{};
+        QTest::newRow("don't show anymore") << int(mrOk) << true << clear;
+    }
+    void deleteSelected()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, dontShow);
+        QFETCH(QStringList, sent);
+        VariableCommandHooks.QuestionDialog = {}; // the fallback through the message seam
+        SetMessageHandler([&](const MessageRequest &r) {
+            asked << r.caption + ": " + r.text;
+            return answer;
+        });
+        DeleteVariablesDontShow = dontShow;
+        setWorkspace({"a", "b", "it's", "d\ne", " "}, {"a", "it's", "d\ne", " "});
+        DeleteSelectedVariables();
+        QCOMPARE(rec.writes, sent);
+        QCOMPARE(asked, dontShow ? QStringList{}
+                                 : QStringList{"Question: Are you sure you want to delete following variable(s)?"
+                                               "\r\na\r\nit's\r\nd\ne"});
+
+        // Nothing selected: no question, nothing sent.
+        rec.writes.clear();
+        asked.clear();
+        setWorkspace({"a"});
+        DeleteSelectedVariables();
+        QVERIFY(rec.writes.isEmpty() && asked.isEmpty());
+    }
+
+    void saveFileName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("extension added") << "/d/f" << 4 << "/d/f.hdf5" << "-hdf5";
+        QTest::newRow("extension kept once") << "/d/f.hdf5" << 4 << "/d/f.hdf5" << "-hdf5";
+        QTest::newRow("trailing dot after the extension") << "/d/f.hdf5." << 4 << "/d/f.hdf5.hdf5" << "-hdf5";
+        QTest::newRow("trailing dots") << "/d/f.." << 1 << "/d/f.mat" << "-mat7-binary";
+        QTest::newRow("v6") << "/d/f" << 2 << "/d/f.mat" << "-mat-binary";
+        QTest::newRow("v4") << "/d/f" << 3 << "/d/f.mat" << "-mat4-binary";
+        QTest::newRow("float hdf5") << "/d/f" << 5 << "/d/f.fhdf5" << "-float-hdf5";
+        QTest::newRow("ascii") << "/d/f" << 6 << "/d/f.txt" << "-ascii";
+        QTest::newRow("binary") << "/d/f" << 7 << "/d/f.bin" << "-binary";
+        QTest::newRow("float binary") << "/d/f" << 8 << "/d/f.fbin" << "-float-binary";
+        QTest::newRow("zip") << "/d/f" << 9 << "/d/f.zip" << "-zip";
+        QTest::newRow("index outside the table") << "/d/f" << 0 << "/d/f.mat" << "-mat7-binary";
+    }
+    void saveFileName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, filter);
+        QFETCH(QString, file);
+        QFETCH(QString, option);
+        QCOMPARE(SaveFileNameFor(chosen, filter), file);
+        QCOMPARE(SaveOptionForFilter(filter), option);
+        if (filter >= 4)
+            QCOMPARE(SaveFilterForFile(file), filter);
+    }
+
+    void saveCommands()
+    {
+        QTemporaryDir dir;
+        CurrentOctaveDir = dir.path();
+        setWorkspace({"a", "b"}, {"b"});
+
+        chosenFiles = QStringList{"/d/f.hdf5"};
+        SaveVariablesDialog(true, true);
+        QCOMPARE(rec.writes, QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
+                                         "disp('/d/f.hdf5');\n"});
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].kind, FileDialogRequest::Save);
+        QCOMPARE(dialogs[0].caption, QString("Save variable(s) as... "));
+        QCOMPARE(dialogs[0].initialDir, dir.path());
+        QVERIFY(dialogs[0].filter.startsWith("Matlab File v7(*.mat)|*.mat|Matlab File v6(*.mat)|*.mat|"));
+
+        rec.writes.clear();
+        chosenFiles = QStringList{"/d/it's\nx"};
+        SaveVariablesDialog(true, false);
+        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
+                                         "disp('Saved variable(s) to'),disp(['/d/it''s' char(10) 'x.mat']);\n"});
+
+        rec.writes.clear();
+        chosenFiles.clear();
+        SaveVariablesDialog(true, true);
+        QVERIFY(rec.writes.isEmpty());
+
+        touch(dir.filePath("VariableSnapshot1.mat"));
+        SaveVariablesDialog(false, true);
+        const QString base = dir.filePath("VariableSnapshot2");
+        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
+                                         "disp('" + base + ".mat');\n"});
+        QCOMPARE(dialogs.size(), 3);
+        QVERIFY(!CommandPending);
+    }
+
+    void loadCommands_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sentPattern");  // %1 stands for the file's path
+        QTest::addColumn<QString>("format");
+        QTest::newRow("bin carries the file alone") << "a.bin" << "Vexmira_LoadVars(load('%1'));\n" << "-bin";
+        QTest::newRow("fbin") << "a.fbin" << "Vexmira_LoadVars(load('%1'));\n" << "-fbin";
+        QTest::newRow("mat") << "a.mat" << "Vexmira_LoadVars(load('-mat-binary','%1'));\n" << "-mat-binary";
+        QTest::newRow("hdf5") << "a.hdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
+        QTest::newRow("fhdf5 loads as hdf5") << "a.fhdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
+        QTest::newRow("quote in the name") << "it's.mat" << "Vexmira_LoadVars(load('-mat-binary','%1'));\n"
+                                           << "-mat-binary";
+    }
+    void loadCommands()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, sentPattern);
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        touch(path);
+        chosenFiles = QStringList{path};
+        LoadVariablesDialog();
+        QCOMPARE(rec.writes, QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
+        QCOMPARE(LoadFileName, path);
+        QCOMPARE(LoadFileFormat, format);
+        QVERIFY(CommandPending);
+        QCOMPARE(dialogs.value(0).kind, FileDialogRequest::OpenMany);
+        QCOMPARE(dialogs.value(0).caption, QString("Load variable(s) from... "));
+    }
+
+    void loadOthers()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.csv"), binary = dir.filePath("image.png");
+        touch(text);
+        QFile b(binary);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write(QByteArray("\x89PNG\0\0", 6));
+        b.close();
+        chosenFiles = QStringList{text, binary, dir.filePath("missing.mat")};
+        LoadVariablesDialog();
+        QCOMPARE(imported, QStringList{text + "| "});
+        QVERIFY(rec.writes.isEmpty());
+
+        rec.running = false;
+        dialogs.clear();
+        LoadVariablesDialog();
+        QVERIFY(dialogs.isEmpty());
+    }
+
+    void userPaths_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("with notice") << false;
+        QTest::newRow("silent") << true;
+    }
+    void userPaths()
+    {
+        QFETCH(bool, silent);
+        QTemporaryDir dir;
+        const QString u2 = dir.filePath("u2"), u3 = dir.filePath("it's u3");
+        QDir().mkpath(u2);
+        QDir().mkpath(u3);
+        UserDirs = QStringList{dir.filePath("u1 missing"), u2, u3};
+        AddUserPaths(silent);
+        QStringList expected{"addpath('" + QString(u3).replace("'", "''") + "');\n", "addpath('" + u2 + "');\n"};
+        if (!silent)
+            expected.prepend("disp('User paths are being added to Octave...');\n");
+        QCOMPARE(rec.writes, expected);
+        QCOMPARE(UserDirs, (QStringList{u2, u3}));
+
+        rec.writes.clear();
+        UserDirs.clear();
+        AddUserPaths(silent);
+        QVERIFY(rec.writes.isEmpty());
+    }
+
+    void requests_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QStringList>("sent");
+        const QString addNotice = "disp('Please be patient while loading the package...');\n";
+        const QString remNotice = "disp('Please be patient while removing the package...');\n";
+        QTest::newRow("path list") << 0 << QStringList{"Vexmira_PathList;\n"};
+        QTest::newRow("package list") << 1 << QStringList{"Vexmira_PckList;\n"};
+        QTest::newRow("package descriptions in the form Octave 7 accepts")
+            << 2 << QStringList{"Vexmira_gpd(pkg('describe'))\n"};
+        QTest::newRow("configuration") << 3 << QStringList{"  Vexmira_ocnf;\n"};
+        QTest::newRow("add path") << 4 << QStringList{"addpath('/p/it''s');\n"};
+        QTest::newRow("remove path with a line feed") << 5 << QStringList{"rmpath(['/p/a' char(10) 'b']);\n"};
+        QTest::newRow("install without dependency check")
+            << 6
+            << QStringList{addNotice, "pkg install  -nodeps -local -noauto '/p/it''s.tar.gz'\nVexmira_pkgend('');\n",
+                           "Vexmira_PckList;\n"};
+        QTest::newRow("install global, auto, verbose")
+            << 7 << QStringList{addNotice, "pkg install  -global -auto -verbose '/p/a.tar.gz'\nVexmira_pkgend('');\n",
+                                "Vexmira_PckList;\n"};
+        QTest::newRow("install a name with a line feed in the call form")
+            << 8
+            << QStringList{addNotice,
+                           "pkg('install','-nodeps','-local','-noauto',['/p/a' char(10) 'b.tar.gz'])\n"
+                           "Vexmira_pkgend('');\n",
+                           "Vexmira_PckList;\n"};
+        QTest::newRow("uninstall") << 9 << QStringList{remNotice, "pkg uninstall 'it''s'\nVexmira_pkgend('un');\n"};
+        QTest::newRow("uninstall a name with a line feed")
+            << 10 << QStringList{remNotice, "pkg('uninstall',['a' char(10) 'b'])\nVexmira_pkgend('un');\n"};
+    }
+    void requests()
+    {
+        QFETCH(int, op);
+        QFETCH(QStringList, sent);
+        switch (op) {
+        case 0: RequestPathList(); break;
+        case 1: RequestPackageList(); break;
+        case 2: RequestPackageDescriptions(); break;
+        case 3: RequestOctaveConfig(); break;
+        case 4: AddOctavePath("/p/it's"); break;
+        case 5: RemoveOctavePath("/p/a\nb"); break;
+        case 6: InstallPackage("/p/it's.tar.gz", false, false, false, false); break;
+        case 7: InstallPackage("/p/a.tar.gz", true, true, true, true); break;
+        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false, false); break;
+        case 9: UninstallPackage("it's"); break;
+        case 10: UninstallPackage("a\nb"); break;
+        }
+        QCOMPARE(rec.writes, sent);
+        QVERIFY(!CommandPending);
+    }
+
+    // The commands as the real Octave takes them, with hostile file and
+    // folder names.
+    void acceptedByOctave()
+    {
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath("it's\nodd ü");
+        QVERIFY(QDir().mkpath(dir));
+        QFile f(tmp.filePath("Vexmira_LoadVars.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("function Vexmira_LoadVars (s)\n  printf ('loaded:%s\\n', strjoin (sort (fieldnames (s))', ','));\nend\n");
+        f.close();
+
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(tmp.path()) + ");");
+        ChangeOctaveDir(dir);
+        CurrentOctaveDir = dir;
+
+        typed = "v";
+        CreateBlankVariable();
+        setWorkspace({"v"});
+        RenameVariable("v");  // typed "v" is taken: refused
+        typed = "w";
+        RenameVariable("v");
+        setWorkspace({"w"});
+        selected = "w";
+        DuplicateVariable();
+        QString out = octave.upTo("MARK1");
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        SendOctaveCommand("printf('exist:%d%d%d\\n', exist('v'), exist('w'), exist('w_copy'))");
+        QVERIFY(octave.upTo("MARK2").contains("exist:011"));
+
+        setWorkspace({"w", "w_copy"});
+        chosenFiles = QStringList{dir + "/data.fhdf5"};
+        SaveVariablesDialog(true, true);
+        SaveVariablesDialog(false, true);
+        out = octave.upTo("MARK3");
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        QVERIFY(QFile::exists(dir + "/data.fhdf5"));
+        QVERIFY(QFile::exists(dir + "/VariableSnapshot1.mat"));
+
+        for (const QString &file : {dir + "/data.fhdf5", dir + "/VariableSnapshot1.mat"}) {
+            LoadVariablesFromFile(file, LoadOptionForFile(file));
+            out = octave.upTo("MARK4");
+            QVERIFY2(out.contains("loaded:w,w_copy"), qPrintable(out));
+        }
+
+        setWorkspace({"w", "w_copy"}, {"w", "w_copy"});
+        DeleteSelectedVariables();
+        SendOctaveCommand("printf('exist:%d%d\\n', exist('w'), exist('w_copy'))");
+        QVERIFY(octave.upTo("MARK5").contains("exist:00"));
+
+        // Not the current folder: Octave never removes that one from the path.
+        const QString lib = tmp.filePath("lib it's\nx");
+        QVERIFY(QDir().mkpath(lib));
+        const QString onPath = "printf('onpath:%d\\n', any(strcmp(strsplit(path(), pathsep()), " + OctaveStringExpr(lib) + ")))";
+        AddOctavePath(lib);
+        SendOctaveCommand(onPath);
+        QVERIFY(octave.upTo("MARK6").contains("onpath:1"));
+        RemoveOctavePath(lib);
+        SendOctaveCommand(onPath);
+        out = octave.upTo("MARK7");
+        QVERIFY2(out.contains("onpath:0"), qPrintable(out));
+
+        // A package file that is not there: Octave names it whole.
+        InstallPackage(dir + "/it's.tar.gz", false, false, false, false);
+        out = octave.upTo("MARK8");
+        QVERIFY2(out.contains("file not found: " + dir + "/it's.tar.gz"), qPrintable(out));
+        UninstallPackage("nosuch'pkg");
+        out = octave.upTo("MARK9");
+        QVERIFY2(out.contains("package nosuch'pkg is not installed"), qPrintable(out));
+        SetOctaveInput(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVariableCommands)
+#include "test_variablecommands.moc"
