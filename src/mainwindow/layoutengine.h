@@ -1,0 +1,253 @@
+// The arrangement of the main window's panels as plain data: the built-in
+// layouts, the rectangles they give for a window size, following window
+// resizes through the anchors, dragging splitters, moving tabs, and the
+// arrangement kept in section Layout of local.ini. No widgets here: the main
+// window applies the rectangles and tabs it finds in a TArrangement.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <optional>
+
+class TIniFile;
+
+// The seven frames that panel tabs hold, in the order the saved arrangement
+// lists them.
+enum class TFrameId { History, Scripts, DirFiles, VarList, VarView, CurrentPath, Console };
+constexpr int FrameCount = 7;
+const std::array<TFrameId, FrameCount> &AllFrames();
+
+// The tab caption of a frame ("History", ..., "Current Path").
+QString FrameCaption(TFrameId frame);
+// The frame a tab caption names (exact comparison); false when it names none.
+bool FrameOfCaption(const QString &caption, TFrameId &frame);
+
+constexpr int RibbonHeight = 68;     // the panel area starts this far below the client top
+constexpr int SplitterThickness = 5;
+constexpr int MinPanelExtent = 30;   // a splitter drag never shrinks a control below this
+constexpr int LayoutCount = 29;
+constexpr int DefaultLayout = 29;
+constexpr int LoadLayoutBottomMargin = 20; // margin used when the user picks a layout
+
+enum TAnchorKind { akTop = 1, akLeft = 2, akRight = 4, akBottom = 8 };
+using TAnchors = int;
+
+enum TSplitterSide { sdAbove, sdLeft, sdRight, sdBelow };
+
+// Bounds as the arrangement keeps them. While a window is smaller than a
+// layout needs, a width or height can be negative; Rect() is what a widget
+// gets, never with a negative size, and the stored value lets the layout
+// come back intact when the window grows again.
+struct TBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    int Right() const { return Left + Width; }   // one past the last column
+    int Bottom() const { return Top + Height; }  // one past the last row
+    QRect Rect() const;
+    bool operator==(const TBounds &o) const
+    {
+        return Left == o.Left && Top == o.Top && Width == o.Width && Height == o.Height;
+    }
+    bool operator!=(const TBounds &o) const { return !(*this == o); }
+};
+
+// A panel or a splitter of an arrangement, by its index.
+struct TControlRef {
+    enum Kind { Panel, Splitter };
+    Kind kind = Panel;
+    int index = -1;
+    bool operator==(const TControlRef &o) const { return kind == o.kind && index == o.index; }
+};
+
+struct TPanelTab {
+    QString Caption;
+    // The frames the tab holds: one, or the current-folder frame with the
+    // current-path panel on top of it; none for an empty tab.
+    QVector<TFrameId> Frames;
+    bool Holds(TFrameId frame) const { return Frames.contains(frame); }
+};
+
+struct TLayoutPanel {
+    TBounds Bounds;
+    TAnchors Anchors = 0;
+    QVector<TPanelTab> Tabs;
+    int ActiveTab = -1; // -1 only for a panel without tabs
+};
+
+struct TLayoutSplitter {
+    bool Vertical = true; // a vertical bar is dragged sideways
+    TBounds Bounds;
+    TAnchors Anchors = 0;
+    // The neighbours that follow a drag, by TSplitterSide.
+    std::array<QVector<TControlRef>, 4> Attached;
+};
+
+struct TTabPlace {
+    int Panel = -1;
+    int Tab = -1;
+    bool IsNone() const { return Panel < 0 || Tab < 0; }
+    bool operator==(const TTabPlace &o) const { return Panel == o.Panel && Tab == o.Tab; }
+};
+
+struct TArrangement {
+    int LayoutIndex = 0;  // the built-in layout last built
+    QSize ClientSize;     // the size the bounds belong to
+    bool HideSingles = false;
+    QVector<TLayoutPanel> Panels;
+    QVector<TLayoutSplitter> Splitters;
+    QVector<int> BottomPanels;    // panels whose bottom edge follows the client area
+    QVector<int> BottomSplitters; // splitters likewise
+    TTabPlace ActiveFrameTab;     // the tab last shown, clicked or dropped
+
+    const TBounds &Bounds(TControlRef c) const;
+    TBounds &Bounds(TControlRef c);
+    bool IsValid(TControlRef c) const;
+    bool IsValid(TTabPlace t) const;
+    // The tab that holds the frame; none when no tab does.
+    TTabPlace FramePlace(TFrameId frame) const;
+};
+
+// ---- Building and geometry ---------------------------------------------------
+
+// Built-in layout n (1 to LayoutCount) for a client area of the given size
+// (the ribbon's RibbonHeight pixels at its top included). The bottom margin
+// shortens the height the halves and thirds are taken of; the panels and
+// splitters of the bottom lists still end at the client area's bottom.
+// Any other n gives an arrangement without panels. Every panel's first tab
+// is active.
+TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin = 0);
+
+// Follows a change of the client size: each control keeps its distance to the
+// edges it is anchored to, and stretches when anchored to both opposite edges.
+void ResizeArrangement(TArrangement &arrangement, QSize clientSize);
+
+// Empty when the panels and splitters exactly tile the area below the ribbon
+// (no overlap, no gap, nothing outside, no negative size); else what is wrong.
+QString TilingFault(const TArrangement &arrangement);
+
+// ---- Splitters ---------------------------------------------------------------
+
+// The part of a drag offset (positive right or down) that splitter s can take
+// without shrinking any neighbour below MinPanelExtent (a neighbour already
+// smaller cannot shrink further) and without leaving the panel area.
+int AllowedSplitterOffset(const TArrangement &arrangement, int splitter, int offset);
+// Drags the bar by the allowed part of the offset: the controls left of or
+// above it grow, those right of or below it move and shrink, and the bar
+// moves. Returns the offset applied.
+int DragSplitter(TArrangement &arrangement, int splitter, int offset);
+
+// ---- Tabs --------------------------------------------------------------------
+
+// A panel's tab strip is hidden when single tabs are hidden and it has one tab.
+bool TabStripVisible(const TArrangement &arrangement, int panel);
+// The tab menu is offered on panels with more than one tab.
+bool TabMenuOffered(const TArrangement &arrangement, int panel);
+
+// A tab became the shown one of its panel.
+void TabShown(TArrangement &arrangement, int panel, int tab);
+// A mouse button went down on a panel: its active tab becomes the tab menu's target.
+void PanelClicked(TArrangement &arrangement, int panel);
+
+// Brings every tab with the caption forward in its panel and returns them, in
+// panel and tab order; the caller runs the caption's action for each. "Current
+// Path" means the Current Folder tab while the current-path panel sits on it.
+QVector<TTabPlace> ShowFrame(TArrangement &arrangement, const QString &caption);
+
+// Whether the active tab of panel source may be dropped onto panel target:
+// another existing panel, and a source that has a tab to give.
+bool CanDropTab(const TArrangement &arrangement, int source, int target);
+// Moves the source panel's active tab with its frames to the end of the
+// target panel and makes it the active tab there and the tab menu's target.
+// Returns false, changing nothing, when CanDropTab refuses.
+bool MoveTabToPanel(TArrangement &arrangement, int source, int target);
+
+struct TTabMenuState {
+    QString Title; // "Move <caption> to"; empty without a target tab
+    bool Leftmost = false;
+    bool Left = false;
+    bool Right = false;
+    bool Rightmost = false;
+};
+TTabMenuState TabMenuState(const TArrangement &arrangement);
+
+enum class TTabMove { Leftmost, Left, Right, Rightmost };
+// Moves the tab menu's target tab within its panel; the tab keeps its frames
+// and its active state. Returns whether it moved.
+bool MoveTabWithinPanel(TArrangement &arrangement, TTabMove move);
+
+// ---- The saved arrangement (section Layout of local.ini) ----------------------
+
+struct TWindowPlacement {
+    bool Maximized = false;
+    QRect Bounds; // the normal (not maximised) bounds
+    bool operator==(const TWindowPlacement &o) const
+    {
+        return Maximized == o.Maximized && Bounds == o.Bounds;
+    }
+};
+
+// Absent values are those the section did not hold (or held unreadably).
+struct TSavedPanel {
+    std::optional<int> Width, Height, Left, Top;
+    int PageCount = -1;
+    bool operator==(const TSavedPanel &o) const
+    {
+        return Width == o.Width && Height == o.Height && Left == o.Left && Top == o.Top
+               && PageCount == o.PageCount;
+    }
+};
+
+struct TSavedSplitter {
+    std::optional<int> Top, Left, Width, Height;
+    bool operator==(const TSavedSplitter &o) const
+    {
+        return Top == o.Top && Left == o.Left && Width == o.Width && Height == o.Height;
+    }
+};
+
+struct TSavedLayout {
+    int Index = DefaultLayout;
+    bool Maximized = false;
+    int IDELeft = 0;
+    std::optional<int> IDEWidth; // absent: the screen's width
+    int IDETop = 0;
+    std::optional<int> IDEHeight; // absent: half the screen's height
+    bool Hidesingles = false;
+    QVector<TSavedPanel> Panels;
+    QVector<TSavedSplitter> Splitters;
+    std::array<TTabPlace, FrameCount> Frames; // by TFrameId; none when absent
+    bool operator==(const TSavedLayout &o) const;
+};
+
+// Reading never takes more than this many panels or splitters, whatever the
+// counts claim.
+constexpr int MaxSavedControls = 64;
+
+TSavedLayout SavedLayoutOf(const TArrangement &arrangement, const TWindowPlacement &window);
+// Erases section Layout and writes the saved arrangement into it.
+void WriteLayoutSection(TIniFile &ini, const TSavedLayout &saved);
+TSavedLayout ReadLayoutSection(const TIniFile &ini);
+// The saved arrangement of a local.ini; none when the file does not exist,
+// in which case the window keeps its own placement and gets the default layout.
+std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName);
+
+// Where the window goes: the saved placement, with the screen's width and half
+// its height for absent or non-positive sizes, no larger than all screens
+// together, and moved to the top left of the primary screen (and made to fit
+// it) when too little of it would be on any screen. screens holds the screens'
+// available rectangles, the primary one first.
+TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens);
+
+// Builds the saved layout (the default one for an index outside 1 to
+// LayoutCount) for the client size and puts the saved bounds and tabs on it.
+// Saved bounds are taken only when they cover every panel and splitter of the
+// layout and tile the area they describe; they are then fitted to the client
+// size through the anchors. Otherwise the built bounds stay. Likewise saved tab
+// places are taken only when no tab ends up holding two frames; frame keys that
+// name no panel or tab are skipped. Every panel's first tab is active.
+TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize);
