@@ -55,4 +55,11 @@ VEXMIRA_RS(rspleasebepatient_add_pck, "Please be patient while loading the packa
 VEXMIRA_RS(rspleasebepatient_rem_pck, "Please be patient while removing the package...")
 VEXMIRA_RS(rsmalformedreply, "Malformed reply file %s: %s")
 
+// Helper scripts and inter-process replies.
+VEXMIRA_RS(rstempfilesnotremoved, "Some of temporary files / folders cant be removed.")
+VEXMIRA_RS(rserror22, "Errorcode : #22 , File not exist")
+VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
+VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
+VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
+
 #undef VEXMIRA_RS

@@ -1,5 +1,7 @@
 #include "core/workspacesnapshot.h"
 
+#include "core/helperscripts.h"
+
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
 #include "core/utilitiesunit.h"
@@ -344,6 +346,13 @@ void GetVarsReply(const QString &indexFile)
         for (QString &name : names)
             name.clear();
     }
+    // The index may only name our own reply files: anything else is neither
+    // read nor deleted.
+    for (QString &name : names)
+        if (!name.isEmpty() && !IsInReplyFolder(name)) {
+            logMalformed(indexFile, QStringLiteral("names a file outside the reply folder"));
+            name.clear();
+        }
     ParseVariablesSnapshot(names[0]);
     LoadCompletionNames(names[1]);
     LoadOctavePathList(names[2]);

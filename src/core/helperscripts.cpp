@@ -1,0 +1,318 @@
+#include "core/helperscripts.h"
+
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
+#include "core/vexmirastrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <iterator>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kReplies = QStringLiteral("replies");
+
+// The reply folder of the session set up last; empty while none is.
+QString &replyFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void log(const QString &text)
+{
+    if (AppSession)
+        AppSession->LogText(text);
+}
+
+// The error's kind as the File I/O box names it.
+QString fileErrorClass(QFileDevice::FileError e)
+{
+    static const char *const names[] = {"NoError", "ReadError", "WriteError", "FatalError", "ResourceError",
+                                        "OpenError", "AbortError", "TimeOutError", "UnspecifiedError",
+                                        "RemoveError", "RenameError", "PositionError", "ResizeError",
+                                        "PermissionsError", "CopyError"};
+    const int i = int(e);
+    return QStringLiteral("QFileDevice::")
+           + QString::fromLatin1(i >= 0 && i < int(std::size(names)) ? names[i] : "UnspecifiedError");
+}
+
+// Creates one folder level for this user only; EEXIST is reported as such.
+bool makePrivateFolder(const QString &path, int *err)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) == 0)
+        return true;
+    *err = errno;
+    return false;
+}
+
+// Writes a generated file in place of any copy; the File I/O box on failure.
+bool writeGenerated(const QString &fileName, const QString &text)
+{
+    if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
+        QFile::remove(fileName);
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
+        return false;
+    }
+    return true;
+}
+
+QString baseFolder()
+{
+    if (!AppSession)
+        return QString();
+    QString custom;
+    if (ReadCustomTempFolder(AppSession->AppTempFolder() + QStringLiteral("local.ini"), custom))
+        return IncludeTrailingPathDelimiter(custom);
+    return IncludeTrailingPathDelimiter(AppSession->AppTempFolder());
+}
+
+// Claims base + "scripts" + the first free number; empty on failure.
+QString createSessionFolder(const QString &base)
+{
+    if (base.isEmpty())
+        return QString(); // never a folder relative to wherever we run
+    for (int n = 0; n < 100000; ++n) {
+        const QString candidate = base + QStringLiteral("scripts") + QString::number(n);
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink())
+            continue;
+        int err = 0;
+        if (makePrivateFolder(candidate, &err))
+            return candidate;
+        if (err != EEXIST) { // another copy of the program may have just taken it
+            log(QStringLiteral("Cannot create the scripts folder %1: %2")
+                    .arg(candidate, QString::fromLocal8Bit(std::strerror(err))));
+            return QString();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+QString ShellQuote(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString VexmiraServerScript(const QString &folder, qint64 serverId)
+{
+    // Octave runs vcom through the shell: every piece is quoted for the
+    // shell, the fixed part when written here, m and t by strrep at run time
+    // (' becomes '\'' inside single quotes).
+    const QString fixedPart = ShellQuote(folder + QStringLiteral("/vcom")) + QLatin1Char(' ')
+                              + ShellQuote(QString::number(serverId)) + QLatin1Char(' ');
+    const QString quoteArg = QStringLiteral("strrep(%1,'''','''\\''''')");
+    return QStringLiteral("function vexmiraserver(m,t)") + kCrLf
+           + QStringLiteral("s=pwd;cd(") + OctaveStringExpr(folder + QLatin1Char('/')) + QStringLiteral(");") + kCrLf
+           + QStringLiteral("system([") + OctaveStringExpr(fixedPart) + QStringLiteral(",'''',")
+           + quoteArg.arg(QLatin1Char('m')) + QStringLiteral(",''' ''',") + quoteArg.arg(QLatin1Char('t'))
+           + QStringLiteral(",'''']);") + kCrLf
+           + QStringLiteral("cd(s);") + kCrLf
+           + QStringLiteral("endfunction") + kCrLf;
+}
+
+QString TmpNameScript(const QString &replyFolder)
+{
+    return QStringLiteral("function f = Vexmira_tmpname(prefix)") + kCrLf
+           + QStringLiteral("% A fresh, unguessable file name in the session's private reply folder.") + kCrLf
+           + QStringLiteral("if (nargin < 1)") + kCrLf
+           + QStringLiteral("  prefix = 'vx';") + kCrLf
+           + QStringLiteral("end") + kCrLf
+           + QStringLiteral("f = tempname(") + OctaveStringExpr(replyFolder) + QStringLiteral(", prefix);") + kCrLf
+           + QStringLiteral("endfunction") + kCrLf;
+}
+
+bool CopyOneFile(const QString &source, const QString &destination, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString() + QStringLiteral(": ") + source;
+        return false;
+    }
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = out.errorString() + QStringLiteral(": ") + destination;
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        const qint64 n = in.read(buf, sizeof buf);
+        if (n < 0) {
+            if (error)
+                *error = in.errorString() + QStringLiteral(": ") + source;
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buf, n) != n) {
+            if (error)
+                *error = out.errorString() + QStringLiteral(": ") + destination;
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        if (error)
+            *error = out.errorString() + QStringLiteral(": ") + destination;
+        return false;
+    }
+    // vcom must stay executable in the copy.
+    out.setPermissions(in.permissions());
+    return true;
+}
+
+bool CopyFolderFiles(const QString &source, const QString &destination, QString *error)
+{
+    const QString from = IncludeTrailingPathDelimiter(source);
+    const QString to = IncludeTrailingPathDelimiter(destination);
+    // Regular files only (links to them included): sub-folders are skipped,
+    // and a FIFO or device would block the copy.
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &e : entries) {
+        if (e.fileName().isEmpty() || e.isDir())
+            continue;
+        if (!CopyOneFile(from + e.fileName(), to + e.fileName(), error))
+            return false;
+    }
+    return true;
+}
+
+void PrepareHelperScripts(const QString &scriptsFolderSetting)
+{
+    PrepareHelperScripts(scriptsFolderSetting, OctaveServerId());
+}
+
+void PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
+{
+    replyFolder().clear();
+    const QString folder = createSessionFolder(baseFolder());
+
+    QString source = scriptsFolderSetting;
+    if (source.isEmpty() || !QFileInfo(source).isDir())
+        source = (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts");
+
+    bool ok = !folder.isEmpty();
+    const QString replies = folder + QLatin1Char('/') + kReplies;
+    if (ok) {
+        int err = 0;
+        ok = makePrivateFolder(replies, &err);
+        if (!ok)
+            log(QStringLiteral("Cannot create the reply folder %1: %2")
+                    .arg(replies, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    if (ok) {
+        QString error;
+        ok = CopyFolderFiles(source, folder, &error);
+        if (!ok)
+            log(QStringLiteral("Copying the helper scripts failed: ") + error);
+    }
+    if (ok) {
+        // A scripts folder of the user's own may lack the sender: take the
+        // program's.
+        const QString vcom = folder + QStringLiteral("/vcom");
+        const QString programVcom =
+            (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts/vcom");
+        if (!QFileInfo(vcom).isFile() && QFileInfo(programVcom).isFile()) {
+            QString error;
+            if (!CopyOneFile(programVcom, vcom, &error))
+                log(QStringLiteral("Copying vcom failed: ") + error);
+        }
+    }
+
+    if (!ok) {
+        // Leave no half-filled folder behind; the helpers then run from the
+        // setting's folder.
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(scriptsFolderSetting) + QStringLiteral(");"));
+        return;
+    }
+
+    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"), VexmiraServerScript(folder, serverId));
+    writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies));
+    if (AppSession)
+        AppSession->SetTempScriptsFolder(folder);
+    replyFolder() = replies;
+    SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");"));
+}
+
+QString ReplyFolder()
+{
+    return replyFolder();
+}
+
+bool IsInReplyFolder(const QString &fileName)
+{
+    const QString folder = replyFolder();
+    if (folder.isEmpty() || fileName.isEmpty())
+        return false;
+    const QFileInfo info(fileName);
+    if (!info.isAbsolute())
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    return QFileInfo(canonical).absolutePath() == canonicalFolder;
+}
+
+void CleanTempScriptsFolder()
+{
+    replyFolder().clear();
+    if (!AppSession)
+        return;
+    const QString folder = AppSession->TempScriptsFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QFileInfoList entries = QDir(folder).entryInfoList(all, QDir::NoSort);
+    for (const QFileInfo &e : entries)
+        if (!e.isSymLink() && e.isFile() && !e.isWritable())
+            QFile(e.filePath()).setPermissions(QFile::permissions(e.filePath()) | QFileDevice::WriteOwner);
+
+    // Entries go as files; the reply folder is ours and goes with its files.
+    // Anything else that is a folder cannot be deleted as a file.
+    auto removeReplies = [&](const QString &path) {
+        for (const QFileInfo &r : QDir(path).entryInfoList(all, QDir::NoSort))
+            if (!QFile::remove(r.filePath()))
+                return false;
+        return QDir().rmdir(path);
+    };
+    bool ok = true;
+    for (const QFileInfo &e : entries) {
+        if (e.fileName().isEmpty())
+            continue;
+        const bool replies = e.fileName() == kReplies && e.isDir() && !e.isSymLink();
+        ok = replies ? removeReplies(e.filePath()) : QFile::remove(e.filePath());
+        if (!ok)
+            break;
+    }
+    if (ok)
+        ok = QDir().rmdir(folder);
+    if (!ok)
+        MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
+}

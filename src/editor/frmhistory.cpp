@@ -1,0 +1,54 @@
+#include "editor/frmhistory.h"
+
+#include "core/globalvariables.h"
+#include "core/tcolor.h"
+#include "core/vexmirastrings.h"
+#include "editor/historylines.h"
+
+#include <QVBoxLayout>
+#include <Qsci/qsciscintilla.h>
+
+THistoryFrame::THistoryFrame(QWidget *parent)
+    : QWidget(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
+{
+    setObjectName(QStringLiteral("HistoryFrame"));
+    setWindowTitle(rshistory);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_editor->setObjectName(QStringLiteral("history"));
+    m_editor->setReadOnly(true);
+    m_editor->setUtf8(true);
+    m_editor->setMarginWidth(1, 0);
+    layout->addWidget(m_editor);
+    m_lines->OnChanged = [this] { refresh(); };
+    m_lines->OnShowLine = [this](int line) { showLine(line); };
+}
+
+THistoryFrame::~THistoryFrame()
+{
+    delete m_lines;
+}
+
+void THistoryFrame::Setup()
+{
+    m_editor->setFont(EditorFont.toQFont());
+    m_editor->setPaper(TColorToQColor(Background_color));
+}
+
+void THistoryFrame::AddLine(const QString &text)
+{
+    m_lines->AddLine(text);
+}
+
+void THistoryFrame::refresh()
+{
+    m_editor->setText(m_lines->Lines.join(QLatin1Char('\n')));
+    m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
+}
+
+void THistoryFrame::showLine(int line)
+{
+    m_editor->setCursorPosition(line, 0);
+    m_editor->setFirstVisibleLine(line);
+}

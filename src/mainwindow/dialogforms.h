@@ -1,0 +1,42 @@
+// The dialog forms created once at start-up and kept for the whole run.
+// A form whose own behaviour is not built yet is a plain dialog with its
+// name and caption; each is replaced by its real class when that is built.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#define VEXMIRA_PLAIN_FORM(Class)                                   \
+    class Class : public QDialog                                    \
+    {                                                               \
+    public:                                                         \
+        explicit Class(QWidget *parent = nullptr);                  \
+    };
+
+VEXMIRA_PLAIN_FORM(Tpreferencesform)
+VEXMIRA_PLAIN_FORM(TsearcherForm)
+VEXMIRA_PLAIN_FORM(Tfilepropertyform)
+VEXMIRA_PLAIN_FORM(TviewcontentsForm)
+VEXMIRA_PLAIN_FORM(TloadselectionFrm)
+VEXMIRA_PLAIN_FORM(TimportForm)
+VEXMIRA_PLAIN_FORM(TPathsform)
+VEXMIRA_PLAIN_FORM(Toctavefinderform)
+VEXMIRA_PLAIN_FORM(Tconfigform)
+VEXMIRA_PLAIN_FORM(Tinspackages)
+VEXMIRA_PLAIN_FORM(Tpackagefunctionsform)
+VEXMIRA_PLAIN_FORM(TPackageinstallationaskForm)
+VEXMIRA_PLAIN_FORM(TpackageinfoForm)
+VEXMIRA_PLAIN_FORM(TFontForm)
+VEXMIRA_PLAIN_FORM(TcompletionForm)
+VEXMIRA_PLAIN_FORM(Tusertoolbarform)
+VEXMIRA_PLAIN_FORM(TpluginsForm)
+VEXMIRA_PLAIN_FORM(TplugindetailsForm)
+VEXMIRA_PLAIN_FORM(TPathChangeAddform)
+
+#undef VEXMIRA_PLAIN_FORM
+
+// Creates the start-up forms in their order, calling step after each one.
+// The forms built elsewhere are created through the factories given.
+class QWidget;
+void CreateStartupForms(QWidget *owner, const std::function<void()> &step);
+QDialog *StartupForm(const QString &name); // by form name, e.g. "preferencesform"

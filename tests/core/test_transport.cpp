@@ -1,0 +1,616 @@
+// The transport between Octave and the IDE: vcom, the per-session helper
+// folder, the message servers and their dispatch, and the real Octave
+// posting through all of them.
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/helperscripts.h"
+#include "core/tinifile.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
+const QString kVcom = kProgramDir + QStringLiteral("/scripts/vcom");
+
+struct Recorder : TOctaveInput {
+    QStringList sent;
+    bool IsRunning() const override { return true; }
+    void WriteInput(const QByteArray &b) override { sent << QString::fromUtf8(b).chopped(1); }
+};
+
+// Keeps every message it is given.
+struct RecordingServer : TMessageServer {
+    QStringList messages;
+    void HandleMessage(const QString &text) override { messages << text; }
+};
+
+// The real communication server, which also notes each message and the
+// reply file's content before the dispatch reads it.
+struct SpyServer : Tvexmira_octave_communication {
+    QStringList messages;
+    QHash<QString, QByteArray> contents;
+    void HandleMessage(const QString &text) override
+    {
+        messages << text;
+        const QString arg = TrimBlanks(text.section(QLatin1Char('\t'), 1));
+        QFile f(arg);
+        if (!arg.isEmpty() && QFileInfo(arg).isFile() && f.open(QIODevice::ReadOnly))
+            contents.insert(arg, f.readAll());
+        Tvexmira_octave_communication::HandleMessage(text);
+    }
+};
+
+// octave-cli on pipes, the way the console drives it.
+struct OctaveChild : TOctaveInput {
+    QProcess p;
+    QByteArray out;
+    explicit OctaveChild(const QString &workDir)
+    {
+        p.setWorkingDirectory(workDir);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~OctaveChild() override
+    {
+        p.write("exit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // The output of command, up to a marker printed after it. The event loop
+    // runs meanwhile, so that the servers take their messages in.
+    QString run(const QString &command)
+    {
+        static int n = 0;
+        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
+        out.clear();
+        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker) && t.elapsed() < 30000) {
+            QTest::qWait(5);
+            out += p.readAll();
+        }
+        return QString::fromUtf8(out);
+    }
+};
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    QString workDir;
+    QStringList boxes;
+    QStringList calls;
+    OctaveChild *octave = nullptr;
+    SpyServer *spy = nullptr;
+
+    // A fresh per-session folder from the program's scripts (its reply
+    // folder becomes ReplyFolder()); the commands sent are returned.
+    QStringList prepareSession(qint64 id = 1)
+    {
+        Recorder r;
+        SetOctaveInput(&r);
+        PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"), id);
+        SetOctaveInput(nullptr);
+        return r.sent;
+    }
+
+    // The real Octave with the helper folder on its path and the
+    // communication server listening under its process id.
+    void startOctave()
+    {
+        if (octave)
+            return;
+        octave = new OctaveChild(workDir);
+        QVERIFY(octave->IsRunning());
+        SetOctaveInput(octave);
+        spy = new SpyServer;
+        QVERIFY(spy->StartOctaveServer(octave->p.processId()));
+        PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"));
+        octave->run(QString());
+    }
+
+    QString sessionLog() const { return QString::fromUtf8(readFile(AppSession->Logfilename())); }
+
+    int runVcom(const QStringList &args, QString *err = nullptr, qint64 *ms = nullptr)
+    {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(kVcom, args);
+        p.waitForStarted();
+        // The event loop must run: the server reads while vcom waits for it.
+        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
+            QTest::qWait(5);
+        if (err)
+            *err = QString::fromUtf8(p.readAllStandardError());
+        if (ms)
+            *ms = t.elapsed();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tmp = new QTemporaryDir;
+        QVERIFY(tmp->isValid());
+        qputenv("TMPDIR", tmp->path().toUtf8()); // sockets and the session log stay here
+        workDir = tmp->filePath(QStringLiteral("work"));
+        QDir().mkpath(workDir);
+        // Every character the shell or Octave could take for syntax.
+        const QString cfg = tmp->filePath(QStringLiteral("cfg it's \"$(touch PWNED4)\" ; `touch PWNED5`"));
+        AppSession = new TvexmiraSession(kProgramDir, cfg);
+        SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
+        QVERIFY2(QFileInfo(kVcom).isExecutable(), qPrintable(kVcom));
+    }
+
+    void cleanupTestCase()
+    {
+        SetOctaveInput(nullptr);
+        delete octave;
+        delete spy;
+        ClearWordHandlers();
+        SetMessageHandler({});
+        delete AppSession;
+        AppSession = nullptr;
+        delete tmp;
+    }
+
+    void init()
+    {
+        boxes.clear();
+        calls.clear();
+    }
+
+    // ---- vcom -------------------------------------------------------------
+
+    void vcomDelivers_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("word and argument") << QStringList{"Vexmira_GetVars", "/a/b c.txt"}
+                                           << "Vexmira_GetVars\t/a/b c.txt";
+        QTest::newRow("arguments joined by one blank") << QStringList{"w", "a", "b  c"} << "w\ta b  c";
+        QTest::newRow("no argument still has the tab") << QStringList{"Vexmira_cest"} << "Vexmira_cest\t";
+        QTest::newRow("shell syntax stays text") << QStringList{"w", "a'b \"c\" $(id); `id` \\"}
+                                                 << "w\ta'b \"c\" $(id); `id` \\";
+        QTest::newRow("non-ASCII") << QStringList{"w", "/tmp/ä ö/ü.txt"} << "w\t/tmp/ä ö/ü.txt";
+    }
+    void vcomDelivers()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        RecordingServer server;
+        const QString id = QString::number(700000 + getpid() % 100000);
+        QVERIFY(server.listen(QStringLiteral("vexmira") + id));
+        qint64 ms = 0;
+        QCOMPARE(runVcom(QStringList{id} + args, nullptr, &ms), 0);
+        QTRY_COMPARE(server.messages, QStringList{message});
+        QVERIFY2(ms < 1500, qPrintable(QString::number(ms))); // the server's close ends the wait
+    }
+
+    void vcomRefuses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no server") << QStringList{"999999", "w", "x"} << 1;
+        QTest::newRow("no word") << QStringList{"999999"} << 2;
+        QTest::newRow("id that is not a number") << QStringList{"../x", "w"} << 2;
+    }
+    void vcomRefuses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QString err;
+        QCOMPARE(runVcom(args, &err), exitCode);
+        QVERIFY(!err.isEmpty());
+    }
+
+    void vcomFindsTheSocketWhereQtPutsIt()
+    {
+        // TMPDIR reached through a link and with a trailing slash: both
+        // sides must end at the same canonical folder.
+        const QString real = tmp->filePath(QStringLiteral("realtmp"));
+        const QString link = tmp->filePath(QStringLiteral("linktmp"));
+        QDir().mkpath(real);
+        QVERIFY(QFile::link(real, link));
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", (link + QLatin1Char('/')).toUtf8());
+        RecordingServer server;
+        QVERIFY(server.listen(QStringLiteral("vexmira424242")));
+        QVERIFY(QFileInfo::exists(real + QStringLiteral("/vexmira424242")));
+        QCOMPARE(runVcom({"424242", "w", "x"}), 0);
+        QTRY_COMPARE(server.messages, QStringList{"w\tx"});
+        server.close();
+        qputenv("TMPDIR", saved);
+    }
+
+    // ---- Helper-script set-up ---------------------------------------------
+
+    void generatedServerScript()
+    {
+        QCOMPARE(VexmiraServerScript(QStringLiteral("/tmp/scripts0"), 4242),
+                 QStringLiteral("function vexmiraserver(m,t)\r\n"
+                                "s=pwd;cd('/tmp/scripts0/');\r\n"
+                                "system(['''/tmp/scripts0/vcom'' ''4242'' ','''',strrep(m,'''','''\\'''''),"
+                                "''' ''',strrep(t,'''','''\\'''''),'''']);\r\n"
+                                "cd(s);\r\n"
+                                "endfunction\r\n"));
+        // A quote in the folder is quoted for the shell, then for Octave.
+        QVERIFY(VexmiraServerScript(QStringLiteral("/t/it's"), 1).contains(QStringLiteral("'''/t/it''\\''''s/vcom''")));
+    }
+
+    void prepareCopiesIntoTheNextFreeFolder()
+    {
+        // The custom temporary folder is the base; scripts0 and scripts1 are taken.
+        const QString base = tmp->filePath(QStringLiteral("custom"));
+        QDir().mkpath(base + QStringLiteral("/scripts0"));
+        QDir().mkpath(base + QStringLiteral("/scripts1"));
+        writeFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QByteArray());
+        WriteCustomTempFolder(AppSession->AppTempFolder() + QStringLiteral("local.ini"), base, true);
+
+        const QString source = tmp->filePath(QStringLiteral("source"));
+        QDir().mkpath(source + QStringLiteral("/sub"));
+        writeFile(source + QStringLiteral("/sub/inner.m"), "x");
+        writeFile(source + QStringLiteral("/Vexmira_GetVars.m"), "function Vexmira_GetVars()\nend\n");
+        writeFile(source + QStringLiteral("/vexmiraserver.m"), "stale copy");
+        QVERIFY(QFile::copy(kVcom, source + QStringLiteral("/vcom")));
+
+        Recorder r;
+        SetOctaveInput(&r);
+        PrepareHelperScripts(source, 4242);
+        SetOctaveInput(nullptr);
+        QFile::remove(AppSession->AppTempFolder() + QStringLiteral("local.ini"));
+
+        const QString folder = base + QStringLiteral("/scripts2");
+        QCOMPARE(AppSession->TempScriptsFolder(), folder);
+        QCOMPARE(r.sent, QStringList{QStringLiteral("addpath('%1');").arg(folder)});
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_GetVars.m")).isFile());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/sub")));
+        QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
+                 VexmiraServerScript(folder, 4242));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/vcom")).isExecutable());
+        QCOMPARE(ReplyFolder(), folder + QStringLiteral("/replies"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(ReplyFolder()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QVERIFY(readFile(folder + QStringLiteral("/Vexmira_tmpname.m")).contains("tempname("));
+    }
+
+    void prepareFallsBackWhenTheCopyFails()
+    {
+        // A file named like the reply folder cannot be copied over it.
+        const QString source = tmp->filePath(QStringLiteral("badsource"));
+        QDir().mkpath(source);
+        writeFile(source + QStringLiteral("/replies"), "x");
+        const QString before = AppSession->TempScriptsFolder();
+        const QStringList folders = QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+        Recorder r;
+        SetOctaveInput(&r);
+        PrepareHelperScripts(source, 1);
+        SetOctaveInput(nullptr);
+
+        QCOMPARE(r.sent, QStringList{QStringLiteral("addpath('%1');").arg(source)});
+        QCOMPARE(AppSession->TempScriptsFolder(), before);
+        QVERIFY(ReplyFolder().isEmpty());
+        QCOMPARE(QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
+    }
+
+    void cleanTempScriptsFolder_data()
+    {
+        QTest::addColumn<bool>("foreignSubfolder");
+        QTest::newRow("files, a read-only one, the replies") << false;
+        QTest::newRow("a sub-folder of someone else's") << true;
+    }
+    void cleanTempScriptsFolder()
+    {
+        QFETCH(bool, foreignSubfolder);
+        prepareSession();
+        const QString folder = AppSession->TempScriptsFolder();
+        writeFile(ReplyFolder() + QStringLiteral("/left"), "x");
+        writeFile(folder + QStringLiteral("/ro.m"), "x");
+        QFile::setPermissions(folder + QStringLiteral("/ro.m"), QFileDevice::ReadOwner);
+        if (foreignSubfolder)
+            QDir().mkpath(folder + QStringLiteral("/zz"));
+
+        CleanTempScriptsFolder();
+
+        QCOMPARE(QFileInfo::exists(folder), foreignSubfolder);
+        QCOMPARE(boxes, foreignSubfolder ? QStringList{"Some of temporary files / folders cant be removed."}
+                                         : QStringList{});
+        QVERIFY(ReplyFolder().isEmpty());
+    }
+
+    // ---- Dispatch -----------------------------------------------------------
+
+    void dispatch_data()
+    {
+        QTest::addColumn<QString>("message"); // %F: the reply file
+        QTest::addColumn<QString>("file");    // where %F lies
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("fileKept");
+        const QStringList none;
+        QTest::newRow("clc with a tab") << "clc\t" << "" << QStringList{"clc:"} << none << true;
+        QTest::newRow("clc without a tab") << "clc" << "" << none << none << true;
+        QTest::newRow("word-only word ignores the file rule") << "Vexmira_cest\tanything" << ""
+                                                              << QStringList{"Vexmira_cest:anything"} << none << true;
+        QTest::newRow("blanks around both parts") << " Vexmira_GetVars \t %F " << "reply"
+                                                  << QStringList{"Vexmira_GetVars:%F"} << none << true;
+        QTest::newRow("lower-case word") << "vexmira_getvars\t%F" << "reply" << none << none << true;
+        QTest::newRow("unknown word") << "Vexmira_nope\t%F" << "reply" << none << none << true;
+        QTest::newRow("no tab") << "Vexmira_GetVars %F" << "reply" << none << none << true;
+        QTest::newRow("missing file") << "Vexmira_GetVars\t%F" << "missing" << none << none << true;
+        QTest::newRow("file outside the reply folder") << "Vexmira_GetVars\t%F" << "outside" << none << none << true;
+        QTest::newRow("link out of the reply folder") << "Vexmira_GetVars\t%F" << "link" << none << none << true;
+        QTest::newRow("relative name") << "Vexmira_GetVars\treplies/x" << "" << none << none << true;
+        QTest::newRow("ignored word") << "Vexmira_GetVars2\t%F" << "reply" << none << none << true;
+        QTest::newRow("open list") << "open\t%F" << "reply" << QStringList{"open:%F"} << none << true;
+        QTest::newRow("reply nobody handles yet is deleted") << "Vexmira_ocnf\t%F" << "reply" << none << none << false;
+        QTest::newRow("data view keeps the kind") << "Vexmira_DataView\t%F" << "reply"
+                                                  << QStringList{"view:-1:%F"} << none << true;
+        QTest::newRow("cell view") << "Vexmira_CellView\t%F" << "reply" << QStringList{"view:3:%F"} << none << true;
+        QTest::newRow("char view") << "Vexmira_ChView\t%F" << "reply" << QStringList{"view:2:%F"} << none << true;
+        QTest::newRow("struct view") << "Vexmira_StView\t%F" << "reply" << QStringList{"view:4:%F"} << none << true;
+        QTest::newRow("unreadable data view") << "Vexmira_DataView\t%F" << "fifo" << none
+                                              << QStringList{"disp(\"Errorcode : #22 , File not exist\");"} << true;
+        QTest::newRow("unreadable struct view") << "Vexmira_StView\t%F" << "fifo" << none
+                                                << QStringList{"disp(\"Errorcode : #6 , File not exist\");"} << true;
+        QTest::newRow("gov reply is deleted") << "Vexmira_gov\t%F" << "reply" << none << none << false;
+    }
+    void dispatch()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, file);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, fileKept);
+
+        prepareSession();
+        ClearWordHandlers();
+        for (const char *w : {"clc", "history", "Vexmira_cest", "Vexmira_GetVars", "Vexmira_m2", "Vexmira_PathList",
+                              "Vexmira_PckList", "Vexmira_gpd", "open", "edit"}) {
+            const QString word = QString::fromLatin1(w);
+            QVERIFY(SetWordHandler(word, [this, word](const QString &a) { this->calls << word + ":" + a; }));
+        }
+        QVERIFY(!SetWordHandler(QStringLiteral("Vexmira_gov"), [](const QString &) {}));
+        SetViewerLoader([this](int kind, const QString &f) { this->calls << QStringLiteral("view:%1:%2").arg(kind).arg(f); });
+
+        QString path;
+        const QString outside = tmp->filePath(QStringLiteral("outside.txt"));
+        writeFile(outside, "x");
+        if (file == "reply") {
+            path = ReplyFolder() + QStringLiteral("/r1");
+            writeFile(path, "x");
+        } else if (file == "missing") {
+            path = ReplyFolder() + QStringLiteral("/none");
+        } else if (file == "outside") {
+            path = outside;
+        } else if (file == "link") {
+            path = ReplyFolder() + QStringLiteral("/ln");
+            QVERIFY(QFile::link(outside, path));
+        } else if (file == "fifo") {
+            path = ReplyFolder() + QStringLiteral("/fifo");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        for (QString &c : calls)
+            c.replace(QStringLiteral("%F"), path);
+
+        Recorder r;
+        SetOctaveInput(&r);
+        Tvexmira_octave_communication server;
+        server.HandleMessage(QString(message).replace(QStringLiteral("%F"), path));
+        SetOctaveInput(nullptr);
+        SetViewerLoader({});
+
+        QCOMPARE(this->calls, calls);
+        QCOMPARE(r.sent, sent);
+        if (!path.isEmpty() && file != "missing")
+            QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), fileKept);
+        QVERIFY(QFileInfo::exists(outside)); // never deleted through a message
+    }
+
+    void loadVarsReply_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("malformed");
+        QTest::newRow("four fields") << QByteArray("a|1x1|8|double\n") << QStringList{"a,1x1,8,double"} << false;
+        QTest::newRow("name only") << QByteArray("b\n") << QStringList{"b,,,"} << false;
+        QTest::newRow("blank lines, CR LF") << QByteArray("\r\n  \r\na|2x3|48|double\r\nc|1x5|5|char\r\n")
+                                            << QStringList{"a,2x3,48,double", "c,1x5,5,char"} << false;
+        QTest::newRow("cut off in the last line") << QByteArray("a|1x1|8|double\nb|1x1|8|dou")
+                                                  << QStringList{"a,1x1,8,double", "b,1x1,8,dou"} << false;
+        QTest::newRow("binary lines dropped") << (QByteArray("a|1x1|8|double\n") + QByteArray("\x00\x01|x\n", 5)
+                                                  + "\xff\xfe|y\nc|1x1|1|logical\n")
+                                              << QStringList{"a,1x1,8,double", "c,1x1,1,logical"} << true;
+        QTest::newRow("no name") << QByteArray("|1x1|8|double\n") << QStringList{} << true;
+        QByteArray huge = QByteArray("a|1x1|8|double\n").repeated(int(MaxReplyBytes / 15) + 10);
+        QTest::newRow("larger than the limit") << huge << QStringList{} << true;
+    }
+    void loadVarsReply()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, malformed);
+        prepareSession();
+        const QString file = ReplyFolder() + QStringLiteral("/lv");
+        writeFile(file, content);
+        QStringList got;
+        int shown = 0;
+        SetLoadVarsHandler([&](const QVector<TLoadVarsEntry> &list) {
+            ++shown;
+            for (const TLoadVarsEntry &e : list)
+                got << QStringList{e.Name, e.Size, e.Bytes, e.Class}.join(',');
+        });
+        const int logBefore = sessionLog().count(QStringLiteral("Malformed reply file"));
+        Tvexmira_octave_communication server;
+        server.HandleMessage(QStringLiteral("Vexmira_LoadVars\t") + file);
+        SetLoadVarsHandler({});
+
+        if (QTest::currentDataTag() == QByteArray("larger than the limit")) {
+            QVERIFY(got.size() < MaxLoadVarsEntries + 1 && !got.isEmpty());
+            QVERIFY(got.size() < int(MaxReplyBytes / 15) + 1);
+        } else {
+            QCOMPARE(got, entries);
+            QCOMPARE(shown, entries.isEmpty() ? 0 : 1);
+        }
+        QCOMPARE(LoadVarsEntries.size(), got.size());
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(sessionLog().count(QStringLiteral("Malformed reply file")) > logBefore, malformed);
+    }
+
+    // ---- Server names -----------------------------------------------------
+
+    void serverNames()
+    {
+        // The file server takes the first name nobody answers under.
+        Tvexmira_FileServer first;
+        Tvexmira_FileServer second;
+        QCOMPARE(first.serverName(), QStringLiteral("vexmira0"));
+        QCOMPARE(second.serverName(), QStringLiteral("vexmira1"));
+        QStringList opened;
+        SetFileServerHandler([&](const QString &f) { opened << f; });
+        const QString file = tmp->filePath(QStringLiteral("open me.m"));
+        writeFile(file, "x");
+        QLocalSocket s;
+        s.connectToServer(QStringLiteral("vexmira1"));
+        QVERIFY(s.waitForConnected(2000));
+        s.write(file.toUtf8());
+        s.disconnectFromServer();
+        QTRY_COMPARE(opened, QStringList{file});
+        SetFileServerHandler({});
+
+        // A restart under a new id leaves the old name.
+        Tvexmira_octave_communication comm;
+        QVERIFY(comm.StartOctaveServer(5551));
+        QVERIFY(TMessageServer::ServerIsRunning(QStringLiteral("vexmira5551")));
+        QVERIFY(comm.StartOctaveServer(5552));
+        QVERIFY(!TMessageServer::ServerIsRunning(QStringLiteral("vexmira5551")));
+        QVERIFY(TMessageServer::ServerIsRunning(QStringLiteral("vexmira5552")));
+        QCOMPARE(OctaveServerId(), qint64(5552));
+    }
+
+    // ---- The real Octave ------------------------------------------------------
+
+    void octavePostsThroughTheSessionFolder()
+    {
+        startOctave();
+        ClearWordHandlers();
+        QStringList cest;
+        SetWordHandler(QStringLiteral("Vexmira_cest"), [&](const QString &a) { cest << a; });
+
+        octave->run(QStringLiteral("Vexmira_cest;"));
+        QTRY_COMPARE(cest, QStringList{QString()});
+
+        // A hostile argument arrives verbatim and runs nothing.
+        const QString hostile = QStringLiteral("a'b \"c\" $(touch PWNED1) ; touch PWNED2 `touch PWNED3` \\ 'end");
+        octave->run(QStringLiteral("vexmiraserver('Vexmira_cest', ") + OctaveStringExpr(hostile) + QStringLiteral(");"));
+        QTRY_COMPARE(cest.size(), 2);
+        QCOMPARE(cest.at(1), hostile);
+
+        // Reply names come from the private reply folder.
+        const QString out = octave->run(QStringLiteral("disp(Vexmira_tmpname('x'))"));
+        QVERIFY2(out.contains(ReplyFolder() + QStringLiteral("/x")), qPrintable(out));
+
+        // The Octave information reply is read and deleted.
+        spy->messages.clear();
+        octave->run(QStringLiteral("  Vexmira_gov;"));
+        QTRY_COMPARE(spy->messages.size(), 1);
+        const QString gov = spy->messages.at(0).section(QLatin1Char('\t'), 1);
+        QVERIFY(spy->messages.at(0).startsWith(QStringLiteral("Vexmira_gov\t")));
+        QVERIFY(gov.startsWith(ReplyFolder() + QLatin1Char('/')));
+        QVERIFY(spy->contents.value(gov).contains("version=7"));
+        QVERIFY(!QFileInfo::exists(gov));
+
+        // A data file's variables come back as the list.
+        QVector<TLoadVarsEntry> listed;
+        SetLoadVarsHandler([&](const QVector<TLoadVarsEntry> &e) { listed = e; });
+        const QString mat = workDir + QStringLiteral("/d.mat");
+        octave->run(QStringLiteral("a=magic(3); s='hi'; save('-mat-binary', ") + OctaveStringExpr(mat)
+                    + QStringLiteral(", 'a', 's'); clear a s"));
+        octave->run(QStringLiteral("Vexmira_LoadVars(load('-mat-binary',") + OctaveStringExpr(mat) + QStringLiteral("));"));
+        QTRY_COMPARE(listed.size(), 2);
+        SetLoadVarsHandler({});
+        QCOMPARE(QStringList({listed[0].Name, listed[0].Size, listed[0].Bytes, listed[0].Class}),
+                 QStringList({"a", "3x3", "72", "double"}));
+        QCOMPARE(QStringList({listed[1].Name, listed[1].Size, listed[1].Class}), QStringList({"s", "1x2", "char"}));
+        QCOMPARE(QDir(ReplyFolder()).entryList(QDir::Files), QStringList{});
+
+        for (const QString &dir : {workDir, AppSession->TempScriptsFolder(), AppSession->AppTempFolder(), tmp->path()})
+            QCOMPARE(QDir(dir).entryList({"PWNED*"}), QStringList{});
+        QVERIFY(octave->run(QStringLiteral("disp(pwd)")).contains(workDir + QLatin1Char('\n')));
+    }
+
+    void octaveHelpersWithoutReply()
+    {
+        startOctave();
+        // The missing-function hook keeps Octave's own error and adds its hints.
+        octave->run(QStringLiteral("missing_function_hook('Vexmira_mf');"));
+        QString out = octave->run(QStringLiteral("no_such_function_xyz(1)"));
+        QVERIFY2(out.contains(QStringLiteral("'no_such_function_xyz' undefined")), qPrintable(out));
+        out = octave->run(QStringLiteral("linprog(1)"));
+        QVERIFY2(out.contains(QStringLiteral("'linprog' undefined")) && out.contains(QStringLiteral("glpk")),
+                 qPrintable(out));
+
+        // Breakpoints: silent when set, a warning when dbstop set none.
+        writeFile(workDir + QStringLiteral("/bpf.m"), "function r = bpf(x)\n  r = x + 1;\nend\n");
+        out = octave->run(QStringLiteral("Vexmira_bp('bpf.m',dbstop('bpf','2'));"));
+        QVERIFY2(!out.contains(QStringLiteral("warning")), qPrintable(out));
+        out = octave->run(QStringLiteral("Vexmira_bp('bpf.m',dbstop('bpf','40'));"));
+        QVERIFY2(out.contains(QStringLiteral("warning: no breakpoint could be set there in bpf.m")), qPrintable(out));
+        octave->run(QStringLiteral("dbclear all"));
+
+        out = octave->run(QStringLiteral("Vexmira_pkgend('');Vexmira_pkgend('un');"));
+        QVERIFY2(out.contains(QStringLiteral("Package installation finished.\nPackage removal finished.")), qPrintable(out));
+
+        const QString folder = tmp->filePath(QStringLiteral("on path"));
+        QDir().mkpath(folder);
+        const QString onPath = QStringLiteral("printf('onpath=%d\\n',any(strcmp(strsplit(path,pathsep),")
+                               + OctaveStringExpr(folder) + QStringLiteral(")))");
+        QVERIFY(octave->run(onPath).contains(QStringLiteral("onpath=0")));
+        octave->run(QStringLiteral("Vexmira_ipup(") + OctaveStringExpr(folder) + QStringLiteral(");"));
+        out = octave->run(onPath);
+        QVERIFY2(out.contains(QStringLiteral("onpath=1")), qPrintable(out));
+        out = octave->run(QStringLiteral("Vexmira_ipup('/no/such/folder');"));
+        QVERIFY2(out.contains(QStringLiteral("warning: /no/such/folder is not a folder")), qPrintable(out));
+        QVERIFY(octave->IsRunning());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "test_transport.moc"

@@ -1,0 +1,148 @@
+// vcom: posts one message to a running Vexmira.
+//
+//   vcom <id> <word> [argument...]
+//
+// Sends word, a tab and the arguments joined by single blanks to the local
+// server "vexmira<id>", whose socket lies where Qt's QLocalServer puts it:
+// the canonical temporary folder (TMPDIR, else /tmp) followed by the name.
+// The message is written whole and the sending side closed; the server reads
+// up to the end and closes, so the message has been taken in when vcom ends
+// and messages of one sender arrive in order. Exit status: 0 delivered,
+// 1 not delivered, 2 bad usage. Standard input is never read.
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// How long to wait for the server to take the message in once it has been
+// written: a busy receiver still gets it later from the socket.
+constexpr int kAckTimeoutMs = 2000;
+
+int fail(const std::string &text)
+{
+    std::fprintf(stderr, "vcom: %s\n", text.c_str());
+    return 1;
+}
+
+// Mirrors QDir::tempPath() on Unix: TMPDIR or /tmp, made canonical; a folder
+// that cannot be resolved gives an empty text, as Qt's canonicalPath() does.
+std::string tempFolder()
+{
+    const char *env = std::getenv("TMPDIR");
+    std::string dir = (env && *env) ? env : "/tmp";
+    char resolved[PATH_MAX];
+    if (!realpath(dir.c_str(), resolved))
+        return std::string();
+    dir = resolved;
+    if (dir == "/")
+        return std::string(); // Qt joins "/" and "/name" to "/name"
+    return dir;
+}
+
+bool allDigits(const char *s)
+{
+    if (!*s)
+        return false;
+    for (; *s; ++s)
+        if (*s < '0' || *s > '9')
+            return false;
+    return true;
+}
+
+bool writeAll(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Waits until the server closes its end (or the time is up).
+void awaitClose(int fd)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kAckTimeoutMs);
+    char buf[256];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: vcom <id> <word> [argument...]\n");
+        return 2;
+    }
+    if (!allDigits(argv[1])) {
+        std::fprintf(stderr, "vcom: the id must be a decimal number: %s\n", argv[1]);
+        return 2;
+    }
+
+    std::string message = argv[2];
+    message += '\t';
+    for (int i = 3; i < argc; ++i) {
+        if (i > 3)
+            message += ' ';
+        message += argv[i];
+    }
+
+    const std::string path = tempFolder() + "/vexmira" + argv[1];
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return fail("socket path too long: " + path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return fail(std::string("cannot create a socket: ") + std::strerror(errno));
+    int rc;
+    do
+        rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
+    while (rc < 0 && errno == EINTR);
+    if (rc < 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("no Vexmira listening at " + path + ": " + std::strerror(err));
+    }
+    if (!writeAll(fd, message)) {
+        const int err = errno;
+        ::close(fd);
+        return fail("cannot send to " + path + ": " + std::strerror(err));
+    }
+    ::shutdown(fd, SHUT_WR);
+    awaitClose(fd);
+    ::close(fd);
+    return 0;
+}
