@@ -259,6 +259,11 @@ void PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
     SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");"));
 }
 
+void SetReplyFolder(const QString &folder)
+{
+    replyFolder() = folder;
+}
+
 QString ReplyFolder()
 {
     return replyFolder();

@@ -35,6 +35,8 @@ QString ReplyFolder();
 // True when fileName is an absolute name of an existing entry directly in
 // ReplyFolder() (after resolving links).
 bool IsInReplyFolder(const QString &fileName);
+// Names the folder whose files count as replies (set by PrepareHelperScripts).
+void SetReplyFolder(const QString &folder);
 
 // The two generated helper files (their contents), for the folder D and the
 // server id. Each line ends with CR LF.

@@ -3,6 +3,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
+#include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
 
 #include <QDir>
@@ -234,6 +235,7 @@ private slots:
         writeFile(index, (QStringList{snap, names, paths}.join('\n') + '\n').toUtf8());
         const int logBefore = logText().count("Malformed reply");
 
+        SetReplyFolder(tmp.path());
         GetVarsReply(index);
 
         QCOMPARE(calls, expectedCalls);
@@ -255,6 +257,7 @@ private slots:
         const QString names = path("n2.tmp"), index = path("i2.tmp");
         writeFile(names, QByteArray("a\0b\n", 4));
         writeFile(index, (path("gone.tmp") + "\n" + names + "\n").toUtf8());
+        SetReplyFolder(tmp.path());
         GetVarsReply(index);
         QCOMPARE(calls, QStringList{"buttons"});
         QCOMPARE(CompletionNames, QStringList{"keep"});
@@ -267,6 +270,22 @@ private slots:
         QVERIFY(calls.isEmpty());
     }
 
+    void indexNamingForeignFiles()
+    {
+        // An index may name only reply files: a file elsewhere is neither
+        // read nor deleted.
+        QTemporaryDir other;
+        const QString foreign = other.filePath("precious.txt"), index = path("i3.tmp");
+        writeFile(foreign, "1 0 0 0\n/\n");
+        writeFile(index, (foreign + "\n" + foreign + "\n" + foreign + "\n").toUtf8());
+        SetReplyFolder(tmp.path());
+        CompletionNames = QStringList{"keep"};
+        GetVarsReply(index);
+        QVERIFY(QFile::exists(foreign));
+        QVERIFY(!QFile::exists(index));
+        QCOMPARE(CompletionNames, QStringList{"keep"});
+    }
+
     // The real Octave: variables, a breakpoint and a stop, through
     // Vexmira_GetVars with stand-ins for the transport.
     void endToEndWithOctave()
@@ -275,6 +294,7 @@ private slots:
         QVERIFY(work.isValid());
         const QString replies = work.filePath("replies"), posted = work.filePath("posted.txt");
         QVERIFY(QDir().mkpath(replies));
+        SetReplyFolder(replies);
         writeFile(work.filePath("Vexmira_tmpname.m"),
                   ("function f = Vexmira_tmpname (prefix)\n  f = tempname ('" + QString(replies).replace("'", "''")
                    + "', prefix);\nend\n").toUtf8());
