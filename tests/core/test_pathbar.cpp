@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "../common/octavepeers.h"
+
 namespace {
 QPoint centre(const TPixRect &r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
@@ -34,35 +36,6 @@ QString rectsText(const QVector<TPixRect> &rs)
     return parts.join(QLatin1Char(' '));
 }
 
-// The real octave-cli on pipes, the way the console drives it.
-struct RealOctave : TOctaveInput {
-    QProcess p;
-    RealOctave()
-    {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~RealOctave() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    QString runUntil(const QString &command, const QString &marker)
-    {
-        SendOctaveCommand(command + "\ndisp('" + marker + "')");
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker.toUtf8()) && t.elapsed() < 20000)
-            if (p.waitForReadyRead(200))
-                out += p.readAll();
-        return QString::fromUtf8(out);
-    }
-};
 }
 
 class TestPathBar : public QObject

@@ -8,45 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-struct Recorder : TOctaveInput {
-    bool running = true;
-    QList<QByteArray> writes;
-    bool IsRunning() const override { return running; }
-    void WriteInput(const QByteArray &b) override { writes << b; }
-};
+#include "../common/octavepeers.h"
 
-// The real octave-cli on pipes, the way the console drives it.
-struct RealOctave : TOctaveInput {
-    QProcess p;
-    RealOctave()
-    {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~RealOctave() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // Output up to the marker that the last command printed.
-    QString runUntil(const QString &command, const QString &marker)
-    {
-        SendOctaveCommand(command + "\ndisp('" + marker + "')");
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker.toUtf8()) && t.elapsed() < 20000)
-            if (p.waitForReadyRead(200))
-                out += p.readAll();
-        return QString::fromUtf8(out);
-    }
-};
-}
 
 class TestSenders : public QObject
 {
@@ -69,7 +32,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, written);
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         SendOctaveCommand(text);
         QCOMPARE(r.writes, QList<QByteArray>{written});
@@ -77,7 +40,7 @@ private slots:
 
     void notRunningWritesNothingButFlags()
     {
-        Recorder r;
+        RecordingOctave r;
         r.running = false;
         SetOctaveInput(&r);
         CommandPending = false;
@@ -93,7 +56,7 @@ private slots:
         QTemporaryDir tmp;
         const QString quoted = tmp.filePath("it's");
         QDir().mkpath(quoted);
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         SendFormatCommand(" long ");
         SetMissingFunctionHook();

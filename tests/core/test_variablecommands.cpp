@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/octavepeers.h"
+
 namespace {
 struct Recorder : TOctaveInput {
     bool running = true;
@@ -21,35 +23,6 @@ struct Recorder : TOctaveInput {
     void WriteInput(const QByteArray &b) override { writes << QString::fromUtf8(b); }
 };
 
-struct RealOctave : TOctaveInput {
-    QProcess p;
-    RealOctave()
-    {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~RealOctave() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // Octave's output up to the marker printed after everything sent so far.
-    QString upTo(const QString &marker)
-    {
-        SendOctaveCommand("disp('" + marker + "')");
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker.toUtf8() + '\n') && t.elapsed() < 60000)
-            if (p.waitForReadyRead(200))
-                out += p.readAll();
-        return QString::fromUtf8(out);
-    }
-};
 
 void setWorkspace(const QStringList &names, const QStringList &selected = {})
 {
