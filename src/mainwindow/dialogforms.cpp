@@ -1,5 +1,8 @@
 #include "mainwindow/dialogforms.h"
 
+#include "mainwindow/qfen_au.h"
+#include "mainwindow/qfen_qs.h"
+
 #include <QHash>
 #include <QPointer>
 
@@ -47,10 +50,10 @@ void CreateStartupForms(QWidget *owner, const std::function<void()> &step)
 {
     const std::function<QDialog *()> order[] = {
         [owner] { return new Tpreferencesform(owner); },
-        [owner] { auto *d = new QDialog(owner); d->setObjectName(QStringLiteral("Aboutform")); d->setWindowTitle(QStringLiteral("About")); return d; },
-        [owner] { auto *d = new QDialog(owner); d->setObjectName(QStringLiteral("questionFRM")); d->setWindowTitle(QStringLiteral("Question")); return d; },
+        [owner] { return new TAboutform(owner); },
+        [owner] { return new TquestionFRM(owner); },
         [owner] { return new TsearcherForm(owner); },
-        [owner] { auto *d = new QDialog(owner); d->setObjectName(QStringLiteral("printform")); d->setWindowTitle(QStringLiteral("Print...")); return d; },
+        nullptr, // the printer set-up form: nothing shows it
         [owner] { return new Tfilepropertyform(owner); },
         [owner] { return new TviewcontentsForm(owner); },
         [owner] { return new TloadselectionFrm(owner); },
@@ -70,8 +73,10 @@ void CreateStartupForms(QWidget *owner, const std::function<void()> &step)
         [owner] { return new TPathChangeAddform(owner); },
     };
     for (const auto &make : order) {
-        QDialog *d = make();
-        forms().insert(d->objectName(), d);
+        if (make) {
+            QDialog *d = make();
+            forms().insert(d->objectName(), d);
+        }
         if (step)
             step();
     }
