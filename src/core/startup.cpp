@@ -8,9 +8,42 @@
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
+#include "mainwindow/dialogforms.h"
+#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/splashform.h"
 #include "mainwindow/unit1.h"
 
 #include <QApplication>
+
+namespace {
+// Every exception that escapes an event handler reaches the main window's
+// handler instead of ending the program.
+class TVexmiraApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            report(&e);
+        } catch (...) {
+            report(nullptr);
+        }
+        return false;
+    }
+
+private:
+    static void report(const std::exception *e)
+    {
+        if (MainIDE)
+            MainIDE->ApplicationProperties1Exception(e);
+        else if (AppSession)
+            AppSession->LogException(e, QStringLiteral("start-up"));
+    }
+};
+}
 
 void WireOctaveSession(TconsoleFrame *console)
 {
@@ -29,30 +62,48 @@ void WireOctaveSession(TconsoleFrame *console)
     SetWordHandler(QStringLiteral("Vexmira_cest"), [console](const QString &) { console->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
     SetWordHandler(QStringLiteral("Vexmira_m2"), [](const QString &file) { GetVarsReply(file); });
+    SetFileServerHandler([](const QString &file) {
+        if (MainIDE)
+            MainIDE->ApplicationProperties1DropFiles({file});
+    });
+    VariableCommandHooks.AskVariableName = [](QString &name) { return AskVariableName(name); };
+    VariableCommandHooks.AskText = [](QString &text, const QString &caption, const QString &prompt,
+                                      const QString &initial) { return AskText(text, caption, prompt, initial); };
 }
 
 int RunVexmira(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TVexmiraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexmira"));
     InitializeIPCServers();
     InitializeGlobals();
 
+    QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
     for (int i = 1; i < argc; ++i)
         window->CommandLineFiles << QString::fromLocal8Bit(argv[i]);
     WireOctaveSession(window->consoleFrame);
     TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
-    window->show();
+
+    splashform = new Tsplashform;
+    splashform->show();
+    QApplication::processEvents();
+    CreateStartupForms(window, SplashStep);
+    SplashStarting();
+    if (showsplashscreen) {
+        delete splashform;
+        splashform = nullptr;
+    }
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
         window->consoleFrame->ConnectToOctave();
     StartupComplete = true;
+    window->showMaximized();
 
     const int rc = app.exec();
+    delete splashform;
+    splashform = nullptr;
     delete window;
-    CleanTempScriptsFolder();
-    AppSession->EndSession();
     FinalizeIPCServers();
     FinalizeGlobals();
     return rc;

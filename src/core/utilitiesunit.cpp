@@ -394,6 +394,38 @@ bool FileCanBeOpened(const QString &fileName)
     return FileExistsAndOpenable(fileName);
 }
 
+bool IsTextSample(const QByteArray &sample)
+{
+    QByteArray s = sample;
+    bool utf16 = false;
+    if (s.startsWith("\xEF\xBB\xBF"))
+        s.remove(0, 3);
+    else if (s.startsWith("\xFF\xFE") || s.startsWith("\xFE\xFF")) {
+        utf16 = true;
+        s.remove(0, 2);
+    }
+    bool lineEnd = false;
+    for (const char ch : std::as_const(s)) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 10 || c == 13)
+            lineEnd = true;
+        if (c >= 32 || c == 9 || c == 10 || c == 12 || c == 13 || c == 26 || (utf16 && c == 0))
+            continue;
+        return false;
+    }
+    return !(sample.size() >= 1024 && !lineEnd);
+}
+
+bool IsTextFile(const QString &fileName)
+{
+    if (!FileExistsAndOpenable(fileName))
+        return false;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return IsTextSample(f.read(1024));
+}
+
 void ShowFileIOError(const QString &className, const QString &message)
 {
     MessageDlg(rserror, rsfileioerr + QStringLiteral("\r\n") + className + QStringLiteral("\r\n") + message,

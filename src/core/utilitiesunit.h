@@ -106,6 +106,12 @@ bool IsScriptsFolderValid(const QString &folder);
 void RelabelStandardButtons();
 bool FileExistsAndOpenable(const QString &fileName);
 bool FileCanBeOpened(const QString &fileName);
+// A file is text when its first up to 1024 bytes hold only tab, line feed,
+// form feed, carriage return, the end-of-file mark and bytes 32 to 255 (a
+// byte-order mark skipped; zero bytes allowed after a UTF-16 one); an empty
+// file is text; a full sample without line ends is not.
+bool IsTextFile(const QString &fileName);
+bool IsTextSample(const QByteArray &sample);
 void SaveEditorAsHtml(QsciScintilla *editor);
 void SaveEditorAsText(QsciScintilla *editor);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).

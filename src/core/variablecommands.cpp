@@ -70,17 +70,6 @@ QString initialFolder()
     return AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
 }
 
-// The platform's text-file test: a regular file whose beginning holds no
-// NUL byte.
-bool isTextFile(const QString &fileName)
-{
-    if (!FileExistsAndOpenable(fileName))
-        return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return !f.read(8192).contains('\0');
-}
 
 // "disp('text');" for a notice in the console.
 QString dispCommand(const QString &text)
@@ -292,7 +281,7 @@ void LoadVariablesDialog()
         if (!option.isEmpty()) {
             LoadFileName = file;
             LoadVariablesFromFile(file, option);
-        } else if (isTextFile(file) && VariableCommandHooks.OpenImportFile) {
+        } else if (IsTextFile(file) && VariableCommandHooks.OpenImportFile) {
             VariableCommandHooks.OpenImportFile(file, QStringLiteral(" "));
         }
     }

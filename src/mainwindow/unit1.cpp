@@ -1,52 +1,303 @@
 #include "mainwindow/unit1.h"
 
+#include "core/conststrings.h"
 #include "core/frmconsole.h"
 #include "core/globalvariables.h"
+#include "core/helperscripts.h"
 #include "core/octaveprocess.h"
+#include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/workspacesnapshot.h"
+#include "editor/frmhistory.h"
+#include "editor/frmscripts.h"
 #include "editor/historylines.h"
+#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/layoutengine.h"
+#include "mainwindow/panelhost.h"
+#include "mainwindow/uguide.h"
+#include "mainwindow/upathchange.h"
+#include "workspace/frmdirfiles.h"
+#include "workspace/frmvarlist.h"
+#include "workspace/frmvarview.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QTabWidget>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <typeinfo>
 
 TMainIDE *MainIDE = nullptr;
 
+std::function<bool(const QString &, const QStringList &)> TMainIDE::StartLauncher =
+    [](const QString &program, const QStringList &args) { return QProcess::startDetached(program, args); };
+
+std::function<void(QWidget *, const QString &)> TMainIDE::ShowExceptionWindow = [](QWidget *parent,
+                                                                                  const QString &text) {
+    QDialog window(parent);
+    window.setObjectName(QStringLiteral("ExceptionWindow"));
+    window.setWindowTitle(QStringLiteral("Program Exception"));
+    window.resize(600, 400);
+    auto *layout = new QVBoxLayout(&window);
+    auto *memo = new QPlainTextEdit(&window);
+    memo->setReadOnly(true);
+    memo->setPlainText(text);
+    layout->addWidget(memo);
+    window.exec();
+};
+
 TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("MainIDE"));
-    setWindowTitle(QStringLiteral("Vexmira"));
-    History = new THistoryLines;
-    auto *panel = new QTabWidget(this);
-    panel->setObjectName(QStringLiteral("panel1"));
-    consoleFrame = new TconsoleFrame(panel);
-    consoleFrame->SetHistory(History);
-    panel->addTab(consoleFrame, rsconsole);
-    setCentralWidget(panel);
-    consoleFrame->DoonCreate();
-    resize(1000, 700);
     MainIDE = this;
+    setObjectName(QStringLiteral("MainIDE"));
+    LayoutRestored = false;
+    setWindowTitle(QStringLiteral("Vexmira"));
+    setAcceptDrops(true);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The ribbon's pages are switched by actions only, never by tabs.
+    m_ribbon = new QStackedWidget(central);
+    m_ribbon->setObjectName(QStringLiteral("PageControl1"));
+    m_ribbon->setFixedHeight(0);
+    layout->addWidget(m_ribbon);
+    m_host = new TPanelHost(central);
+    m_host->setObjectName(QStringLiteral("PanelHost"));
+    layout->addWidget(m_host, 1);
+    setCentralWidget(central);
+
+    scriptsFrame = new TscriptsFrame(m_host);
+    HistoryFrame = new THistoryFrame(m_host);
+    HistoryFrame->Setup();
+    DirFilesFrame = new TDirFilesFrame(m_host);
+    VarListFrame = new TVarListFrame(m_host);
+    VarViewFrame = new TVarViewFrame(m_host);
+    CurrentPathFrame = new TCurrentPathFrame(m_host);
+    CurrentPathFrame->CreatePathBar();
+    CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
+    consoleFrame = new TconsoleFrame(m_host);
+    consoleFrame->SetHistory(HistoryFrame->Lines());
+    consoleFrame->DoonCreate();
+
+    m_host->SetFrame(TFrameId::Scripts, scriptsFrame);
+    m_host->SetFrame(TFrameId::History, HistoryFrame);
+    m_host->SetFrame(TFrameId::DirFiles, DirFilesFrame);
+    m_host->SetFrame(TFrameId::VarList, VarListFrame);
+    m_host->SetFrame(TFrameId::VarView, VarViewFrame);
+    m_host->SetFrame(TFrameId::CurrentPath, CurrentPathFrame);
+    m_host->SetFrame(TFrameId::Console, consoleFrame);
+    m_host->ServeLayoutToSettings();
+
+    if (GuideMessages)
+        UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    SnapshotRefreshHooks.SetCurrentFolder = [this](const QString &folder) { SetCurrentFolder(folder); };
+    resize(1200, 800);
 }
 
 TMainIDE::~TMainIDE()
 {
+    SnapshotRefreshHooks.SetCurrentFolder = nullptr;
     if (MainIDE == this)
         MainIDE = nullptr;
-    delete History;
+}
+
+void TMainIDE::LoadLayout()
+{
+    const std::optional<TSavedLayout> saved =
+        AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
+    if (saved) {
+        QVector<QRect> screens;
+        for (QScreen *s : QGuiApplication::screens())
+            screens << s->availableGeometry();
+        const TWindowPlacement place = SaneWindowPlacement(*saved, screens);
+        if (place.Bounds.isValid())
+            setGeometry(place.Bounds);
+        if (place.Maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    m_host->RestoreLayout(saved);
+}
+
+void TMainIDE::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!LayoutRestored) {
+        LoadLayout();
+        LayoutRestored = true;
+        consoleFrame->FocusConsole();
+    }
+}
+
+void TMainIDE::ShowFrame(const QString &caption)
+{
+    m_host->ShowFrame(caption);
+}
+
+void TMainIDE::SetCurrentFolder(const QString &folder)
+{
+    if (CurrentPathFrame && CurrentPathFrame->idedirs)
+        CurrentPathFrame->idedirs->SetPath(folder);
+}
+
+void TMainIDE::idedirspathSet(const QString &folder)
+{
+    CommandPending = true;
+    ChangeOctaveDir(folder);
+}
+
+// ---- files ------------------------------------------------------------------
+
+void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
+{
+    bool nonScript = false;
+    for (const QString &name : fileNames) {
+        const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+        const int dot = base.lastIndexOf(QLatin1Char('.'));
+        const QString ext = dot >= 0 ? base.mid(dot) : QString();
+        if (ext == GetString(84)) {
+            // Scripts open in the editor once it exists.
+            continue;
+        }
+        nonScript = true;
+        const QString option = LoadOptionForFile(name);
+        if (!option.isEmpty()) {
+            LoadFileName = name;
+            LoadVariablesFromFile(name, option);
+        } else if (IsTextFile(name) && VariableCommandHooks.OpenImportFile) {
+            VariableCommandHooks.OpenImportFile(name, QStringLiteral(" "));
+        }
+    }
+    CommandPending = false;
+    if (nonScript)
+        RequestVariables();
 }
 
 void TMainIDE::OpenCommandLineFiles()
 {
-    if (m_commandLineFilesOpened)
+    if (CommandLineFilesOpened)
         return;
-    m_commandLineFilesOpened = true;
+    QStringList files;
+    for (const QString &arg : std::as_const(CommandLineFiles))
+        if (QFileInfo(arg).isFile())
+            files << QFileInfo(arg).absoluteFilePath();
+    if (!files.isEmpty())
+        ApplicationProperties1DropFiles(files);
+    CommandLineFilesOpened = true;
+}
+
+void TMainIDE::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TMainIDE::dropEvent(QDropEvent *e)
+{
+    QStringList files;
+    for (const QUrl &url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (!files.isEmpty()) {
+        ApplicationProperties1DropFiles(files);
+        e->acceptProposedAction();
+    }
+}
+
+// ---- closing -------------------------------------------------------------------
+
+bool TMainIDE::FormCloseQuery()
+{
+    // Modified scripts are asked about here once the scripts panel holds them.
+    return true;
+}
+
+void TMainIDE::endOctave()
+{
+    consoleFrame->connectionlosttimer()->stop();
+    consoleFrame->readpipetimer()->stop();
+    consoleFrame->octave()->Shutdown();
+    CleanTempScriptsFolder();
+}
+
+bool TMainIDE::FormClose()
+{
+    if (RestartRequested) {
+        RestartRequested = false;
+        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(5);
+        if (QFileInfo(launcher).isFile()) {
+            // The launcher waits until this process has ended, so the new
+            // instance reads what this one writes below.
+            StartLauncher(launcher, {GetString(6).trimmed(), QStringLiteral("--pid"),
+                                     QString::number(QCoreApplication::applicationPid())});
+        } else if (MessageDlg(rserror,
+                              QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +
+                                  QStringLiteral("\r\n") + launcher + QStringLiteral("\r\n") +
+                                  QStringLiteral("Would you like to close Vexmira?"),
+                              mtError, mbYes | mbNo) != mrYes) {
+            return false;
+        }
+    }
+    if (!SkipSettingsSave)
+        SaveSettings();
+    endOctave();
+    if (AppSession)
+        AppSession->EndSession();
+    m_closed = true;
+    return true;
 }
 
 void TMainIDE::closeEvent(QCloseEvent *e)
 {
-    SaveSettings();
-    consoleFrame->connectionlosttimer()->stop();
-    consoleFrame->readpipetimer()->stop();
-    consoleFrame->octave()->Shutdown();
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    if (!FormCloseQuery() || !FormClose()) {
+        e->ignore();
+        return;
+    }
     e->accept();
+}
+
+// ---- unhandled exceptions ----------------------------------------------------------
+
+QString TMainIDE::DumpException(const std::exception *e)
+{
+    QString text = QStringLiteral("Program exception! \r\nStacktrace:\r\n\r\n");
+    if (e)
+        text += QStringLiteral("Exception class: ") + QString::fromLatin1(typeid(*e).name()) +
+                QStringLiteral("\r\nMessage: ") + QString::fromLocal8Bit(e->what()) + QStringLiteral("\r\n");
+    return text;
+}
+
+void TMainIDE::ApplicationProperties1Exception(const std::exception *e)
+{
+    if (AppSession) {
+        AppSession->LogException(e, QStringLiteral("___________DumpExceptionCallStack______________"));
+    }
+    const QString dump = DumpException(e);
+    if (AppSession)
+        AppSession->LogException(e, dump);
+
+    ShowExceptionWindow(this, QStringLiteral("An Exception Occurred. Please see the following exception message. "
+                                             "Please save it if you'd like to report it.\n\n") + dump);
+
+    if (MessageDlg(rsquestion, QStringLiteral("Would you like to continue working?"), mtConfirmation,
+                   mbYes | mbNo) != mrYes) {
+        // Octave and the per-session scripts folder must not outlive us.
+        endOctave();
+        std::_Exit(1);
+    }
+    MessageDlg(rsinfo, QStringLiteral("The exception was written to the following log file.\r\n") +
+                           (AppSession ? AppSession->GetLogfilename() : QString()),
+               mtInformation, mbOK);
 }

@@ -1,11 +1,20 @@
-// The main window.
+// The main window: the seven panels in their layout, the close sequence,
+// dropped and command-line files, and the unhandled-exception handler.
 #pragma once
 
 #include <QMainWindow>
 #include <QStringList>
+#include <exception>
 
 class TconsoleFrame;
-class THistoryLines;
+class THistoryFrame;
+class TscriptsFrame;
+class TDirFilesFrame;
+class TVarListFrame;
+class TVarViewFrame;
+class TCurrentPathFrame;
+class TPanelHost;
+class QStackedWidget;
 
 class TMainIDE : public QMainWindow
 {
@@ -14,18 +23,52 @@ public:
     explicit TMainIDE(QWidget *parent = nullptr);
     ~TMainIDE() override;
 
+    bool CommandLineFilesOpened = false;
+    bool LayoutRestored = false;
+    THistoryFrame *HistoryFrame = nullptr;
+    TscriptsFrame *scriptsFrame = nullptr;
+    TDirFilesFrame *DirFilesFrame = nullptr;
+    TVarListFrame *VarListFrame = nullptr;
+    TVarViewFrame *VarViewFrame = nullptr;
+    TCurrentPathFrame *CurrentPathFrame = nullptr;
     TconsoleFrame *consoleFrame = nullptr;
-    THistoryLines *History = nullptr;
+    bool SkipSettingsSave = false;
+    int UserToolbarTipIndex = -1;
+    TPanelHost *Panels() const { return m_host; }
 
-    // Files named on the command line, opened once after the first connection.
+    // Files named on the command line; opened once, after the first connection.
     QStringList CommandLineFiles;
     void OpenCommandLineFiles();
+    void ApplicationProperties1DropFiles(const QStringList &fileNames);
+    void SetCurrentFolder(const QString &folder);
+    void idedirspathSet(const QString &folder);
+    void ShowFrame(const QString &caption);
+
+    // The close question and the close sequence; false when the close is refused.
+    bool FormCloseQuery();
+    bool FormClose();
+    // The handler of every exception that no code caught.
+    void ApplicationProperties1Exception(const std::exception *e);
+    static QString DumpException(const std::exception *e);
+
+    // Test seams: where the restart launcher is started (path, arguments),
+    // and how the exception dump is shown.
+    static std::function<bool(const QString &, const QStringList &)> StartLauncher;
+    static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
-    bool m_commandLineFilesOpened = false;
+    void LoadLayout();
+    void endOctave();
+
+    TPanelHost *m_host = nullptr;
+    QStackedWidget *m_ribbon = nullptr;
+    bool m_closed = false;
 };
 
 extern TMainIDE *MainIDE;

@@ -220,6 +220,27 @@ private slots:
         QVERIFY(IsScriptsFolderValid(tmp.path()));
     }
 
+    void textFileTest_data()
+    {
+        QTest::addColumn<QByteArray>("sample");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("plain lines") << QByteArray("a=1;\r\nb=2;\n") << true;
+        QTest::newRow("latin-1 and tabs") << QByteArray("caf\xe9\t\x1a\x0c\n") << true;
+        QTest::newRow("NUL byte") << QByteArray("ab\0cd\n", 6) << false;
+        QTest::newRow("control byte") << QByteArray("ab\x01\n") << false;
+        QTest::newRow("utf-16 allows zeros") << QByteArray("\xff\xfe" "a\0\n\0", 6) << true;
+        QTest::newRow("utf-8 mark skipped") << QByteArray("\xef\xbb\xbfx\n") << true;
+        QTest::newRow("full sample without line ends") << QByteArray(1024, 'x') << false;
+        QTest::newRow("short sample without line ends") << QByteArray(100, 'x') << true;
+    }
+    void textFileTest()
+    {
+        QFETCH(QByteArray, sample);
+        QFETCH(bool, text);
+        QCOMPARE(IsTextSample(sample), text);
+    }
+
     void loadFileToStrings()
     {
         QTemporaryDir tmp;

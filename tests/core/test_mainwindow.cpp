@@ -1,0 +1,148 @@
+// The main window: first show, the close sequence with a restart, dropped
+// files, and the exception handler.
+#include "core/globalvariables.h"
+#include "core/executeoctavecommands.h"
+#include "core/tinifile.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "mainwindow/layoutengine.h"
+#include "mainwindow/panelhost.h"
+#include "mainwindow/unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../common/octavepeers.h"
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    QStringList boxes;
+    int answer = mrYes;
+    QList<QStringList> launches;
+
+    void touch(const QString &name, const QByteArray &data = "x")
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        qputenv("TMPDIR", tmp->path().toUtf8());
+        QDir().mkpath(tmp->filePath("prog"));
+        AppSession = new TvexmiraSession(tmp->filePath("prog"), tmp->filePath("cfg"));
+        SetDefaultSettings();
+        boxes.clear();
+        launches.clear();
+        answer = mrYes;
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            return answer;
+        });
+        TMainIDE::StartLauncher = [this](const QString &p, const QStringList &a) {
+            launches << (QStringList{p} + a);
+            return true;
+        };
+        TMainIDE::ShowExceptionWindow = [this](QWidget *, const QString &t) { boxes << t; };
+        RestartRequested = false;
+    }
+    void cleanup()
+    {
+        SetMessageHandler({});
+        delete AppSession;
+        AppSession = nullptr;
+        delete tmp;
+    }
+
+    void firstShowBuildsLayout29WithoutIni()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.Panels()->LayoutIndex(), 29);
+        QVERIFY(w.LayoutRestored);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void savedLayoutComesBack()
+    {
+        {
+            TMainIDE w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.Panels()->ApplyLayout(5);
+            QVERIFY(w.FormClose());
+        }
+        QVERIFY(QFile::exists(AppSession->iniLoc()));
+        TMainIDE again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.Panels()->LayoutIndex(), 5);
+    }
+
+    void restartStartsLauncherThatWaitsForUs()
+    {
+        touch(tmp->filePath("prog/vexmiramultilang"));
+        TMainIDE w;
+        RestartRequested = true;
+        QVERIFY(w.FormClose());
+        QVERIFY(!RestartRequested);
+        QCOMPARE(launches.size(), 1);
+        QCOMPARE(launches.first().mid(1),
+                 (QStringList{"--vexmira", "--pid", QString::number(QCoreApplication::applicationPid())}));
+        QVERIFY(QFile::exists(AppSession->iniLoc())); // the settings were still saved
+    }
+
+    void missingLauncherAnsweredNoKeepsWindowAndNoRestart()
+    {
+        TMainIDE w;
+        RestartRequested = true;
+        answer = mrNo;
+        QVERIFY(!w.FormClose());
+        QVERIFY(!RestartRequested); // a refused close leaves no restart pending
+        QVERIFY(launches.isEmpty());
+        QVERIFY(boxes.first().startsWith("Error : Vexmira can't find vexmiramultilang executable under"));
+    }
+
+    void droppedFilesAreRoutedByKind()
+    {
+        touch(tmp->filePath("a.m"));
+        touch(tmp->filePath("d.mat"));
+        touch(tmp->filePath("D.MAT")); // extensions compare exactly: binary, ignored
+        TMainIDE w;
+        RecordingOctave octave;
+        SetOctaveInput(&octave);
+        CommandPending = true;
+        w.ApplicationProperties1DropFiles({tmp->filePath("a.m")});
+        QVERIFY(!CommandPending);
+        QVERIFY(octave.writes.isEmpty()); // only scripts: no snapshot request
+        w.ApplicationProperties1DropFiles({tmp->filePath("d.mat"), tmp->filePath("D.MAT")});
+        const QStringList sent = octave.texts();
+        QCOMPARE(sent.size(), 2);
+        QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load('-mat-binary',"), qPrintable(sent.first()));
+        QVERIFY(sent.last().contains("Vexmira_GetVars"));
+        SetOctaveInput(nullptr);
+    }
+
+    void exceptionAnsweredYesGoesOn()
+    {
+        TMainIDE w;
+        const std::runtime_error e("boom");
+        w.ApplicationProperties1Exception(&e);
+        QVERIFY(AppSession->ErrorOccured());
+        QVERIFY(boxes.first().contains("Message: boom"));
+        QVERIFY(boxes.last().startsWith("The exception was written to the following log file."));
+        QVERIFY(boxes.last().endsWith(AppSession->GetLogfilename()));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
