@@ -71,17 +71,15 @@ void WireOctaveSession(TconsoleFrame *console)
                                       const QString &initial) { return AskText(text, caption, prompt, initial); };
 }
 
-int RunVexmira(int argc, char *argv[])
+TMainIDE *StartVexmira(const QStringList &arguments)
 {
-    TVexmiraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexmira"));
     InitializeIPCServers();
     InitializeGlobals();
 
     QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
-    for (int i = 1; i < argc; ++i)
-        window->CommandLineFiles << QString::fromLocal8Bit(argv[i]);
+    window->CommandLineFiles = arguments;
     WireOctaveSession(window->consoleFrame);
     TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
 
@@ -99,12 +97,26 @@ int RunVexmira(int argc, char *argv[])
         window->consoleFrame->ConnectToOctave();
     StartupComplete = true;
     window->showMaximized();
+    return window;
+}
 
-    const int rc = app.exec();
+void EndVexmira(TMainIDE *window)
+{
     delete splashform;
     splashform = nullptr;
     delete window;
     FinalizeIPCServers();
     FinalizeGlobals();
+}
+
+int RunVexmira(int argc, char *argv[])
+{
+    TVexmiraApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    TMainIDE *window = StartVexmira(arguments);
+    const int rc = app.exec();
+    EndVexmira(window);
     return rc;
 }

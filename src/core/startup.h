@@ -1,7 +1,15 @@
 // The program's start-up and event loop.
 #pragma once
 
+#include <QStringList>
+
+class TMainIDE;
+
 int RunVexmira(int argc, char *argv[]);
+// The start-up between the application object and the event loop, and the
+// end after it; the arguments are the files named on the command line.
+TMainIDE *StartVexmira(const QStringList &arguments);
+void EndVexmira(TMainIDE *window);
 
 class TconsoleFrame;
 // Connects the console to the message servers, the helper scripts and the

@@ -1,5 +1,7 @@
 #include "mainwindow/panelhost.h"
 
+#include <utility>
+
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/vexmirastrings.h"
@@ -467,11 +469,18 @@ void TPanelHost::takeDownWidgets()
     for (const QPointer<QWidget> &f : m_frames)
         if (f)
             parkFrame(f);
-    qDeleteAll(m_splitters);
-    m_splitters.clear();
-    qDeleteAll(m_panels);
-    m_panels.clear();
+    // The lists are emptied before anything is deleted: a panel being
+    // destroyed still sends events through this host's filter, which must
+    // not find the panels already gone.
+    const auto splitters = std::exchange(m_splitters, {});
+    const auto panels = std::exchange(m_panels, {});
     m_pressPanel = -1;
+    qDeleteAll(splitters);
+    for (QTabWidget *panel : panels) {
+        panel->tabBar()->removeEventFilter(this);
+        panel->removeEventFilter(this);
+        delete panel;
+    }
 }
 
 // A frame on no tab waits, hidden, on the host itself.

@@ -72,6 +72,19 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
+    void switchingLayoutsInAShownWindow()
+    {
+        // Panels being torn down still send events: switching must survive them.
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int n = 1; n <= 29; ++n) {
+            w.Panels()->ApplyLayout(n);
+            QApplication::processEvents();
+            QCOMPARE(w.Panels()->LayoutIndex(), n);
+        }
+    }
+
     void savedLayoutComesBack()
     {
         {
