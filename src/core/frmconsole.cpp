@@ -12,6 +12,7 @@
 #include "core/vexmirastrings.h"
 #include "editor/historylines.h"
 #include "mainwindow/actionregistry.h"
+#include "mainwindow/uguide.h"
 #include "platform/octaveinstallations.h"
 #include "platform/processsnapshot.h"
 
@@ -369,6 +370,8 @@ void TconsoleFrame::DoonCreate()
     m_console->setColor(TColorToQColor(IdentifierColor));
     m_console->setPaper(TColorToQColor(Background_color));
     UpdateStatusText(QString());
+    if (GuideMessages)
+        GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);
 }
 
 // ---- connecting ----------------------------------------------------------------
