@@ -62,7 +62,7 @@ const char *const octaveActionNames[] = {
     "Action_ShowOctaveConfig", "C_cut", "c_copy", "C_paste", "Action_GetvariableList",
     "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
     "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_import",
-    "DF_SearchinFiles", "VV_formatbtn", "menu_consoleformat", "C_find", "C_print", "C_clearConsole",
+    "DF_SearchinFiles", "ToolButton8", "MenuItem23", "C_find", "C_print", "C_clearConsole",
     "SE_Run", "SE_DBContinue", "SE_dbdown", "SE_dbup", "se_dbquit", "SE_DBstep", "C_Interrupt",
     "C_evalselection", "H_evalselection", "H_print", "Action_SaveSelectedVar",
     "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
@@ -952,7 +952,7 @@ void TconsoleFrame::showContextMenu(const QPoint &pos)
         m_popup->addAction(QStringLiteral("Paste"), this, &TconsoleFrame::PasteClipboard)->setEnabled(IsOctaveRunning());
     m_popup->addSeparator();
     QMenu *format = m_popup->addMenu(QStringLiteral("Format"));
-    format->menuAction()->setObjectName(QStringLiteral("menu_consoleformat"));
+    format->menuAction()->setObjectName(QStringLiteral("MenuItem23"));
     for (const char *name : {"cf_none", "cf_free", "cf_rational", "cf_short", "cf_long", "cf_shorte", "cf_longe",
                              "cf_short_E", "cf_Long_E", "cf_Shortg", "cf_Longg", "cf_Short_G", "cf_Long_G", "cf_hex"})
         addNamed(format, name);

@@ -1,0 +1,197 @@
+#include "mainwindow/actionstates.h"
+
+#include "core/conststrings.h"
+#include "core/utilitiesunit.h"
+#include "mainwindow/actionregistry.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Blanks and control characters only.
+bool isBlankLine(const QString &line)
+{
+    for (const QChar c : line)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+// The extension from the last dot on, empty when there is no dot.
+QString captionExtension(const QString &caption)
+{
+    const int dot = caption.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : caption.mid(dot);
+}
+
+// Data files and scripts load by their extension; anything else loads when
+// it reads as text.
+bool loadableFile(const TActionStateFile &f)
+{
+    const QString ext = captionExtension(f.Caption);
+    for (const int id : {134, 223, 224, 225, 226, 78})
+        if (ext == GetString(id))
+            return true;
+    if (ext == QLatin1String(".m"))
+        return true;
+    return IsTextFile(f.FullPath);
+}
+
+bool isFolder(const QString &path) { return QFileInfo(path).isDir(); }
+
+bool isFile(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir();
+}
+
+} // namespace
+
+const QVector<TActionStateControl> &ActionStateControls()
+{
+    static const QVector<TActionStateControl> controls = {
+        {"idedirs", "CurrentPathFrame"},        {"ToolButton8", "VarViewFrame"},
+        {"MenuItem23", "consoleFrame"},         {"Toolbtn_debugStack", "scriptsFrame"},
+        {"ToolBtn_folding", "scriptsFrame"},    {"ToolBtn_fcn", "scriptsFrame"},
+    };
+    return controls;
+}
+
+TActionStates ComputeActionStates(const TActionState &s)
+{
+    TActionStates r;
+    auto set = [&r](std::initializer_list<const char *> names, bool on) {
+        for (const char *n : names)
+            r.insert(QLatin1String(n), on);
+    };
+    const bool R = s.OctaveRunning;
+    const bool A = s.ScriptActive;
+
+    set({"S_saveall"}, s.AnyScriptModified);
+    set({"DF_load", "DF_import", "DF_ViewHelp", "DF_Showfilepropertes", "C_Format", "SF_importFromFile"}, false);
+
+    set({"SF_importFromFile", "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "S_NewFile", "S_openfile",
+         "Action_ShowOctaveConfig", "C_Format", "C_find", "C_print", "C_clearConsole", "Action_GetvariableList",
+         "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
+         "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_SearchinFiles", "H_print",
+         "idedirs", "ToolButton8", "MenuItem23"},
+        R);
+    set({"SE_DBContinue", "se_dbquit", "SE_DBstep"}, R && s.DebugMode);
+    set({"SE_dbdown", "SE_dbup", "Toolbtn_debugStack"}, R && s.DebugStackNotEmpty);
+    set({"C_cut", "c_copy", "C_evalselection"}, R && s.ConsoleHasSelection);
+    set({"C_paste"}, R && s.ConsoleCanPaste);
+    set({"C_Interrupt"}, R && s.CommandRunning);
+    set({"SE_Run"}, R && A);
+    set({"Action_SaveSelectedVar", "Action_deleteSelectedvar", "Action_clearselectedvar",
+         "VL_showSelectedinVariableViewer", "VL_plot", "VL_bar", "VL_stem", "VL_stairs", "VL_Area", "VL_pie",
+         "VL_hist", "VL_dublicatevar"},
+        R && s.SelectedVariables > 0);
+    set({"VL_Rename"}, R && s.SelectedVariables == 1);
+    set({"Action_deleteallvariables"}, R && s.VariableCount > 0);
+    set({"DF_RunScript"}, false);
+
+    if (R && s.SelectedFiles.size() == 1) {
+        const TActionStateFile &f = s.SelectedFiles.first();
+        set({"DF_Showfilepropertes"}, isFile(f.FullPath));
+        set({"DF_import"}, true);
+        set({"DF_RunScript"}, f.Caption.endsWith(QLatin1String(".m")));
+        set({"DF_load"}, loadableFile(f));
+    }
+    set({"DF_ViewHelp"}, r.value(QStringLiteral("DF_RunScript")));
+
+    set({"S_save", "S_Cut", "S_Copy", "S_paste", "S_Undo", "S_Redo", "S_Indent", "S_unindent", "S_comment",
+         "S_uncomment", "S_evalselection"},
+        false);
+    set({"s_unfold", "s_fold", "S_print", "S_find", "S_saveas", "S_gotoline", "S_FindandReplace", "S_selectall",
+         "S_selectline", "S_selectparagraf", "ToolBtn_folding", "ToolBtn_fcn"},
+        A);
+    set({"S_findnext", "S_findprevious"}, A && s.HaveLastSearchText);
+    if (A) {
+        set({"S_save"}, s.ScriptModified);
+        set({"S_Cut", "S_Copy", "S_evalselection"}, s.ScriptHasSelection);
+        set({"S_paste"}, s.ScriptCanPaste);
+        set({"S_Undo"}, s.ScriptCanUndo);
+        set({"S_Redo"}, s.ScriptCanRedo);
+        set({"S_Indent", "S_unindent", "S_comment", "S_uncomment"}, !isBlankLine(s.ScriptCaretLine));
+    }
+
+    set({"H_copy", "H_deleteselection", "H_evalselection"}, s.HistoryHasSelection);
+
+    set({"VV_refresh", "VV_save_StringGrid", "VV_print"}, s.ViewerHasTabs);
+    set({"VV_CutfromTable", "VV_Copyfromtable", "VV_deleteRow", "VV_deleteColumn"}, s.ViewerMultiCellSelection);
+    set({"VV_PastetoTable"}, s.ViewerMultiCellSelection && s.ConsoleCanPaste);
+
+    const bool anyFile = R && !s.SelectedFiles.isEmpty();
+    const int n = anyFile ? s.SelectedFiles.size() : 0;
+    set({"DF_delete", "df_cut", "df_copy", "DF_zip", "DF_tar"}, anyFile);
+    set({"DF_rename", "DF_OSrun"}, n == 1);
+    set({"Df_showcontents"}, n > 0);
+    bool allFolders = anyFile;
+    for (int i = 0; allFolders && i < s.SelectedFiles.size(); ++i)
+        allFolders = isFolder(s.SelectedFiles[i].FullPath);
+    set({"DF_addtoPaths"}, allFolders);
+    return r;
+}
+
+QString EnabledNames(const TActionStates &states)
+{
+    QStringList names;
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        if (it.value())
+            names << it.key();
+    names.sort();
+    return names.join(QLatin1Char(' '));
+}
+
+TActionStateTimer::TActionStateTimer(QWidget *mainWindow, std::function<TActionState()> gather)
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_timer(new QTimer(this)), m_gather(std::move(gather))
+{
+    setObjectName(QStringLiteral("ActionStateTimer"));
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TActionStateTimer::Timer1Timer);
+}
+
+void TActionStateTimer::Timer1Timer()
+{
+    if (m_gather)
+        Apply(ComputeActionStates(m_gather()));
+}
+
+void TActionStateTimer::Apply(const TActionStates &states)
+{
+    QHash<QString, const char *> panelOf;
+    for (const TActionStateControl &c : ActionStateControls())
+        panelOf.insert(QLatin1String(c.name), c.panel);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        const auto panel = panelOf.constFind(it.key());
+        if (panel == panelOf.cend()) {
+            if (QAction *a = FindAction(it.key()))
+                a->setEnabled(it.value());
+            continue;
+        }
+        if (!m_mainWindow)
+            continue;
+        // The names are the panels' own, so look only inside the panel that
+        // owns the control.
+        QWidget *host = m_mainWindow->findChild<QWidget *>(QLatin1String(*panel));
+        QObject *o = host ? host->findChild<QObject *>(it.key()) : nullptr;
+        if (auto *w = qobject_cast<QWidget *>(o))
+            w->setEnabled(it.value());
+        else if (auto *a = qobject_cast<QAction *>(o))
+            a->setEnabled(it.value());
+    }
+}
+
+void StartActionStateTimer(QWidget *mainWindow, std::function<TActionState()> gather)
+{
+    auto *t = mainWindow->findChild<TActionStateTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (t)
+        t->SetGather(std::move(gather));
+    else
+        t = new TActionStateTimer(mainWindow, std::move(gather));
+    t->Timer1()->start();
+}

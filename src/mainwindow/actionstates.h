@@ -1,0 +1,96 @@
+// Which actions and controls of the main window are enabled, worked out
+// once a second from the state of Octave, the panels and the clipboard,
+// and the timer that applies the result.
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+// One selected row of the current folder's file list.
+struct TActionStateFile {
+    QString Caption;  // the row's caption, the file or folder name
+    QString FullPath; // where it is on disk
+};
+
+// Everything the enabled states depend on, read fresh at every tick.
+struct TActionState {
+    bool OctaveRunning = false;   // the console's Octave process runs
+    bool CommandRunning = false;  // the console waits for a command to end
+
+    bool ScriptActive = false;    // the scripts panel has an active script
+    // The active script's editor; read only while ScriptActive.
+    bool ScriptModified = false;
+    bool ScriptHasSelection = false;
+    bool ScriptCanPaste = false;  // editable, and text on the clipboard
+    bool ScriptCanUndo = false;
+    bool ScriptCanRedo = false;
+    QString ScriptCaretLine;      // text of the line holding the caret
+    bool AnyScriptModified = false;
+
+    bool DebugMode = false;          // stopped in the debugger
+    bool DebugStackNotEmpty = false; // the reported call stack has frames
+
+    int SelectedVariables = 0;    // selected rows of the variable list
+    int VariableCount = 0;        // rows of the variable list
+
+    QVector<TActionStateFile> SelectedFiles; // selected rows of the file list
+
+    bool ConsoleHasSelection = false;
+    bool ConsoleCanPaste = false; // the clipboard holds text the console takes
+    bool HistoryHasSelection = false;
+
+    bool ViewerHasTabs = false;            // the variable viewer shows a variable
+    bool ViewerMultiCellSelection = false; // its active grid's selection spans cells
+
+    bool HaveLastSearchText = false; // F3 has something to search for
+};
+
+// Enabled state by objectName: every action and control the timer governs.
+using TActionStates = QMap<QString, bool>;
+
+// The rules, as a plain function of the state. The only outside reads are
+// file-system tests on the selected files' paths.
+TActionStates ComputeActionStates(const TActionState &s);
+
+// The enabled names of a result, sorted, joined by blanks.
+QString EnabledNames(const TActionStates &states);
+
+// The controls among the result's names, each with the objectName of the
+// panel it lives in; every other name is a registered action.
+struct TActionStateControl {
+    const char *name;
+    const char *panel;
+};
+const QVector<TActionStateControl> &ActionStateControls();
+
+// The main window's action-state timer: at every tick it gathers the state
+// and sets the enabled state of every registered action and every control
+// found under the main window; names not there yet are skipped.
+class TActionStateTimer : public QObject
+{
+    Q_OBJECT
+public:
+    TActionStateTimer(QWidget *mainWindow, std::function<TActionState()> gather);
+
+    void SetGather(std::function<TActionState()> gather) { m_gather = std::move(gather); }
+    QTimer *Timer1() const { return m_timer; }
+    void Timer1Timer();
+    // Sets the given states on the actions and controls that exist.
+    void Apply(const TActionStates &states);
+
+private:
+    QWidget *m_mainWindow;
+    QTimer *m_timer;
+    std::function<TActionState()> m_gather;
+};
+
+// Starts the main window's timer (made on the first call, its gather
+// replaced on later ones).
+void StartActionStateTimer(QWidget *mainWindow, std::function<TActionState()> gather);
