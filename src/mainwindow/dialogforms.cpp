@@ -2,6 +2,7 @@
 
 #include "mainwindow/qfen_au.h"
 #include "mainwindow/qfen_qs.h"
+#include "mainwindow/uusericon.h"
 
 #include <QHash>
 #include <QPointer>
@@ -28,7 +29,6 @@ VEXMIRA_PLAIN_FORM_IMPL(TPackageinstallationaskForm, "PackageinstallationaskForm
 VEXMIRA_PLAIN_FORM_IMPL(TpackageinfoForm, "packageinfoForm", "Package Details")
 VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
-VEXMIRA_PLAIN_FORM_IMPL(Tusertoolbarform, "usertoolbarform", "Add button to bar ...")
 VEXMIRA_PLAIN_FORM_IMPL(TpluginsForm, "pluginsForm", "Plugins")
 VEXMIRA_PLAIN_FORM_IMPL(TplugindetailsForm, "plugindetailsForm", "Plugin Details")
 VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
