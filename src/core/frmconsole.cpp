@@ -408,7 +408,7 @@ void TconsoleFrame::ConnectToOctave()
         if (answer == mrOk)
             OpenUrlExternally(Octave_download_page);
         else if (answer == mrYes)
-            ExecuteAction(QStringLiteral("Action_OctaveFinder"));
+            ExecuteAction(QStringLiteral("P_searchoctave"));
         return;
     }
 

@@ -16,6 +16,9 @@
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
+#include "mainwindow/mainwiring.h"
+#include "mainwindow/ribbon.h"
+#include "mainwindow/uusericon.h"
 #include "mainwindow/uguide.h"
 #include "mainwindow/upathchange.h"
 #include "workspace/frmdirfiles.h"
@@ -31,6 +34,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <typeinfo>
 
@@ -68,7 +72,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     // The ribbon's pages are switched by actions only, never by tabs.
     m_ribbon = new QStackedWidget(central);
     m_ribbon->setObjectName(QStringLiteral("PageControl1"));
-    m_ribbon->setFixedHeight(0);
+    m_ribbon->setFixedHeight(RibbonHeight);
     layout->addWidget(m_ribbon);
     m_host = new TPanelHost(central);
     m_host->setObjectName(QStringLiteral("PanelHost"));
@@ -96,6 +100,17 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::CurrentPath, CurrentPathFrame);
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
+    if (TRibbon *ribbon = BuildRibbon(this)) {
+        if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
+            UserToolbar = new Tmytoolbar(page);
+            if (page->layout())
+                page->layout()->addWidget(UserToolbar);
+            if (AppSession)
+                UserToolbar->LoadFromFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"),
+                                          QStringLiteral("usertoolbar"));
+        }
+    }
+    WireMainWindow(this);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
@@ -248,6 +263,8 @@ bool TMainIDE::FormClose()
     }
     if (!SkipSettingsSave)
         SaveSettings();
+    if (UserToolbar && AppSession)
+        UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
     if (AppSession)
         AppSession->EndSession();

@@ -15,6 +15,7 @@ class TVarViewFrame;
 class TCurrentPathFrame;
 class TPanelHost;
 class QStackedWidget;
+class Tmytoolbar;
 
 class TMainIDE : public QMainWindow
 {
@@ -34,6 +35,7 @@ public:
     TconsoleFrame *consoleFrame = nullptr;
     bool SkipSettingsSave = false;
     int UserToolbarTipIndex = -1;
+    Tmytoolbar *UserToolbar = nullptr;
     TPanelHost *Panels() const { return m_host; }
 
     // Files named on the command line; opened once, after the first connection.

@@ -1,0 +1,69 @@
+#include "mainwindow/mainwiring.h"
+
+#include "core/frmconsole.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "editor/frmhistory.h"
+#include "mainwindow/actionstates.h"
+#include "mainwindow/unit1.h"
+#include "mainwindow/uusericon.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPointer>
+#include <Qsci/qsciscintilla.h>
+
+TActionState GatherActionState(TMainIDE *window)
+{
+    TActionState s;
+    if (!window)
+        return s;
+    TconsoleFrame *console = window->consoleFrame;
+    s.OctaveRunning = console && console->octave()->IsRunning();
+    s.CommandRunning = console && console->CommandRunning;
+    s.DebugMode = DebugMode;
+    s.DebugStackNotEmpty = !DebugStackFrames.isEmpty();
+    s.VariableCount = WorkspaceVariables.size();
+    for (const TVariable &v : std::as_const(WorkspaceVariables))
+        if (v.Selected)
+            ++s.SelectedVariables;
+    const bool clipboardText = !QApplication::clipboard()->text().isEmpty();
+    if (console) {
+        s.ConsoleHasSelection = console->console()->hasSelectedText();
+        s.ConsoleCanPaste = clipboardText;
+    }
+    if (window->HistoryFrame)
+        s.HistoryHasSelection = window->HistoryFrame->history()->hasSelectedText();
+    return s;
+}
+
+void WireMainWindow(TMainIDE *window)
+{
+    QPointer<TMainIDE> guard(window);
+    StartActionStateTimer(window, [guard] { return GatherActionState(guard.data()); });
+    SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
+        if (!guard)
+            return QString();
+        switch (p) {
+        case TUserPlaceholder::SelectedConsoleText:
+            return guard->consoleFrame ? guard->consoleFrame->console()->selectedText() : QString();
+        case TUserPlaceholder::SelectedHistoryText:
+            return guard->HistoryFrame ? guard->HistoryFrame->history()->selectedText() : QString();
+        case TUserPlaceholder::Variables: {
+            QStringList names;
+            for (const TVariable &v : std::as_const(WorkspaceVariables))
+                names << v.Name;
+            return names.join(QLatin1Char(','));
+        }
+        case TUserPlaceholder::SelectedVar: {
+            QStringList names;
+            for (const TVariable &v : std::as_const(WorkspaceVariables))
+                if (v.Selected)
+                    names << v.Name;
+            return names.join(QLatin1Char(','));
+        }
+        default:
+            return QString();
+        }
+    });
+}
