@@ -630,12 +630,13 @@ bool TconsoleFrame::DoStuffForProcess()
     if (chunk.isEmpty())
         return false;
     Buffer_write(chunk);
-    if (PendingInputStart != -1) {
-        InputStart = PendingInputStart;
-        PendingInputStart = -1;
-    }
     enforceLineLimit();
-    InputStart = textLength();
+    if (PendingInputStart != -1) {
+        InputStart = std::min(PendingInputStart, textLength());
+        PendingInputStart = -1;
+    } else {
+        InputStart = textLength();
+    }
     moveCaretToEnd();
     m_console->ensureCursorVisible();
     OutputEndX = caretColumn();

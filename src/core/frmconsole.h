@@ -109,7 +109,9 @@ public:
     int OutputEndX = 1;  // caret column, 1-based
     int OutputEndY = 0;  // caret line, 0-based
     int InputStart = 0;  // document position where the input begins
-    int PendingInputStart = 0;
+    // Kept by the next output chunk as the input start (completion sets it);
+    // -1: the input starts after the output.
+    int PendingInputStart = -1;
     int GuideTipIndex = -1;
 
     // Installed by the program: what the connect sequence does once the
