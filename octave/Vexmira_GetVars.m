@@ -33,7 +33,7 @@ function Vexmira_GetVars (vars, bps, stack)
     write_text (namesfile, completion_names (vars));
     ## One line; a folder holding a line break could not be told apart.
     folders = strsplit (path (), pathsep ());
-    write_text (pathfile, {strjoin(cellfun (@one_line, folders, "UniformOutput", false), ";")});
+    write_text (pathfile, {strjoin(cellfun (@one_line, folders, "UniformOutput", false), pathsep ())});
     ## The index last, so that everything it names is complete.
     write_text (indexfile, {snapfile, namesfile, pathfile});
     vexmiraserver ("Vexmira_GetVars", indexfile);

@@ -17,6 +17,11 @@ function Vexmira_LoadVars (s, varargin)
     endif
     lines = cell (numel (names), 1);
     for k = 1:numel (names)
+      ## A name that is no identifier could forge rows or run code later.
+      if (! isvarname (names{k}))
+        lines{k} = "";
+        continue;
+      endif
       v = s.(names{k});
       sz = sprintf ("%dx", size (v));
       try

@@ -136,6 +136,14 @@ int main(int argc, char **argv)
         ::close(fd);
         return fail("no Vexmira listening at " + path + ": " + std::strerror(err));
     }
+    // Only a server of our own user may hear what Octave reports: another
+    // user could have put a socket of theirs at that name.
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0 || peer.uid != ::geteuid()) {
+        ::close(fd);
+        return fail("the socket " + path + " does not belong to this user");
+    }
     if (!writeAll(fd, message)) {
         const int err = errno;
         ::close(fd);

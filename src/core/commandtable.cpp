@@ -31,8 +31,8 @@ constexpr std::array<const char *, kMaxCommandId - kMinCommandId + 1> kTemplates
     /* 17 */ "fclose all;",
     /* 18 */ "  Vexmira_gov;",
     /* 19 */ "  Vexmira_ocnf;",
-    /* 20 */ "Vexmira_bp('%s',dbstop('%s',%s));",
-    /* 21 */ "dbclear('%s',%s);",
+    /* 20 */ "Vexmira_bp('%s',dbstop('%s','%s'));",
+    /* 21 */ "dbclear('%s','%s');",
     /* 22 */ "dbstep;",
     /* 23 */ "dbquit;",
     /* 24 */ "dbcont;",
@@ -83,4 +83,17 @@ QString QuoteOctaveString(const QString &s)
 bool HasLineBreak(const QString &s)
 {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+bool IsOctaveIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort c = name.at(i).unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!letter && !(i > 0 && c >= '0' && c <= '9'))
+            return false;
+    }
+    return true;
 }

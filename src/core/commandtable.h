@@ -15,3 +15,8 @@ QString QuoteOctaveString(const QString &s);
 // True when s holds a line feed or a carriage return: such a name would
 // split a command into two input lines, so it must never be sent.
 bool HasLineBreak(const QString &s);
+
+// True for a valid Octave variable name (a letter or underscore, then
+// letters, digits and underscores). Variable names go into commands bare,
+// and names from a data file or a reply are outside input.
+bool IsOctaveIdentifier(const QString &name);

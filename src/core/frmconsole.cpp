@@ -9,6 +9,7 @@
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "editor/historylines.h"
 #include "mainwindow/actionregistry.h"
@@ -443,7 +444,7 @@ void TconsoleFrame::ConnectToOctave()
     if (ConnectSteps.enabledPluginScriptFolders)
         for (const QString &folder : ConnectSteps.enabledPluginScriptFolders())
             if (QFileInfo(folder).isDir())
-                SendOctaveCommand(FormatStr1(GetOctaveCommand(3), QuoteOctaveString(folder)));
+                AddOctavePath(folder);
     if (ConnectSteps.addUserPaths)
         ConnectSteps.addUserPaths(Silent_connection);
     if (ConnectSteps.requestOctaveInfo)

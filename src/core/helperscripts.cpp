@@ -124,11 +124,13 @@ QString VexmiraServerScript(const QString &folder, qint64 serverId)
                               + ShellQuote(QString::number(serverId)) + QLatin1Char(' ');
     const QString quoteArg = QStringLiteral("strrep(%1,'''','''\\''''')");
     return QStringLiteral("function vexmiraserver(m,t)") + kCrLf
-           + QStringLiteral("s=pwd;cd(") + OctaveStringExpr(folder + QLatin1Char('/')) + QStringLiteral(");") + kCrLf
+           // The way back is protected: a failure must not leave Octave in the
+           // session folder, whose files are deleted at exit.
+           + QStringLiteral("s=pwd;unwind_protect cd(") + OctaveStringExpr(folder + QLatin1Char('/')) + QStringLiteral(");") + kCrLf
            + QStringLiteral("system([") + OctaveStringExpr(fixedPart) + QStringLiteral(",'''',")
            + quoteArg.arg(QLatin1Char('m')) + QStringLiteral(",''' ''',") + quoteArg.arg(QLatin1Char('t'))
            + QStringLiteral(",'''']);") + kCrLf
-           + QStringLiteral("cd(s);") + kCrLf
+           + QStringLiteral("unwind_protect_cleanup cd(s); end_unwind_protect") + kCrLf
            + QStringLiteral("endfunction") + kCrLf;
 }
 
@@ -139,7 +141,13 @@ QString TmpNameScript(const QString &replyFolder)
            + QStringLiteral("if (nargin < 1)") + kCrLf
            + QStringLiteral("  prefix = 'vx';") + kCrLf
            + QStringLiteral("end") + kCrLf
-           + QStringLiteral("f = tempname(") + OctaveStringExpr(replyFolder) + QStringLiteral(", prefix);") + kCrLf
+           // tempname falls back to the shared temporary folder when the
+           // folder is gone: refuse instead.
+           + QStringLiteral("d = ") + OctaveStringExpr(replyFolder) + QStringLiteral(";") + kCrLf
+           + QStringLiteral("if (! isfolder(d))") + kCrLf
+           + QStringLiteral("  error('Vexmira: the reply folder is missing');") + kCrLf
+           + QStringLiteral("end") + kCrLf
+           + QStringLiteral("f = tempname(d, prefix);") + kCrLf
            + QStringLiteral("endfunction") + kCrLf;
 }
 

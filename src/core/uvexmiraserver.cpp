@@ -1,5 +1,9 @@
 #include "core/uvexmiraserver.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
+
 #include "core/executeoctavecommands.h"
 #include "core/helperscripts.h"
 #include "core/utilitiesunit.h"
@@ -110,9 +114,14 @@ TMessageServer::TMessageServer(QObject *parent) : QLocalServer(parent)
 
 bool TMessageServer::ServerIsRunning(const QString &name)
 {
+    // A socket file of another user counts as taken at once: probing it could
+    // wait on a server that never answers.
+    const QFileInfo socketFile(QDir::tempPath() + QLatin1Char('/') + name);
+    if (socketFile.exists() && socketFile.ownerId() != ::geteuid())
+        return true;
     QLocalSocket probe;
     probe.connectToServer(name);
-    const bool up = probe.waitForConnected(1000);
+    const bool up = probe.waitForConnected(200);
     probe.abort();
     return up;
 }

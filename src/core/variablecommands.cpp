@@ -33,11 +33,11 @@ const TSaveFormat &saveFormat(int filterIndex)
     return SaveFormats[(filterIndex >= 1 && filterIndex <= 9) ? filterIndex - 1 : 0];
 }
 
-// A variable name goes into a command bare; a line break in it would end
-// the command early and run the rest as a second one.
+// A variable name goes into a command bare: anything but a plain Octave
+// identifier could end the command early or run code of its own.
 bool refuseName(const QString &name)
 {
-    if (!name.isEmpty() && !HasLineBreak(name))
+    if (IsOctaveIdentifier(name))
         return false;
     MessageDlg(rserror, rsvarnamecannotbeblank, mtError, mbOK);
     return true;
@@ -216,8 +216,8 @@ void DeleteSelectedVariables()
 {
     QString names, listed;
     for (const TVariable &v : WorkspaceVariables) {
-        if (!v.Selected || TrimBlanks(v.Name).isEmpty())
-            continue;
+        if (!v.Selected || !IsOctaveIdentifier(v.Name))
+            continue; // a pattern such as "*" would clear everything
         names += OctaveStringExpr(v.Name) + QLatin1Char(',');
         listed += CRLF + v.Name;
     }
@@ -240,7 +240,7 @@ void SaveVariablesDialog(bool ask, bool all)
 {
     QStringList quoted;
     for (const TVariable &v : WorkspaceVariables)
-        if ((all || v.Selected) && !TrimBlanks(v.Name).isEmpty())
+        if ((all || v.Selected) && IsOctaveIdentifier(v.Name))
             quoted << doubleQuotedName(v.Name);
     const QString names = TrimBlanks(quoted.join(QLatin1Char(',')));
     if (names.isEmpty())
@@ -294,7 +294,9 @@ void LoadVariablesFromFile(const QString &fileName, const QString &option)
     // Octave's load knows no "-fhdf5": single-precision HDF5 loads as HDF5.
     LoadFileFormat = option == GetString(227) ? GetString(88) : option;
     QString load;
-    if (LoadFileFormat == GetString(228) || LoadFileFormat == GetString(229))
+    // Octave 7.3 detects these formats itself; "-mat-binary" would refuse
+    // the MAT v4 files that the save dialog writes.
+    if (LoadFileFormat == GetString(228) || LoadFileFormat == GetString(229) || LoadFileFormat == GetString(61))
         load = FormatOctaveCommand(QStringLiteral("load('%s')"), {fileName});
     else
         load = FormatOctaveCommand(QStringLiteral("load('%s','%s')"), {LoadFileFormat, fileName});

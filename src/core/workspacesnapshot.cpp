@@ -316,8 +316,9 @@ void LoadCompletionNames(const QString &fileName)
 QStringList SplitOctavePathText(const QByteArray &text)
 {
     QStringList folders;
+    // Octave's own path separator: it cannot occur inside a path entry.
     for (const QString &line : splitLines(text))
-        folders += line.split(QLatin1Char(';'));
+        folders += line.split(QLatin1Char(':'));
     return folders;
 }
 

@@ -111,8 +111,8 @@ void TRibbon::plotSelectedVariable(const QString &prefix)
     if (!VariableCommandHooks.SelectedVariableName)
         return;
     const QString v = VariableCommandHooks.SelectedVariableName();
-    // The name goes in bare: one with a line break would split the command.
-    if (v.isEmpty() || HasLineBreak(v))
+    // The name goes in bare: only a plain identifier is safe there.
+    if (!IsOctaveIdentifier(v))
         return;
     SendOctaveCommandFlagged(prefix + v + GetString(212), true);
 }
@@ -129,7 +129,7 @@ void TRibbon::VL_stairsExecute()
     if (!VariableCommandHooks.SelectedVariableName)
         return;
     const QString v = VariableCommandHooks.SelectedVariableName();
-    if (v.isEmpty() || HasLineBreak(v))
+    if (!IsOctaveIdentifier(v))
         return;
     SendOctaveCommandFlagged(GetString(216) + v + QStringLiteral("),") + v + GetString(212), true);
 }

@@ -193,8 +193,9 @@ QString ExpandUserCommand(const QString &command, const TUserPlaceholderProvider
             }
             break;
         case Context::DoubleQuoted:
-            if (c == QLatin1Char('\\') && !next.isNull() && next != QLatin1Char('$')
-                && !isLineEnd(next)) {
+            // A backslash always escapes the next character, "\\$" too: a
+            // value must never land right after an unpaired backslash.
+            if (c == QLatin1Char('\\') && !next.isNull() && !isLineEnd(next)) {
                 out += c;
                 out += next;
                 ++i;

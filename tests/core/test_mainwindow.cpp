@@ -140,7 +140,7 @@ private slots:
         w.ApplicationProperties1DropFiles({tmp->filePath("d.mat"), tmp->filePath("D.MAT")});
         const QStringList sent = octave.texts();
         QCOMPARE(sent.size(), 2);
-        QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load('-mat-binary',"), qPrintable(sent.first()));
+        QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load("), qPrintable(sent.first()));
         QVERIFY(sent.last().contains("Vexmira_GetVars"));
         SetOctaveInput(nullptr);
     }

@@ -187,11 +187,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("folders");
-        QTest::newRow("two") << QByteArray("/a;/b") << QStringList{"/a", "/b"};
-        QTest::newRow("trailing separator adds an empty item") << QByteArray("/a;/b;\n") << QStringList{"/a", "/b", ""};
-        QTest::newRow("line breaks separate too") << QByteArray("/a;/b\r\n/c\n") << QStringList{"/a", "/b", "/c"};
-        QTest::newRow("empty segment") << QByteArray("/a;;/b") << QStringList{"/a", "", "/b"};
+        QTest::newRow("two") << QByteArray("/a:/b") << QStringList{"/a", "/b"};
+        QTest::newRow("trailing separator adds an empty item") << QByteArray("/a:/b:\n") << QStringList{"/a", "/b", ""};
+        QTest::newRow("line breaks separate too") << QByteArray("/a:/b\r\n/c\n") << QStringList{"/a", "/b", "/c"};
+        QTest::newRow("empty segment") << QByteArray("/a::/b") << QStringList{"/a", "", "/b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("a semicolon belongs to the folder") << QByteArray("/x/a;b:/c") << QStringList{"/x/a;b", "/c"};
     }
     void pathText()
     {
@@ -231,7 +232,7 @@ private slots:
         const QString snap = path("s.tmp"), names = path("n.tmp"), paths = path("p.tmp"), index = path("i.tmp");
         writeFile(snap, snapshot);
         writeFile(names, "alpha\nbeta\n");
-        writeFile(paths, "/a;/b");
+        writeFile(paths, "/a:/b");
         writeFile(index, (QStringList{snap, names, paths}.join('\n') + '\n').toUtf8());
         const int logBefore = logText().count("Malformed reply");
 

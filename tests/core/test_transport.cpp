@@ -264,10 +264,10 @@ private slots:
     {
         QCOMPARE(VexmiraServerScript(QStringLiteral("/tmp/scripts0"), 4242),
                  QStringLiteral("function vexmiraserver(m,t)\r\n"
-                                "s=pwd;cd('/tmp/scripts0/');\r\n"
+                                "s=pwd;unwind_protect cd('/tmp/scripts0/');\r\n"
                                 "system(['''/tmp/scripts0/vcom'' ''4242'' ','''',strrep(m,'''','''\\'''''),"
                                 "''' ''',strrep(t,'''','''\\'''''),'''']);\r\n"
-                                "cd(s);\r\n"
+                                "unwind_protect_cleanup cd(s); end_unwind_protect\r\n"
                                 "endfunction\r\n"));
         // A quote in the folder is quoted for the shell, then for Octave.
         QVERIFY(VexmiraServerScript(QStringLiteral("/t/it's"), 1).contains(QStringLiteral("'''/t/it''\\''''s/vcom''")));

@@ -129,6 +129,9 @@ void TestUserToolbar::expand_data()
         << "load('$selecteddirfiles')"
         << Values{{"$selecteddirfiles", "x'); system('rm -rf ~'); ('"}}
         << "load('x''); system(''rm -rf ~''); (''')";
+    QTest::newRow("escaped dollar in double quotes stays an escape")
+        << "disp(\"\\$files\")" << Values{{"$files", "\");system('x');%"}}
+        << "disp(\"\\$files\")";
     QTest::newRow("doubled quote of the command itself")
         << "disp('it''s $files')" << Values{{"$files", "o'k"}} << "disp('it''s o''k')";
     QTest::newRow("transpose is no string")

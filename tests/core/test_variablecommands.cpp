@@ -187,7 +187,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("dontShow");
         QTest::addColumn<QStringList>("sent");
-        const QStringList clear{"clear('a','it''s',['d' char(10) 'e']);\n"};
+        // Only plain identifiers are cleared: the others could be patterns or code.
+        const QStringList clear{"clear('a','b_2');\n"};
         QTest::newRow("OK") << int(mrOk) << false << clear;
         QTest::newRow("Cancel") << int(mrCancel) << false << QStringList{};
         QTest::newRow("don't show anymore") << int(mrOk) << true << clear;
@@ -203,12 +204,12 @@ private slots:
             return answer;
         });
         DeleteVariablesDontShow = dontShow;
-        setWorkspace({"a", "b", "it's", "d\ne", " "}, {"a", "it's", "d\ne", " "});
+        setWorkspace({"a", "b", "b_2", "it's", "d\ne", " "}, {"a", "b_2", "it's", "d\ne", " "});
         DeleteSelectedVariables();
         QCOMPARE(rec.writes, sent);
         QCOMPARE(asked, dontShow ? QStringList{}
                                  : QStringList{"Question: Are you sure you want to delete following variable(s)?"
-                                               "\r\na\r\nit's\r\nd\ne"});
+                                               "\r\na\r\nb_2"});
 
         // Nothing selected: no question, nothing sent.
         rec.writes.clear();
@@ -292,12 +293,37 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::newRow("bin carries the file alone") << "a.bin" << "Vexmira_LoadVars(load('%1'));\n" << "-bin";
         QTest::newRow("fbin") << "a.fbin" << "Vexmira_LoadVars(load('%1'));\n" << "-fbin";
-        QTest::newRow("mat") << "a.mat" << "Vexmira_LoadVars(load('-mat-binary','%1'));\n" << "-mat-binary";
+        QTest::newRow("mat, also v4, detected by Octave") << "a.mat" << "Vexmira_LoadVars(load('%1'));\n" << "-mat-binary";
         QTest::newRow("hdf5") << "a.hdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
         QTest::newRow("fhdf5 loads as hdf5") << "a.fhdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
-        QTest::newRow("quote in the name") << "it's.mat" << "Vexmira_LoadVars(load('-mat-binary','%1'));\n"
+        QTest::newRow("quote in the name") << "it's.mat" << "Vexmira_LoadVars(load('%1'));\n"
                                            << "-mat-binary";
     }
+    void hostileVariableNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("code in a name from a data file") << "system('touch pwned')%";
+        QTest::newRow("a clear pattern") << "*";
+        QTest::newRow("a line break") << "a\nb";
+    }
+    void hostileVariableNames()
+    {
+        // Names go into commands bare: only plain identifiers are used.
+        QFETCH(QString, name);
+        Recorder r;
+        SetOctaveInput(&r);
+        setWorkspace({name}, {name});
+        VariableCommandHooks.SelectedVariableName = [name] { return name; };
+        DeleteVariablesDontShow = true;
+        DuplicateVariable();
+        DeleteSelectedVariables();
+        SetOctaveInput(nullptr);
+        VariableCommandHooks.SelectedVariableName = nullptr;
+        DeleteVariablesDontShow = false;
+        for (const QString &w : r.writes)
+            QVERIFY2(!w.contains(name), qPrintable(w));
+    }
+
     void loadCommands()
     {
         QFETCH(QString, file);
