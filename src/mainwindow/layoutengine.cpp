@@ -614,16 +614,6 @@ void StretchBottomLists(TArrangement &a, int clientHeight)
             a.Splitters[i].Bounds.Height = clientHeight - a.Splitters[i].Bounds.Top;
 }
 
-QVector<TControlRef> AllControls(const TArrangement &a)
-{
-    QVector<TControlRef> all;
-    for (int i = 0; i < a.Panels.size(); ++i)
-        all.append({TControlRef::Panel, i});
-    for (int i = 0; i < a.Splitters.size(); ++i)
-        all.append({TControlRef::Splitter, i});
-    return all;
-}
-
 QString ControlName(TControlRef c)
 {
     return (c.kind == TControlRef::Panel ? QStringLiteral("P") : QStringLiteral("s")) + QString::number(c.index);
@@ -755,6 +745,16 @@ bool ApplySavedTabs(TArrangement &a, const TSavedLayout &saved)
 }
 
 } // namespace
+
+QVector<TControlRef> AllControls(const TArrangement &a)
+{
+    QVector<TControlRef> all;
+    for (int i = 0; i < a.Panels.size(); ++i)
+        all.append({TControlRef::Panel, i});
+    for (int i = 0; i < a.Splitters.size(); ++i)
+        all.append({TControlRef::Splitter, i});
+    return all;
+}
 
 // ---- Frames -------------------------------------------------------------------
 

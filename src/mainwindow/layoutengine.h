@@ -112,6 +112,9 @@ struct TArrangement {
     TTabPlace FramePlace(TFrameId frame) const;
 };
 
+// Every panel, then every splitter, of an arrangement.
+QVector<TControlRef> AllControls(const TArrangement &a);
+
 // ---- Building and geometry ---------------------------------------------------
 
 // Built-in layout n (1 to LayoutCount) for a client area of the given size

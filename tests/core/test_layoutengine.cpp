@@ -115,15 +115,6 @@ QString GeometryDump(const TArrangement &a)
     return lines.join(QLatin1Char('\n'));
 }
 
-QVector<TControlRef> Controls(const TArrangement &a)
-{
-    QVector<TControlRef> all;
-    for (int i = 0; i < a.Panels.size(); ++i)
-        all.append({TControlRef::Panel, i});
-    for (int i = 0; i < a.Splitters.size(); ++i)
-        all.append({TControlRef::Splitter, i});
-    return all;
-}
 
 // Paints every control into a grid of the client area and checks that each
 // pixel below the ribbon is covered exactly once and nothing else is.
@@ -132,7 +123,7 @@ QString CoverageFault(const TArrangement &a)
     const int w = a.ClientSize.width();
     const int h = a.ClientSize.height();
     QVector<quint8> hits(w * h, 0);
-    for (const TControlRef c : Controls(a)) {
+    for (const TControlRef c : AllControls(a)) {
         const TBounds &b = a.Bounds(c);
         if (b.Width < 0 || b.Height < 0)
             return ControlName(c) + QStringLiteral(" has a negative size");
@@ -154,7 +145,7 @@ QString CoverageFault(const TArrangement &a)
 // The bottom lists must name exactly the controls that end at the client bottom.
 QString BottomListFault(const TArrangement &a)
 {
-    for (const TControlRef c : Controls(a)) {
+    for (const TControlRef c : AllControls(a)) {
         const bool listed = c.kind == TControlRef::Panel ? a.BottomPanels.contains(c.index)
                                                          : a.BottomSplitters.contains(c.index);
         const bool atBottom = a.Bounds(c).Bottom() == a.ClientSize.height();
@@ -392,7 +383,7 @@ private slots:
     {
         for (int n = 1; n <= LayoutCount; ++n) {
             const TArrangement a = BuildLayout(n, QSize(40, 80));
-            for (const TControlRef c : Controls(a)) {
+            for (const TControlRef c : AllControls(a)) {
                 const QRect r = a.Bounds(c).Rect();
                 QVERIFY2(r.width() >= 0 && r.height() >= 0, qPrintable(QStringLiteral("layout %1").arg(n)));
             }
