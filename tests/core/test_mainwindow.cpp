@@ -8,6 +8,12 @@
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/unit1.h"
+#include "core/frmconsole.h"
+#include "core/octaveprocess.h"
+#include "core/startup.h"
+
+#include <QProcess>
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +149,54 @@ private slots:
         QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load("), qPrintable(sent.first()));
         QVERIFY(sent.last().contains("Vexmira_GetVars"));
         SetOctaveInput(nullptr);
+    }
+
+    // Run in a child process: answering No ends it at once.
+    void exceptionAnsweredNoChild()
+    {
+        const QByteArray report = qgetenv("VEXMIRA_EXCEPTION_CHILD");
+        if (report.isEmpty())
+            QSKIP("runs only as the child of exceptionAnsweredNoEndsOctave");
+        Octave_executible = "/usr/bin/octave-cli";
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        Startup_directory = tmp->path();
+        TMainIDE w;
+        WireOctaveSession(w.consoleFrame);
+        w.consoleFrame->ConnectToOctave();
+        QVERIFY(w.consoleFrame->octave()->IsRunning());
+        QFile out(QString::fromLocal8Bit(report));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::number(w.consoleFrame->octave()->ProcessId()) + "\n"
+                  + AppSession->TempScriptsFolder().toUtf8() + "\n");
+        out.close();
+        answer = mrNo;
+        const std::runtime_error e("boom");
+        w.ApplicationProperties1Exception(&e);
+        QFAIL("the process should have ended");
+    }
+
+    void exceptionAnsweredNoEndsOctave()
+    {
+        if (!qgetenv("VEXMIRA_EXCEPTION_CHILD").isEmpty())
+            QSKIP("the child runs only its own case");
+        const QString report = tmp->filePath("child.txt");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VEXMIRA_EXCEPTION_CHILD", report);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"exceptionAnsweredNoChild"});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 1);
+        QFile in(report);
+        QVERIFY2(in.open(QIODevice::ReadOnly), child.readAll().constData());
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        const pid_t octave = lines.value(0).toInt();
+        const QString folder = QString::fromUtf8(lines.value(1));
+        QVERIFY(octave > 0);
+        QVERIFY(!folder.isEmpty());
+        // Octave and the per-session scripts folder went with the program.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(octave, 0) != 0, 10000);
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void exceptionAnsweredYesGoesOn()
