@@ -43,6 +43,7 @@ std::function<int(const QStringList &)> chooserHandler;
 std::function<int()> notFoundHandler;
 QStringList installationPrefixes;
 TRunningProcesses ProcessesBefore, ProcessesAfter;
+void fillFormatMenu(QMenu *menu, const QString &bitCaption);
 
 bool exactlyCtrl(Qt::KeyboardModifiers m)
 {
@@ -342,6 +343,9 @@ TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
             moveCaretToEnd();
     };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
+    m_formatPopup = new QMenu(this);
+    m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
+    connect(m_formatPopup, &QMenu::aboutToShow, this, [this] { fillFormatMenu(m_formatPopup, QStringLiteral("Bit")); });
     SetOctaveInput(m_octave);
 }
 
@@ -584,9 +588,7 @@ bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine();
 
 void TconsoleFrame::UpdateStatusText(const QString &text)
 {
-    m_statusLabel->setText(m_octave->IsRunning() || (OctaveInput() && OctaveInput() != m_octave && OctaveInput()->IsRunning())
-                               ? text
-                               : QStringLiteral("Disconnected"));
+    m_statusLabel->setText(IsOctaveRunning() ? text : QStringLiteral("Disconnected"));
 }
 
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
@@ -623,8 +625,6 @@ void TconsoleFrame::Buffer_write(QString &chunk)
 
 bool TconsoleFrame::DoStuffForProcess()
 {
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0)
-        return false;
     if (m_octave->BytesAvailable() <= 0)
         return false;
     QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
@@ -666,9 +666,7 @@ void TconsoleFrame::readpipetimerTimer()
         UpdateStatusText(QString());
         return;
     }
-    m_console->setUpdatesEnabled(false);
     bool got = DoStuffForProcess();
-    m_console->setUpdatesEnabled(true);
 
     if (CommandPending) {
         const QString t = TrimBlanks(LastLine());
@@ -931,51 +929,57 @@ void TconsoleFrame::consoleMouseDown()
         ExecuteAction(QStringLiteral("I_showConsole"));
 }
 
+const QStringList &ConsoleFormatActionNames()
+{
+    static const QStringList names{"cf_none",  "cf_free",   "cf_rational", "cf_short",   "cf_long",
+                                   "cf_shorte", "cf_longe", "cf_short_E",  "cf_Long_E",  "cf_Shortg",
+                                   "cf_Longg", "cf_Short_G", "cf_Long_G",  "cf_hex"};
+    return names;
+}
+
+namespace {
+// Fills a menu with the number-format actions and the disabled "bit" item.
+void fillFormatMenu(QMenu *menu, const QString &bitCaption)
+{
+    menu->clear();
+    for (const QString &name : ConsoleFormatActionNames())
+        if (QAction *a = FindAction(name))
+            menu->addAction(a);
+    menu->addAction(bitCaption)->setEnabled(false);
+}
+}
+
 void TconsoleFrame::showContextMenu(const QPoint &pos)
 {
     if (!m_popup) {
         m_popup = new QMenu(this);
         m_popup->setObjectName(QStringLiteral("PopupMenu_consol"));
     }
+    // Built at each opening from the main window's actions, which exist
+    // only once the window has made them.
     m_popup->clear();
-    auto addNamed = [this](QMenu *menu, const char *name) {
+    auto add = [](QMenu *menu, const char *name) {
         if (QAction *a = FindAction(QString::fromLatin1(name)))
             menu->addAction(a);
     };
-    addNamed(m_popup, "C_evalselection");
+    add(m_popup, "C_evalselection");
+    m_popup->addAction(QStringLiteral("Change to Folder"))->setVisible(false);
+    m_popup->addAction(QStringLiteral("Open script"))->setVisible(false);
     m_popup->addSeparator();
-    if (QAction *a = FindAction(QStringLiteral("c_copy")))
-        m_popup->addAction(a);
-    else
-        m_popup->addAction(QStringLiteral("Copy"), this, &TconsoleFrame::CopySelection);
-    if (QAction *a = FindAction(QStringLiteral("C_paste")))
-        m_popup->addAction(a);
-    else
-        m_popup->addAction(QStringLiteral("Paste"), this, &TconsoleFrame::PasteClipboard)->setEnabled(IsOctaveRunning());
+    for (const char *name : {"C_cut", "c_copy", "C_paste"})
+        add(m_popup, name);
     m_popup->addSeparator();
     QMenu *format = m_popup->addMenu(QStringLiteral("Format"));
     format->menuAction()->setObjectName(QStringLiteral("MenuItem23"));
-    for (const char *name : {"cf_none", "cf_free", "cf_rational", "cf_short", "cf_long", "cf_shorte", "cf_longe",
-                             "cf_short_E", "cf_Long_E", "cf_Shortg", "cf_Longg", "cf_Short_G", "cf_Long_G", "cf_hex"})
-        addNamed(format, name);
-    format->addAction(QStringLiteral("bit"))->setEnabled(false);
     format->menuAction()->setEnabled(IsOctaveRunning());
+    fillFormatMenu(format, QStringLiteral("bit"));
     m_popup->addSeparator();
     QMenu *exportMenu = m_popup->addMenu(QStringLiteral("Export"));
-    if (QAction *a = FindAction(QStringLiteral("C_exportTxt")))
-        exportMenu->addAction(a);
-    else
-        exportMenu->addAction(QStringLiteral("Text"), this, [this] { SaveEditorAsText(m_console); });
-    if (QAction *a = FindAction(QStringLiteral("C_exportHTML")))
-        exportMenu->addAction(a);
-    else
-        exportMenu->addAction(QStringLiteral("HTML"), this, [this] { SaveEditorAsHtml(m_console); });
-    addNamed(m_popup, "C_find");
-    addNamed(m_popup, "C_print");
+    for (const char *name : {"C_exportTxt", "C_exportHTML"})
+        add(exportMenu, name);
+    for (const char *name : {"C_find", "C_print"})
+        add(m_popup, name);
     m_popup->addSeparator();
-    if (QAction *a = FindAction(QStringLiteral("C_clearConsole")))
-        m_popup->addAction(a);
-    else
-        m_popup->addAction(QStringLiteral("Clear console"), this, &TconsoleFrame::ClearConsole);
+    add(m_popup, "C_clearConsole");
     m_popup->popup(m_console->mapToGlobal(pos));
 }

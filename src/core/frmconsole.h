@@ -153,7 +153,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     QToolBar *m_toolBar = nullptr;
     QMenu *m_popup = nullptr;
-    QMenu *m_formatPopup = nullptr;
+    QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
     TOctaveProcess *m_octave = nullptr;
     THistoryLines *m_history = nullptr;
     QTimer m_readpipetimer;
@@ -163,6 +163,9 @@ private:
     TOutputDecoder m_decoder;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
 };
+
+// The console's number-format actions, in menu order.
+const QStringList &ConsoleFormatActionNames();
 
 // Enables or disables the actions and controls that need Octave.
 void EnableOctaveActions(bool enabled);

@@ -229,10 +229,10 @@ void TRibbon::buildMenus()
     if (!m_consoleFormatMenu) {
         m_consoleFormatMenu = new QMenu(m_window);
         m_consoleFormatMenu->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
-        for (const char *name : {"cf_none", "cf_free", "cf_rational", "cf_short", "cf_long", "cf_shorte", "cf_longe",
-                                 "cf_short_E", "cf_Long_E", "cf_Shortg", "cf_Longg", "cf_Short_G", "cf_Long_G",
-                                 "cf_hex"})
-            m_consoleFormatMenu->addAction(Action(QLatin1String(name)));
+    }
+    if (m_consoleFormatMenu->isEmpty()) {
+        for (const QString &name : ConsoleFormatActionNames())
+            m_consoleFormatMenu->addAction(Action(name));
         m_consoleFormatMenu->addAction(QStringLiteral("Bit"))->setEnabled(false);
     }
     // The viewer's export menu, likewise.

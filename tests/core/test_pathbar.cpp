@@ -18,23 +18,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "../common/pixrecttext.h"
+
 #include "../common/octavepeers.h"
 
 namespace {
 QPoint centre(const TPixRect &r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
-QString rectText(const TPixRect &r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
-}
-
-QString rectsText(const QVector<TPixRect> &rs)
-{
-    QStringList parts;
-    for (const TPixRect &r : rs)
-        parts << rectText(r);
-    return parts.join(QLatin1Char(' '));
-}
 
 }
 

@@ -10,19 +10,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
-namespace {
-QString rectText(const TPixRect &r)
-{
-    return QStringLiteral("%1,%2,%3,%4").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
-}
+#include "../common/pixrecttext.h"
 
-QString rectsText(const QVector<TPixRect> &rs)
-{
-    QStringList parts;
-    for (const TPixRect &r : rs)
-        parts << rectText(r);
-    return parts.join(QLatin1Char(' '));
-}
+namespace {
 
 QPoint centre(const TPixRect &r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
