@@ -1,6 +1,8 @@
 // The action handlers whose work exists: the console, the history lines,
 // the variable commands, the panel layout, the shared dialogs and help.
 #include "mainwindow/ribbon.h"
+
+#include "core/octavesession.h"
 #include "core/gui/editorutils.h"
 
 #include "core/commandtable.h"
@@ -224,7 +226,7 @@ void TRibbon::C_evalselectionExecute()
     TconsoleFrame *c = m_window->consoleFrame;
     if (!c || !c->console()->hasSelectedText())
         return;
-    c->CommandRunning = true;
+    c->Session()->SetCommandRunning(true);
     SendOctaveCommandFlagged(c->console()->selectedText(), true);
 }
 
@@ -281,7 +283,7 @@ void TRibbon::cf_hexExecute() { sendConsoleFormat(QStringLiteral("hex"), false);
 void TRibbon::C_InterruptExecute()
 {
     if (m_window->consoleFrame)
-        m_window->consoleFrame->Interrupt();
+        m_window->consoleFrame->Session()->Interrupt();
 }
 
 void TRibbon::C_exportTxtExecute()

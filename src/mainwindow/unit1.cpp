@@ -1,5 +1,8 @@
 #include "mainwindow/unit1.h"
 
+#include "core/octavesession.h"
+#include "core/workspacesnapshot.h"
+
 #include "core/conststrings.h"
 #include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
@@ -9,7 +12,6 @@
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
 #include "core/historylines.h"
@@ -88,7 +90,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame = new TCurrentPathFrame(m_host);
     CurrentPathFrame->CreatePathBar();
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
-    consoleFrame = new TconsoleFrame(m_host);
+    Session = new TOctaveSession(this);
+    consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->DoonCreate();
 
@@ -114,13 +117,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-    SnapshotRefreshHooks.SetCurrentFolder = [this](const QString &folder) { SetCurrentFolder(folder); };
+    connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     resize(1200, 800);
 }
 
 TMainIDE::~TMainIDE()
 {
-    SnapshotRefreshHooks.SetCurrentFolder = nullptr;
     if (MainIDE == this)
         MainIDE = nullptr;
 }
@@ -237,9 +239,9 @@ bool TMainIDE::FormCloseQuery()
 
 void TMainIDE::endOctave()
 {
-    consoleFrame->connectionlosttimer()->stop();
-    consoleFrame->readpipetimer()->stop();
-    consoleFrame->octave()->Shutdown();
+    Session->connectionlosttimer()->stop();
+    Session->readpipetimer()->stop();
+    Session->octave()->Shutdown();
     if (!CleanTempScriptsFolder())
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }

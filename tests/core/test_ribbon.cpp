@@ -2,6 +2,7 @@
 // the actions send to Octave (and that Octave accepts them), shortcut
 // scoping, page switching and the handlers with logic of their own.
 #include "core/executeoctavecommands.h"
+#include "core/octavesession.h"
 #include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
@@ -577,7 +578,7 @@ private slots:
         QVERIFY(ExecuteAction("C_evalselection"));
         QCOMPARE(recorder.texts(), QStringList{"a=1\n"});
         QVERIFY(CommandPending);
-        QVERIFY(w->consoleFrame->CommandRunning);
+        QVERIFY(w->Session->CommandRunning);
 
         // Cut: old output is only copied, the input loses the cut text.
         c->setSelection(0, 3, 0, 6);
