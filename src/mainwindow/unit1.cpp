@@ -104,6 +104,9 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
     if (TRibbon *ribbon = BuildRibbon(this)) {
+        for (TVexmiraFrame *frame : Frames())
+            frame->BindActions();
+        BindActions();
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())
@@ -119,6 +122,16 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     resize(1200, 800);
+}
+
+QList<TVexmiraFrame *> TMainIDE::Frames() const
+{
+    QList<TVexmiraFrame *> frames;
+    for (TVexmiraFrame *f : std::initializer_list<TVexmiraFrame *>{scriptsFrame, HistoryFrame, DirFilesFrame, VarListFrame,
+                                                                  VarViewFrame, CurrentPathFrame, consoleFrame})
+        if (f)
+            frames << f;
+    return frames;
 }
 
 TMainIDE::~TMainIDE()

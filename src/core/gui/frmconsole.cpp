@@ -10,6 +10,8 @@
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
+#include "core/actionstate.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -242,7 +244,7 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 // ---- the panel -------------------------------------------------------------------
 
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
-    : QWidget(parent), m_session(session ? session : new TOctaveSession(this))
+    : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
 {
     setObjectName(QStringLiteral("consoleFrame"));
     setWindowTitle(rsconsole);
@@ -779,4 +781,74 @@ void TconsoleFrame::showContextMenu(const QPoint &pos)
     m_popup->addSeparator();
     add(m_popup, "C_clearConsole");
     m_popup->popup(m_console->mapToGlobal(pos));
+}
+
+// ---- the console's actions ----------------------------------------------------------
+
+void TconsoleFrame::BindActions()
+{
+    Bind("C_clearConsole", [] { SendOctaveCommand(QStringLiteral("clc;")); });
+    // The button's menu offers the formats; the command itself does nothing.
+    Bind("C_Format", [] {});
+    Bind("C_evalselection", [this] { C_evalselectionExecute(); });
+    Bind("C_cut", [this] { C_cutExecute(); });
+    Bind("c_copy", [this] { CopySelection(); });
+    Bind("C_paste", [this] { PasteClipboard(); });
+    Bind("C_Interrupt", [this] { m_session->Interrupt(); });
+    Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
+    Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
+    struct Format {
+        const char *action;
+        QString format;
+        bool upperCase;
+    };
+    const Format formats[] = {
+        {"cf_none", QStringLiteral("none"), false},     {"cf_free", QStringLiteral("free"), false},
+        {"cf_rational", GetString(234), false},         {"cf_short", QStringLiteral("short"), false},
+        {"cf_long", QStringLiteral("long"), false},     {"cf_shorte", QStringLiteral("short e"), false},
+        {"cf_longe", QStringLiteral("long e"), false},  {"cf_short_E", QStringLiteral("short e"), true},
+        {"cf_Long_E", QStringLiteral("long e"), true},  {"cf_Shortg", QStringLiteral("short g"), false},
+        {"cf_Longg", QStringLiteral("long g"), false},  {"cf_Short_G", QStringLiteral("short g"), true},
+        {"cf_Long_G", QStringLiteral("long g"), true},  {"cf_hex", QStringLiteral("hex"), false},
+    };
+    for (const Format &f : formats) {
+        const QString format = f.format;
+        const bool upper = f.upperCase;
+        Bind(f.action, [this, format, upper] { sendConsoleFormat(format, upper); });
+    }
+}
+
+void TconsoleFrame::FillActionState(TActionState &state) const
+{
+    state.ConsoleHasSelection = m_console->hasSelectedText();
+    state.ConsoleCanPaste = !QApplication::clipboard()->text().isEmpty();
+}
+
+void TconsoleFrame::sendConsoleFormat(const QString &format, bool upperCase)
+{
+    // Octave keeps the case of the exponent letter from one format command
+    // to the next and rejects "format short E": every format states its
+    // case. The shared sender adds "format " and the closing ";".
+    SendFormatCommand(format + QStringLiteral("; format ")
+                      + (upperCase ? QStringLiteral("uppercase") : QStringLiteral("lowercase")));
+}
+
+void TconsoleFrame::C_evalselectionExecute()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    m_session->SetCommandRunning(true);
+    SendOctaveCommandFlagged(m_console->selectedText(), true);
+}
+
+void TconsoleFrame::C_cutExecute()
+{
+    // Old output cannot be cut, only copied; a selection inside the input
+    // line is cut like in any editor.
+    if (!m_console->hasSelectedText())
+        return;
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    CopySelection();
+    if (IsOctaveRunning() && start >= InputStart)
+        m_console->removeSelectedText();
 }
