@@ -5,7 +5,7 @@
 #include "editor/frmscripts.h"
 #include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"

@@ -1,4 +1,6 @@
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
+
+#include "core/gui/dialogseam.h"
 
 #include "core/octavesession.h"
 #include "core/workspacesnapshot.h"
@@ -56,7 +58,7 @@ std::function<void(QWidget *, const QString &)> TMainIDE::ShowExceptionWindow = 
     memo->setReadOnly(true);
     memo->setPlainText(text);
     layout->addWidget(memo);
-    window.exec();
+    ExecDialog(window);
 };
 
 TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
@@ -193,7 +195,7 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
-        if (ext == GetString(84)) {
+        if (ext == GetString(strScriptExt)) {
             // Scripts open in the editor once it exists.
             continue;
         }
@@ -263,11 +265,11 @@ bool TMainIDE::FormClose()
 {
     if (RestartRequested) {
         RestartRequested = false;
-        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(5);
+        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(strLauncherName);
         if (QFileInfo(launcher).isFile()) {
             // The launcher waits until this process has ended, so the new
             // instance reads what this one writes below.
-            StartLauncher(launcher, {GetString(6).trimmed(), QStringLiteral("--pid"),
+            StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
                                      QString::number(QCoreApplication::applicationPid())});
         } else if (MessageDlg(rserror,
                               QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +
