@@ -85,6 +85,10 @@ TOctaveCommand RunScriptCommand(const QString &fullPath, const QString &currentO
     const bool here = canonicalFolder(info.absolutePath()) == canonicalFolder(currentOctaveDir);
     if (here && IsOctaveIdentifier(name) && !isOctaveKeyword(name) && !VariableExists(name))
         c.Text = name;
+    else if (info.absoluteFilePath().contains(QLatin1Char('\'')) || HasLineBreak(info.absoluteFilePath()))
+        // Octave's run pastes the name into source ('...') unquoted; source
+        // itself takes any name.
+        c.Text = QStringLiteral("source(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
     else
         c.Text = QStringLiteral("run(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
     return c;
