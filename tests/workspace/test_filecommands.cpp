@@ -86,7 +86,7 @@ private slots:
         x.Name = "x";
         WorkspaceVariables << x;
         QString out;
-        for (const QString &file : {"c.m", "1test.m", "my script.m", "my-script.m", "c;disp(666).m", "x.m",
+        for (const char *file : {"c.m", "1test.m", "my script.m", "my-script.m", "c;disp(666).m", "x.m",
                                     "it's.m", "a\nb.m"}) {
             SendOctaveCommand(ViewHelpCommand(file));
             SendOctaveCommand(RunScriptCommand(folder() + "/" + file, folder()).Text);
