@@ -213,55 +213,35 @@ void TmyFilelist::returnToFolder()
 
 void TmyFilelist::keyPressEvent(QKeyEvent *event)
 {
+    // Keys the panel takes from the list; ctrl: only with Ctrl held.
+    static const struct {
+        int key;
+        bool ctrl;
+        const char *action;
+    } consumed[] = {
+        {Qt::Key_F5, false, "DF_refresh"},     {Qt::Key_Insert, false, "DF_rename"},
+        {Qt::Key_F, true, "DF_SearchinFiles"}, {Qt::Key_H, true, "DF_createNewScript"},
+        {Qt::Key_C, true, "df_copy"},          {Qt::Key_X, true, "df_cut"},
+        {Qt::Key_V, true, "df_paste"},
+    };
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods & Qt::ControlModifier;
-    auto run = [&](const char *action) {
-        ExecuteAction(QLatin1String(action));
-        event->accept();
-    };
-    switch (event->key()) {
-    case Qt::Key_Delete:
-        if (mods == Qt::NoModifier)
-            ExecuteAction(QStringLiteral("DF_delete"));
-        break;
-    case Qt::Key_F5:
-        return run("DF_refresh");
-    case Qt::Key_Insert:
-        return run("DF_rename");
-    case Qt::Key_F:
-        if (ctrl)
-            return run("DF_SearchinFiles");
-        break;
-    case Qt::Key_H:
-        if (ctrl)
-            return run("DF_createNewScript");
-        break;
-    case Qt::Key_C:
-        if (ctrl)
-            return run("df_copy");
-        break;
-    case Qt::Key_X:
-        if (ctrl)
-            return run("df_cut");
-        break;
-    case Qt::Key_V:
-        if (ctrl)
-            return run("df_paste");
-        break;
-    case Qt::Key_Backspace:
-        if (mods == Qt::NoModifier)
-            returnToFolder();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods == Qt::NoModifier) {
-            emit openRequested();
+    const int key = event->key();
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier)
+        ExecuteAction(QStringLiteral("DF_delete"));
+    for (const auto &k : consumed)
+        if (k.key == key && (ctrl || !k.ctrl)) {
+            ExecuteAction(QLatin1String(k.action));
             event->accept();
             return;
         }
-        break;
-    default:
-        break;
+    if (key == Qt::Key_Backspace && mods == Qt::NoModifier)
+        returnToFolder();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // The one open request: the list's own activation is not used.
+        emit openRequested();
+        event->accept();
+        return;
     }
     TmyFile_list::keyPressEvent(event);
 }
