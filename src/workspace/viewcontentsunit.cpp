@@ -38,50 +38,48 @@
 
 namespace {
 
-// A new lexer for one page, and its identifier style (-1 for none).
+template <class Lexer>
+QsciLexer *make(QObject *owner)
+{
+    return new Lexer(owner);
+}
+
+// The highlighters by component name, each with its identifier style (-1
+// for none). PHP pages use the HTML lexer, which colours embedded PHP.
+const struct {
+    const char *name;
+    QsciLexer *(*make)(QObject *);
+    int identifierStyle;
+} lexers[] = {
+    {"SynPythonSyn1", make<QsciLexerPython>, QsciLexerPython::Identifier},
+    {"SynBatSyn1", make<QsciLexerBatch>, -1},
+    {"SynIniSyn1", make<QsciLexerProperties>, -1},
+    {"SynPoSyn1", make<QsciLexerPO>, -1},
+    {"SynPasSyn1", make<QsciLexerPascal>, QsciLexerPascal::Identifier},
+    {"SynCppSyn1", make<QsciLexerCPP>, QsciLexerCPP::Identifier},
+    {"SynJavaSyn1", make<QsciLexerJava>, QsciLexerCPP::Identifier},
+    {"SynPerlSyn1", make<QsciLexerPerl>, QsciLexerPerl::Identifier},
+    {"SynHTMLSyn1", make<QsciLexerHTML>, -1},
+    {"SynXMLSyn1", make<QsciLexerXML>, -1},
+    {"SynUNIXShellScriptSyn1", make<QsciLexerBash>, QsciLexerBash::Identifier},
+    {"SynSQLSyn1", make<QsciLexerSQL>, QsciLexerSQL::Identifier},
+    {"SynTeXSyn1", make<QsciLexerTeX>, -1},
+    {"SynCssSyn1", make<QsciLexerCSS>, -1},
+    {"SynPHPSyn1", make<QsciLexerHTML>, -1},
+};
+
+// A new lexer for one page (a QScintilla lexer serves one editor only).
 QsciLexer *makeLexer(const QString &name, QObject *owner, int &identifierStyle)
 {
     identifierStyle = -1;
-    QsciLexer *l = nullptr;
-    if (name == QLatin1String("SynPythonSyn1")) {
-        l = new QsciLexerPython(owner);
-        identifierStyle = QsciLexerPython::Identifier;
-    } else if (name == QLatin1String("SynBatSyn1")) {
-        l = new QsciLexerBatch(owner);
-    } else if (name == QLatin1String("SynIniSyn1")) {
-        l = new QsciLexerProperties(owner);
-    } else if (name == QLatin1String("SynPoSyn1")) {
-        l = new QsciLexerPO(owner);
-    } else if (name == QLatin1String("SynPasSyn1")) {
-        l = new QsciLexerPascal(owner);
-        identifierStyle = QsciLexerPascal::Identifier;
-    } else if (name == QLatin1String("SynCppSyn1")) {
-        l = new QsciLexerCPP(owner);
-        identifierStyle = QsciLexerCPP::Identifier;
-    } else if (name == QLatin1String("SynJavaSyn1")) {
-        l = new QsciLexerJava(owner);
-        identifierStyle = QsciLexerCPP::Identifier;
-    } else if (name == QLatin1String("SynPerlSyn1")) {
-        l = new QsciLexerPerl(owner);
-        identifierStyle = QsciLexerPerl::Identifier;
-    } else if (name == QLatin1String("SynHTMLSyn1") || name == QLatin1String("SynPHPSyn1")) {
-        l = new QsciLexerHTML(owner);
-    } else if (name == QLatin1String("SynXMLSyn1")) {
-        l = new QsciLexerXML(owner);
-    } else if (name == QLatin1String("SynUNIXShellScriptSyn1")) {
-        l = new QsciLexerBash(owner);
-        identifierStyle = QsciLexerBash::Identifier;
-    } else if (name == QLatin1String("SynSQLSyn1")) {
-        l = new QsciLexerSQL(owner);
-        identifierStyle = QsciLexerSQL::Identifier;
-    } else if (name == QLatin1String("SynTeXSyn1")) {
-        l = new QsciLexerTeX(owner);
-    } else if (name == QLatin1String("SynCssSyn1")) {
-        l = new QsciLexerCSS(owner);
-    }
-    if (l)
-        l->setObjectName(name);
-    return l;
+    for (const auto &row : lexers)
+        if (name == QLatin1String(row.name)) {
+            QsciLexer *l = row.make(owner);
+            l->setObjectName(name);
+            identifierStyle = row.identifierStyle;
+            return l;
+        }
+    return nullptr;
 }
 
 QString nameWithoutExtension(const QString &path)
