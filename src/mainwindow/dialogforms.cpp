@@ -4,6 +4,7 @@
 #include "mainwindow/qfen_qs.h"
 #include "mainwindow/uusericon.h"
 #include "workspace/filepropertyunit.h"
+#include "workspace/searcherunit.h"
 #include "workspace/viewcontentsunit.h"
 
 #include <QHash>
@@ -17,7 +18,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
