@@ -23,6 +23,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        QVERIFY(makeDir(folder() + "/work"));
+        QDir::setCurrent(folder() + "/work");
         QVERIFY(makeFile(folder() + "/c.m", "% C_HELP_TEXT\ndisp('c ran')\n"));
         QVERIFY(makeFile(folder() + "/1test.m", "disp('1test ran')\n"));
         QVERIFY(makeFile(folder() + "/my script.m", "disp('my script ran')\n"));
@@ -100,6 +102,22 @@ private slots:
             QVERIFY2(out.contains(ran), qPrintable(ran + QString("\n") + out));
         // Only Octave's echo of the name may hold 666, never a line of its own.
         QVERIFY2(!out.contains(QRegularExpression("(^|\n|>> )666\n")), qPrintable(out));
+    }
+
+    void dataFilesOctaveWrote()
+    {
+        // Octave writes both; only the exact ".mat" counts as a data file.
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        const QString out = octave.runUntil(
+            "v = 1:3; save('-mat-binary', 'data.mat', 'v'); save('-mat-binary', 'data.MAT', 'v');", "M_SAVED");
+        SetOctaveInput(nullptr);
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        const QString here = QDir::currentPath();
+        const TOpenDecision mat = OpenKindOf(here + "/data.mat");
+        QCOMPARE(int(mat.Kind), int(TOpenKind::DataFile));
+        QCOMPARE(mat.LoadOption, QString("-mat-binary"));
+        QCOMPARE(int(OpenKindOf(here + "/data.MAT").Kind), int(TOpenKind::Nothing));
     }
 
     void addPathInOrder()
