@@ -122,7 +122,7 @@ QString AddCurrentFolderCommand(const QString &folder)
 {
     if (folder.isEmpty() || folder.contains(QLatin1Char(':')))
         return QString();
-    return FormatOctaveCommand(GetOctaveCommand(10), {folder});
+    return FormatOctaveCommand(GetOctaveCommand(cmdIpup), {folder});
 }
 
 QString PathSeparatorFoldersText(const QStringList &folders)
