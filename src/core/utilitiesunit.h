@@ -91,8 +91,9 @@ extern TvexmiraSession *AppSession;
 // ---- Shared helpers ------------------------------------------------------
 extern bool ListSortDescending;
 
+// Keys are 64-bit: file sizes in bytes pass 2^31 at 2 GiB.
 struct TSortPair {
-    qint32 Key;
+    qint64 Key;
     qint32 Index;
 };
 
