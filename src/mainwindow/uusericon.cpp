@@ -375,7 +375,8 @@ void Tmytoolbar::SaveToFile(const QString &fileName, const QString &section)
 void Tmytoolbar::LoadFromIni(const TIniFile &ini, const QString &section)
 {
     const int count = ini.ReadInteger(section, QStringLiteral("count"), 0);
-    for (int i = 1; i <= count; ++i) {
+    const QStringList keys = {QStringLiteral("caption"), QStringLiteral("image"), QStringLiteral("function")};
+    for (int i : ini.NumberedKeys(section, keys, count)) {
         const QString n = QString::number(i);
         AddButton(ini.ReadString(section, QStringLiteral("caption") + n, QString()),
                   ini.ReadString(section, QStringLiteral("function") + n, QString()),
