@@ -115,7 +115,11 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
     SnapshotRefreshHooks.SetCurrentFolder = [this](const QString &folder) { SetCurrentFolder(folder); };
-    resize(1200, 800);
+    // The design size, but never larger than the screen it opens on.
+    QSize start(1200, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        start = start.boundedTo(screen->availableGeometry().size());
+    resize(start);
 }
 
 TMainIDE::~TMainIDE()
