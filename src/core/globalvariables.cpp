@@ -405,7 +405,7 @@ void LoadSettingsFrom(const QString &iniFileName)
     }
 }
 
-void SaveSettingsTo(const QString &iniFileName)
+bool SaveSettingsTo(const QString &iniFileName)
 {
     TIniFile ini(iniFileName);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("Version"), BuildVersionTag());
@@ -450,7 +450,7 @@ void SaveSettingsTo(const QString &iniFileName)
     for (int k = 0; k < recent.size(); ++k)
         if (fileExists(recent.at(k)))
             ini.WriteString(QStringLiteral("PreviousFiles"), QString::number(k + 1), recent.at(k));
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }
 
 void LoadSettings()
@@ -459,10 +459,13 @@ void LoadSettings()
         LoadSettingsFrom(AppSession->iniLoc());
 }
 
-void SaveSettings()
+bool SaveSettings()
 {
-    if (AppSession)
-        SaveSettingsTo(AppSession->iniLoc());
+    if (!AppSession)
+        return true;
+    if (!AppSession->ConfigWritable())
+        return false;
+    return SaveSettingsTo(AppSession->iniLoc());
 }
 
 bool VariableExists(const QString &name)

@@ -152,9 +152,11 @@ void InitializeGlobals();
 void FinalizeGlobals();
 void SetDefaultSettings();
 void LoadSettings();
-void SaveSettings();
+// False when the file could not be written (the configuration folder is
+// read-only, for one); the caller tells the user.
+bool SaveSettings();
 void LoadSettingsFrom(const QString &iniFileName);
-void SaveSettingsTo(const QString &iniFileName);
+bool SaveSettingsTo(const QString &iniFileName);
 
 void WriteFontSection(TIniFile &ini, const QString &section);
 void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font);

@@ -80,6 +80,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
     window->CommandLineFiles = arguments;
+    if (AppSession && !AppSession->ConfigWritable())
+        window->WarnSettingsCannotBeSaved();
     WireOctaveSession(window->consoleFrame);
     TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
 

@@ -265,15 +265,27 @@ bool TMainIDE::FormClose()
             return false;
         }
     }
-    if (!SkipSettingsSave)
-        SaveSettings();
-    if (UserToolbar && AppSession)
+    if (!SkipSettingsSave && !SaveSettings())
+        WarnSettingsCannotBeSaved();
+    if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
     if (AppSession)
         AppSession->EndSession();
     m_closed = true;
     return true;
+}
+
+void TMainIDE::WarnSettingsCannotBeSaved()
+{
+    if (m_settingsWarned)
+        return;
+    m_settingsWarned = true;
+    const QString folder = AppSession ? AppSession->AppTempFolder() : QString();
+    MessageDlg(rswarning,
+               QStringLiteral("Vexmira cannot write to its configuration folder") + QStringLiteral("\r\n") + folder
+                   + QStringLiteral("\r\n") + QStringLiteral("Settings cannot be saved in this session."),
+               mtWarning, mbOK);
 }
 
 void TMainIDE::closeEvent(QCloseEvent *e)
