@@ -482,6 +482,9 @@ Tusertoolbarform::Tusertoolbarform(QWidget *parent, const QVector<QPixmap> &imag
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The grid's full size is the widget's least size, so the scroll box
+    // scrolls instead of squeezing the pictures into its own height.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     m_imageButtons.reserve(images.size());
     for (int i = 0; i < images.size(); ++i) {
         auto *b = new QToolButton(ui->ToolBar1);
