@@ -118,6 +118,11 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
+    // A snapshot whose folder cannot be shown leaves no stale folder behind.
+    connect(Session, &TOctaveSession::snapshotApplied, this, [this] {
+        if (CurrentOctaveDir.isEmpty())
+            SetCurrentFolder(QString());
+    });
     // The design size, but never larger than the screen it opens on.
     QSize start(1200, 800);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 struct TempSession {
+    QByteArray previousTmpdir = qgetenv("TMPDIR");
     QTemporaryDir dir;
     explicit TempSession(std::function<int(const MessageRequest &)> boxes =
                              [](const MessageRequest &) { return int(mrYes); })
@@ -26,6 +27,11 @@ struct TempSession {
         SetMessageHandler({});
         delete AppSession;
         AppSession = nullptr;
+        // The next session's folder must not be made inside this one's.
+        if (previousTmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previousTmpdir);
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };
