@@ -15,10 +15,10 @@
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/inputbox.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QApplication>
 #include <QTimer>

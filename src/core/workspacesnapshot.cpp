@@ -282,7 +282,7 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
 
 void RequestVariables()
 {
-    SendOctaveCommand(GetOctaveCommand(0));
+    SendOctaveCommand(GetOctaveCommand(cmdGetVars));
 }
 
 void ParseVariablesSnapshot(const QString &fileName)

@@ -10,7 +10,7 @@
 #include "core/vexmirastrings.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -86,8 +86,8 @@ private slots:
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *box = qobject_cast<QMessageBox *>(w)) {
                     // Answered once drawn: drawing looks its pictures up.
-                    QTest::qWaitForWindowExposed(box);
-                    box->grab();
+                    if (QTest::qWaitForWindowExposed(box))
+                        box->grab();
                     box->done(QMessageBox::Yes);
                 }
         });

@@ -5,7 +5,7 @@
 #include "../common/tempsession.h"
 
 #include "core/helperscripts.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QFile>
 #include <QFileInfo>

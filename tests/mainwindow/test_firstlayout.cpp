@@ -4,7 +4,7 @@
 
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QScreen>
 #include <QTabWidget>

@@ -8,7 +8,7 @@
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/frmcurrentpath.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "mainwindow/upathchange.h"
 
 #include <QLineEdit>

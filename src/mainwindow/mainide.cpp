@@ -1,4 +1,6 @@
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
+
+#include "core/gui/dialogseam.h"
 
 #include "core/octavesession.h"
 #include "core/workspacesnapshot.h"
@@ -56,7 +58,7 @@ std::function<void(QWidget *, const QString &)> TMainIDE::ShowExceptionWindow = 
     memo->setReadOnly(true);
     memo->setPlainText(text);
     layout->addWidget(memo);
-    window.exec();
+    ExecDialog(window);
 };
 
 TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
@@ -104,6 +106,9 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
     if (TRibbon *ribbon = BuildRibbon(this)) {
+        for (TVexmiraFrame *frame : Frames())
+            frame->BindActions();
+        BindActions();
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())
@@ -128,6 +133,16 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         start = start.boundedTo(screen->availableGeometry().size());
     resize(start);
+}
+
+QList<TVexmiraFrame *> TMainIDE::Frames() const
+{
+    QList<TVexmiraFrame *> frames;
+    for (TVexmiraFrame *f : std::initializer_list<TVexmiraFrame *>{scriptsFrame, HistoryFrame, DirFilesFrame, VarListFrame,
+                                                                  VarViewFrame, CurrentPathFrame, consoleFrame})
+        if (f)
+            frames << f;
+    return frames;
 }
 
 TMainIDE::~TMainIDE()
@@ -189,7 +204,7 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
-        if (ext == GetString(84)) {
+        if (ext == GetString(strScriptExt)) {
             // Scripts open in the editor once it exists.
             continue;
         }
@@ -259,11 +274,11 @@ bool TMainIDE::FormClose()
 {
     if (RestartRequested) {
         RestartRequested = false;
-        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(5);
+        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(strLauncherName);
         if (QFileInfo(launcher).isFile()) {
             // The launcher waits until this process has ended, so the new
             // instance reads what this one writes below.
-            StartLauncher(launcher, {GetString(6).trimmed(), QStringLiteral("--pid"),
+            StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
                                      QString::number(QCoreApplication::applicationPid())});
         } else if (MessageDlg(rserror,
                               QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QList>
 #include <QStringList>
+#include <functional>
 #include <exception>
 
 class TconsoleFrame;
 class TOctaveSession;
+class TVexmiraFrame;
 class THistoryFrame;
 class TscriptsFrame;
 class TDirFilesFrame;
@@ -63,6 +66,11 @@ public:
     static std::function<bool(const QString &, const QStringList &)> StartLauncher;
     static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
+    // Binds the actions no panel owns, after every panel bound its own.
+    void BindActions();
+    // The frames in creation order.
+    QList<TVexmiraFrame *> Frames() const;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -70,6 +78,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    void bind(const char *actionName, std::function<void()> handler);
     void LoadLayout();
     void endOctave();
 
