@@ -62,4 +62,10 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// The command history and its file.
+VEXMIRA_RS(rshistorymaxachieved, "Max number history lines achieved, the previous history is saved to file %s ")
+VEXMIRA_RS(rshistoryerror, "Error occurred while saving history due to the following reason")
+VEXMIRA_RS(rssavehistorytitle, "Save history to ...")
+VEXMIRA_RS(rshistoryfilter, "Vexmira History File (*.hst)|*.hst")
+
 #undef VEXMIRA_RS

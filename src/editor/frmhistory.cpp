@@ -1,10 +1,14 @@
+// The History panel: every command entered in the console, oldest first.
 #include "editor/frmhistory.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
 #include "editor/historylines.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
@@ -22,6 +26,7 @@ THistoryFrame::THistoryFrame(QWidget *parent)
     layout->addWidget(m_editor);
     m_lines->OnChanged = [this] { refresh(); };
     m_lines->OnShowLine = [this](int line) { showLine(line); };
+    m_lines->OnAppended = [this](int firstNewLine) { appended(firstNewLine); };
 }
 
 THistoryFrame::~THistoryFrame()
@@ -33,6 +38,51 @@ void THistoryFrame::Setup()
 {
     m_editor->setFont(EditorFont.toQFont());
     m_editor->setPaper(TColorToQColor(Background_color));
+    if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
+        const THistoryFileStatus status = m_lines->LoadFile(HistoryFile);
+        if (!status.Ok)
+            ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
+    }
+}
+
+void THistoryFrame::SaveHistory()
+{
+    const THistorySavePlan plan =
+        PlanHistorySave(usehistoryfile, HistoryFile, AppSession ? AppSession->AppTempFolder() : QString());
+    QString fileName = plan.FileName;
+    if (plan.Action == THistorySavePlan::Skip)
+        return;
+    if (plan.Action == THistorySavePlan::Ask) {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Save;
+        request.caption = rssavehistorytitle;
+        request.filter = rshistoryfilter;
+        request.defaultExt = QStringLiteral(".hst");
+        request.initialDir = plan.InitialDir;
+        const QStringList chosen = FileDialog(request);
+        if (chosen.isEmpty())
+            return;
+        fileName = chosen.first();
+    }
+    HistoryFile = fileName;
+    const THistoryFileStatus status = m_lines->SaveFile(fileName);
+    if (status.Ok) {
+        if (AppSession)
+            AppSession->LogText(HistorySavedLogLine(fileName));
+        return;
+    }
+    MessageDlg(rserror, HistorySaveErrorMessage(status.ErrorText), mtError, mbOK);
+    if (AppSession)
+        AppSession->LogText(HistorySaveErrorLogLine(status.ErrorText, fileName));
+}
+
+void THistoryFrame::DeleteSelection()
+{
+    if (!m_editor->hasSelectedText())
+        return;
+    int lineFrom, indexFrom, lineTo, indexTo;
+    m_editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    m_lines->DeleteLines(lineFrom, lineTo);
 }
 
 void THistoryFrame::AddLine(const QString &text)
@@ -44,6 +94,28 @@ void THistoryFrame::refresh()
 {
     m_editor->setText(m_lines->Lines.join(QLatin1Char('\n')));
     m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
+}
+
+void THistoryFrame::appended(int firstNewLine)
+{
+    const int n = m_lines->Lines.size();
+    if (firstNewLine < n) {
+        // Appending keeps a long history's view cheap: no refill per command.
+        QString tail;
+        for (int i = firstNewLine; i < n; ++i) {
+            if (i > 0)
+                tail += QLatin1Char('\n');
+            tail += m_lines->Lines.at(i);
+        }
+        const QByteArray bytes = tail.toUtf8();
+        const bool wasReadOnly = m_editor->isReadOnly();
+        m_editor->setReadOnly(false);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                                bytes.constData());
+        m_editor->setReadOnly(wasReadOnly);
+        m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    }
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
 }
 

@@ -1,0 +1,117 @@
+// Running a script and driving Octave's debugger without any widget: the
+// commands sent, the run-folder decision, and the gutter marks that show
+// breakpoints and the position where Octave stopped.
+#pragma once
+
+#include "core/globalvariables.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// ---- Running -------------------------------------------------------------
+
+// The path question's answers, as its modal results.
+enum TPathAnswer { paCancel = 2, paChange = 6, paAdd = 8 };
+
+enum TRunPrefixStatus {
+    rpGo,              // go on with the prefix (empty when none is needed)
+    rpCancelled,       // the path question was cancelled
+    rpFolderNotAddable // "Add" chosen for a folder Octave's path cannot hold
+};
+
+struct TRunPrefix {
+    TRunPrefixStatus Status = rpCancelled;
+    QString Prefix;
+    bool Go() const { return Status == rpGo; }
+};
+
+// The message for rpFolderNotAddable, for the caller's box.
+QString FolderNotAddableMessage(const QString &folder);
+
+// A path with symbolic links resolved; the absolute, cleaned path when it
+// does not exist. Octave reports its folders and files this way.
+QString CanonicalPath(const QString &path);
+
+// Decides what must come before a command that needs the script's folder:
+// nothing when that folder is Octave's current folder or on its load path,
+// otherwise the answer of ask() (the path question, called only then):
+// Change gives cd(folder), Add gives addpath(folder).
+TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, const QStringList &pathList,
+                        const std::function<int()> &ask);
+
+// The octave keywords (Octave 7.3), which a script's name cannot be called by.
+bool IsOctaveKeyword(const QString &name);
+// The file name without folder and extension.
+QString ScriptName(const QString &fileName);
+// True when typing the script's name runs it: an identifier, not a keyword.
+bool CanRunByName(const QString &fileName);
+
+struct TRunCommand {
+    TRunPrefixStatus Status = rpCancelled; // rpGo: send Text flagged
+    QString Text;
+    bool BySource = false; // run as source(full path), no path question
+    bool Send() const { return Status == rpGo; }
+};
+
+// The command that runs a saved script that is not being debugged.
+TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, const QStringList &pathList,
+                            const std::function<int()> &ask);
+
+// What F5 does after the save that precedes it: nothing (no file), continue
+// the debugger, or start the script. A save that quit the debugger means
+// the next prompt is not the debugger's any more, so the script starts.
+enum TRunStep { rsNothing, rsContinue, rsStart };
+TRunStep ChooseRunStep(bool hasFile, bool debugMode, bool debuggerQuitBySave);
+
+// ---- Breakpoints -----------------------------------------------------------
+
+// Vexmira_bp(file,dbstop(name,'line')); and dbclear(name,'line'); with the
+// line as text, which Octave 7.3 requires.
+QString BreakpointSetCommand(const QString &fileName, int line);
+QString BreakpointClearCommand(const QString &fileName, int line);
+
+// The names an open script is known by: its own path and the same path with
+// symbolic links resolved, which is how Octave reports it.
+struct TScriptPaths {
+    QString FileName;
+    QString Canonical;
+    static TScriptPaths Of(const QString &fileName);
+    bool Matches(const QString &reported) const;
+};
+
+// Index of the first breakpoint of the script on the line, or -1.
+int FindBreakpoint(const QVector<T_breakpoint> &breakpoints, const TScriptPaths &script, int line);
+
+// ---- Gutter marks ------------------------------------------------------------
+
+enum TDebugMarkKind {
+    dmBreakpoint = 0,
+    dmStop = 1,
+    dmBreakpointOnStop = 2,
+    dmMovedStop = 3,             // stop past the end of the text, shown on its last line
+    dmBreakpointOnMovedStop = 4, // breakpoint on such a moved stop
+    dmKindCount = 5
+};
+
+struct TDebugMark {
+    int Line = 0; // 1-based
+    int Kind = dmBreakpoint;
+    bool operator==(const TDebugMark &o) const { return Line == o.Line && Kind == o.Kind; }
+};
+
+// The marks of one open script with lineCount lines (the editor's count),
+// in the order they are added: breakpoints in list order, then the stack's
+// frames in order.
+QVector<TDebugMark> DebugMarksForScript(const QVector<T_breakpoint> &breakpoints,
+                                        const QVector<T_debugStack> &frames, const TScriptPaths &script,
+                                        int lineCount);
+
+// Takes the breakpoint out of the first mark of the line that shows one:
+// a breakpoint mark goes, a breakpoint on a (moved) stop becomes the (moved)
+// stop. Stop marks are passed over. True when a mark changed.
+bool RemoveBreakpointMark(QVector<TDebugMark> &marks, int line);
+// The same on a line's set of mark kinds (bit k = kind k present), as an
+// editor reports them; the lowest of kinds 0, 2 and 4 is changed.
+unsigned RemoveBreakpointMarkBits(unsigned kinds);
