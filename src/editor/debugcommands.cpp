@@ -61,7 +61,13 @@ QString CanonicalPath(const QString &path)
         return QString();
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    // A file that is gone may still lie in a linked folder.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
+    return QDir::cleanPath(info.absoluteFilePath());
 }
 
 TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, const QStringList &pathList,

@@ -30,8 +30,8 @@ struct TRunPrefix {
 // The message for rpFolderNotAddable, for the caller's box.
 QString FolderNotAddableMessage(const QString &folder);
 
-// A path with symbolic links resolved; the absolute, cleaned path when it
-// does not exist. Octave reports its folders and files this way.
+// A path with symbolic links resolved; for a file that does not exist, its
+// folder resolved; else the absolute, cleaned path. Octave reports its folders and files this way.
 QString CanonicalPath(const QString &path);
 
 // Decides what must come before a command that needs the script's folder:
