@@ -1,12 +1,13 @@
 // The History panel: every command entered in the console, oldest first.
 #include "editor/frmhistory.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
+#include "core/vexmirastrings.h"
+#include "core/historylines.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
-#include "core/vexmirastrings.h"
-#include "editor/historylines.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -36,7 +37,7 @@ THistoryFrame::~THistoryFrame()
 
 void THistoryFrame::Setup()
 {
-    m_editor->setFont(EditorFont.toQFont());
+    m_editor->setFont(ToQFont(EditorFont));
     m_editor->setPaper(TColorToQColor(Background_color));
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
         const THistoryFileStatus status = m_lines->LoadFile(HistoryFile);

@@ -2,8 +2,8 @@
 #include "editor/ucompletionnew.h"
 
 #include "core/globalvariables.h"
-#include "editor/completionlogic.h"
-#include "mainwindow/dialogseam.h"
+#include "core/completionlogic.h"
+#include "core/gui/dialogseam.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

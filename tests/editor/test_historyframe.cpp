@@ -1,11 +1,11 @@
 // The History panel with its file: loading at set-up, saving at exit with
 // its dialog, box and log line, and the editor kept in step with the lines.
 #include "core/globalvariables.h"
+#include "core/historylines.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
-#include "editor/historylines.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -13,25 +13,7 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString &file, const QByteArray &data)
-{
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(data);
-}
-
-} // namespace
+#include "../common/testfiles.h"
 
 class TestHistoryFrame : public QObject
 {
@@ -44,7 +26,7 @@ class TestHistoryFrame : public QObject
     QStringList m_dialogAnswer;
 
     QString config() const { return m_config->path() + "/"; }
-    QString log() const { return QString::fromUtf8(readAll(m_session->Logfilename())); }
+    QString log() const { return QString::fromUtf8(ReadWholeFile(m_session->Logfilename())); }
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -80,7 +62,7 @@ private slots:
 
     void setupLoadsTheFile()
     {
-        writeAll(HistoryFile, "x=1\r\ndisp('\xe9')\nplot(x)\r\n");
+        WriteWholeFile(HistoryFile, "x=1\r\ndisp('\xe9')\nplot(x)\r\n");
         THistoryFrame frame;
         frame.Setup();
         QCOMPARE(frame.Lines()->Lines, (QStringList{"x=1", "disp('\u00e9')", "plot(x)"}));
@@ -89,7 +71,7 @@ private slots:
 
     void setupWithoutTheFileInUseLoadsNothing()
     {
-        writeAll(HistoryFile, "x=1\r\n");
+        WriteWholeFile(HistoryFile, "x=1\r\n");
         usehistoryfile = false;
         THistoryFrame frame;
         frame.Setup();
@@ -154,7 +136,7 @@ private slots:
         auto expand = [this](QString s) { return s.replace("$C/", config()); };
         HistoryFile = expand(file);
         if (exists)
-            writeAll(HistoryFile, "old\r\n");
+            WriteWholeFile(HistoryFile, "old\r\n");
         for (const QString &a : answer)
             m_dialogAnswer << expand(a);
         THistoryFrame frame;
@@ -172,7 +154,7 @@ private slots:
             QVERIFY(!log().contains("History saved"));
             return;
         }
-        QCOMPARE(readAll(expand(written)), QByteArray("a=1\r\nb=2\r\n"));
+        QCOMPARE(ReadWholeFile(expand(written)), QByteArray("a=1\r\nb=2\r\n"));
         QCOMPARE(HistoryFile, expand(written));
         QVERIFY2(log().contains("History saved to " + expand(written)), qPrintable(log()));
     }
@@ -190,22 +172,16 @@ private slots:
     // history of the last run still in its file.
     void writeFailureKeepsTheOldFile()
     {
-        writeAll(HistoryFile, "old 1\r\nold 2\r\n");
+        WriteWholeFile(HistoryFile, "old 1\r\nold 2\r\n");
         THistoryFrame frame;
         frame.Setup();
         for (int i = 0; i < 3000; ++i)
             frame.Lines()->Lines << QStringLiteral("command %1").arg(i);
         {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit old{};
-            getrlimit(RLIMIT_FSIZE, &old);
-            rlimit small = old;
-            small.rlim_cur = 4096;
-            setrlimit(RLIMIT_FSIZE, &small);
+            FileSizeLimit limit(4096);
             frame.SaveHistory();
-            setrlimit(RLIMIT_FSIZE, &old);
         }
-        QCOMPARE(readAll(HistoryFile), QByteArray("old 1\r\nold 2\r\n"));
+        QCOMPARE(ReadWholeFile(HistoryFile), QByteArray("old 1\r\nold 2\r\n"));
         QCOMPARE(m_boxes.size(), 1);
         QCOMPARE(m_boxes.first().caption, rserror);
         QCOMPARE(m_boxes.first().type, mtError);

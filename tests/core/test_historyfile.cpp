@@ -2,47 +2,14 @@
 // and the roll-over's backup file.
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
-#include "editor/historyfile.h"
-#include "editor/historylines.h"
+#include "core/historyfile.h"
+#include "core/historylines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
-namespace {
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString &file, const QByteArray &data)
-{
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(data);
-}
-
-// Lowers the largest file this process may write, so a write fails half
-// way as on a full disk; the signal that would end the process is ignored.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit l = old;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
-} // namespace
+#include "../common/testfiles.h"
 
 class TestHistoryFile : public QObject
 {
@@ -79,7 +46,7 @@ private slots:
         QFETCH(QStringList, lines);
         QTemporaryDir tmp;
         const QString file = tmp.filePath("history.hst");
-        writeAll(file, bytes);
+        WriteWholeFile(file, bytes);
         QStringList got{"stale"};
         QVERIFY(LoadHistoryFile(file, got).Ok);
         QCOMPARE(got, lines);
@@ -98,7 +65,7 @@ private slots:
         const QString file = tmp.filePath("history.hst");
         const QStringList lines{"x = 1", "disp('\u00e9')", "% Session Started"};
         QVERIFY(SaveHistoryFile(file, lines).Ok);
-        QCOMPARE(readAll(file), QByteArray("x = 1\r\ndisp('\xc3\xa9')\r\n% Session Started\r\n"));
+        QCOMPARE(ReadWholeFile(file), QByteArray("x = 1\r\ndisp('\xc3\xa9')\r\n% Session Started\r\n"));
         QStringList back;
         QVERIFY(LoadHistoryFile(file, back).Ok);
         QCOMPARE(back, lines);
@@ -110,7 +77,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString file = tmp.filePath("history.hst");
-        writeAll(file, "old 1\r\nold 2\r\n");
+        WriteWholeFile(file, "old 1\r\nold 2\r\n");
         QStringList big;
         for (int i = 0; i < 2000; ++i)
             big << QStringLiteral("command number %1").arg(i);
@@ -121,7 +88,7 @@ private slots:
         }
         QVERIFY(!status.Ok);
         QVERIFY(!status.ErrorText.isEmpty());
-        QCOMPARE(readAll(file), QByteArray("old 1\r\nold 2\r\n"));
+        QCOMPARE(ReadWholeFile(file), QByteArray("old 1\r\nold 2\r\n"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"history.hst"});
     }
 
@@ -213,7 +180,7 @@ private slots:
         AppSession = old;
         QCOMPARE(h.Lines.size(), 1);
         QVERIFY(h.LastBackupStatus.Ok);
-        QCOMPARE(readAll(config.filePath("history_backup.hst")), QByteArray("1\r\n2\r\n3\r\n"));
+        QCOMPARE(ReadWholeFile(config.filePath("history_backup.hst")), QByteArray("1\r\n2\r\n3\r\n"));
         QVERIFY(h.Lines.first().contains(config.filePath("history_backup.hst")));
     }
 
@@ -221,13 +188,13 @@ private slots:
     {
         QTemporaryDir tmp;
         HistoryFile = tmp.filePath("history.hst");
-        writeAll(tmp.filePath("history_backup.hst"), "older\r\n");
+        WriteWholeFile(tmp.filePath("history_backup.hst"), "older\r\n");
         Maxlinecount = 3;
         THistoryLines h;
         h.AddLine("a\nb\nc\nd"); // a paste past the limit rolls over as well
         QCOMPARE(h.Lines.size(), 1);
         QVERIFY(h.Lines.first().startsWith("% Max number history lines achieved"));
-        QCOMPARE(readAll(tmp.filePath("history_backup.hst")), QByteArray("older\r\na\r\nb\r\nc\r\nd\r\n"));
+        QCOMPARE(ReadWholeFile(tmp.filePath("history_backup.hst")), QByteArray("older\r\na\r\nb\r\nc\r\nd\r\n"));
     }
 
     void rollOverFailureKeepsTheLines()
@@ -276,7 +243,7 @@ private slots:
         const QString config = tmp.path() + "/";
         auto expand = [&](QString s) { return s.replace("$C/", config); };
         if (exists)
-            writeAll(expand(file), "x\r\n");
+            WriteWholeFile(expand(file), "x\r\n");
         if (configSub)
             QDir().mkpath(config + "config");
         const THistorySavePlan p = PlanHistorySave(use, expand(file), config);

@@ -1,7 +1,7 @@
 // Running scripts and the debugger's commands and marks, as plain logic and
 // against the real Octave.
 #include "core/executeoctavecommands.h"
-#include "editor/debugcommands.h"
+#include "core/debugcommands.h"
 
 #include <QDir>
 #include <QFile>

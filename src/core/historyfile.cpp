@@ -1,5 +1,5 @@
 // The history file on disk: reading, safe writing, the backup file.
-#include "editor/historyfile.h"
+#include "core/historyfile.h"
 
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"

@@ -1,5 +1,5 @@
 // The command history as plain lines, with roll-over and recall.
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"

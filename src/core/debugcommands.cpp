@@ -1,5 +1,5 @@
 // Running a script and driving Octave's debugger without any widget.
-#include "editor/debugcommands.h"
+#include "core/debugcommands.h"
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"

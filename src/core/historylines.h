@@ -3,7 +3,7 @@
 // reading and writing the history file.
 #pragma once
 
-#include "editor/historyfile.h"
+#include "core/historyfile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Name and history completion without widgets.
-#include "editor/completionlogic.h"
+#include "core/completionlogic.h"
 
 #include <algorithm>
 #include <iterator>
