@@ -252,7 +252,9 @@ bool GetWordAtCaret(QsciScintilla *editor, QPoint &screenPoint, QString &word)
     const long pos = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
     const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const QByteArray before = editor->bytes(int(lineStart), int(pos));
+    QByteArray before = editor->bytes(int(lineStart), int(pos));
+    // The editor hands the range back with its terminating zero byte.
+    before.truncate(int(pos - lineStart));
     word = WordBeforeCaret(editor->isUtf8() ? QString::fromUtf8(before) : QString::fromLatin1(before));
     const int x = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
