@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QUtf8StringView>
 
+#include <cstring>
+
 namespace {
 
 const QString kDefaultHistoryName = QStringLiteral("history.hst");
@@ -128,19 +130,63 @@ QStringList HistoryEntriesOf(const QString &command)
     return entries;
 }
 
-THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines)
+THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText)
 {
     lines.clear();
+    if (editorText)
+        editorText->clear();
     if (!QFileInfo::exists(fileName))
         return {};
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return failure(IOResultOf(f.error(), true));
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return failure(IOResultOf(f.error(), true));
-    lines = SplitHistoryLines(DecodeHistoryText(data));
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    if (!QUtf8StringView(data).isValidUtf8()) {
+        lines = SplitHistoryLines(DecodeHistoryText(data));
+        if (editorText)
+            *editorText = HistoryEditorText(lines);
+        return {};
+    }
+    // Valid UTF-8, the usual case: one pass over the bytes makes both the
+    // lines and the editor's text, without a copy of the whole file as text.
+    lines.reserve(data.count('\n') + 1);
+    if (editorText)
+        editorText->reserve(data.size());
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    while (p < end) {
+        const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = nl ? nl : end;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
+        lines << QString::fromUtf8(p, lineEnd - p);
+        if (editorText) {
+            if (lines.size() > 1)
+                *editorText += '\n';
+            editorText->append(p, lineEnd - p);
+        }
+        p = nl ? nl + 1 : end;
+    }
     return {};
+}
+
+QByteArray HistoryEditorText(const QStringList &lines)
+{
+    QByteArray text;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() + 1;
+    text.reserve(size);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines.at(i).toUtf8();
+    }
+    return text;
 }
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &lines)

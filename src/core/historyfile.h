@@ -26,7 +26,12 @@ QStringList SplitHistoryLines(const QString &text);
 QStringList HistoryEntriesOf(const QString &command);
 
 // Reads a history file; a missing file reads as empty and is not an error.
-THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines);
+// With editorText, also gives the lines as an editor shows them (UTF-8,
+// joined by LF), taken from the file's bytes where they allow it.
+THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText = nullptr);
+
+// The lines as UTF-8 joined by LF, the text an editor shows.
+QByteArray HistoryEditorText(const QStringList &lines);
 
 // Writes every line with CRLF, in UTF-8, through a temporary file that
 // replaces the old one only when everything was written: on failure the

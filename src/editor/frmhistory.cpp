@@ -13,6 +13,20 @@
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
+namespace {
+
+// The whole text at once, as UTF-8 bytes: a long history is set without
+// another conversion.
+void setEditorText(QsciScintilla *editor, const QByteArray &text)
+{
+    const bool wasReadOnly = editor->isReadOnly();
+    editor->setReadOnly(false);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    editor->setReadOnly(wasReadOnly);
+}
+
+} // namespace
+
 THistoryFrame::THistoryFrame(QWidget *parent)
     : QWidget(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
 {
@@ -24,6 +38,9 @@ THistoryFrame::THistoryFrame(QWidget *parent)
     m_editor->setReadOnly(true);
     m_editor->setUtf8(true);
     m_editor->setMarginWidth(1, 0);
+    // Nothing is undone in a read-only list; keeping undo steps for a long
+    // history would only cost time and memory.
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     layout->addWidget(m_editor);
     m_lines->OnChanged = [this] { refresh(); };
     m_lines->OnShowLine = [this](int line) { showLine(line); };
@@ -40,9 +57,16 @@ void THistoryFrame::Setup()
     m_editor->setFont(ToQFont(EditorFont));
     m_editor->setPaper(TColorToQColor(Background_color));
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
-        const THistoryFileStatus status = m_lines->LoadFile(HistoryFile);
-        if (!status.Ok)
+        QStringList lines;
+        QByteArray text;
+        const THistoryFileStatus status = LoadHistoryFile(HistoryFile, lines, &text);
+        if (status.Ok) {
+            m_lines->Lines = std::move(lines);
+            m_lines->RecallIndex = 0;
+            setEditorText(m_editor, text);
+        } else {
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
+        }
     }
 }
 
@@ -93,7 +117,7 @@ void THistoryFrame::AddLine(const QString &text)
 
 void THistoryFrame::refresh()
 {
-    m_editor->setText(m_lines->Lines.join(QLatin1Char('\n')));
+    setEditorText(m_editor, HistoryEditorText(m_lines->Lines));
     m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
 }
