@@ -1,10 +1,12 @@
 // Running scripts and the debugger's commands and marks, as plain logic and
 // against the real Octave.
+#include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
 #include "core/debugcommands.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +71,28 @@ QString tagged(const QString &out)
     const int to = out.indexOf('>', from + 1);
     return from < 0 || to < 0 ? QString("(none)") : out.mid(from + 1, to - from - 1);
 }
+
+// Every "<F file line>" or "<B file line>" Octave printed, as frames or
+// breakpoints.
+template <typename T>
+QVector<T> reported(const QString &out, QChar kind)
+{
+    QVector<T> list;
+    const QRegularExpression re(QStringLiteral("<%1 (.*) (\\d+)>").arg(kind));
+    auto it = re.globalMatch(out);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        T t;
+        t.FileName = m.captured(1);
+        t.FunctionName = QFileInfo(t.FileName).completeBaseName();
+        t.Line = m.captured(2).toInt();
+        list << t;
+    }
+    return list;
+}
+
+const char *kShowStack = "s_=dbstack;for k_=1:numel(s_),printf('<F %s %d>\\n',s_(k_).file,s_(k_).line);end";
+const char *kShowBreakpoints = "s_=dbstatus;for k_=1:numel(s_),printf('<B %s %d>\\n',s_(k_).file,s_(k_).line);end";
 
 } // namespace
 
@@ -357,6 +381,76 @@ private slots:
         b.Line = 2;
         QCOMPARE(marksText(DebugMarksForScript({b}, {}, TScriptPaths::Of(tree.root + "/link/t3.m"), 3)),
                  QString("2:0"));
+        SetOctaveInput(nullptr);
+    }
+
+    // One debugging walk with the real Octave, the marks worked out from
+    // what it reports at each stop.
+    void octaveWalk()
+    {
+        ScriptTree tree;
+        const QString walk = tree.root + "/scripts/walk_.m";
+        const QString helper = tree.root + "/scripts/helper_.m";
+        tree.write(walk, "% comment\na = 1;\nb = helper_(a);\ndisp(b)\n");
+        tree.write(helper, "function r = helper_(x)\n  r = x + 1;\nend\n");
+        const int walkLines = 5, helperLines = 4; // the editor counts the empty last line
+        const TScriptPaths walkPaths = TScriptPaths::Of(walk), helperPaths = TScriptPaths::Of(helper);
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")) + ");");
+        SendOctaveCommand("cd(" + OctaveStringExpr(tree.root + "/other") + ");");
+        const QStringList octavePath; // the scripts folder is neither current nor on the path
+        auto state = [&](const QString &marker, QVector<T_breakpoint> &b, QVector<T_debugStack> &f) {
+            const QString out = octave.runUntil(QString(kShowBreakpoints) + ";" + kShowStack, marker);
+            b = reported<T_breakpoint>(out, 'B');
+            f = reported<T_debugStack>(out, 'F');
+            return out;
+        };
+        QVector<T_breakpoint> b;
+        QVector<T_debugStack> f;
+
+        // A breakpoint asked for on the comment line lands on the next code line.
+        const TRunPrefix prefix = GetRunPrefix(walk, tree.root + "/other", octavePath, [] { return int(paChange); });
+        QVERIFY(prefix.Go());
+        SendOctaveCommand(prefix.Prefix + BreakpointSetCommand(walk, 1));
+        SendOctaveCommand(BreakpointSetCommand(helper, 2));
+        QString out = state("m1", b, f);
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        QCOMPARE(marksText(DebugMarksForScript(b, f, walkPaths, walkLines)), QString("2:0"));
+        QVERIFY(f.isEmpty());
+
+        // Run: the stop on the breakpoint is kind 2.
+        const TRunCommand run = BuildRunCommand(walk, tree.root + "/scripts", {}, {});
+        SendOctaveCommand(run.Text);
+        out = state("m2", b, f);
+        QCOMPARE(f.size(), 1);
+        QCOMPARE(marksText(DebugMarksForScript(b, f, walkPaths, walkLines)), QString("2:2"));
+
+        // Continue into the function: two frames, a mark in each script.
+        SendOctaveCommand(GetOctaveCommand(24));
+        out = state("m3", b, f);
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(marksText(DebugMarksForScript(b, f, helperPaths, helperLines)), QString("2:2"));
+        QCOMPARE(marksText(DebugMarksForScript(b, f, walkPaths, walkLines)), QString("2:0,3:1"));
+
+        // Clearing the breakpoint under the stop leaves the stop mark.
+        SendOctaveCommand(BreakpointClearCommand(helper, 2));
+        out = state("m4", b, f);
+        QVERIFY2(!out.contains("error"), qPrintable(out));
+        QCOMPARE(marksText(DebugMarksForScript(b, f, helperPaths, helperLines)), QString("2:1"));
+
+        // Step out and past the last statement: the stop after it is the
+        // editor's empty last line.
+        for (int i = 0; i < 3; ++i)
+            SendOctaveCommand(GetOctaveCommand(22));
+        out = octave.upTo("m5");
+        QVERIFY2(out.contains("line 5"), qPrintable(out));
+
+        // Quit: no frames, only the breakpoint mark.
+        SendOctaveCommand("dbquit all");
+        out = state("m6", b, f);
+        QVERIFY(f.isEmpty());
+        QCOMPARE(marksText(DebugMarksForScript(b, f, walkPaths, walkLines)), QString("2:0"));
         SetOctaveInput(nullptr);
     }
 };
