@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/globalvariables.h"
+#include "core/uiseam.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 // ---- Running -------------------------------------------------------------
 
 // The path question's answers, as its modal results.
-enum TPathAnswer { paCancel = 2, paChange = 6, paAdd = 8 };
+enum TPathAnswer { paCancel = mrCancel, paChange = mrYes, paAdd = mrAll };
 
 enum TRunPrefixStatus {
     rpGo,              // go on with the prefix (empty when none is needed)
