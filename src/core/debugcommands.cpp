@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kBreakpointSetTemplate = 20;
-constexpr int kBreakpointClearTemplate = 21;
-
 // Octave's load path is one text split at this character, so a folder
 // holding it can never be on the path: addpath would add its pieces.
 constexpr QChar kOctavePathSeparator = QLatin1Char(':');
@@ -157,13 +154,13 @@ TRunStep ChooseRunStep(bool hasFile, bool debugMode, bool debuggerQuitBySave)
 
 QString BreakpointSetCommand(const QString &fileName, int line)
 {
-    return FormatOctaveCommand(GetOctaveCommand(kBreakpointSetTemplate),
+    return FormatOctaveCommand(GetOctaveCommand(cmdBreakpointSet),
                                {fileName, ScriptName(fileName), QString::number(line)});
 }
 
 QString BreakpointClearCommand(const QString &fileName, int line)
 {
-    return FormatOctaveCommand(GetOctaveCommand(kBreakpointClearTemplate),
+    return FormatOctaveCommand(GetOctaveCommand(cmdBreakpointClear),
                                {ScriptName(fileName), QString::number(line)});
 }
 

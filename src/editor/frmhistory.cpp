@@ -2,7 +2,9 @@
 #include "editor/frmhistory.h"
 #include "core/gui/qtcolor.h"
 
+#include "core/actionstate.h"
 #include "core/globalvariables.h"
+#include "core/gui/editorutils.h"
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 #include "core/historylines.h"
@@ -28,7 +30,7 @@ void setEditorText(QsciScintilla *editor, const QByteArray &text)
 } // namespace
 
 THistoryFrame::THistoryFrame(QWidget *parent)
-    : QWidget(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
+    : TVexmiraFrame(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
 {
     setObjectName(QStringLiteral("HistoryFrame"));
     setWindowTitle(rshistory);
@@ -148,4 +150,19 @@ void THistoryFrame::showLine(int line)
 {
     m_editor->setCursorPosition(line, 0);
     m_editor->setFirstVisibleLine(line);
+}
+
+void THistoryFrame::BindActions()
+{
+    Bind("H_copy", [this] {
+        if (m_editor->hasSelectedText())
+            m_editor->copy();
+    });
+    Bind("H_exportTXT", [this] { SaveEditorAsText(m_editor); });
+    Bind("H_exportHTML", [this] { SaveEditorAsHtml(m_editor); });
+}
+
+void THistoryFrame::FillActionState(TActionState &state) const
+{
+    state.HistoryHasSelection = m_editor->hasSelectedText();
 }

@@ -1,12 +1,12 @@
 // The History panel: every command entered in the console, oldest first.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/vexmiraframe.h"
 
 class QsciScintilla;
 class THistoryLines;
 
-class THistoryFrame : public QWidget
+class THistoryFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
@@ -23,6 +23,9 @@ public:
     void SaveHistory();
     // Deletes every line the selection touches.
     void DeleteSelection();
+
+    void BindActions() override;
+    void FillActionState(TActionState &state) const override;
 
 private:
     void refresh();

@@ -1,8 +1,8 @@
 #include "mainwindow/dialogforms.h"
 
-#include "editor/upathchangeadd.h"
-#include "mainwindow/qfen_au.h"
-#include "mainwindow/qfen_qs.h"
+#include "editor/pathquestion.h"
+#include "mainwindow/aboutform.h"
+#include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
 
 #include <QHash>

@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(marksText(DebugMarksForScript(b, f, walkPaths, walkLines)), QString("2:2"));
 
         // Continue into the function: two frames, a mark in each script.
-        SendOctaveCommand(GetOctaveCommand(24));
+        SendOctaveCommand(GetOctaveCommand(cmdDbCont));
         out = state("m3", b, f);
         QCOMPARE(f.size(), 2);
         QCOMPARE(marksText(DebugMarksForScript(b, f, helperPaths, helperLines)), QString("2:2"));
@@ -442,7 +442,7 @@ private slots:
         // Step out and past the last statement: the stop after it is the
         // editor's empty last line.
         for (int i = 0; i < 3; ++i)
-            SendOctaveCommand(GetOctaveCommand(22));
+            SendOctaveCommand(GetOctaveCommand(cmdDbStep));
         out = octave.upTo("m5");
         QVERIFY2(out.contains("line 5"), qPrintable(out));
 

@@ -1,8 +1,8 @@
 // The path question asked before running a script whose folder Octave
 // cannot see.
-#include "editor/upathchangeadd.h"
+#include "editor/pathquestion.h"
 
-#include "ui_upathchangeadd.h"
+#include "ui_pathquestion.h"
 
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"

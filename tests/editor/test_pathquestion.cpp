@@ -3,7 +3,7 @@
 #include "core/debugcommands.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "editor/upathchangeadd.h"
+#include "editor/pathquestion.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,4 +67,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPathChangeAdd)
-#include "test_pathchangeadd.moc"
+#include "test_pathquestion.moc"
