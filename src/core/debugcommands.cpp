@@ -3,6 +3,7 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 
 #include <QDir>
@@ -162,6 +163,62 @@ QString BreakpointClearCommand(const QString &fileName, int line)
 {
     return FormatOctaveCommand(GetOctaveCommand(cmdBreakpointClear),
                                {ScriptName(fileName), QString::number(line)});
+}
+
+namespace {
+
+bool sendWhileDebugging(const QString &command)
+{
+    if (!DebugMode)
+        return false;
+    SendOctaveCommandFlagged(command, true);
+    return true;
+}
+
+} // namespace
+
+bool DebugContinue() { return sendWhileDebugging(GetOctaveCommand(cmdDbCont)); }
+bool DebugStep() { return sendWhileDebugging(GetOctaveCommand(cmdDbStep)); }
+bool DebugStepKey() { return DebugStep(); }
+bool DebugQuit() { return sendWhileDebugging(GetOctaveCommand(cmdDbQuit)); }
+bool DebugUp() { return sendWhileDebugging(QStringLiteral("dbup")); }
+bool DebugDown() { return sendWhileDebugging(QStringLiteral("dbdown")); }
+
+TDebugState DebugStateOf(const QVector<T_debugStack> &frames)
+{
+    TDebugState s;
+    s.DebugMode = !frames.isEmpty();
+    s.CanStep = s.DebugMode;
+    s.CanMoveStack = frames.size() >= 2;
+    for (const T_debugStack &f : frames)
+        s.StackCaptions << f.FunctionName;
+    return s;
+}
+
+TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, bool autoOpen,
+                             const QVector<TScriptPaths> &openScripts)
+{
+    TAutoOpenStep step;
+    if (frames.isEmpty() || !autoOpen)
+        return step;
+    step.ShowScripts = true;
+    const QString &file = frames.first().FileName;
+    for (int i = 0; i < openScripts.size(); ++i)
+        if (openScripts.at(i).Matches(file)) {
+            step.Activate = i;
+            return step;
+        }
+    if (FileExistsAndOpenable(file))
+        step.Open = file;
+    return step;
+}
+
+int StackMenuTarget(const QVector<T_debugStack> &frames, const QString &caption, const QStringList &tabCaptions)
+{
+    for (const T_debugStack &f : frames)
+        if (f.FunctionName == caption)
+            return tabCaptions.indexOf(f.FunctionName);
+    return -1;
 }
 
 TScriptPaths TScriptPaths::Of(const QString &fileName)

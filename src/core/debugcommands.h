@@ -85,6 +85,46 @@ struct TScriptPaths {
 // Index of the first breakpoint of the script on the line, or -1.
 int FindBreakpoint(const QVector<T_breakpoint> &breakpoints, const TScriptPaths &script, int line);
 
+// ---- The debugger's commands -------------------------------------------------
+
+// Each sends only while Octave is stopped in the debugger (DebugMode), since
+// Octave rejects them otherwise; the result says whether it was sent, and the
+// caller then sets the console's command-running flag. All of them set the
+// command-pending flag, so the next prompt brings a snapshot.
+bool DebugContinue(); // "dbcont;"
+bool DebugStep();     // "dbstep;"
+bool DebugStepKey();  // "dbstep;" (F7 waits before calling it)
+bool DebugQuit();     // "dbquit;"
+bool DebugUp();       // "dbup"
+bool DebugDown();     // "dbdown"
+
+// ---- Debug state -------------------------------------------------------------
+
+// What a snapshot's call stack means for the scripts panel.
+struct TDebugState {
+    bool DebugMode = false;    // stopped: at least one frame
+    bool CanStep = false;      // continue, step and quit
+    bool CanMoveStack = false; // up and down need a frame to move to
+    QStringList StackCaptions; // the stack menu, one item per frame
+};
+TDebugState DebugStateOf(const QVector<T_debugStack> &frames);
+
+// What the automatic opening of the stopped script does.
+struct TAutoOpenStep {
+    bool ShowScripts = false; // bring the Scripts panel forward
+    int Activate = -1;        // index of the open script to show, or -1
+    QString Open;             // file to open in a new tab, or empty
+};
+// A frame file that is not open is opened only when it is a readable
+// regular file: Octave keeps reporting a file deleted while stopped there.
+TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, bool autoOpen,
+                             const QVector<TScriptPaths> &openScripts);
+
+// The stack menu's click: the index of the open script whose tab caption
+// is the function name of the first frame with that caption, or -1 (the
+// caller then asks for a new snapshot).
+int StackMenuTarget(const QVector<T_debugStack> &frames, const QString &caption, const QStringList &tabCaptions);
+
 // ---- Gutter marks ------------------------------------------------------------
 
 enum TDebugMarkKind {

@@ -2,10 +2,13 @@
 // against the real Octave.
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
 #include "core/debugcommands.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -303,6 +306,112 @@ private slots:
             if (m.Line == line)
                 expectedBits |= 1u << m.Kind;
         QCOMPARE(RemoveBreakpointMarkBits(bits), expectedBits);
+    }
+
+
+    void debuggerCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("continue") << "continue" << "dbcont;\n";
+        QTest::newRow("step") << "step" << "dbstep;\n";
+        QTest::newRow("step key") << "stepkey" << "dbstep;\n";
+        QTest::newRow("quit") << "quit" << "dbquit;\n";
+        QTest::newRow("up") << "up" << "dbup\n";
+        QTest::newRow("down") << "down" << "dbdown\n";
+    }
+    void debuggerCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, sent);
+        const QHash<QString, bool (*)()> commands{{"continue", DebugContinue}, {"step", DebugStep},
+                                                   {"stepkey", DebugStepKey}, {"quit", DebugQuit},
+                                                   {"up", DebugUp},           {"down", DebugDown}};
+        RecordingOctave r;
+        SetOctaveInput(&r);
+        // Outside the debugger Octave rejects them: nothing is sent.
+        DebugMode = false;
+        CommandPending = false;
+        QVERIFY(!commands.value(command)());
+        QVERIFY(r.writes.isEmpty());
+        QVERIFY(!CommandPending);
+        DebugMode = true;
+        QVERIFY(commands.value(command)());
+        QCOMPARE(r.texts(), QStringList{sent});
+        QVERIFY(CommandPending);
+        DebugMode = false;
+        CommandPending = false;
+        SetOctaveInput(nullptr);
+    }
+
+    void debugState_data()
+    {
+        QTest::addColumn<QString>("frames");
+        QTest::addColumn<bool>("debugMode");
+        QTest::addColumn<bool>("canMoveStack");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("no frames") << "" << false << false << QStringList{};
+        QTest::newRow("one frame: no up or down") << "/s/walk_.m@2" << true << false << QStringList{"walk_"};
+        QTest::newRow("two frames") << "/s/helper_.m@2;/s/walk_.m@3" << true << true
+                                    << QStringList{"helper_", "walk_"};
+    }
+    void debugState()
+    {
+        QFETCH(QString, frames);
+        QFETCH(bool, debugMode);
+        QFETCH(bool, canMoveStack);
+        QFETCH(QStringList, captions);
+        const TDebugState s = DebugStateOf(entries<T_debugStack>(frames, QString()));
+        QCOMPARE(s.DebugMode, debugMode);
+        QCOMPARE(s.CanStep, debugMode);
+        QCOMPARE(s.CanMoveStack, canMoveStack);
+        QCOMPARE(s.StackCaptions, captions);
+    }
+
+    void autoOpen_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("stoppedIn");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<int>("activate");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("off opens nothing") << false << "$R/scripts/g.m" << false << -1 << "";
+        QTest::newRow("script opened through a link, reported resolved") << true << "$R/scripts/f.m" << true << 1
+                                                                         << "";
+        QTest::newRow("script reported as it was opened") << true << "$R/link/f.m" << true << 1 << "";
+        QTest::newRow("a file not open is opened") << true << "$R/scripts/g.m" << true << -1 << "$R/scripts/g.m";
+        QTest::newRow("a deleted file is not opened") << true << "$R/scripts/gone.m" << true << -1 << "";
+        QTest::newRow("a pipe is not opened") << true << "$R/scripts/pipe.m" << true << -1 << "";
+    }
+    void autoOpen()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, stoppedIn);
+        QFETCH(bool, show);
+        QFETCH(int, activate);
+        QFETCH(QString, open);
+        ScriptTree tree;
+        tree.write(tree.root + "/scripts/f.m", "x=1;\n");
+        tree.write(tree.root + "/scripts/g.m", "y=1;\n");
+        QProcess::execute("mkfifo", {tree.root + "/scripts/pipe.m"});
+        const QVector<TScriptPaths> scripts{TScriptPaths::Of(tree.root + "/other/a.m"),
+                                            TScriptPaths::Of(tree.root + "/link/f.m")};
+        const auto frames = entries<T_debugStack>(tree.expand(stoppedIn) + "@1", tree.root);
+        const TAutoOpenStep step = AutoOpenStepOf(frames, on, scripts);
+        QCOMPARE(step.ShowScripts, show);
+        QCOMPARE(step.Activate, activate);
+        QCOMPARE(step.Open, tree.expand(open));
+        QVERIFY(!AutoOpenStepOf({}, true, scripts).ShowScripts);
+    }
+
+    void stackMenu()
+    {
+        const auto frames = entries<T_debugStack>("/s/helper_.m@2;/s/walk_.m@3", QString());
+        QCOMPARE(StackMenuTarget(frames, "walk_", {"*helper_", "walk_"}), 1);
+        // A modified script's caption carries a "*" and is not found: a new
+        // snapshot is asked for instead.
+        QCOMPARE(StackMenuTarget(frames, "helper_", {"*helper_", "walk_"}), -1);
+        QCOMPARE(StackMenuTarget(frames, "other", {"other"}), -1);
     }
 
     void findBreakpoint()
