@@ -84,7 +84,6 @@ void THistoryFrame::SaveHistory()
         request.kind = FileDialogRequest::Save;
         request.caption = rssavehistorytitle;
         request.filter = rshistoryfilter;
-        request.defaultExt = QStringLiteral(".hst");
         request.initialDir = plan.InitialDir;
         const QStringList chosen = FileDialog(request);
         if (chosen.isEmpty())
