@@ -54,10 +54,10 @@ QString marksText(const QVector<TDebugMark> &marks)
 
 // "file@line;file@line" into breakpoints or frames.
 template <typename T>
-QVector<T> entries(const QString &spec, const QString &root)
+QVector<T> entries(const QString &text, const QString &root)
 {
     QVector<T> out;
-    for (const QString &e : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString &e : text.split(';', Qt::SkipEmptyParts)) {
         T t;
         t.FileName = QString(e.section('@', 0, 0)).replace("$R", root);
         t.FunctionName = QFileInfo(t.FileName).completeBaseName();

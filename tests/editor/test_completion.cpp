@@ -21,10 +21,10 @@ struct PopupStep {
 
 // "o" types o; "<bs>", "<del>", "<esc>", "<tab>", "<enter>" press keys;
 // "=plot" selects the item plot.
-QVector<PopupStep> steps(const QStringList &spec)
+QVector<PopupStep> steps(const QStringList &keys)
 {
     QVector<PopupStep> out;
-    for (const QString &s : spec) {
+    for (const QString &s : keys) {
         if (s == "<bs>")
             out << PopupStep{PopupStep::Key, {}, Qt::Key_Backspace};
         else if (s == "<del>")
@@ -75,9 +75,9 @@ class TestCompletion : public QObject
     QString m_seenCaption;
     QString m_seenFilter;
 
-    void installSteps(const QStringList &spec)
+    void installSteps(const QStringList &keys)
     {
-        const QVector<PopupStep> todo = steps(spec);
+        const QVector<PopupStep> todo = steps(keys);
         SetDialogHandler([this, todo](QDialog &d) {
             auto *list = d.findChild<Tmycompletion *>();
             QVERIFY(list);
