@@ -8,6 +8,7 @@
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 #include "core/historylines.h"
+#include "core/gui/editorprint.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 
@@ -121,6 +122,11 @@ void THistoryFrame::refresh()
     setEditorText(m_editor, HistoryEditorText(m_lines->Lines));
     m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
+}
+
+bool THistoryFrame::PrintHistory()
+{
+    return PrintEditor(m_editor, QStringLiteral("HistoryWindow"));
 }
 
 void THistoryFrame::appended(int firstNewLine)

@@ -23,6 +23,8 @@ public:
     void SaveHistory();
     // Deletes every line the selection touches.
     void DeleteSelection();
+    // Prints the history under the title "HistoryWindow".
+    bool PrintHistory();
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
