@@ -18,13 +18,17 @@
 
 namespace {
 
-// The whole text at once, as UTF-8 bytes: a long history is set without
-// another conversion.
-void setEditorText(QsciScintilla *editor, const QByteArray &text)
+// Sets (or, with append, adds to) the read-only editor's text as UTF-8
+// bytes: a long history is shown without another conversion.
+void writeEditorText(QsciScintilla *editor, const QByteArray &text, bool append = false)
 {
     const bool wasReadOnly = editor->isReadOnly();
     editor->setReadOnly(false);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    if (append)
+        editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                              text.constData());
+    else
+        editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
     editor->setReadOnly(wasReadOnly);
 }
 
@@ -66,7 +70,7 @@ void THistoryFrame::Setup()
         if (status.Ok) {
             m_lines->Lines = std::move(lines);
             m_lines->RecallIndex = 0;
-            setEditorText(m_editor, text);
+            writeEditorText(m_editor, text);
         } else {
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
@@ -119,7 +123,7 @@ void THistoryFrame::AddLine(const QString &text)
 
 void THistoryFrame::refresh()
 {
-    setEditorText(m_editor, HistoryEditorText(m_lines->Lines));
+    writeEditorText(m_editor, HistoryEditorText(m_lines->Lines));
     m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
 }
@@ -134,18 +138,10 @@ void THistoryFrame::appended(int firstNewLine)
     const int n = m_lines->Lines.size();
     if (firstNewLine < n) {
         // Appending keeps a long history's view cheap: no refill per command.
-        QString tail;
-        for (int i = firstNewLine; i < n; ++i) {
-            if (i > 0)
-                tail += QLatin1Char('\n');
-            tail += m_lines->Lines.at(i);
-        }
-        const QByteArray bytes = tail.toUtf8();
-        const bool wasReadOnly = m_editor->isReadOnly();
-        m_editor->setReadOnly(false);
-        m_editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                                bytes.constData());
-        m_editor->setReadOnly(wasReadOnly);
+        QByteArray tail = HistoryEditorText(m_lines->Lines.mid(firstNewLine));
+        if (firstNewLine > 0)
+            tail.prepend('\n');
+        writeEditorText(m_editor, tail, true);
         m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     }
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
