@@ -4,6 +4,9 @@
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/filepropertyunit.h"
+#include "workspace/searcherunit.h"
+#include "workspace/viewcontentsunit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,9 +19,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
-VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
-VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
