@@ -62,6 +62,12 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// The command history and its file.
+VEXMIRA_RS(rshistorymaxachieved, "Max number history lines achieved, the previous history is saved to file %s ")
+VEXMIRA_RS(rshistoryerror, "Error occurred while saving history due to the following reason")
+VEXMIRA_RS(rssavehistorytitle, "Save history to ...")
+VEXMIRA_RS(rshistoryfilter, "Vexmira History File (*.hst)|*.hst")
+
 // Current folder, archives, file clipboard and find in files.
 VEXMIRA_RS(rsfilefolder, "Folder")
 VEXMIRA_RS(rscreatefoldercaption, "Please pick a valid directory name")

@@ -1,5 +1,6 @@
 #include "mainwindow/dialogforms.h"
 
+#include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
@@ -31,7 +32,6 @@ VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
 VEXMIRA_PLAIN_FORM_IMPL(TpluginsForm, "pluginsForm", "Plugins")
 VEXMIRA_PLAIN_FORM_IMPL(TplugindetailsForm, "plugindetailsForm", "Plugin Details")
-VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
 
 namespace {
 QHash<QString, QPointer<QDialog>> &forms()
