@@ -62,4 +62,13 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// Variable viewer and its exports.
+VEXMIRA_RS(rsstruct, "struct")
+VEXMIRA_RS(rstrue, "True")
+VEXMIRA_RS(rsfalse, "False")
+VEXMIRA_RS(rsrow, "Row")
+VEXMIRA_RS(rscolumn, "Column")
+VEXMIRA_RS(rsvalue, "Value")
+VEXMIRA_RS(rsstring, "String")
+
 #undef VEXMIRA_RS
