@@ -140,6 +140,38 @@ void noteSkipped(TViewerLoadResult &r)
         r.Problem = QStringLiteral("%1 element line(s) outside the size").arg(r.SkippedLines);
 }
 
+
+enum class Take { Next, Skip, Stop, Full };
+
+// Walks the element lines after the header. Each must start with one or
+// two integers (numbers); take(a, b, textBegin, textEnd) files the line.
+template <class F>
+void walkLines(LineScanner &s, TViewerLoadResult &r, int numbers, F take)
+{
+    const char *b = nullptr, *e = nullptr;
+    while (s.next(b, e)) {
+        if (isBlankLine(b, e))
+            continue;
+        qint64 first = 0, second = 0;
+        if (!readInt(b, e, first) || (numbers > 1 && !readInt(b, e, second))) {
+            r.Complete = false;
+            r.Problem = badLine(s.number);
+            break;
+        }
+        const Take t = take(first, second, b, e);
+        if (t == Take::Skip)
+            ++r.SkippedLines;
+        if (t == Take::Stop)
+            break;
+        if (t == Take::Full) {
+            r.Complete = false;
+            r.Problem = QStringLiteral("too much text");
+            break;
+        }
+    }
+    noteSkipped(r);
+}
+
 } // namespace
 
 void TrimUtf8(const char *&begin, const char *&end)
@@ -298,30 +330,15 @@ TViewerLoadResult TDenseViewerModel::Parse(const QByteArray &text)
     m_columns = clampCount(r.FileColumns, ViewerMaxColumns);
     m_starts.fill(0, qsizetype(m_rows) * m_columns);
     m_texts.reserve(text.size() / 2);
-    while (s.next(b, e)) {
-        if (isBlankLine(b, e))
-            continue;
-        qint64 row = 0, col = 0;
-        if (!readInt(b, e, row) || !readInt(b, e, col)) {
-            r.Complete = false;
-            r.Problem = badLine(s.number);
-            break;
-        }
+    walkLines(s, r, 2, [this](qint64 row, qint64 col, const char *tb, const char *te) {
         if (row > ViewerMaxRows && col > ViewerMaxColumns)
-            break; // nothing after this can be shown
-        if (row < 1 || col < 1 || row > m_rows || col > m_columns) {
-            ++r.SkippedLines;
-            continue;
-        }
-        const quint32 at = store(m_texts, b, e);
-        if (!at) {
-            r.Complete = false;
-            r.Problem = QStringLiteral("too much text");
-            break;
-        }
+            return Take::Stop; // nothing after this can be shown
+        if (row < 1 || col < 1 || row > m_rows || col > m_columns)
+            return Take::Skip;
+        const quint32 at = store(m_texts, tb, te);
         m_starts[qsizetype(row - 1) * m_columns + (col - 1)] = at;
-    }
-    noteSkipped(r);
+        return at ? Take::Next : Take::Full;
+    });
     return r;
 }
 
@@ -370,27 +387,17 @@ TViewerLoadResult TSparseViewerModel::Parse(const QByteArray &text)
     TViewerLoadResult r = startLoad(s, b, e);
     if (!r.Ok)
         return r;
-    while (s.next(b, e)) {
-        if (isBlankLine(b, e))
-            continue;
-        qint64 row = 0, col = 0;
-        if (!readInt(b, e, row) || !readInt(b, e, col)) {
-            r.Complete = false;
-            r.Problem = badLine(s.number);
-            break;
-        }
+    walkLines(s, r, 2, [this](qint64 row, qint64 col, const char *tb, const char *te) {
         if (m_r.size() >= ViewerMaxElements)
-            break;
-        const quint32 at = store(m_texts, b, e);
-        if (!at) {
-            r.Complete = false;
-            r.Problem = QStringLiteral("too much text");
-            break;
-        }
+            return Take::Stop;
+        const quint32 at = store(m_texts, tb, te);
+        if (!at)
+            return Take::Full;
         m_r.append(qint32(qBound(qint64(0), row, qint64(INT_MAX))));
         m_c.append(qint32(qBound(qint64(0), col, qint64(INT_MAX))));
         m_starts.append(at);
-    }
+        return Take::Next;
+    });
     // The list keeps a row per matrix row at least, as the grid always did.
     m_rows = qMax(clampCount(r.FileRows, ViewerMaxRows), int(m_r.size()));
     return r;
@@ -427,28 +434,13 @@ TViewerLoadResult TCharViewerModel::Parse(const QByteArray &text)
         return r;
     m_rows = clampCount(r.FileRows, ViewerMaxRows);
     m_starts.fill(0, m_rows);
-    while (s.next(b, e)) {
-        if (b == e)
-            continue;
-        qint64 k = 0;
-        if (!readInt(b, e, k)) {
-            r.Complete = false;
-            r.Problem = badLine(s.number);
-            break;
-        }
-        if (k < 1 || k > m_rows) {
-            ++r.SkippedLines;
-            continue;
-        }
-        const quint32 at = store(m_texts, b, e);
-        if (!at) {
-            r.Complete = false;
-            r.Problem = QStringLiteral("too much text");
-            break;
-        }
+    walkLines(s, r, 1, [this](qint64 k, qint64, const char *tb, const char *te) {
+        if (k < 1 || k > m_rows)
+            return Take::Skip;
+        const quint32 at = store(m_texts, tb, te);
         m_starts[k - 1] = at;
-    }
-    noteSkipped(r);
+        return at ? Take::Next : Take::Full;
+    });
     return r;
 }
 
@@ -507,31 +499,16 @@ TViewerLoadResult TStructViewerModel::Parse(const QByteArray &text)
         }
     }
     m_elements = clampCount(n, INT_MAX);
-    while (s.next(b, e)) {
-        if (b == e)
-            continue;
-        qint64 k = 0;
-        if (!readInt(b, e, k)) {
-            r.Complete = false;
-            r.Problem = badLine(s.number);
-            break;
-        }
-        if (k < 1 || k > fields) {
-            ++r.SkippedLines;
-            continue;
-        }
+    walkLines(s, r, 1, [this, fields](qint64 k, qint64, const char *tb, const char *te) {
+        if (k < 1 || k > fields)
+            return Take::Skip;
         // The class never holds a colon, a field name may: split at the last.
-        const QString rest = QString::fromUtf8(b, e - b);
+        const QString rest = QString::fromUtf8(tb, te - tb);
         const int colon = rest.lastIndexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            m_names[k - 1] = rest;
-            m_classes[k - 1] = rsstruct;
-        } else {
-            m_names[k - 1] = rest.left(colon);
-            m_classes[k - 1] = rest.mid(colon + 2);
-        }
-    }
-    noteSkipped(r);
+        m_names[k - 1] = colon < 0 ? rest : rest.left(colon);
+        m_classes[k - 1] = colon < 0 ? rsstruct : rest.mid(colon + 2);
+        return Take::Next;
+    });
     return r;
 }
 
