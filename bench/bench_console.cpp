@@ -2,11 +2,11 @@
 // Enter until the console has detected the prompt, next to the same command
 // with Octave's output read and thrown away, in the same run.
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "mainwindow/mainwiring.h"
 
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "editor/frmhistory.h"

@@ -1,11 +1,12 @@
 // The action handlers whose work exists: the console, the history lines,
 // the variable commands, the panel layout, the shared dialogs and help.
 #include "mainwindow/ribbon.h"
+#include "core/gui/editorutils.h"
 
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -13,12 +14,12 @@
 #include "core/vexmirastrings.h"
 #include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
-#include "mainwindow/actionregistry.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/qfen_au.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 #include "mainwindow/unit1.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/unit1.h"
 
 #include "core/conststrings.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/helperscripts.h"
 #include "core/octaveprocess.h"
@@ -12,14 +12,14 @@
 #include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainwiring.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/uusericon.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/upathchange.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
@@ -240,7 +240,8 @@ void TMainIDE::endOctave()
     consoleFrame->connectionlosttimer()->stop();
     consoleFrame->readpipetimer()->stop();
     consoleFrame->octave()->Shutdown();
-    CleanTempScriptsFolder();
+    if (!CleanTempScriptsFolder())
+        MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }
 
 bool TMainIDE::FormClose()
@@ -266,8 +267,9 @@ bool TMainIDE::FormClose()
     if (UserToolbar && AppSession)
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
-    if (AppSession)
-        AppSession->EndSession();
+    if (AppSession && !AppSession->EndSession())
+        MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')
+                   + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;
     return true;
 }

@@ -1,11 +1,11 @@
 // The console panel against the real Octave child: connecting, the command
 // line, the protected output, prompt detection and a dying Octave.
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QFile>
 #include <QTemporaryDir>

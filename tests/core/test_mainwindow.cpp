@@ -8,9 +8,9 @@
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/unit1.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/octaveprocess.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <QProcess>
 #include <csignal>

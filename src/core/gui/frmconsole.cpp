@@ -1,7 +1,9 @@
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
+#include "core/gui/editorutils.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/commandtable.h"
-#include "core/consolelexer.h"
+#include "core/gui/consolelexer.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
@@ -11,9 +13,9 @@
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "editor/historylines.h"
-#include "mainwindow/actionregistry.h"
-#include "mainwindow/uguide.h"
+#include "core/historylines.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/uguide.h"
 #include "platform/octaveinstallations.h"
 #include "platform/processsnapshot.h"
 
@@ -358,7 +360,7 @@ TconsoleFrame::~TconsoleFrame()
 void TconsoleFrame::SetupHighlighter()
 {
     m_lexer = new TConsoleLexer(m_console);
-    m_lexer->setDefaultFont(EditorFont.toQFont());
+    m_lexer->setDefaultFont(ToQFont(EditorFont));
     m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
     m_lexer->setDefaultPaper(TColorToQColor(Background_color));
     m_console->setLexer(m_lexer);
@@ -370,7 +372,7 @@ void TconsoleFrame::DoonCreate()
     SetupHighlighter();
     m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
     m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
-    const QFont font = EditorFont.toQFont();
+    const QFont font = ToQFont(EditorFont);
     m_console->setFont(font);
     m_console->setColor(TColorToQColor(IdentifierColor));
     m_console->setPaper(TColorToQColor(Background_color));

@@ -1,8 +1,12 @@
-#include "core/startup.h"
+#include "app/startup.h"
+#include "core/gui/editorutils.h"
 
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/vexmirastrings.h"
+#include "core/gui/widgetservices.h"
 #include "core/helperscripts.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
@@ -53,7 +57,11 @@ void WireOctaveSession(TconsoleFrame *console)
             CommunicationServer->StartOctaveServer(pid);
     };
     s.serverName = [] { return CommunicationServer ? CommunicationServer->serverName() : QString(); };
-    s.prepareHelperScripts = [] { PrepareHelperScripts(Scriptsfolder); };
+    s.prepareHelperScripts = [] {
+        const THelperScriptsFailure failure = PrepareHelperScripts(Scriptsfolder);
+        if (failure.Failed())
+            ShowFileIOError(failure.ClassName, failure.Message);
+    };
     s.setMissingFunctionHook = [] { SetMissingFunctionHook(); };
     s.addUserPaths = [](bool silent) { AddUserPaths(silent); };
     s.requestOctaveInfo = [] { RequestOctaveInfo(); };
@@ -74,8 +82,11 @@ void WireOctaveSession(TconsoleFrame *console)
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
+    InstallWidgetServices();
     InitializeIPCServers();
-    InitializeGlobals();
+    if (InitializeGlobals() == TSettingsLoad::OtherVersion
+        && MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) == mrYes)
+        LoadSettings(true);
 
     QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
