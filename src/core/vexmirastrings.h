@@ -70,5 +70,11 @@ VEXMIRA_RS(rsrow, "Row")
 VEXMIRA_RS(rscolumn, "Column")
 VEXMIRA_RS(rsvalue, "Value")
 VEXMIRA_RS(rsstring, "String")
+VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
+VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
+VEXMIRA_RS(rsexportwarning, "Presicion will be lost since the data will be exported as displayed.")
+VEXMIRA_RS(rsexported, "%s has been saved.")
+VEXMIRA_RS(rsxlstoolarge,
+           "The grid is too large for a Microsoft Excel File (at most %s rows and %s columns). Please save it as an OpenOffice/StarOffice Spreadsheet File or a Comma-Separated Variables File.")
 
 #undef VEXMIRA_RS

@@ -1,6 +1,7 @@
 // The viewer's reply files read into their models: a fixture per kind,
 // turned back into the grid as displayed and compared as text.
 #include "workspace/viewermodels.h"
+#include "griddump.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -9,18 +10,6 @@ namespace {
 
 // The grid as displayed, headers included: cells joined by "|", one line
 // per grid row.
-QString dump(const TViewerModel &m)
-{
-    QStringList lines;
-    for (int r = 0; r < m.GridRowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < m.GridColumnCount(); ++c)
-            cells << m.GridCell(c, r);
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 QByteArray denseFile(int rows, int cols)
 {
     QByteArray t = QByteArray::number(rows) + ' ' + QByteArray::number(cols) + "\n";
@@ -121,7 +110,7 @@ private slots:
         const TViewerLoadResult r = m->Load(file);
         QVERIFY(r.Ok);
         QCOMPARE(r.Complete, complete);
-        QCOMPARE(dump(*m), grid);
+        QCOMPARE(GridDump(*m), grid);
     }
 
     void limits()
@@ -159,12 +148,12 @@ private slots:
         QVERIFY(m.Load(QByteArray("3 3\n1 1 1\n2 2 2\n3 3 3\n")).Ok);
         QCOMPARE(m.rowCount(), 3);
         QVERIFY(m.Load(QByteArray("1 1\n1 1 9\n")).Ok);
-        QCOMPARE(dump(m), QStringLiteral("Row|Column|Value\n1|1| 9"));
+        QCOMPARE(GridDump(m), QStringLiteral("Row|Column|Value\n1|1| 9"));
 
         TDenseViewerModel d(vkNumeric);
         QVERIFY(d.Load(denseFile(3, 3)).Ok);
         QVERIFY(d.Load(QByteArray("2 2\n1 1 a\n")).Ok);
-        QCOMPARE(dump(d), QStringLiteral("|1|2\n1| a|\n2||"));
+        QCOMPARE(GridDump(d), QStringLiteral("|1|2\n1| a|\n2||"));
     }
 
     void unreadable()
