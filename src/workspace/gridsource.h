@@ -12,6 +12,9 @@ public:
     virtual int GridRowCount() const = 0;
     virtual int GridColumnCount() const = 0;
     virtual QString GridCell(int column, int row) const = 0;
+    // Leading columns that are headers (the row header and, in a list
+    // layout, more).
+    virtual int GridFixedColumns() const { return 1; }
     // The cell's text as UTF-8 appended to out, blanks and control
     // characters cut from both ends when trimmed. Sources with their texts
     // already in UTF-8 answer without building a QString.

@@ -122,6 +122,7 @@ public:
     QString HeaderText(Qt::Orientation orientation, int section) const override;
     QString CornerText() const override;
     bool IsFixedColumn(int column) const override;
+    int GridFixedColumns() const override { return 2; }
 
 protected:
     TViewerLoadResult Parse(const QByteArray &text) override;
