@@ -62,6 +62,12 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// Variable list.
+VEXMIRA_RS(rsname, "Name")
+VEXMIRA_RS(rssize, "Size")
+VEXMIRA_RS(rsbytes, "Bytes")
+VEXMIRA_RS(rsclass, "Class")
+
 // Variable viewer and its exports.
 VEXMIRA_RS(rsstruct, "struct")
 VEXMIRA_RS(rstrue, "True")
