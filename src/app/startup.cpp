@@ -3,6 +3,7 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/gui/frmconsole.h"
+#include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -13,9 +14,9 @@
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/inputbox.h"
 #include "mainwindow/splashform.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QApplication>
 
@@ -49,25 +50,24 @@ private:
 };
 }
 
-void WireOctaveSession(TconsoleFrame *console)
+void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
 {
-    TconsoleFrame::TConnectSteps &s = TconsoleFrame::ConnectSteps;
-    s.startServer = [](qint64 pid) {
+    // The connect sequence's steps, in the order the session announces them.
+    QObject::connect(session, &TOctaveSession::processStarted, session, [](qint64 pid) {
         if (CommunicationServer)
             CommunicationServer->StartOctaveServer(pid);
-    };
-    s.serverName = [] { return CommunicationServer ? CommunicationServer->serverName() : QString(); };
-    s.prepareHelperScripts = [] {
+    });
+    QObject::connect(session, &TOctaveSession::helperScriptsNeeded, session, [] {
         const THelperScriptsFailure failure = PrepareHelperScripts(Scriptsfolder);
         if (failure.Failed())
             ShowFileIOError(failure.ClassName, failure.Message);
-    };
-    s.setMissingFunctionHook = [] { SetMissingFunctionHook(); };
-    s.addUserPaths = [](bool silent) { AddUserPaths(silent); };
-    s.requestOctaveInfo = [] { RequestOctaveInfo(); };
-    s.requestVariables = [] { RequestVariables(); };
+    });
+    QObject::connect(session, &TOctaveSession::missingFunctionHookNeeded, session, [] { SetMissingFunctionHook(); });
+    QObject::connect(session, &TOctaveSession::userPathsNeeded, session, [](bool silent) { AddUserPaths(silent); });
+    QObject::connect(session, &TOctaveSession::octaveInfoNeeded, session, [] { RequestOctaveInfo(); });
+    QObject::connect(session, &TOctaveSession::variablesNeeded, session, [] { RequestVariables(); });
     SetWordHandler(QStringLiteral("clc"), [console](const QString &) { console->ClearConsole(); });
-    SetWordHandler(QStringLiteral("Vexmira_cest"), [console](const QString &) { console->ConnectionEstablished(); });
+    SetWordHandler(QStringLiteral("Vexmira_cest"), [session](const QString &) { session->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
     SetWordHandler(QStringLiteral("Vexmira_m2"), [](const QString &file) { GetVarsReply(file); });
     SetFileServerHandler([](const QString &file) {
@@ -91,8 +91,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
     window->CommandLineFiles = arguments;
-    WireOctaveSession(window->consoleFrame);
-    TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
+    WireOctaveSession(window->Session, window->consoleFrame);
+    QObject::connect(window->Session, &TOctaveSession::connectSequenceEnded, window, &TMainIDE::OpenCommandLineFiles);
 
     splashform = new Tsplashform;
     splashform->show();
@@ -105,7 +105,7 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     }
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
-        window->consoleFrame->ConnectToOctave();
+        window->Session->ConnectToOctave();
     StartupComplete = true;
     window->showMaximized();
     return window;

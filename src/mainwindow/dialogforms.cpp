@@ -1,7 +1,7 @@
 #include "mainwindow/dialogforms.h"
 
-#include "mainwindow/qfen_au.h"
-#include "mainwindow/qfen_qs.h"
+#include "mainwindow/aboutform.h"
+#include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
 
 #include <QHash>

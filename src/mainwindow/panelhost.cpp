@@ -1,5 +1,7 @@
 #include "mainwindow/panelhost.h"
 
+#include "core/utilitiesunit.h"
+
 #include <utility>
 
 #include "core/globalvariables.h"
@@ -17,6 +19,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+// What a swallowed failure leaves behind: a line in the session log.
+void logSwallowed(const char *where)
+{
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Ignored a failure in TPanelHost::%1").arg(QLatin1String(where)));
+}
+}
 
 namespace {
 
@@ -236,6 +247,7 @@ void TPanelHost::ShowFrame(const QString &caption)
             runShowAction(m_arrangement.Panels.at(t.Panel).Tabs.at(t.Tab).Caption);
     } catch (...) {
         // Bringing a panel forward is a convenience; nothing to tell the user.
+        logSwallowed("ShowFrame");
     }
 }
 
@@ -551,6 +563,7 @@ void TPanelHost::panelTabShow(int panel, int tab)
         if (AutoSwitchIDEpages && m_arrangement.IsValid(TTabPlace{panel, tab}))
             runShowAction(m_arrangement.Panels.at(panel).Tabs.at(tab).Caption);
     } catch (...) {
+        logSwallowed("panelTabShow");
     }
 }
 
@@ -563,6 +576,7 @@ void TPanelHost::runShowAction(const QString &caption)
         ExecuteAction(action);
     } catch (...) {
         // A show action that fails leaves the ribbon as it was.
+        logSwallowed("runShowAction");
     }
 }
 

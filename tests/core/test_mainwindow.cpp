@@ -1,13 +1,14 @@
 // The main window: first show, the close sequence with a restart, dropped
 // files, and the exception handler.
 #include "core/globalvariables.h"
+#include "core/octavesession.h"
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "core/gui/frmconsole.h"
 #include "core/octaveprocess.h"
 #include "app/startup.h"
@@ -161,8 +162,8 @@ private slots:
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
         Startup_directory = tmp->path();
         TMainIDE w;
-        WireOctaveSession(w.consoleFrame);
-        w.consoleFrame->ConnectToOctave();
+        WireOctaveSession(w.Session, w.consoleFrame);
+        w.Session->ConnectToOctave();
         QVERIFY(w.consoleFrame->octave()->IsRunning());
         QFile out(QString::fromLocal8Bit(report));
         QVERIFY(out.open(QIODevice::WriteOnly));

@@ -8,16 +8,19 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
+#include "core/actionstate.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/virtualkeys.h"
 #include "core/historylines.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/uguide.h"
-#include "platform/octaveinstallations.h"
-#include "platform/processsnapshot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,13 +41,7 @@
 #include <QVBoxLayout>
 #include <csignal>
 
-TconsoleFrame::TConnectSteps TconsoleFrame::ConnectSteps;
-
 namespace {
-std::function<int(const QStringList &)> chooserHandler;
-std::function<int()> notFoundHandler;
-QStringList installationPrefixes;
-TRunningProcesses ProcessesBefore, ProcessesAfter;
 void fillFormatMenu(QMenu *menu, const QString &bitCaption);
 
 bool exactlyCtrl(Qt::KeyboardModifiers m)
@@ -57,8 +54,8 @@ bool exactlyShift(Qt::KeyboardModifiers m)
 }
 bool isNavigationKey(int key)
 {
-    return (key >= 37 && key <= 40) || key == 91 || key == 27 || (key >= 112 && key <= 123) ||
-           (key >= 33 && key <= 36);
+    return (key >= VK_LEFT && key <= VK_DOWN) || key == VK_LWIN || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F12) ||
+           (key >= VK_PRIOR && key <= VK_HOME);
 }
 
 const char *const octaveActionNames[] = {
@@ -72,10 +69,6 @@ const char *const octaveActionNames[] = {
     "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
     "VL_showSelectedinVariableViewer", "DF_addtoPaths", "Toolbtn_debugStack"};
 }
-
-void SetOctaveChooserHandler(std::function<int(const QStringList &)> handler) { chooserHandler = std::move(handler); }
-void SetOctaveNotFoundHandler(std::function<int()> handler) { notFoundHandler = std::move(handler); }
-void SetOctaveInstallationPrefixes(const QStringList &prefixes) { installationPrefixes = prefixes; }
 
 void EnableOctaveActions(bool enabled)
 {
@@ -105,8 +98,6 @@ void EnableOctaveActions(bool enabled)
 
 int ChooseOctaveInstallation(const QStringList &displayLines)
 {
-    if (chooserHandler)
-        return chooserHandler(displayLines);
     QDialog form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("octaveregform"));
     form.setWindowTitle(rsquestion);
@@ -122,13 +113,11 @@ int ChooseOctaveInstallation(const QStringList &displayLines)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     layout->addWidget(buttons);
-    return form.exec() == QDialog::Accepted ? combo->currentIndex() : -1;
+    return ExecDialog(form) == mrOk ? combo->currentIndex() : -1;
 }
 
 int AskOctaveNotFound()
 {
-    if (notFoundHandler)
-        return notFoundHandler();
     QDialog form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("octavesearchdlg"));
     form.setWindowTitle(rsquestion);
@@ -141,29 +130,16 @@ int AskOctaveNotFound()
         QPushButton *b = buttons->addButton(text, QDialogButtonBox::ActionRole);
         QObject::connect(b, &QPushButton::clicked, &form, [&form, &result, value] {
             result = value;
-            form.accept();
+            form.done(mrOk);
         });
     };
     add(QStringLiteral("Yes"), mrYes);
     add(QStringLiteral("Download"), mrOk);
     add(QStringLiteral("No"), mrNo);
     layout->addWidget(buttons);
-    if (form.exec() != QDialog::Accepted)
+    if (ExecDialog(form) != mrOk)
         return mrCancel;
     return result;
-}
-
-QString FindOctaveInRegistry()
-{
-    const QList<OctaveInstallation> found = installationPrefixes.isEmpty()
-        ? FindOctaveInstallations()
-        : FindOctaveInstallations(installationPrefixes);
-    if (found.isEmpty())
-        return QString();
-    if (found.size() == 1)
-        return found.first().executable;
-    const int index = ChooseOctaveInstallation(OctaveInstallationDisplayLines(found));
-    return (index >= 0 && index < found.size()) ? found.at(index).executable : QString();
 }
 
 // ---- the editor ----------------------------------------------------------------
@@ -172,36 +148,36 @@ int VirtualKeyOf(const QKeyEvent *e)
 {
     const int k = e->key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 65 + (k - Qt::Key_A);
+        return VK_A + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(e->modifiers() & Qt::KeypadModifier))
-        return 48 + (k - Qt::Key_0);
+        return VK_0 + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
+        return VK_F1 + (k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Alt: return 18;
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Alt: return VK_MENU;
     case Qt::Key_Meta:
-    case Qt::Key_Super_L: return 91;
-    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? 107 : 187;
-    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    case Qt::Key_Super_L: return VK_LWIN;
+    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
     default: return 0;
     }
 }
@@ -268,7 +244,8 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 
 // ---- the panel -------------------------------------------------------------------
 
-TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
+TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
+    : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
 {
     setObjectName(QStringLiteral("consoleFrame"));
     setWindowTitle(rsconsole);
@@ -304,25 +281,35 @@ TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
     m_statusBar->addWidget(m_statusLabel, 1);
     layout->addWidget(m_statusBar);
 
-    m_octave = new TOctaveProcess(this);
-    m_octave->setObjectName(QStringLiteral("octave"));
-
-    m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
-    m_readpipetimer.setInterval(10);
-    m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
-    m_hidertimer.setInterval(5000);
-    m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
-    m_connectionlosttimer.setInterval(3000);
     m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
 
-    connect(&m_readpipetimer, &QTimer::timeout, this, &TconsoleFrame::readpipetimerTimer);
-    connect(&m_hidertimer, &QTimer::timeout, this, &TconsoleFrame::hidertimerTimer);
-    connect(&m_connectionlosttimer, &QTimer::timeout, this, &TconsoleFrame::connectionlosttimerTimer);
-    // Output also arrives between ticks; reading it at once keeps the poll's
-    // work small and the console current.
-    connect(m_octave->Process(), &QProcess::readyRead, this, [this] {
-        if (m_readpipetimer.isActive())
-            readpipetimerTimer();
+    // The console is the display whose last line the output continues.
+    m_session->DisplayedLastLine = [this](QString &line) {
+        const int n = lineCount();
+        if (n == 0)
+            return false;
+        line = lineText(n - 1);
+        return true;
+    };
+    connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
+    connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
+        if (atPrompt)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    });
+    connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
+    connect(m_session, &TOctaveSession::connected, this, [] { EnableOctaveActions(true); });
+    connect(m_session, &TOctaveSession::disconnected, this, [] { EnableOctaveActions(false); });
+    // The connection's questions, unless the owner of the session answers them.
+    if (!m_session->ChooseInstallation)
+        m_session->ChooseInstallation = ChooseOctaveInstallation;
+    if (!m_session->AskOctaveNotFound)
+        m_session->AskOctaveNotFound = ::AskOctaveNotFound;
+    connect(m_session, &TOctaveSession::searchOctaveRequested, this,
+            [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
+    connect(m_session, &TOctaveSession::connecting, this, [this] {
+        if (m_history)
+            m_history->AddLine(QStringLiteral("%  Session Started ")
+                               + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     });
 
     m_console->onKeyDown = [this](QKeyEvent *e) {
@@ -348,14 +335,16 @@ TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
     m_formatPopup = new QMenu(this);
     m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
     connect(m_formatPopup, &QMenu::aboutToShow, this, [this] { fillFormatMenu(m_formatPopup, QStringLiteral("Bit")); });
-    SetOctaveInput(m_octave);
 }
 
 TconsoleFrame::~TconsoleFrame()
 {
-    if (OctaveInput() == m_octave)
-        SetOctaveInput(nullptr);
+    // The session may outlive its display.
+    if (m_session->parent() != this)
+        m_session->DisplayedLastLine = nullptr;
 }
+
+TOctaveProcess *TconsoleFrame::octave() const { return m_session->octave(); }
 
 void TconsoleFrame::SetupHighlighter()
 {
@@ -370,143 +359,14 @@ void TconsoleFrame::SetupHighlighter()
 void TconsoleFrame::DoonCreate()
 {
     SetupHighlighter();
-    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
-    m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
+    m_session->ApplySettings();
     const QFont font = ToQFont(EditorFont);
     m_console->setFont(font);
     m_console->setColor(TColorToQColor(IdentifierColor));
     m_console->setPaper(TColorToQColor(Background_color));
-    UpdateStatusText(QString());
+    m_session->UpdateStatusText(QString());
     if (GuideMessages)
         GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);
-}
-
-// ---- connecting ----------------------------------------------------------------
-
-void TconsoleFrame::SendPrompts()
-{
-    SendOctaveCommand(FormatStr2(GetOctaveCommand(37), QuoteOctaveString(Octave_prompt),
-                                 QuoteOctaveString(Octave_prompt2)));
-}
-
-void TconsoleFrame::ConnectToOctave()
-{
-    ProcessesBefore.clear();
-    if (AppSession)
-        AppSession->LogText(QStringLiteral("Connecting to Octave..."));
-    SnapshotOctaveProcesses(ProcessesBefore);
-    m_hidertimer.start();
-    if (m_history)
-        m_history->AddLine(QStringLiteral("%  Session Started ")
-                           + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    const int priority = Octave_priority;
-    const QString switches = BuildOctaveSwitches(NoinitialFile, Use_Custom_StartUp_Option, Custom_StartUp_Option,
-                                                 Silent_connection);
-
-    if (!QFileInfo(Octave_executible).isFile())
-        Octave_executible = FindOctaveInRegistry();
-    QString version;
-    const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
-    if (!usable) {
-        if (QFileInfo(Octave_executible).isFile())
-            MessageDlg(rserror, QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(Octave_executible),
-                       mtError, mbOK);
-        const int answer = AskOctaveNotFound();
-        if (answer == mrOk)
-            OpenUrlExternally(Octave_download_page);
-        else if (answer == mrYes)
-            ExecuteAction(QStringLiteral("P_searchoctave"));
-        return;
-    }
-
-    m_statusLabel->setText(QStringLiteral("Connection is being established with Octave..."));
-    m_decoder = TOutputDecoder();
-    m_lastLineOpen = false;
-    m_readpipetimer.start();
-    if (!m_octave->Start(Octave_executible, switches, priority)) {
-        m_readpipetimer.stop();
-        MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
-                   mtError, mbOK);
-        UpdateStatusText(QString());
-        return;
-    }
-    SetOctaveInput(m_octave);
-    if (ConnectSteps.startServer)
-        ConnectSteps.startServer(m_octave->ProcessId());
-    // Ctrl+C in a terminal that started the IDE must not end it; interrupting
-    // Octave goes through the console key instead.
-    if (std::signal(SIGINT, SIG_IGN) == SIG_ERR)
-        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
-    ProcessesAfter.clear();
-    SnapshotOctaveProcesses(ProcessesAfter);
-    m_hidertimer.start();
-    SendPrompts();
-    if (ConnectSteps.prepareHelperScripts)
-        ConnectSteps.prepareHelperScripts();
-    if (ConnectSteps.setMissingFunctionHook)
-        ConnectSteps.setMissingFunctionHook();
-    if (ConnectSteps.runPluginExecutables)
-        ConnectSteps.runPluginExecutables(ConnectSteps.serverName ? ConnectSteps.serverName() : QString());
-    if (ConnectSteps.enabledPluginScriptFolders)
-        for (const QString &folder : ConnectSteps.enabledPluginScriptFolders())
-            if (QFileInfo(folder).isDir())
-                AddOctavePath(folder);
-    if (ConnectSteps.addUserPaths)
-        ConnectSteps.addUserPaths(Silent_connection);
-    if (ConnectSteps.requestOctaveInfo)
-        ConnectSteps.requestOctaveInfo();
-    const bool startupExists = QFileInfo(Startup_directory).isDir();
-    if (startupExists)
-        ChangeOctaveDir(Startup_directory);
-    SendOctaveCommand(GetString(110));
-    if (ConnectSteps.requestVariables)
-        ConnectSteps.requestVariables();
-    if (Silent_connection)
-        SendOctaveCommand(GetString(111));
-    SendOctaveCommand(GetOctaveCommand(36));
-    if (!startupExists)
-        SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
-                          + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));
-    if (AppSession)
-        AppSession->LogText(QStringLiteral("Connection process ended."));
-    if (ConnectSteps.openCommandLineFiles)
-        ConnectSteps.openCommandLineFiles();
-    m_connectionlosttimer.setInterval(std::max(1, Connectioncheckfreq));
-    m_connectionlosttimer.start();
-}
-
-void TconsoleFrame::ConnectionEstablished()
-{
-    UpdateStatusText(QStringLiteral("Connection established."));
-    EnableOctaveActions(true);
-}
-
-void TconsoleFrame::Interrupt()
-{
-    if (CommandRunning)
-        m_octave->Interrupt();
-}
-
-void TconsoleFrame::hidertimerTimer()
-{
-    if (HideOctaveWindow())
-        m_hidertimer.stop();
-    else
-        m_hidertimer.start();
-}
-
-void TconsoleFrame::connectionlosttimerTimer()
-{
-    if (m_octave->IsRunning() || !Connectioncheck)
-        return;
-    Connectioncheck = false;
-    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
-                   mtConfirmation, mbYes | mbNo) == mrYes) {
-        MessageDlg(rswarning,
-                   QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
-                   mtWarning, mbOK);
-        ConnectToOctave();
-    }
 }
 
 // ---- output --------------------------------------------------------------------
@@ -562,19 +422,9 @@ void TconsoleFrame::moveCaretToEnd()
     m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
 }
 
-QString TconsoleFrame::CurrentPrompt() const
-{
-    return DebugMode ? Debugstring : Octave_prompt;
-}
+QString TconsoleFrame::CurrentPrompt() const { return m_session->CurrentPrompt(); }
 
-bool TconsoleFrame::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
-bool TconsoleFrame::StartsWithDebugPrompt(const QString &text) const { return text.startsWith(Debugstring); }
-
-bool TconsoleFrame::IsPromptAtLastLine() const
-{
-    const QString last = LastLine();
-    return StartsWithPrompt(last) || StartsWithDebugPrompt(last);
-}
+bool TconsoleFrame::IsPromptAtLastLine() const { return m_session->IsPromptLine(LastLine()); }
 
 QString TconsoleFrame::TextBeforeCaret() const
 {
@@ -588,26 +438,17 @@ QString TconsoleFrame::TextBeforeCaret() const
 bool TconsoleFrame::CaretAboveOutputEnd() const { return OutputEndY < caretLine(); }
 bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine(); }
 
-void TconsoleFrame::UpdateStatusText(const QString &text)
-{
-    m_statusLabel->setText(IsOctaveRunning() ? text : QStringLiteral("Disconnected"));
-}
-
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
 
-void TconsoleFrame::Buffer_write(QString &chunk)
+void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 {
-    const int n = lineCount();
-    const TBufferWriteResult r = ConsoleBufferWrite(n > 0, n > 0 ? lineText(n - 1) : QString(), CurrentPrompt(),
-                                                    chunk, SwallowPrompt, m_lastLineOpen);
-    chunk.clear();
     if (!r.changed)
         return;
-    m_lastLineOpen = r.endsOpen;
+    const int n = lineCount();
     // One edit per chunk: the last line's replacement and the new lines together.
     QString tail;
     long from = textLength();
-    if (r.replaceLast) {
+    if (r.replaceLast && n > 0) {
         from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
         tail = r.newLastLine;
         for (const QString &l : r.addedLines)
@@ -625,14 +466,9 @@ void TconsoleFrame::Buffer_write(QString &chunk)
                              bytes.constData());
 }
 
-bool TconsoleFrame::DoStuffForProcess()
+void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
-    if (m_octave->BytesAvailable() <= 0)
-        return false;
-    QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
-    if (chunk.isEmpty())
-        return false;
-    Buffer_write(chunk);
+    Buffer_write(r);
     enforceLineLimit();
     if (PendingInputStart != -1) {
         InputStart = std::min(PendingInputStart, textLength());
@@ -646,8 +482,6 @@ bool TconsoleFrame::DoStuffForProcess()
     OutputEndY = caretLine();
     if (m_history)
         m_history->RecallIndex = 0;
-    CommandRunning = !IsPromptAtLastLine();
-    return true;
 }
 
 void TconsoleFrame::enforceLineLimit()
@@ -659,43 +493,9 @@ void TconsoleFrame::enforceLineLimit()
     m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(last.size()), last.constData());
 }
 
-void TconsoleFrame::readpipetimerTimer()
-{
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
-        m_readpipetimer.stop();
-        EnableOctaveActions(false);
-        CommandRunning = false;
-        UpdateStatusText(QString());
-        return;
-    }
-    bool got = DoStuffForProcess();
-
-    if (CommandPending) {
-        const QString t = TrimBlanks(LastLine());
-        const bool match = t == Debugstring || t == Octave_prompt;
-        if (match) {
-            CommandPending = false;
-            UpdateStatusText(QStringLiteral("Ready"));
-            // The snapshot request's own prompt is the one to drop.
-            if (ConnectSteps.requestVariables) {
-                SwallowPrompt = true;
-                ConnectSteps.requestVariables();
-            }
-        } else {
-            UpdateStatusText(QStringLiteral("Busy"));
-        }
-        got = match;
-    }
-    if (got) {
-        const QString last = LastLine();
-        if (last == Octave_prompt || last == Debugstring)
-            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
-    }
-}
-
 void TconsoleFrame::ClearConsole()
 {
-    m_lastLineOpen = false;
+    m_session->DisplayCleared();
     m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     moveCaretToEnd();
     InputStart = 0;
@@ -728,22 +528,22 @@ void TconsoleFrame::CopySelection()
 
 void TconsoleFrame::PasteClipboard()
 {
-    consoleKeyDown(88, Qt::ControlModifier);
+    consoleKeyDown(VK_X, Qt::ControlModifier);
 }
 
 int TconsoleFrame::promptProtection(int key)
 {
     const QString prompt = CurrentPrompt();
     if (!LastLine().startsWith(prompt)) {
-        if (key == 8 && caretColumn() == 1)
+        if (key == VK_BACK && caretColumn() == 1)
             return 0;
         return key;
     }
     if (CaretOnOutputEnd()) {
         const int before = caretColumn() - 1;
-        if (key == 8 && before <= prompt.size())
+        if (key == VK_BACK && before <= prompt.size())
             return 0;
-        if (key == 46 && before < prompt.size())
+        if (key == VK_DELETE && before < prompt.size())
             return 0;
     }
     return key;
@@ -761,7 +561,7 @@ bool TconsoleFrame::historyRecall(int key)
         return false;
     if (!m_history)
         return true;
-    if (!m_history->Recall(typed, GetString(key == 38 ? 94 : 95), RecalledText))
+    if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
     const int line = caretLine();
     const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
@@ -783,11 +583,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return 0;
     // 2. The interruption key.
     if (exactlyCtrl(shift) && key == Interruption_key) {
-        Interrupt();
+        m_session->Interrupt();
         return 0;
     }
     // 3. A modifier key alone.
-    if ((exactlyCtrl(shift) && key == 17) || (exactlyShift(shift) && key == 16))
+    if ((exactlyCtrl(shift) && key == VK_CONTROL) || (exactlyShift(shift) && key == VK_SHIFT))
         return key;
 
     const bool ctrl = shift & Qt::ControlModifier;
@@ -797,25 +597,25 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         if (!(selStart >= InputStart && selEnd >= InputStart)) {
             if (ctrl) {
-                if (key == 88)
-                    key = 67;
-                else if (key != 65 && key != 67)
+                if (key == VK_X)
+                    key = VK_C;
+                else if (key != VK_A && key != VK_C)
                     return 0;
             } else {
-                if ((key >= 37 && key <= 40) || key == 65)
+                if ((key >= VK_LEFT && key <= VK_DOWN) || key == VK_A)
                     return key;
                 return 0;
             }
         }
         // 5. Copy.
-        if (ctrl && key == 67) {
+        if (ctrl && key == VK_C) {
             CopySelection();
             return 0;
         }
     }
 
     // 6. Enter sends the input.
-    if (key == 13) {
+    if (key == VK_RETURN) {
         QString command;
         if (InputStart < textLength()) {
             const QByteArray all = m_console->text().toUtf8();
@@ -823,17 +623,15 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         }
         if (!command.isEmpty()) {
             m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-            m_lastLineOpen = false;
+            m_session->LineEnded();
             moveCaretToEnd();
             OutputEndX = caretColumn();
             OutputEndY = caretLine();
-            CommandPending = true;
-            CommandRunning = true;
             if (m_history) {
                 m_history->RecallIndex = 1;
                 m_history->AddLine(command);
             }
-            SendOctaveCommand(command);
+            m_session->SendUserCommand(command);
         } else {
             SendOctaveCommand(command);
         }
@@ -843,11 +641,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
     // 7. Zoom and find.
     if (exactlyCtrl(shift)) {
-        if (key == 107 || key == 109) {
-            ChangeFontSize(m_console, key == 107 ? 1 : -1);
+        if (key == VK_ADD || key == VK_SUBTRACT) {
+            ChangeFontSize(m_console, key == VK_ADD ? 1 : -1);
             return 0;
         }
-        if (key == 70) {
+        if (key == VK_F) {
             ExecuteAction(QStringLiteral("C_find"));
             return 0;
         }
@@ -855,21 +653,21 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
     // 8. On the prompt line or below it.
     if (CaretOnOutputEnd() || CaretAboveOutputEnd()) {
-        if (key == 37 || key == 39) {
+        if (key == VK_LEFT || key == VK_RIGHT) {
             if (m_history)
                 m_history->RecallIndex = 0;
             return key;
         }
-        if (key == 38 || key == 40) {
+        if (key == VK_UP || key == VK_DOWN) {
             if (historyRecall(key))
                 return 0;
             return key;
         }
-        if (key == 8 || key == 46) {
+        if (key == VK_BACK || key == VK_DELETE) {
             key = promptProtection(key);
             if (key == 0)
                 return 0;
-        } else if (exactlyCtrl(shift) && key == 88) {
+        } else if (exactlyCtrl(shift) && key == VK_X) {
             const QString clip = QApplication::clipboard()->text();
             if (!clip.isEmpty() && caretAfterPrompt()) {
                 const QByteArray bytes = clip.toUtf8();
@@ -887,11 +685,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
     }
 
     // 10. Above the prompt line: old output is read-only.
-    if (key == 8 || key == 46)
+    if (key == VK_BACK || key == VK_DELETE)
         return 0;
     if (isNavigationKey(key))
         return key;
-    if (ctrl && (key == 65 || key == 67))
+    if (ctrl && (key == VK_A || key == VK_C))
         return key;
     const int n = lineCount();
     setCaret(std::max(0, n - 1), LastLine().size() + 1);
@@ -900,9 +698,9 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    m_session->UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
     if (shift & Qt::ShiftModifier) {
-        if ((key == 35 || key == 36) && m_console->selectedText().startsWith(Octave_prompt)) {
+        if ((key == VK_END || key == VK_HOME) && m_console->selectedText().startsWith(Octave_prompt)) {
             int lineFrom, indexFrom, lineTo, indexTo;
             m_console->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
             const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -914,14 +712,14 @@ void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
         }
         return;
     }
-    if (key == 36) {
+    if (key == VK_HOME) {
         const QString line = lineText(caretLine());
         if (line.startsWith(Octave_prompt))
             setCaret(caretLine(), Octave_prompt.size() + 1);
         else if (line.startsWith(Debugstring))
             setCaret(caretLine(), Debugstring.size() + 1);
     }
-    if (key == 112 && AppSession)
+    if (key == VK_F1 && AppSession)
         AppSession->ShowHelpPage(QStringLiteral("Console.html"));
 }
 
@@ -984,4 +782,74 @@ void TconsoleFrame::showContextMenu(const QPoint &pos)
     m_popup->addSeparator();
     add(m_popup, "C_clearConsole");
     m_popup->popup(m_console->mapToGlobal(pos));
+}
+
+// ---- the console's actions ----------------------------------------------------------
+
+void TconsoleFrame::BindActions()
+{
+    Bind("C_clearConsole", [] { SendOctaveCommand(QStringLiteral("clc;")); });
+    // The button's menu offers the formats; the command itself does nothing.
+    Bind("C_Format", [] {});
+    Bind("C_evalselection", [this] { C_evalselectionExecute(); });
+    Bind("C_cut", [this] { C_cutExecute(); });
+    Bind("c_copy", [this] { CopySelection(); });
+    Bind("C_paste", [this] { PasteClipboard(); });
+    Bind("C_Interrupt", [this] { m_session->Interrupt(); });
+    Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
+    Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
+    struct Format {
+        const char *action;
+        QString format;
+        bool upperCase;
+    };
+    const Format formats[] = {
+        {"cf_none", QStringLiteral("none"), false},     {"cf_free", QStringLiteral("free"), false},
+        {"cf_rational", GetString(strRat), false},         {"cf_short", QStringLiteral("short"), false},
+        {"cf_long", QStringLiteral("long"), false},     {"cf_shorte", QStringLiteral("short e"), false},
+        {"cf_longe", QStringLiteral("long e"), false},  {"cf_short_E", QStringLiteral("short e"), true},
+        {"cf_Long_E", QStringLiteral("long e"), true},  {"cf_Shortg", QStringLiteral("short g"), false},
+        {"cf_Longg", QStringLiteral("long g"), false},  {"cf_Short_G", QStringLiteral("short g"), true},
+        {"cf_Long_G", QStringLiteral("long g"), true},  {"cf_hex", QStringLiteral("hex"), false},
+    };
+    for (const Format &f : formats) {
+        const QString format = f.format;
+        const bool upper = f.upperCase;
+        Bind(f.action, [this, format, upper] { sendConsoleFormat(format, upper); });
+    }
+}
+
+void TconsoleFrame::FillActionState(TActionState &state) const
+{
+    state.ConsoleHasSelection = m_console->hasSelectedText();
+    state.ConsoleCanPaste = !QApplication::clipboard()->text().isEmpty();
+}
+
+void TconsoleFrame::sendConsoleFormat(const QString &format, bool upperCase)
+{
+    // Octave keeps the case of the exponent letter from one format command
+    // to the next and rejects "format short E": every format states its
+    // case. The shared sender adds "format " and the closing ";".
+    SendFormatCommand(format + QStringLiteral("; format ")
+                      + (upperCase ? QStringLiteral("uppercase") : QStringLiteral("lowercase")));
+}
+
+void TconsoleFrame::C_evalselectionExecute()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    m_session->SetCommandRunning(true);
+    SendOctaveCommandFlagged(m_console->selectedText(), true);
+}
+
+void TconsoleFrame::C_cutExecute()
+{
+    // Old output cannot be cut, only copied; a selection inside the input
+    // line is cut like in any editor.
+    if (!m_console->hasSelectedText())
+        return;
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    CopySelection();
+    if (IsOctaveRunning() && start >= InputStart)
+        m_console->removeSelectedText();
 }

@@ -1,4 +1,9 @@
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
+
+#include "core/gui/dialogseam.h"
+
+#include "core/octavesession.h"
+#include "core/workspacesnapshot.h"
 
 #include "core/conststrings.h"
 #include "core/gui/frmconsole.h"
@@ -9,7 +14,6 @@
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
 #include "core/historylines.h"
@@ -54,7 +58,7 @@ std::function<void(QWidget *, const QString &)> TMainIDE::ShowExceptionWindow = 
     memo->setReadOnly(true);
     memo->setPlainText(text);
     layout->addWidget(memo);
-    window.exec();
+    ExecDialog(window);
 };
 
 TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
@@ -88,7 +92,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame = new TCurrentPathFrame(m_host);
     CurrentPathFrame->CreatePathBar();
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
-    consoleFrame = new TconsoleFrame(m_host);
+    Session = new TOctaveSession(this);
+    consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->DoonCreate();
 
@@ -101,6 +106,9 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
     if (TRibbon *ribbon = BuildRibbon(this)) {
+        for (TVexmiraFrame *frame : Frames())
+            frame->BindActions();
+        BindActions();
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())
@@ -114,13 +122,22 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-    SnapshotRefreshHooks.SetCurrentFolder = [this](const QString &folder) { SetCurrentFolder(folder); };
+    connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     resize(1200, 800);
+}
+
+QList<TVexmiraFrame *> TMainIDE::Frames() const
+{
+    QList<TVexmiraFrame *> frames;
+    for (TVexmiraFrame *f : std::initializer_list<TVexmiraFrame *>{scriptsFrame, HistoryFrame, DirFilesFrame, VarListFrame,
+                                                                  VarViewFrame, CurrentPathFrame, consoleFrame})
+        if (f)
+            frames << f;
+    return frames;
 }
 
 TMainIDE::~TMainIDE()
 {
-    SnapshotRefreshHooks.SetCurrentFolder = nullptr;
     if (MainIDE == this)
         MainIDE = nullptr;
 }
@@ -178,7 +195,7 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
-        if (ext == GetString(84)) {
+        if (ext == GetString(strScriptExt)) {
             // Scripts open in the editor once it exists.
             continue;
         }
@@ -237,9 +254,9 @@ bool TMainIDE::FormCloseQuery()
 
 void TMainIDE::endOctave()
 {
-    consoleFrame->connectionlosttimer()->stop();
-    consoleFrame->readpipetimer()->stop();
-    consoleFrame->octave()->Shutdown();
+    Session->connectionlosttimer()->stop();
+    Session->readpipetimer()->stop();
+    Session->octave()->Shutdown();
     if (!CleanTempScriptsFolder())
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }
@@ -248,11 +265,11 @@ bool TMainIDE::FormClose()
 {
     if (RestartRequested) {
         RestartRequested = false;
-        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(5);
+        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(strLauncherName);
         if (QFileInfo(launcher).isFile()) {
             // The launcher waits until this process has ended, so the new
             // instance reads what this one writes below.
-            StartLauncher(launcher, {GetString(6).trimmed(), QStringLiteral("--pid"),
+            StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
                                      QString::number(QCoreApplication::applicationPid())});
         } else if (MessageDlg(rserror,
                               QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +
