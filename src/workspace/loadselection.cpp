@@ -50,10 +50,10 @@ QString LoadSelectionCommand(const QString &fileName, const QString &option, con
         return QString();
     QString command;
     // "-mat-binary" cannot read MAT v4 files; detection reads them all.
-    if (option == GetString(228) || option == GetString(229) || option == GetString(61))
-        command = FormatOctaveCommand(GetOctaveCommand(29), {fileName});
+    if (option == GetString(strFbin) || option == GetString(strBin) || option == GetString(strMatBinary))
+        command = FormatOctaveCommand(GetOctaveCommand(cmdLoadFile), {fileName});
     else
-        command = FormatOctaveCommand(GetOctaveCommand(30), {option == GetString(227) ? GetString(88) : option, fileName});
+        command = FormatOctaveCommand(GetOctaveCommand(cmdLoadFileOption), {option == GetString(strFhdf5) ? GetString(strHdf5) : option, fileName});
     return command + names + QStringLiteral(");");
 }
 

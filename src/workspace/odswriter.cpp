@@ -84,7 +84,7 @@ TExportStatus ExportGridToOds(const TGridSource &grid, const QString &fileName)
                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
                "<office:body><office:spreadsheet><table:table table:name=\"");
-    appendParagraphText(out, GetString(150).toUtf8());
+    appendParagraphText(out, GetString(strWorksheetName).toUtf8());
     out.append("\"><table:table-column table:number-columns-repeated=\"")
         .append(QByteArray::number(cols + 1))
         .append("\"/><table:table-row table:number-rows-repeated=\"2\"><table:table-cell/></table:table-row>\n");

@@ -121,7 +121,7 @@ bool ImportNameAcceptable(const QString &name)
 {
     if (name.isEmpty())
         return false;
-    const QString allowed = GetString(294).toLower();
+    const QString allowed = GetString(strNameChars).toLower();
     for (const QChar c : name)
         if (!allowed.contains(c.toLower()))
             return false;

@@ -38,7 +38,7 @@ bool unusable(const QString &expression)
     return TrimBlanks(expression).isEmpty() || HasLineBreak(expression);
 }
 
-QString call(int templateId, const QString &expression, const QString &arguments)
+QString call(TOctaveCommandId templateId, const QString &expression, const QString &arguments)
 {
     return GetOctaveCommand(templateId) + QLatin1Char('(') + expression + arguments + QLatin1Char(')');
 }
@@ -68,13 +68,13 @@ QString ViewerOpenCommand(int kind, const QString &expression, const QString &fo
     case vkNumeric:
     case vkInteger:
     case vkLogical:
-        return call(41, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
+        return call(cmdDataView, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
     case vkChar:
-        return call(42, expression, QString()) + QStringLiteral(";\n");
+        return call(cmdChView, expression, QString()) + QStringLiteral(";\n");
     case vkStruct:
-        return call(43, expression, QString()) + QStringLiteral(";\n");
+        return call(cmdStView, expression, QString()) + QStringLiteral(";\n");
     case vkCell:
-        return call(44, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char('\n');
+        return call(cmdCellView, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char('\n');
     default:
         return QString();
     }
@@ -86,16 +86,16 @@ QString ViewerRefreshCommand(int kind, const QString &expression, const QString 
         return QString();
     switch (kind) {
     case vkNumeric:
-        return call(41, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
+        return call(cmdDataView, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
     case vkInteger:
     case vkLogical:
-        return call(41, expression, QStringLiteral(",'','d'")) + QLatin1Char(';');
+        return call(cmdDataView, expression, QStringLiteral(",'','d'")) + QLatin1Char(';');
     case vkChar:
-        return call(42, expression, QStringLiteral(",''")) + QLatin1Char(';');
+        return call(cmdChView, expression, QStringLiteral(",''")) + QLatin1Char(';');
     case vkCell:
-        return call(44, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char(';');
+        return call(cmdCellView, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char(';');
     case vkStruct:
-        return call(43, expression, QStringLiteral(",''")) + QLatin1Char(';');
+        return call(cmdStView, expression, QStringLiteral(",''")) + QLatin1Char(';');
     default:
         return QString();
     }
@@ -140,7 +140,7 @@ QString SwapTempName(const QTime &now)
 
 QString PasteTempName(const QTime &now)
 {
-    return FormatStr(GetString(162), {num(now.minute()), num(now.second()), num(now.msec())});
+    return FormatStr(GetString(strPasteTmpVar), {num(now.minute()), num(now.second()), num(now.msec())});
 }
 
 QString SwapCommand(const QString &expression, bool columns, int from, int to, const QTime &now)
@@ -201,7 +201,7 @@ QString MatExportCommand(const QString &expression, const QString &file)
         return QString();
     QString t;
     for (int k = 1;; ++k) {
-        t = FormatStr(GetOctaveCommand(26), {num(k)});
+        t = FormatStr(GetOctaveCommand(cmdTmpVarName), {num(k)});
         if (!VariableExists(t))
             break;
     }

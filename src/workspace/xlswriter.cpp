@@ -130,7 +130,7 @@ QByteArray workbookStream(const TGridSource &grid)
     PutLE16(d, 0x8000);
     d.append(char(0)).append(char(char(0xFF)));
     record(g, 0x0293, d);
-    const QString sheetName = GetString(150);
+    const QString sheetName = GetString(strWorksheetName);
     d.clear();
     PutLE32(d, 0); // the sheet's offset, set below
     PutLE16(d, 0);
