@@ -68,6 +68,8 @@ public:
     virtual QString CornerText() const { return QString(); }
     // Whether a data column is a fixed one of the old grid (not selectable).
     virtual bool IsFixedColumn(int column) const;
+    // The bytes the cells take, for judging the model's compactness.
+    virtual qint64 MemoryBytes() const { return 0; }
 
     // TGridSource: the grid as displayed, (0, 0) the corner.
     int GridRowCount() const override { return rowCount() + 1; }
@@ -97,6 +99,7 @@ public:
     QString CellText(int row, int column) const override;
     QString HeaderText(Qt::Orientation orientation, int section) const override;
     void AppendGridCellUtf8(int column, int row, QByteArray &out, bool trimmed) const override;
+    qint64 MemoryBytes() const override { return m_texts.capacity() + m_starts.capacity() * qint64(sizeof(quint32)); }
 
 protected:
     TViewerLoadResult Parse(const QByteArray &text) override;
