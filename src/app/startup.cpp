@@ -17,6 +17,8 @@
 #include "mainwindow/inputbox.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 
 #include <QApplication>
 
@@ -98,6 +100,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     splashform->show();
     QApplication::processEvents();
     CreateStartupForms(window, SplashStep);
+    InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
+    InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
     SplashStarting();
     if (showsplashscreen) {
         delete splashform;

@@ -3,6 +3,8 @@
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 
 #include <QHash>
 #include <QPointer>
@@ -18,8 +20,6 @@ VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
 VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
 VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
 VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
-VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
-VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
 VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
 VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")

@@ -128,6 +128,15 @@ bool ImportNameAcceptable(const QString &name)
     return true;
 }
 
+bool IsImportCellIgnored(int c, int r, int gridColumns, int gridRows, const TImportIgnore &ignore)
+{
+    if (c < 1 || r < 1)
+        return false;
+    return (ignore.FirstRows >= 1 && r <= ignore.FirstRows) || (ignore.FirstColumns >= 1 && c <= ignore.FirstColumns)
+           || (ignore.LastRows >= 1 && r >= gridRows - ignore.LastRows)
+           || (ignore.LastColumns >= 1 && c >= gridColumns - ignore.LastColumns);
+}
+
 QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportStatus *status)
 {
     QStringList lines;

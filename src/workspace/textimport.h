@@ -36,6 +36,10 @@ struct TImportIgnore {
     int FirstColumns = 0;
     int LastColumns = 0;
 };
+// Whether the preview cell (column c, row r, from 1; the grid's counts
+// include the header row and column) is left out by the ignore counts.
+bool IsImportCellIgnored(int c, int r, int gridColumns, int gridRows, const TImportIgnore &ignore);
+
 struct TImportStatus {
     bool Ok = true;
     QString ErrorClass;
