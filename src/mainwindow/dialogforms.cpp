@@ -5,6 +5,9 @@
 #include "mainwindow/uusericon.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
+#include "workspace/filepropertyunit.h"
+#include "workspace/searcherunit.h"
+#include "workspace/viewcontentsunit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -17,9 +20,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
-VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
-VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
 VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
 VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")

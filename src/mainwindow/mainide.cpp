@@ -123,7 +123,16 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
-    resize(1200, 800);
+    // A snapshot whose folder cannot be shown leaves no stale folder behind.
+    connect(Session, &TOctaveSession::snapshotApplied, this, [this] {
+        if (CurrentOctaveDir.isEmpty())
+            SetCurrentFolder(QString());
+    });
+    // The design size, but never larger than the screen it opens on.
+    QSize start(1200, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        start = start.boundedTo(screen->availableGeometry().size());
+    resize(start);
 }
 
 QList<TVexmiraFrame *> TMainIDE::Frames() const
@@ -279,9 +288,9 @@ bool TMainIDE::FormClose()
             return false;
         }
     }
-    if (!SkipSettingsSave)
-        SaveSettings();
-    if (UserToolbar && AppSession)
+    if (!SkipSettingsSave && !SaveSettings())
+        WarnSettingsCannotBeSaved();
+    if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
     if (AppSession && !AppSession->EndSession())
@@ -289,6 +298,18 @@ bool TMainIDE::FormClose()
                    + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;
     return true;
+}
+
+void TMainIDE::WarnSettingsCannotBeSaved()
+{
+    if (m_settingsWarned)
+        return;
+    m_settingsWarned = true;
+    const QString folder = AppSession ? AppSession->AppTempFolder() : QString();
+    MessageDlg(rswarning,
+               QStringLiteral("Vexmira cannot write to its configuration folder") + QStringLiteral("\r\n") + folder
+                   + QStringLiteral("\r\n") + QStringLiteral("Settings cannot be saved in this session."),
+               mtWarning, mbOK);
 }
 
 void TMainIDE::closeEvent(QCloseEvent *e)

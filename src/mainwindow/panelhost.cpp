@@ -178,6 +178,7 @@ void TPanelHost::ApplyLayout(int n, int bottomMargin)
     const bool hide = m_arrangement.HideSingles;
     m_arrangement = BuildLayout(n, EngineClientSize(), bottomMargin);
     m_arrangement.HideSingles = hide;
+    m_refitsDefault = false;
     buildWidgets();
 }
 
@@ -187,6 +188,7 @@ void TPanelHost::RestoreLayout(const std::optional<TSavedLayout> &saved)
         m_arrangement = RestoreArrangement(*saved, EngineClientSize());
     else
         m_arrangement = BuildLayout(DefaultLayout, EngineClientSize(), 0);
+    m_refitsDefault = !saved;
     buildWidgets();
 }
 
@@ -194,6 +196,7 @@ void TPanelHost::SetArrangement(const TArrangement &arrangement)
 {
     m_arrangement = arrangement;
     ResizeArrangement(m_arrangement, EngineClientSize());
+    m_refitsDefault = false;
     buildWidgets();
 }
 
@@ -346,8 +349,10 @@ void TPanelHost::PopupMenuPGPopup()
 int TPanelHost::DragSplitter(int i, int offset)
 {
     const int d = ::DragSplitter(m_arrangement, i, offset);
-    if (d != 0)
+    if (d != 0) {
+        m_refitsDefault = false;
         placeControls();
+    }
     return d;
 }
 
@@ -376,7 +381,10 @@ void TPanelHost::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (m_arrangement.ClientSize == EngineClientSize())
         return;
-    ResizeArrangement(m_arrangement, EngineClientSize());
+    if (m_refitsDefault)
+        RefitBuiltInLayout(m_arrangement, EngineClientSize());
+    else
+        ResizeArrangement(m_arrangement, EngineClientSize());
     placeControls();
 }
 

@@ -130,7 +130,7 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
         ui->SpinEdit5->setValue(20);
         ui->SpinEdit6->setValue(20);
         if (!FileCanBeOpened(fileName)) {
-            MessageDlg(rserror, rsfilenotreadable, mtError, mbOK);
+            MessageDlg(rserror, rsimportfilenotreadable, mtError, mbOK);
             return;
         }
         TImportStatus s;
