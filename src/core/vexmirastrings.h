@@ -87,6 +87,13 @@ VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
 VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
 VEXMIRA_RS(rsexportwarning, "Presicion will be lost since the data will be exported as displayed.")
 VEXMIRA_RS(rsexported, "%s has been saved.")
+VEXMIRA_RS(rscvs, "Comma-Separated Variables File (*.cvs)")
+VEXMIRA_RS(rsxml, "Extensible Markup Language (*.xml)")
+VEXMIRA_RS(rsxls, "Microsoft Excel File (*.xls)")
+VEXMIRA_RS(rsods, "OpenOffice/StarOffice Spreadsheet File (*.ods)")
+VEXMIRA_RS(rstxt, "Standard Text File (*.txt)")
+VEXMIRA_RS(rstab, "Tab Delimited Text File (*.txt)")
+VEXMIRA_RS(rsmat, "Matlab Binary File (*.mat)")
 VEXMIRA_RS(rsxlstoolarge,
            "The grid is too large for a Microsoft Excel File (at most %s rows and %s columns). Please save it as an OpenOffice/StarOffice Spreadsheet File or a Comma-Separated Variables File.")
 

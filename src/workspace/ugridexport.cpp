@@ -3,6 +3,7 @@
 #include "workspace/ugridexport.h"
 
 #include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
 
 #include <QSaveFile>
 #include <QXmlStreamWriter>
@@ -66,6 +67,23 @@ QString xmlSafe(QString s)
 }
 
 } // namespace
+
+TExportFormat ExportFormat(TExportKind kind)
+{
+    auto f = [kind](const QString &caption, const char *ext, bool warn) {
+        return TExportFormat{kind, caption + QStringLiteral("|*.") + QLatin1String(ext), QLatin1String(ext), warn};
+    };
+    switch (kind) {
+    case TExportKind::Csv: return f(rscvs, "csv", true);
+    case TExportKind::Xml: return f(rsxml, "xml", true);
+    case TExportKind::Xls: return f(rsxls, "xls", true);
+    case TExportKind::Ods: return f(rsods, "ods", true);
+    case TExportKind::Text: return f(rstxt, "txt", true);
+    case TExportKind::Tab: return f(rstab, "txt", true);
+    case TExportKind::Mat: return f(rsmat, "mat", false);
+    }
+    return f(rscvs, "csv", true);
+}
 
 QString ExportFileName(const QString &chosen, const QString &ext)
 {

@@ -14,6 +14,18 @@ struct TExportStatus {
     QString Message;
 };
 
+// The seven exports of the viewer's save menu.
+enum class TExportKind { Csv, Xml, Xls, Ods, Text, Tab, Mat };
+struct TExportFormat {
+    TExportKind Kind;
+    QString Filter;     // for the save dialog, "caption|pattern"
+    QString Extension;  // tested and forced, without the dot
+    bool WarnFirst;     // the precision warning before the dialog
+};
+// The CSV caption keeps its historic "(*.cvs)" while the pattern filters
+// *.csv, so that the dialog shows the files it writes.
+TExportFormat ExportFormat(TExportKind kind);
+
 // The chosen name with its extension forced to ext when its last four
 // characters are not "." + ext: data.dat and data both give data.<ext>.
 QString ExportFileName(const QString &chosen, const QString &ext);

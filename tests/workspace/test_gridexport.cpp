@@ -159,6 +159,16 @@ private slots:
         QCOMPARE(ExportFileName(chosen, ext), written);
     }
 
+    void exportFormats()
+    {
+        const TExportFormat csv = ExportFormat(TExportKind::Csv);
+        QCOMPARE(csv.Filter, QStringLiteral("Comma-Separated Variables File (*.cvs)|*.csv"));
+        QCOMPARE(csv.Extension, QStringLiteral("csv"));
+        QVERIFY(csv.WarnFirst);
+        QCOMPARE(ExportFormat(TExportKind::Tab).Extension, QStringLiteral("txt"));
+        QVERIFY(!ExportFormat(TExportKind::Mat).WarnFirst);
+    }
+
     void csvBytes()
     {
         const TTestGrid g = grid2x2();
