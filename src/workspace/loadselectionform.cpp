@@ -142,8 +142,10 @@ void InstallLoadSelectionHandler(TloadselectionFrm *dialog)
 {
     QPointer<TloadselectionFrm> d(dialog);
     SetLoadVarsHandler([d](const QVector<TLoadVarsEntry> &entries) {
-        const QString file = LoadFileName;
-        const QString option = LoadFileFormat;
+        // The list's own file when its reply named one that was asked for.
+        const bool named = !LoadVarsSourceFile.isEmpty();
+        const QString file = named ? LoadVarsSourceFile : LoadFileName;
+        const QString option = named ? LoadVarsSourceOption : LoadFileFormat;
         // Off the socket's signal: the dialog's loop must not run inside it.
         QTimer::singleShot(0, d, [d, file, option, entries]() {
             if (d)

@@ -53,7 +53,7 @@ private:
     QVector<TLoadVarsEntry> m_entries;
 };
 
-// Installs the dialog as the handler of the data-file variable lists; the
-// list loads from LoadFileName and LoadFileFormat as they were when the
-// reply arrived.
+// Installs the dialog as the handler of the data-file variable lists; each
+// list loads from the file its reply names (LoadFileName and
+// LoadFileFormat when it names none).
 void InstallLoadSelectionHandler(TloadselectionFrm *dialog);

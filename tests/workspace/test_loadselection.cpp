@@ -14,12 +14,16 @@ class TestLoadSelection : public QObject
     Q_OBJECT
     TWorkspaceOctave octave;
     QVector<QVector<TLoadVarsEntry>> lists;
+    QStringList sources;  // each list's own file, as its reply named it
 
 private slots:
     void initTestCase()
     {
         QVERIFY(octave.Start());
-        SetLoadVarsHandler([this](const QVector<TLoadVarsEntry> &e) { lists << e; });
+        SetLoadVarsHandler([this](const QVector<TLoadVarsEntry> &e) {
+            lists << e;
+            sources << LoadVarsSourceFile;
+        });
     }
     void cleanupTestCase()
     {
@@ -69,6 +73,41 @@ private slots:
         QCOMPARE(octave.Value("mat2str(x2)"), QStringLiteral("5"));
         QCOMPARE(octave.Value("num2str(exist('keep'))"), QStringLiteral("0"));
         QCOMPARE(octave.Replies(), QStringList());
+    }
+
+    void twoFilesAtOnceEachFromItsOwn()
+    {
+        const QString a = octave.workDir + QStringLiteral("/first.mat"), b = octave.workDir + QStringLiteral("/second.hdf5");
+        octave.Run(QStringLiteral("clear all;p=1;save('-v7',%1,'p');clear all;q=2;save('-hdf5',%2,'q');clear all;")
+                       .arg(OctaveStringExpr(a), OctaveStringExpr(b)));
+        lists.clear();
+        sources.clear();
+        // Both requests go out before either list comes back.
+        LoadVariablesFromFile(a, LoadOptionForFile(a));
+        LoadVariablesFromFile(b, LoadOptionForFile(b));
+        octave.Run(QString());
+        QTRY_COMPARE(lists.size(), 2);
+        QCOMPARE(sources, QStringList({a, b}));
+        QCOMPARE(LoadVarsSourceOption, QStringLiteral("-hdf5"));
+        QCOMPARE(lists.at(0).value(0).Name, QStringLiteral("p"));
+        QCOMPARE(lists.at(1).value(0).Name, QStringLiteral("q"));
+    }
+
+    void forgedSourceIsIgnored()
+    {
+        // A reply naming a file nobody asked for does not become the source.
+        const QString reply = ReplyFolder() + QStringLiteral("/forged");
+        QFile f(reply);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(":source|-mat-binary|/etc/elsewhere.mat\nx|1x1|8|double\n");
+        f.close();
+        lists.clear();
+        sources.clear();
+        LoadVarsReply(reply);
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(sources, QStringList{QString()});
+        QCOMPARE(lists.first().size(), 1);
+        QVERIFY(!QFile::exists(reply));
     }
 
     void commandTexts()
