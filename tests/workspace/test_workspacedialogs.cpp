@@ -11,6 +11,7 @@
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -125,6 +126,8 @@ private slots:
         const QString file = tmp.filePath("my data.csv");
         WriteFileBytes(file, "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
         TimportForm d;
+        QAbstractItemModelTester tester(d.findChild<QTableView *>("psg")->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         d.OpenImportFile(file, false, " ");
         QVERIFY(d.isVisible());
         QCOMPARE(d.windowTitle(), QStringLiteral("Import ") + file);
