@@ -4,6 +4,8 @@
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 #include "workspace/filepropertyunit.h"
 #include "workspace/searcherunit.h"
 #include "workspace/viewcontentsunit.h"
@@ -19,8 +21,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
-VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
 VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
 VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")

@@ -14,8 +14,6 @@
     };
 
 VEXMIRA_PLAIN_FORM(Tpreferencesform)
-VEXMIRA_PLAIN_FORM(TloadselectionFrm)
-VEXMIRA_PLAIN_FORM(TimportForm)
 VEXMIRA_PLAIN_FORM(TPathsform)
 VEXMIRA_PLAIN_FORM(Toctavefinderform)
 VEXMIRA_PLAIN_FORM(Tconfigform)
