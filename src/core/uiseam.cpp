@@ -71,6 +71,12 @@ QString ConvertDialogFilter(const QString &filter)
 
 QStringList FileDialog(const FileDialogRequest &request)
 {
+    FileDialogRequest copy = request;
+    return FileDialog(copy);
+}
+
+QStringList FileDialog(FileDialogRequest &request)
+{
     if (fileDialogHandler())
         return fileDialogHandler()(request);
 
@@ -95,8 +101,14 @@ QStringList FileDialog(const FileDialogRequest &request)
     }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex - 1));
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0)
+        request.filterIndex = chosen + 1;
     return dialog.selectedFiles();
 }
 
