@@ -9,61 +9,14 @@
 
 #include <algorithm>
 
-
 TConsoleLexer::TConsoleLexer(QObject *parent)
-    : QsciLexerCustom(parent)
+    : TAttributeLexer(parent)
 {
 }
 
 const char *TConsoleLexer::language() const
 {
     return "Console";
-}
-
-QString TConsoleLexer::description(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    return a ? a->Name : QString();
-}
-
-QColor TConsoleLexer::color(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    if (a && a->Foreground != clNone && a->Foreground != clDefault)
-        return TColorToQColor(a->Foreground);
-    return defaultColor();
-}
-
-QColor TConsoleLexer::paper(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    if (a && a->Background != clNone && a->Background != clDefault)
-        return TColorToQColor(a->Background);
-    return defaultPaper();
-}
-
-QFont TConsoleLexer::font(int style) const
-{
-    QFont f = defaultFont();
-    if (const TSynHighlighterAttributes *a = FHighlighter.Attribute(style)) {
-        f.setBold(a->Bold);
-        f.setItalic(a->Italic);
-        f.setUnderline(a->Underline);
-        f.setStrikeOut(a->StrikeOut);
-    }
-    return f;
-}
-
-void TConsoleLexer::ApplyAttributes()
-{
-    const auto apply = [this](int style) {
-        emit colorChanged(color(style), style);
-        emit paperChanged(paper(style), style);
-        emit fontChanged(font(style), style);
-    };
-    apply(QsciScintillaBase::STYLE_DEFAULT);
-    for (int s = 0; s < FHighlighter.AttrCount(); ++s)
-        apply(s);
 }
 
 void TConsoleLexer::styleText(int start, int end)

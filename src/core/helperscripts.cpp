@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <iterator>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -34,18 +33,6 @@ void log(const QString &text)
         AppSession->LogText(text);
 }
 
-// The error's kind as the File I/O box names it.
-QString fileErrorClass(QFileDevice::FileError e)
-{
-    static const char *const names[] = {"NoError", "ReadError", "WriteError", "FatalError", "ResourceError",
-                                        "OpenError", "AbortError", "TimeOutError", "UnspecifiedError",
-                                        "RemoveError", "RenameError", "PositionError", "ResizeError",
-                                        "PermissionsError", "CopyError"};
-    const int i = int(e);
-    return QStringLiteral("QFileDevice::")
-           + QString::fromLatin1(i >= 0 && i < int(std::size(names)) ? names[i] : "UnspecifiedError");
-}
-
 // Creates one folder level for this user only; EEXIST is reported as such.
 bool makePrivateFolder(const QString &path, int *err)
 {
@@ -63,12 +50,12 @@ bool writeGenerated(const QString &fileName, const QString &text)
         QFile::remove(fileName);
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
+        ShowFileIOError(FileErrorClassName(int(f.error())), f.errorString() + QStringLiteral(": ") + fileName);
         return false;
     }
     const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) != bytes.size() || !f.flush()) {
-        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
+        ShowFileIOError(FileErrorClassName(int(f.error())), f.errorString() + QStringLiteral(": ") + fileName);
         return false;
     }
     return true;

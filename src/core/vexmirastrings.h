@@ -62,4 +62,27 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// Scripts: the editor tabs, their files and the find bar.
+VEXMIRA_RS(rsmodified, "Modified")
+VEXMIRA_RS(rsins, "INS")
+VEXMIRA_RS(rsovr, "OVR")
+VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")
+VEXMIRA_RS(rsclosefile, "Do you want to close the file?")
+VEXMIRA_RS(rssavechanged, "Do you want to save the following modified script(s)?")
+VEXMIRA_RS(rsfiledatechange,
+           "The file on the disk is more recent than the current buffer. Do you want to load it?")
+VEXMIRA_RS(rsfileisdeletedafterload,
+           "File on the disk is not found. It may be deleted, moved or renamed. Would you like to save it?")
+VEXMIRA_RS(rsfilenotfound2, "Script \"%s\" not found on disk. Would you like to save it?")
+VEXMIRA_RS(rsdebugfilecannotsaved, "The file cannot be saved since it is being debugged")
+VEXMIRA_RS(rsexisandsave, "Would you like to exit debugging and save the script?")
+VEXMIRA_RS(rssavescriptas, "Save script file as")
+VEXMIRA_RS(rsscriptdialogtitle, "Open existing script file")
+VEXMIRA_RS(rsscriptfilter, "Matlab Script File (*.m)|*.m|Scilab Script File (*.sci)|*.sci|All Files (*.*)|*")
+VEXMIRA_RS(rsfileexistsreplace, "File \"%s\" already exists. Do you want to replace it?")
+VEXMIRA_RS(rsfilechangedondisk,
+           "The file \"%s\" has been changed on the disk since it was loaded or saved. Do you want to overwrite it?")
+VEXMIRA_RS(rsnotfound, "Not found")
+VEXMIRA_RS(rssearchfail, "%s is not found")
+
 #undef VEXMIRA_RS

@@ -17,7 +17,7 @@ static_assert(kFoldLevelHeader == QsciScintillaBase::SC_FOLDLEVELHEADERFLAG, "Sc
 static_assert(kFoldLevelNumberMask == QsciScintillaBase::SC_FOLDLEVELNUMBERMASK, "Scintilla's level mask");
 
 TOctaveLexer::TOctaveLexer(TSynOctaveHlFold *highlighter, QObject *parent)
-    : QsciLexerCustom(parent), FHighlighter(highlighter)
+    : TAttributeLexer(parent), FHighlighter(highlighter)
 {
 }
 
@@ -26,50 +26,14 @@ const char *TOctaveLexer::language() const
     return "Octave";
 }
 
-QString TOctaveLexer::description(int style) const
+const TSynHighlighterAttributes *TOctaveLexer::StyleAttribute(int style) const
 {
-    const TSynHighlighterAttributes *a = FHighlighter->Attribute(style);
-    return a ? a->Name : QString();
+    return FHighlighter->Attribute(style);
 }
 
-QColor TOctaveLexer::color(int style) const
+int TOctaveLexer::StyleCount() const
 {
-    const TSynHighlighterAttributes *a = FHighlighter->Attribute(style);
-    if (a && a->Foreground != clNone && a->Foreground != clDefault)
-        return TColorToQColor(a->Foreground);
-    return defaultColor();
-}
-
-QColor TOctaveLexer::paper(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter->Attribute(style);
-    if (a && a->Background != clNone && a->Background != clDefault)
-        return TColorToQColor(a->Background);
-    return defaultPaper();
-}
-
-QFont TOctaveLexer::font(int style) const
-{
-    QFont f = defaultFont();
-    if (const TSynHighlighterAttributes *a = FHighlighter->Attribute(style)) {
-        f.setBold(a->Bold);
-        f.setItalic(a->Italic);
-        f.setUnderline(a->Underline);
-        f.setStrikeOut(a->StrikeOut);
-    }
-    return f;
-}
-
-void TOctaveLexer::ApplyAttributes()
-{
-    const auto apply = [this](int style) {
-        emit colorChanged(color(style), style);
-        emit paperChanged(paper(style), style);
-        emit fontChanged(font(style), style);
-    };
-    apply(QsciScintillaBase::STYLE_DEFAULT);
-    for (int s = 0; s < FHighlighter->AttrCount(); ++s)
-        apply(s);
+    return FHighlighter->AttrCount();
 }
 
 void TOctaveLexer::styleText(int start, int end)

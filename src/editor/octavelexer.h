@@ -3,12 +3,12 @@
 // fold blocks turned into Scintilla fold levels.
 #pragma once
 
-#include <Qsci/qscilexercustom.h>
+#include "core/attributelexer.h"
 
 class QsciScintilla;
 class TSynOctaveHlFold;
 
-class TOctaveLexer : public QsciLexerCustom
+class TOctaveLexer : public TAttributeLexer
 {
     Q_OBJECT
 public:
@@ -16,19 +16,16 @@ public:
     explicit TOctaveLexer(TSynOctaveHlFold *highlighter, QObject *parent = nullptr);
 
     TSynOctaveHlFold *Highlighter() const { return FHighlighter; }
-    // Pushes every style's colours and font to the attached editor, after
-    // an attribute or the default colour, paper or font changed.
-    void ApplyAttributes();
 
     const char *language() const override;
-    QString description(int style) const override;
-    QColor color(int style) const override;
-    QColor paper(int style) const override;
-    QFont font(int style) const override;
 
     // Restyles whole lines from the one holding start through the one
     // holding end - 1, starting from the state the line before keeps.
     void styleText(int start, int end) override;
+
+protected:
+    const TSynHighlighterAttributes *StyleAttribute(int style) const override;
+    int StyleCount() const override;
 
 private:
     TSynOctaveHlFold *FHighlighter;
