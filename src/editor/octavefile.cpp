@@ -3,7 +3,7 @@
 #include "editor/octavefile.h"
 
 #include "core/globalvariables.h"
-#include "core/tcolor.h"
+#include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
@@ -14,7 +14,7 @@
 #include "editor/synoctavehighlighterfold.h"
 #include "editor/ugoto.h"
 #include "editor/ureplacer.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -99,7 +99,7 @@ void TOctavefile::SetupEditor()
 
     if (FShared.Highlighter) {
         FLexer = new TOctaveLexer(FShared.Highlighter, ed);
-        FLexer->setDefaultFont(EditorFont.toQFont());
+        FLexer->setDefaultFont(ToQFont(EditorFont));
         FLexer->setDefaultPaper(TColorToQColor(Background_color));
         FLexer->setDefaultColor(TColorToQColor(EditorFont.Color));
         ed->setLexer(FLexer);
@@ -148,7 +148,7 @@ void TOctavefile::ApplyHighlighter()
 {
     if (!TextEditor)
         return;
-    const QFont f = FLexer ? FLexer->defaultFont() : EditorFont.toQFont();
+    const QFont f = FLexer ? FLexer->defaultFont() : ToQFont(EditorFont);
     TextEditor->setMarginsFont(f);
     TextEditor->setMarginWidth(0, QStringLiteral("00000"));
     QColor lines = TColorToQColor(EditorFont.Color);

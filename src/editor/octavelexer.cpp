@@ -2,7 +2,7 @@
 #include "editor/octavelexer.h"
 
 #include "core/decodeline.h"
-#include "core/tcolor.h"
+#include "core/gui/qtcolor.h"
 #include "editor/synoctavehighlighterfold.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -3,7 +3,7 @@
 // fold blocks turned into Scintilla fold levels.
 #pragma once
 
-#include "core/attributelexer.h"
+#include "core/gui/attributelexer.h"
 
 class QsciScintilla;
 class TSynOctaveHlFold;

@@ -5,7 +5,7 @@
 
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include <QPushButton>
 

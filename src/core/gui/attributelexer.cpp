@@ -1,8 +1,8 @@
 // Styles of a lexer taken from its scanner's attributes.
-#include "core/attributelexer.h"
+#include "core/gui/attributelexer.h"
 
 #include "core/syn_console_highlighter.h"
-#include "core/tcolor.h"
+#include "core/gui/qtcolor.h"
 
 #include <Qsci/qsciscintillabase.h>
 

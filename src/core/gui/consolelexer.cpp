@@ -1,4 +1,4 @@
-#include "core/consolelexer.h"
+#include "core/gui/consolelexer.h"
 
 #include "core/decodeline.h"
 

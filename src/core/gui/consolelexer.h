@@ -3,7 +3,7 @@
 // list), text styled line by line as the editor asks for it.
 #pragma once
 
-#include "core/attributelexer.h"
+#include "core/gui/attributelexer.h"
 
 #include "core/syn_console_highlighter.h"
 
