@@ -242,7 +242,7 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
         // setting's folder.
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
-        SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(scriptsFolderSetting) + QStringLiteral(");"));
+        SendOctaveCommand(HelperAddPathCommand(scriptsFolderSetting));
         return failure;
     }
 
@@ -251,8 +251,15 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);
     replyFolder() = replies;
-    SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");"));
+    SendOctaveCommand(HelperAddPathCommand(folder));
     return failure;
+}
+
+QString HelperAddPathCommand(const QString &folder)
+{
+    // The helpers' edit.m shadows Octave's own on purpose.
+    return QStringLiteral("warning('off','Octave:shadowed-function');addpath(") + OctaveStringExpr(folder)
+           + QStringLiteral(");warning('on','Octave:shadowed-function');");
 }
 
 void SetReplyFolder(const QString &folder)
