@@ -30,9 +30,9 @@ bool HaveLastSearchText()
 TQuietModifications::TQuietModifications(QsciScintilla *editor)
     : FEditor(editor), FMask(long(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)))
 {
-    const long noisy = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT
-                       | QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
-    FEditor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, FMask & ~noisy);
+    // Every flag off: an insert also carries SC_PERFORMED_USER and the like,
+    // which would let its notification through.
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
 }
 
 TQuietModifications::~TQuietModifications()

@@ -18,7 +18,7 @@ namespace Ui { class TReplacerFrameForm; }
 extern QString LastSearchText;
 bool HaveLastSearchText();
 
-// While it lives, the editor sends no insert and delete notifications:
+// While it lives, the editor sends no modification notifications:
 // thousands of changes in one go (replace all, its undo) would otherwise
 // each cost time that grows with their position.
 class TQuietModifications
