@@ -209,6 +209,43 @@ private slots:
         QCOMPARE(s->TextEditor->eolMode(), QsciScintilla::EolWindows);
     }
 
+    // The write replaces the file's content, not a link to it, and keeps
+    // its permissions.
+    void saveKeepsLinkAndMode()
+    {
+        const QString target = tmp.filePath(QStringLiteral("target.m"));
+        const QString link = tmp.filePath(QStringLiteral("link.m"));
+        writeFile(target, "a");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(target, link));
+        TOctavefile *s = newScript();
+        QVERIFY(s->LoadFromFile(link));
+        type(s, "b");
+        QVERIFY(s->Save(false));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("ba"));
+        QVERIFY(QFileInfo(target).permissions() & QFile::ExeOwner);
+    }
+
+    void blockedSaveWhileDebuggingAsks()
+    {
+        const QString name = tmp.filePath(QStringLiteral("debugged.m"));
+        TOctavefile *s = loaded(name, "a");
+        type(s, "b");
+        DebugMode = true;
+        DebugStackFrames = {T_debugStack{name, QStringLiteral("debugged"), 1}};
+        answers << mrNo;
+        QVERIFY(!s->Save(false));
+        QCOMPARE(boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
+        QCOMPARE(readFile(name), QByteArray("a"));
+        answers << mrYes;
+        QVERIFY(s->Save(false));
+        QCOMPARE(readFile(name), QByteArray("ba"));
+        QVERIFY(!s->Modified());
+        DebugStackFrames.clear();
+        DebugMode = false;
+    }
+
     void loadingAMissingFileChangesNothing()
     {
         TOctavefile *s = newScript();

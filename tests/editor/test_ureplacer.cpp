@@ -5,7 +5,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -204,6 +206,17 @@ private slots:
         QCOMPARE(send(&ed, QsciScintillaBase::SCI_GETSELECTIONSTART), 1L);
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(bar.isHidden());
+
+        // Ctrl+V appends the clipboard, or replaces the whole text when part
+        // of it is selected.
+        QApplication::clipboard()->setText(QStringLiteral("xy"));
+        edit->setText(QStringLiteral("ab"));
+        edit->setCursorPosition(1);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("abxy"));
+        edit->setSelection(0, 1);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("xy"));
     }
 };
 
