@@ -1,6 +1,7 @@
 // The Octave script scanner with block comments and code-fold blocks.
 #include "editor/synoctavehighlighterfold.h"
 
+#include "core/globalvariables.h"
 #include "core/tcolor.h"
 
 #include <algorithm>
@@ -320,6 +321,20 @@ void TSynOctaveHlFold::SetRange(int range)
 void TSynOctaveHlFold::ResetRange()
 {
     SetRange(0);
+}
+
+void ApplyHighlighterSettings(TSynOctaveHlFold &hl)
+{
+    const auto set = [](TSynHighlighterAttributes *a, int color, bool bold, bool italic) {
+        a->Foreground = color;
+        a->Bold = bold;
+        a->Italic = italic;
+        a->Underline = a->StrikeOut = false;
+    };
+    set(hl.KeywordsAttri(), KeywordsColor, KeywordsBold, KeywordsItal);
+    set(hl.StringAttri(), StringColor, StringBold, StringItal);
+    set(hl.CommentsAttri(), CommentColor, CommentBold, CommentItal);
+    set(hl.IdentifierAttri(), IdentifierColor, IdentifierBold, IdentifierItal);
 }
 
 int FoldLevelOfLine(int startDepth, int minDepth, int endDepth)

@@ -121,6 +121,10 @@ private:
     int FLineMinDepth = 0;
 };
 
+// Colours and styles of the four attributes from the ScriptHighlighter
+// settings: each style cleared, then bold and italic as set.
+void ApplyHighlighterSettings(TSynOctaveHlFold &hl);
+
 // Scintilla's fold level of a line from its fold depths (the numbers are
 // Scintilla's own: level base 0x400, header flag 0x2000, number mask 0xFFF).
 // A line that leaves a block open that it opened is a header, leveled at

@@ -1,5 +1,6 @@
 // The Octave scanner without a widget: tokens, attributes, block comments
 // and fold depths per line, and scanning again from any line.
+#include "core/globalvariables.h"
 #include "editor/synoctavehighlighterfold.h"
 
 #include <QtTest>
@@ -136,6 +137,15 @@ private slots:
         }
         QCOMPARE(kinds, (QList<int>{1, 4, 3, 4, 2}));
         QVERIFY(TSynOctaveHlFoldBase::IsKeyword(QStringLiteral("end_unwind_protect")));
+
+        // The settings replace the built-in looks.
+        KeywordsColor = 0x123456;
+        KeywordsBold = false;
+        CommentItal = false;
+        StringBold = true;
+        ApplyHighlighterSettings(hl);
+        QCOMPARE(hl.KeywordsAttri()->Foreground, 0x123456);
+        QVERIFY(!hl.KeywordsAttri()->Bold && !hl.CommentsAttri()->Italic && hl.StringAttri()->Bold);
         QVERIFY(!TSynOctaveHlFoldBase::IsKeyword(QStringLiteral("otherwise")));
     }
 
