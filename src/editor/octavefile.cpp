@@ -335,7 +335,6 @@ bool TOctavefile::Save(bool saveAs)
         return false;
     AfterWrite();
     emit fileWritten(FileName);
-    UpdateStatus();
     return true;
 }
 
@@ -379,7 +378,6 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
     AfterWrite();
     emit recentFile(name);
     emit fileWritten(name);
-    UpdateStatus();
     return true;
 }
 

@@ -612,6 +612,20 @@ private slots:
         s->UnfoldAll();
         QVERIFY(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0));
         QCOMPARE(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 2), 15L);
+
+        // An edit above restyles the lines below from the states it changed.
+        const auto styleOfLine = [&](int line) {
+            send(ed, QsciScintillaBase::SCI_COLOURISE, 0, -1);
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT,
+                        send(ed, QsciScintillaBase::SCI_GETLINEINDENTPOSITION, line));
+        };
+        QCOMPARE(styleOfLine(3), long(TSynOctaveHlFoldBase::aiKeywords));
+        type(s, "%{\n", send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, 1));
+        QCOMPARE(styleOfLine(4), long(TSynOctaveHlFoldBase::aiComments));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, 1),
+                 long((QsciScintillaBase::SC_FOLDLEVELBASE + 1) | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG));
+        s->Undo();
+        QCOMPARE(styleOfLine(3), long(TSynOctaveHlFoldBase::aiKeywords));
     }
 };
 
