@@ -693,7 +693,7 @@ bool TOctavefile::EditorKeyDown(QKeyEvent *e)
     const int key = e->key();
     const Qt::KeyboardModifiers mods = PlainModifiers(e);
     if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && mods == Qt::ShiftModifier))
-        return DebugKeyDown(e);
+        return CompleteWordKeyDown(e);
 
     bool consumed = false;
     bool status = true;

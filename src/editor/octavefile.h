@@ -95,9 +95,12 @@ public:
     void ToggleBreakpoint(int line);
     // Leaves the debugger (before a blocked save writes the file).
     void QuitDebugging();
-    // Run, step, continue and evaluate keys (F5 to F10) and word completion
-    // (Shift+Tab); true when consumed.
+    // Run, step, continue and evaluate keys (F5 to F10); true when consumed.
     bool DebugKeyDown(QKeyEvent *event);
+
+    // ---- Word completion (built with completion) ------------------------
+    // Shift+Tab; true when consumed.
+    bool CompleteWordKeyDown(QKeyEvent *event);
 
 signals:
     // The user works in this script now (ActiveScript).

@@ -1,5 +1,5 @@
-// The script's side of running and debugging. Until the debugger joins,
-// nothing is marked and no key of it is taken.
+// The script's side of running, debugging and word completion. Until those
+// join, nothing is marked and no key of theirs is taken.
 #include "editor/octavefile.h"
 
 void TOctavefile::ClearBreakpointMarks()
@@ -15,6 +15,11 @@ void TOctavefile::QuitDebugging()
 }
 
 bool TOctavefile::DebugKeyDown(QKeyEvent *)
+{
+    return false;
+}
+
+bool TOctavefile::CompleteWordKeyDown(QKeyEvent *)
 {
     return false;
 }
