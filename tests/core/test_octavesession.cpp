@@ -59,7 +59,7 @@ private slots:
         connect(s, &TOctaveSession::octaveInfoNeeded, this, [this] { record("octaveInfo"); });
         connect(s, &TOctaveSession::connectSequenceEnded, this, [this] { record("ended"); });
         connect(s, &TOctaveSession::outputReceived, this, [this](const TBufferWriteResult &r) {
-            output += r.newLastLine + '\n' + r.addedLines.join('\n') + '\n';
+            output += r.newLastLine + r.appendToLast + '\n' + r.addedLines.join('\n') + '\n';
         });
     }
     void cleanup()
