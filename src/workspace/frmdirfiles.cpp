@@ -250,8 +250,16 @@ void TDirFilesFrame::RefreshFiles()
 
 void TDirFilesFrame::ShowFolder(const QString &folder)
 {
-    if (filelist)
-        filelist->RefreshFileList(folder);
+    if (!filelist)
+        return;
+    filelist->RefreshFileList(folder);
+    // The date and time do not fit the narrow first width: the column grows
+    // to show them whole (never shrinks below what the user made it).
+    constexpr int ModifiedColumn = 3;
+    const int before = filelist->columnWidth(ModifiedColumn);
+    filelist->resizeColumnToContents(ModifiedColumn);
+    if (filelist->columnWidth(ModifiedColumn) < before)
+        filelist->setColumnWidth(ModifiedColumn, before);
 }
 
 QStringList TDirFilesFrame::GetSelectedPaths() const

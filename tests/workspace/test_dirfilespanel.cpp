@@ -8,10 +8,17 @@
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 #include "core/actionstate.h"
+#include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/octavesession.h"
 #include "filefixture.h"
+#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/mainide.h"
+#include "mainwindow/upathchange.h"
+#include "mainwindow/uusericon.h"
+#include "workspace/searcherunit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -410,6 +417,42 @@ private slots:
         QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(m_boxes[0].text, QString("1 files ares in-use or unavailable to compress. Would you like see them?"));
         QVERIFY(!QFileInfo::exists(at("pipe.zip")));
+    }
+
+    void findDialogSearchesHereAndOpensByKind()
+    {
+        QVERIFY(makeDir(at("sub")));
+        QString searched;
+        SetDialogHandler([&](QDialog &d) {
+            auto *form = qobject_cast<TsearcherForm *>(&d);
+            QVERIFY(form);
+            searched = form->SearchFolder;
+            emit form->openPathRequested(at("sub"));
+        });
+        m_frame->SearchInFiles();
+        SetDialogHandler({});
+        QCOMPARE(searched, here());
+        QCOMPARE(sent().value(0), "cd('" + at("sub") + "');\n");
+    }
+
+    void mainWindowShowsTheReportedFolder()
+    {
+        for (const char *n : {"x.m", "y.m", "z.txt"})
+            QVERIFY(makeFile(at(n)));
+        TMainIDE w;
+        QVERIFY(w.DirFilesFrame->filelist);
+        // The panel owns the file actions: the window's refresh reaches it.
+        CurrentOctaveDir = here();
+        w.Session->AnnounceSnapshot(here());
+        QCOMPARE(w.DirFilesFrame->filelist->Folder, here());
+        QCOMPARE(w.DirFilesFrame->AllCaptions(), (QStringList{"x.m", "y.m", "z.txt"}));
+        QCOMPARE(WithTrailingSlash(w.CurrentPathFrame->idedirs->ShownPath), WithTrailingSlash(here()));
+        w.DirFilesFrame->filelist->topLevelItem(1)->setSelected(true);
+        QCOMPARE(UserPlaceholderProvider()(TUserPlaceholder::Files), QString("x.m,y.m,z.txt"));
+        QCOMPARE(UserPlaceholderProvider()(TUserPlaceholder::SelectedDirFiles), QString("y.m"));
+        QVERIFY(makeFile(at("new.m")));
+        QVERIFY(ExecuteAction("DF_refresh"));
+        QVERIFY(w.DirFilesFrame->AllCaptions().contains("new.m"));
     }
 
     void actionStateAndCaptions()
