@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -515,9 +516,10 @@ void TDirFilesFrame::ZipSelected()
         variablelistStatus->clearMessage();
         return;
     }
+    const QSet<QString> available(files.cbegin(), files.cend());
     QVector<TArchiveEntry> entries;
     for (const TArchiveEntry &e : std::as_const(sel.Entries))
-        if (files.contains(e.Path))
+        if (available.contains(e.Path))
             entries << e;
     ZipName = ZipDisplayName(UniqueZipName(sel.ArchiveName), CurrentOctaveDir);
     const TArchiveResult r =
