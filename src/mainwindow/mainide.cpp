@@ -87,6 +87,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     HistoryFrame = new THistoryFrame(m_host);
     HistoryFrame->Setup();
     DirFilesFrame = new TDirFilesFrame(m_host);
+    DirFilesFrame->CreateFileList();
     VarListFrame = new TVarListFrame(m_host);
     VarViewFrame = new TVarViewFrame(m_host);
     CurrentPathFrame = new TCurrentPathFrame(m_host);
@@ -122,6 +123,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    // The file list shows the reported folder before the path bar does.
+    connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     // A snapshot whose folder cannot be shown leaves no stale folder behind.
     connect(Session, &TOctaveSession::snapshotApplied, this, [this] {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -106,3 +107,15 @@ QFont ToQFont(const TEditorFont &font)
     return f;
 }
 
+
+void ApplyEditorColours(QWidget *widget)
+{
+    QPalette p = widget->palette();
+    const QColor paper = TColorToQColor(Background_color);
+    const QColor ink = TColorToQColor(IdentifierColor);
+    if (paper.isValid())
+        p.setColor(QPalette::Base, paper);
+    if (ink.isValid())
+        p.setColor(QPalette::Text, ink);
+    widget->setPalette(p);
+}
