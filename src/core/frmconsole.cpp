@@ -447,8 +447,8 @@ void TconsoleFrame::ConnectToOctave()
         ConnectSteps.runPluginExecutables(ConnectSteps.serverName ? ConnectSteps.serverName() : QString());
     if (ConnectSteps.enabledPluginScriptFolders)
         for (const QString &folder : ConnectSteps.enabledPluginScriptFolders())
-            if (QFileInfo(folder).isDir())
-                AddOctavePath(folder);
+            if (QFileInfo(folder).isDir() && !AddOctavePath(folder))
+                WarnPathRefused(folder);
     if (ConnectSteps.addUserPaths)
         ConnectSteps.addUserPaths(Silent_connection);
     if (ConnectSteps.requestOctaveInfo)

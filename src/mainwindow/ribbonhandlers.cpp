@@ -186,8 +186,8 @@ void TRibbon::S_setfilepathExecute()
 void TRibbon::S_addpathExecute()
 {
     const QString folder = ExistingScriptFolder(activeScriptFileName());
-    if (!folder.isEmpty())
-        AddOctavePath(folder);
+    if (!folder.isEmpty() && !AddOctavePath(folder))
+        MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
 }
 
 // ---- history -------------------------------------------------------------------------
