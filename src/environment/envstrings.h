@@ -1,0 +1,36 @@
+// The messages and captions of the environment dialogs.
+#pragma once
+
+#include <QString>
+
+#define VEXMIRA_RS(name, text) inline const QString name = QStringLiteral(text);
+
+VEXMIRA_RS(rsrestart, "Please restart Vexmira in order to apply changes. Would you like to restart?")
+VEXMIRA_RS(rsyes, "Yes")
+VEXMIRA_RS(rsno, "No")
+VEXMIRA_RS(rstrue, "True")
+VEXMIRA_RS(rsfalse, "False")
+
+// Plug-ins.
+VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")
+VEXMIRA_RS(serrpluginpath,
+           "Plugins folder %s cannot be created. It may be write protected or you don't have permissions to write.")
+VEXMIRA_RS(serrpluginnoname, "Plugin name does not exist")
+VEXMIRA_RS(serrpluginnoauthor, "Author does not exist")
+VEXMIRA_RS(serrpluginnoversion, "Version does not exist")
+VEXMIRA_RS(serrpluginnoweb, "Web url does not exist")
+VEXMIRA_RS(serrpluginnolicense, "License does not exist")
+VEXMIRA_RS(serrpluginnodescription, "Description does not exist")
+VEXMIRA_RS(serrpluginnosection, " does not exist")
+VEXMIRA_RS(serrpluginexists, "Plugin already installed. Please remove it before you upgrade/install.")
+VEXMIRA_RS(serrpluginbadname, "Plugin name \"%s\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\".")
+VEXMIRA_RS(serrpluginfolderinuse,
+           "The folder %s belongs to the installed plugin %s. Please rename the zip file or remove that plugin first.")
+VEXMIRA_RS(serrpluginentry, "The zip file cannot be installed: its entry \"%s\" %s.")
+VEXMIRA_RS(serrpluginzip, "The zip file %s cannot be read: %s")
+VEXMIRA_RS(serrpluginwrite, "The plugin cannot be unpacked into %s: %s")
+VEXMIRA_RS(rsinfonoplugins, "No plugins installed.")
+VEXMIRA_RS(rsremoveplugin, "Would you like to remove the following plugin?")
+VEXMIRA_RS(rsplin15, "Plugin installation completed. Would you like to restart Vexmira to apply changes?")
+
+#undef VEXMIRA_RS
