@@ -8,6 +8,8 @@
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
+#include "environment/pluginmanager.h"
+#include "environment/pluginpages.h"
 #include "mainwindow/dialogforms.h"
 #include "mainwindow/qfen_ibu.h"
 #include "mainwindow/splashform.h"
@@ -58,6 +60,11 @@ void WireOctaveSession(TconsoleFrame *console)
     s.addUserPaths = [](bool silent) { AddUserPaths(silent); };
     s.requestOctaveInfo = [] { RequestOctaveInfo(); };
     s.requestVariables = [] { RequestVariables(); };
+    s.runPluginExecutables = [](const QString &serverName) {
+        if (PluginManager)
+            PluginManager->RunPluginExecutables(serverName);
+    };
+    s.enabledPluginScriptFolders = [] { return PluginManager ? PluginManager->EnabledScriptFolders() : QStringList(); };
     SetWordHandler(QStringLiteral("clc"), [console](const QString &) { console->ClearConsole(); });
     SetWordHandler(QStringLiteral("Vexmira_cest"), [console](const QString &) { console->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
@@ -87,6 +94,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     splashform->show();
     QApplication::processEvents();
     CreateStartupForms(window, SplashStep);
+    if (PluginManager)
+        AttachPluginPages(window, *PluginManager);
     SplashStarting();
     if (showsplashscreen) {
         delete splashform;

@@ -1,5 +1,7 @@
 #include "mainwindow/dialogforms.h"
 
+#include "environment/pluginsform.h"
+
 #include "mainwindow/qfen_au.h"
 #include "mainwindow/qfen_qs.h"
 #include "mainwindow/uusericon.h"
@@ -29,8 +31,6 @@ VEXMIRA_PLAIN_FORM_IMPL(TPackageinstallationaskForm, "PackageinstallationaskForm
 VEXMIRA_PLAIN_FORM_IMPL(TpackageinfoForm, "packageinfoForm", "Package Details")
 VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
-VEXMIRA_PLAIN_FORM_IMPL(TpluginsForm, "pluginsForm", "Plugins")
-VEXMIRA_PLAIN_FORM_IMPL(TplugindetailsForm, "plugindetailsForm", "Plugin Details")
 VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
 
 namespace {

@@ -28,8 +28,6 @@ VEXMIRA_PLAIN_FORM(TPackageinstallationaskForm)
 VEXMIRA_PLAIN_FORM(TpackageinfoForm)
 VEXMIRA_PLAIN_FORM(TFontForm)
 VEXMIRA_PLAIN_FORM(TcompletionForm)
-VEXMIRA_PLAIN_FORM(TpluginsForm)
-VEXMIRA_PLAIN_FORM(TplugindetailsForm)
 VEXMIRA_PLAIN_FORM(TPathChangeAddform)
 
 #undef VEXMIRA_PLAIN_FORM

@@ -10,6 +10,7 @@
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "core/workspacesnapshot.h"
+#include "environment/pluginmanager.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
 #include "editor/historylines.h"
@@ -265,6 +266,7 @@ bool TMainIDE::FormClose()
         SaveSettings();
     if (UserToolbar && AppSession)
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    FreePluginManager();
     endOctave();
     if (AppSession)
         AppSession->EndSession();
