@@ -33,4 +33,16 @@ VEXMIRA_RS(rsinfonoplugins, "No plugins installed.")
 VEXMIRA_RS(rsremoveplugin, "Would you like to remove the following plugin?")
 VEXMIRA_RS(rsplin15, "Plugin installation completed. Would you like to restart Vexmira to apply changes?")
 
+// The Octave finder.
+VEXMIRA_RS(rsopenexistingfile, "Open existing file")
+VEXMIRA_RS(rsdrive, "Please select a drive...")
+VEXMIRA_RS(rsoctavefound, "Octave executible file is found successfully, please click on continue to proceed.")
+VEXMIRA_RS(rsvexmirafound, "Vexmira cannot call itself as Octave executible file")
+VEXMIRA_RS(rsoctavepathq, "Selected file does't look like Octave executible file. Do you want to continue?")
+VEXMIRA_RS(rsoctavepathq2, "The following file seems to be Octave executible. Do you want Vexmira to use it?")
+VEXMIRA_RS(rsoctaveexecpr, "Octave executible is not found. Number of folders searched : ")
+VEXMIRA_RS(rsnumberofpaths, "Number of paths : ")
+VEXMIRA_RS(rssearching, "Searching")
+VEXMIRA_RS(rsaborted, "Aborted.")
+
 #undef VEXMIRA_RS

@@ -1,5 +1,6 @@
 #include "mainwindow/dialogforms.h"
 
+#include "environment/octavefinderform.h"
 #include "environment/pluginsform.h"
 
 #include "mainwindow/qfen_au.h"
@@ -23,7 +24,6 @@ VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
-VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
 VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")
 VEXMIRA_PLAIN_FORM_IMPL(Tinspackages, "inspackages", "Installed Packages")
 VEXMIRA_PLAIN_FORM_IMPL(Tpackagefunctionsform, "packagefunctionsform", "Package Functions")
