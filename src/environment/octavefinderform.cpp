@@ -1,7 +1,7 @@
 // The Octave finder dialog.
 #include "environment/octavefinderform.h"
 
-#include "core/frmconsole.h"
+#include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -186,6 +186,6 @@ void Toctavefinderform::continueButtonClick()
     QDialog::accept();
     // While an Octave runs, connecting would end it: the field is filled
     // and the next connection uses the new path.
-    if (!IsOctaveRunning() && MainIDE && MainIDE->consoleFrame)
-        MainIDE->consoleFrame->ConnectToOctave();
+    if (!IsOctaveRunning() && MainIDE && MainIDE->Session)
+        MainIDE->Session->ConnectToOctave();
 }

@@ -9,7 +9,7 @@
 #include "environment/envstrings.h"
 #include "environment/pluginmanager.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "ui_plugindetailsform.h"
 #include "ui_pluginsform.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/upathchange.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ const ButtonDef Buttons[] = {
 TCurrentPathFrame *historyOwner = nullptr;
 }
 
-TCurrentPathFrame::TCurrentPathFrame(QWidget *parent) : QWidget(parent)
+TCurrentPathFrame::TCurrentPathFrame(QWidget *parent) : TVexmiraFrame(parent)
 {
     setObjectName(QStringLiteral("CurrentPathFrame"));
     resize(DesignWidth, DesignHeight);

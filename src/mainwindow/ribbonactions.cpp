@@ -1,9 +1,9 @@
 #include "mainwindow/ribbon.h"
 
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/unit1.h"
 #include "workspace/frmdirfiles.h"
@@ -18,9 +18,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-// The action tables in their order: name, caption, shortcut, picture. Each
-// action runs the handler named after it with "Execute" appended.
-#define A(name, caption, shortcut, icon) {#name, caption, shortcut, icon, &TRibbon::name##Execute}
+// The action tables in their order: name, caption, shortcut, picture.
+#define A(name, caption, shortcut, icon) {#name, caption, shortcut, icon}
 
 const QVector<TRibbonActionDef> &RibbonActionTable()
 {
@@ -438,8 +437,6 @@ void TRibbon::createActions()
         if (*def.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
         a->setIcon(RibbonIcon(QString::fromLatin1(def.icon)));
-        const auto handler = def.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         RegisterAction(a);
     }
 }

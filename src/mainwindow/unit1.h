@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QList>
 #include <QStringList>
+#include <functional>
 #include <exception>
 
 class TconsoleFrame;
+class TOctaveSession;
+class TVexmiraFrame;
 class THistoryFrame;
 class TscriptsFrame;
 class TDirFilesFrame;
@@ -33,6 +37,8 @@ public:
     TVarViewFrame *VarViewFrame = nullptr;
     TCurrentPathFrame *CurrentPathFrame = nullptr;
     TconsoleFrame *consoleFrame = nullptr;
+    // The Octave session the console shows and the panels listen to.
+    TOctaveSession *Session = nullptr;
     bool SkipSettingsSave = false;
     int UserToolbarTipIndex = -1;
     Tmytoolbar *UserToolbar = nullptr;
@@ -58,6 +64,11 @@ public:
     static std::function<bool(const QString &, const QStringList &)> StartLauncher;
     static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
+    // Binds the actions no panel owns, after every panel bound its own.
+    void BindActions();
+    // The frames in creation order.
+    QList<TVexmiraFrame *> Frames() const;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -65,6 +76,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    void bind(const char *actionName, std::function<void()> handler);
     void LoadLayout();
     void endOctave();
 

@@ -7,7 +7,7 @@
 #include "environment/pluginmanager.h"
 #include "environment/pluginpages.h"
 #include "environment/pluginsform.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/uusericon.h"
 #include "zipmaker.h"
 
