@@ -13,6 +13,10 @@
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
+#include "environment/configform.h"
+#include "environment/inspackages.h"
+#include "environment/packagefunctionsform.h"
+#include "environment/pathsform.h"
 #include "environment/pluginmanager.h"
 #include "environment/pluginpages.h"
 #include "mainwindow/dialogforms.h"
@@ -21,6 +25,9 @@
 #include "mainwindow/unit1.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 // Every exception that escapes an event handler reaches the main window's
@@ -89,6 +96,36 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
                                       const QString &initial) { return AskText(text, caption, prompt, initial); };
 }
 
+namespace {
+// The reply words of the environment dialogs; a reply that arrives after
+// its dialog is gone is deleted unread.
+template <class Form>
+void replyTo(const QString &word, const QString &formName, void (Form::*read)(const QString &))
+{
+    QPointer<Form> form = qobject_cast<Form *>(StartupForm(formName));
+    SetWordHandler(word, [form, read](const QString &file) {
+        if (form)
+            (form.data()->*read)(file);
+        else
+            QFile::remove(file);
+    });
+}
+}
+
+void WireEnvironmentReplies(TconsoleFrame *console)
+{
+    replyTo<TPathsform>(QStringLiteral("Vexmira_PathList"), QStringLiteral("Pathsform"), &TPathsform::ReadPathListFile);
+    replyTo<Tinspackages>(QStringLiteral("Vexmira_PckList"), QStringLiteral("inspackages"), &Tinspackages::ReadPackageListFile);
+    replyTo<Tpackagefunctionsform>(QStringLiteral("Vexmira_gpd"), QStringLiteral("packagefunctionsform"),
+                                   &Tpackagefunctionsform::ReadPackageDescriptionFile);
+    replyTo<Tconfigform>(QStringLiteral("Vexmira_ocnf"), QStringLiteral("configform"), &Tconfigform::ShowReply);
+    if (auto *packages = qobject_cast<Tinspackages *>(StartupForm(QStringLiteral("inspackages"))))
+        QObject::connect(packages, &Tinspackages::ConsoleLinesWanted, console, [console](const QStringList &lines) {
+            if (auto *editor = console->findChild<QsciScintilla *>())
+                editor->append(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        });
+}
+
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
@@ -108,6 +145,7 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     splashform->show();
     QApplication::processEvents();
     CreateStartupForms(window, SplashStep);
+    WireEnvironmentReplies(window->consoleFrame);
     if (PluginManager)
         AttachPluginPages(window, *PluginManager);
     SplashStarting();

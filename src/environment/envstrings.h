@@ -45,4 +45,23 @@ VEXMIRA_RS(rsnumberofpaths, "Number of paths : ")
 VEXMIRA_RS(rssearching, "Searching")
 VEXMIRA_RS(rsaborted, "Aborted.")
 
+// Load path and packages.
+VEXMIRA_RS(rsselectdir, "Select Directory")
+VEXMIRA_RS(rsadduserpath, "Do you want this directory to be added to the search paths, when Octave starts?")
+VEXMIRA_RS(rsdelpath, "Do you want to delete the following directory from search paths?")
+VEXMIRA_RS(rsdelpathuserpath, "The path is an user path. Would you like to remove it from user paths?")
+VEXMIRA_RS(rsalldirexist, "No non-existing paths found.")
+VEXMIRA_RS(rsfollowingdirdoesnotexit,
+           "The following directories do not exist, would you like to remove from the list?")
+VEXMIRA_RS(rserror9, "Errorcode : #9 , cannot obtain installed packages")
+VEXMIRA_RS(rsnopacakagesinstalled, "No packages installed")
+VEXMIRA_RS(rsdelpck, "Do you want to uninstall the following package?")
+VEXMIRA_RS(rslocally, "Locally")
+VEXMIRA_RS(rsglobally, "Globally")
+VEXMIRA_RS(rsautoload, "Automatically Load")
+VEXMIRA_RS(rsnoload, "Do not Load")
+VEXMIRA_RS(rspkgfilter, "Compressed Package file (*.tar.gz)|*.gz|All files (*)|*")
+VEXMIRA_RS(rspackagefilemissing, "The package file \"%s\" does not exist.")
+VEXMIRA_RS(rspackages, "Packages")
+
 #undef VEXMIRA_RS

@@ -1,6 +1,12 @@
 #include "mainwindow/dialogforms.h"
 
+#include "environment/configform.h"
+#include "environment/inspackages.h"
 #include "environment/octavefinderform.h"
+#include "environment/packagefunctionsform.h"
+#include "environment/packageinfoform.h"
+#include "environment/packageinstallationaskform.h"
+#include "environment/pathsform.h"
 #include "environment/pluginsform.h"
 
 #include "mainwindow/qfen_au.h"
@@ -23,12 +29,6 @@ VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties"
 VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
-VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
-VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")
-VEXMIRA_PLAIN_FORM_IMPL(Tinspackages, "inspackages", "Installed Packages")
-VEXMIRA_PLAIN_FORM_IMPL(Tpackagefunctionsform, "packagefunctionsform", "Package Functions")
-VEXMIRA_PLAIN_FORM_IMPL(TPackageinstallationaskForm, "PackageinstallationaskForm", "Package Installation")
-VEXMIRA_PLAIN_FORM_IMPL(TpackageinfoForm, "packageinfoForm", "Package Details")
 VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
 VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
