@@ -64,4 +64,11 @@ VEXMIRA_RS(rspkgfilter, "Compressed Package file (*.tar.gz)|*.gz|All files (*)|*
 VEXMIRA_RS(rspackagefilemissing, "The package file \"%s\" does not exist.")
 VEXMIRA_RS(rspackages, "Packages")
 
+// Preferences.
+VEXMIRA_RS(rsscriptfolderinvalid,
+           "Scripts folder is not valid. Please check if it includes Vexmira_~ scripts or select a valid folder.")
+VEXMIRA_RS(rsuncwarn, "Path includes spaces or network identifiers. It is recommended to use a different path.")
+VEXMIRA_RS(rsconfigsave, "The configuration file has been updated and will be effective at next start.")
+VEXMIRA_RS(rshistext, "History Files (*.hst)|*.hst|Ascii File (*.txt)|*.txt|Settings File (*.ini)|*.ini|All Files (*)|*")
+
 #undef VEXMIRA_RS

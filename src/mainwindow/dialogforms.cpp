@@ -1,6 +1,7 @@
 #include "mainwindow/dialogforms.h"
 
 #include "environment/configform.h"
+#include "environment/fontform.h"
 #include "environment/inspackages.h"
 #include "environment/octavefinderform.h"
 #include "environment/packagefunctionsform.h"
@@ -8,6 +9,7 @@
 #include "environment/packageinstallationaskform.h"
 #include "environment/pathsform.h"
 #include "environment/pluginsform.h"
+#include "environment/preferencesform.h"
 
 #include "mainwindow/qfen_au.h"
 #include "mainwindow/qfen_qs.h"
@@ -23,13 +25,11 @@
         setWindowTitle(QStringLiteral(caption));                    \
     }
 
-VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
 VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
 VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
 VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
-VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
 VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
 
