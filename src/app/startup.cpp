@@ -9,6 +9,7 @@
 #include "core/vexmirastrings.h"
 #include "core/gui/widgetservices.h"
 #include "core/helperscripts.h"
+#include "core/signalbridge.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
@@ -20,14 +21,16 @@
 #include "environment/pluginmanager.h"
 #include "environment/pluginpages.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/inputbox.h"
+#include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
+#include <QTimer>
 
 namespace {
 // Every exception that escapes an event handler reaches the main window's
@@ -129,15 +132,19 @@ void WireEnvironmentReplies(TconsoleFrame *console)
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
+    PrepareIconTheme();
     InstallWidgetServices();
     InitializeIPCServers();
     if (InitializeGlobals() == TSettingsLoad::OtherVersion
         && MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) == mrYes)
         LoadSettings(true);
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
+    // No application display name: the window system would append it to
+    // every dialog's caption.
     auto *window = new TMainIDE;
     window->CommandLineFiles = arguments;
+    if (AppSession && !AppSession->ConfigWritable())
+        window->WarnSettingsCannotBeSaved();
     WireOctaveSession(window->Session, window->consoleFrame);
     QObject::connect(window->Session, &TOctaveSession::connectSequenceEnded, window, &TMainIDE::OpenCommandLineFiles);
 
@@ -152,6 +159,10 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     if (showsplashscreen) {
         delete splashform;
         splashform = nullptr;
+    } else {
+        // Kept, but out of the way: a splash left on top covers the console
+        // and has no way to be closed.
+        splashform->hide();
     }
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
@@ -176,7 +187,19 @@ int RunVexmira(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Logout and kill end the session like closing the window: settings and
+    // arrangement saved, Octave and the temporary folders gone.
+    TSignalBridge endSignals;
+    bool closeAsked = false;
+    QObject::connect(&endSignals, &TSignalBridge::signalReceived, &app, [&closeAsked] {
+        if (MainIDE && StartupComplete)
+            MainIDE->close();
+        else
+            closeAsked = true;
+    });
     TMainIDE *window = StartVexmira(arguments);
+    if (closeAsked)
+        QTimer::singleShot(0, window, &QWidget::close);
     const int rc = app.exec();
     EndVexmira(window);
     return rc;

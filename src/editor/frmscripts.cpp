@@ -9,7 +9,7 @@
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 

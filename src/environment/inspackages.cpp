@@ -14,7 +14,7 @@
 #include "environment/packageinfoform.h"
 #include "environment/packageinstallationaskform.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "ui_inspackages.h"
 
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 #include "environment/envstrings.h"
 #include "environment/octavefinderscan.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "ui_octavefinderform.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "core/vexmirastrings.h"
 #include "environment/envreplies.h"
 #include "environment/envstrings.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "environment/envwidgets.h"
 #include "ui_pathsform.h"
 

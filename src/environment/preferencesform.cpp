@@ -11,7 +11,7 @@
 #include "environment/envwidgets.h"
 #include "environment/fontform.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "ui_preferencesform.h"
 
 #include <Qsci/qscilexerproperties.h>

@@ -11,9 +11,12 @@
 #include "environment/pluginsform.h"
 #include "environment/preferencesform.h"
 
-#include "mainwindow/qfen_au.h"
-#include "mainwindow/qfen_qs.h"
+#include "mainwindow/aboutform.h"
+#include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/filepropertyunit.h"
+#include "workspace/searcherunit.h"
+#include "workspace/viewcontentsunit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -25,9 +28,6 @@
         setWindowTitle(QStringLiteral(caption));                    \
     }
 
-VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
-VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
-VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")

@@ -13,9 +13,6 @@
         explicit Class(QWidget *parent = nullptr);                  \
     };
 
-VEXMIRA_PLAIN_FORM(TsearcherForm)
-VEXMIRA_PLAIN_FORM(Tfilepropertyform)
-VEXMIRA_PLAIN_FORM(TviewcontentsForm)
 VEXMIRA_PLAIN_FORM(TloadselectionFrm)
 VEXMIRA_PLAIN_FORM(TimportForm)
 VEXMIRA_PLAIN_FORM(TcompletionForm)

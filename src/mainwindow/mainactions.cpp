@@ -1,6 +1,6 @@
 // The actions no panel owns: showing panels and dialogs, the layout, the
 // program's exit and restart, and help.
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
@@ -11,7 +11,7 @@
 #include "core/vexmirastrings.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
-#include "mainwindow/qfen_au.h"
+#include "mainwindow/aboutform.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/ulayoutsel.h"
 

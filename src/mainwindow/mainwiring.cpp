@@ -6,7 +6,7 @@
 #include "core/octavesession.h"
 #include "editor/frmhistory.h"
 #include "mainwindow/actionstates.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
 
 #include <QApplication>

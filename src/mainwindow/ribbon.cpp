@@ -9,7 +9,7 @@
 #include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"

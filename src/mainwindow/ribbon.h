@@ -38,6 +38,9 @@ const QVector<TRibbonActionDef> &RibbonActionTable();
 // 16 in menus. Theme names come from the desktop's icon theme with the
 // Adwaita theme behind it; "@name" pictures are drawn here.
 QIcon RibbonIcon(const QString &icon);
+// Sets up the icon theme the ribbon's pictures come from; the start-up
+// calls it before any window or message box exists.
+void PrepareIconTheme();
 
 // The ribbon pages in order: objectName and caption.
 struct TRibbonPageDef {

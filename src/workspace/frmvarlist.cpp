@@ -42,16 +42,16 @@ void TVarListFrame::BindActions()
                         [](const TVariable &v) { return v.Selected; }))
             DeleteSelectedVariables();
     });
-    Bind("Action_deleteallvariables", [] { SendOctaveCommandFlagged(GetString(214), true); });
+    Bind("Action_deleteallvariables", [] { SendOctaveCommandFlagged(GetString(strClearAll), true); });
     Bind("VL_dublicatevar", [] { DuplicateVariable(); });
-    Bind("VL_plot", [this] { plotSelectedVariable(GetString(215), GetString(212), false); });
-    Bind("VL_bar", [this] { plotSelectedVariable(GetString(217), GetString(212), false); });
-    Bind("VL_stem", [this] { plotSelectedVariable(GetString(218), GetString(212), false); });
-    Bind("VL_Area", [this] { plotSelectedVariable(GetString(219), GetString(212), false); });
-    Bind("VL_pie", [this] { plotSelectedVariable(GetString(220), GetString(212), false); });
-    Bind("VL_hist", [this] { plotSelectedVariable(GetString(221), GetString(212), false); });
+    Bind("VL_plot", [this] { plotSelectedVariable(GetString(strPlot), GetString(strCloseParen), false); });
+    Bind("VL_bar", [this] { plotSelectedVariable(GetString(strBar), GetString(strCloseParen), false); });
+    Bind("VL_stem", [this] { plotSelectedVariable(GetString(strStem), GetString(strCloseParen), false); });
+    Bind("VL_Area", [this] { plotSelectedVariable(GetString(strArea), GetString(strCloseParen), false); });
+    Bind("VL_pie", [this] { plotSelectedVariable(GetString(strPie), GetString(strCloseParen), false); });
+    Bind("VL_hist", [this] { plotSelectedVariable(GetString(strHist), GetString(strCloseParen), false); });
     // stairs(x),x... needs the name twice.
-    Bind("VL_stairs", [this] { plotSelectedVariable(GetString(216), GetString(212), true); });
+    Bind("VL_stairs", [this] { plotSelectedVariable(GetString(strStairs), GetString(strCloseParen), true); });
 }
 
 void TVarListFrame::plotSelectedVariable(const QString &prefix, const QString &suffix, bool twice)

@@ -55,6 +55,8 @@ public:
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();
+    // Tells the user, once a run, that the settings cannot be saved.
+    void WarnSettingsCannotBeSaved();
     // The handler of every exception that no code caught.
     void ApplicationProperties1Exception(const std::exception *e);
     static QString DumpException(const std::exception *e);
@@ -83,6 +85,7 @@ private:
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
     bool m_closed = false;
+    bool m_settingsWarned = false;
 };
 
 extern TMainIDE *MainIDE;

@@ -18,7 +18,7 @@
 #include "mainwindow/ribbon.h"
 #include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"
