@@ -9,6 +9,23 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+
+namespace {
+// The property names stand on grey, like a title column.
+class TGreyColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = QColor(Qt::lightGray);
+    }
+};
+}
 
 Tconfigform::Tconfigform(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tconfigform>()),
@@ -21,6 +38,7 @@ Tconfigform::Tconfigform(QWidget *parent)
     ui->sg->horizontalHeader()->setStretchLastSection(true);
     ui->sg->horizontalHeader()->setMinimumSectionSize(100);
     ui->sg->setColumnWidth(0, 200);
+    ui->sg->setItemDelegateForColumn(0, new TGreyColumnDelegate(ui->sg));
     ui->sg->setShowGrid(false);
     ui->sg->horizontalHeader()->setSortIndicatorShown(true);
     ui->cancelbtn->hide();

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "envsession.h"
+
 class TestEnvDialogs : public QObject
 {
     Q_OBJECT
@@ -54,9 +56,9 @@ class TestEnvDialogs : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         tmp = new QTemporaryDir;
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR), tmp->filePath("cfg"));
+        QVERIFY(tmp->isValid());
+        StartTestSession(*tmp);
         SetOctaveInput(&rec);
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
@@ -74,8 +76,7 @@ private slots:
         SetMessageHandler({});
         SetFileDialogHandler({});
         SetDialogHandler({});
-        delete AppSession;
-        AppSession = nullptr;
+        EndTestSession();
         delete tmp;
     }
     void init()

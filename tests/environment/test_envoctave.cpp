@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "envsession.h"
+
 namespace {
 const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
 
@@ -72,8 +74,7 @@ private slots:
     {
         tmp = new QTemporaryDir;
         QVERIFY(tmp->isValid());
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        AppSession = new TvexmiraSession(kProgramDir, tmp->filePath("cfg"));
+        StartTestSession(*tmp);
         SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
         QDir().mkpath(tmp->filePath("work"));
         octave = new OctaveChild(tmp->filePath("work"));
@@ -115,8 +116,7 @@ private slots:
         delete server;
         ClearWordHandlers();
         SetMessageHandler({});
-        delete AppSession;
-        AppSession = nullptr;
+        EndTestSession();
         delete tmp;
     }
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "envsession.h"
+
 namespace {
 
 QByteArray infoIni(const QByteArray &name, const QByteArray &skip = {})
@@ -75,13 +77,11 @@ private slots:
     {
         tmp = new QTemporaryDir;
         QVERIFY(tmp->isValid());
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR), tmp->filePath("sessioncfg"));
+        StartTestSession(*tmp);
     }
     void cleanupTestCase()
     {
-        delete AppSession;
-        AppSession = nullptr;
+        EndTestSession();
         delete tmp;
     }
     void init()

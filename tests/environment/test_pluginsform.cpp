@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "envsession.h"
+
 class TestPluginsForm : public QObject
 {
     Q_OBJECT
@@ -52,10 +54,9 @@ class TestPluginsForm : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR), tmp->filePath("cfg"));
+        QVERIFY(tmp->isValid());
+        StartTestSession(*tmp);
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
             return (r.buttons & mbYes) ? answer : int(mrOk);
@@ -69,8 +70,7 @@ private slots:
         SetFileDialogHandler({});
         SetDialogHandler({});
         FreePluginManager();
-        delete AppSession;
-        AppSession = nullptr;
+        EndTestSession();
         delete tmp;
     }
 

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "envsession.h"
+
 class TestPreferences : public QObject
 {
     Q_OBJECT
@@ -49,10 +51,9 @@ class TestPreferences : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR), tmp->filePath("cfg"));
+        QVERIFY(tmp->isValid());
+        StartTestSession(*tmp);
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
             if (!(r.buttons & mbYes))
@@ -70,8 +71,7 @@ private slots:
         SetMessageHandler({});
         SetDialogHandler({});
         SetFileDialogHandler({});
-        delete AppSession;
-        AppSession = nullptr;
+        EndTestSession();
         delete tmp;
     }
     void init()
