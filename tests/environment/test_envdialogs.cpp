@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -224,6 +225,52 @@ private slots:
         QCOMPARE(lines.at(0).at(0).toStringList(), (QStringList{"", "Errorcode : #9 , cannot obtain installed packages", ""}));
         QCOMPARE(rec.texts(), QStringList{"disp('');\n"});
         QCOMPARE(list->topLevelItemCount(), 0);
+    }
+
+    void packageInstallAndUninstall()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("it's.tar.gz");
+        QFile(file).open(QIODevice::WriteOnly);
+        Tinspackages form;
+        // The defaults: dependencies checked, no choice made, not verbose.
+        SetDialogHandler([&](QDialog &d) {
+            if (auto *edit = d.findChild<QLineEdit *>("packageedit")) {
+                edit->setText(file);
+                d.accept();
+            }
+        });
+        form.InstallClick();
+        QCOMPARE(rec.texts(), (QStringList{"disp('Please be patient while loading the package...');\n",
+                                           "pkg install  -local '" + QString(file).replace("'", "''") +
+                                               "';Vexmira_pkgend('');\n",
+                                           "Vexmira_PckList;\n"}));
+        rec.writes.clear();
+        SetDialogHandler([&](QDialog &d) {
+            d.findChild<QLineEdit *>("packageedit")->setText(dir.filePath("none.tar.gz"));
+            d.accept();
+        });
+        form.InstallClick();
+        QVERIFY(rec.writes.isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        SetDialogHandler([this](QDialog &) { ++shown; });
+
+        // Removal is offered only while Octave runs, and asks first.
+        const QByteArray fields = "vx;x\n1\n\n\n\n\n\n\n\n\n\n\n\n\n-1\n0\n";
+        form.ReadPackageListFile(reply("1\n" + fields));
+        auto *list = form.findChild<QTreeWidget *>("packages");
+        select(list, 0);
+        rec.running = false;
+        boxes.clear();
+        form.UninstallClick();
+        QVERIFY(boxes.isEmpty());
+        rec.running = true;
+        answers = {mrYes};
+        form.UninstallClick();
+        QCOMPARE(boxes, QStringList{"Do you want to uninstall the following package?\r\nvx;x"});
+        QCOMPARE(rec.texts(), (QStringList{"disp('Please be patient while removing the package...');\n",
+                                           "Vexmira_pkgrm('vx;x');\n"}));
+        QVERIFY(!form.isVisible());
     }
 
     void packageFunctions()
