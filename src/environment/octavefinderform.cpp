@@ -50,6 +50,12 @@ Toctavefinderform::Toctavefinderform(QWidget *parent)
 
 Toctavefinderform::~Toctavefinderform() { m_searchRunning = false; }
 
+void Toctavefinderform::done(int result)
+{
+    m_searchRunning = false;
+    QDialog::done(result);
+}
+
 bool Toctavefinderform::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->Edit1 && event->type() == QEvent::KeyPress) {

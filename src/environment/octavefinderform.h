@@ -26,6 +26,9 @@ public:
     bool SearchRunning() const { return m_searchRunning; }
     QTimer *etwt() { return &m_etwt; }
 
+    // Closing the dialog also ends a running search.
+    void done(int result) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

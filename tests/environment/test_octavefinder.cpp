@@ -205,6 +205,14 @@ private slots:
         QCOMPARE(edit->text(), QString());
         QVERIFY(boxes.isEmpty());
         QVERIFY(!form.SearchRunning());
+
+        // Closing the dialog while searching ends the search too.
+        program(tree.filePath("z/octave"));
+        QTimer::singleShot(0, &form, [&] { form.reject(); });
+        form.BitBtn2Click();
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!form.SearchRunning());
+        QVERIFY(!form.etwt()->isActive());
     }
 };
 
