@@ -177,6 +177,9 @@ void EndVexmira(TMainIDE *window)
     delete splashform;
     splashform = nullptr;
     delete window;
+    // The close sequence frees it; a window deleted without one must not
+    // leave it behind.
+    FreePluginManager();
     FinalizeIPCServers();
     FinalizeGlobals();
 }
