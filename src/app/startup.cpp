@@ -25,6 +25,8 @@
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,6 +154,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     splashform->show();
     QApplication::processEvents();
     CreateStartupForms(window, SplashStep);
+    InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
+    InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
     WireEnvironmentReplies(window->consoleFrame);
     if (PluginManager)
         AttachPluginPages(window, *PluginManager);

@@ -1,6 +1,8 @@
 // The messages and captions of the environment dialogs.
 #pragma once
 
+#include "core/vexmirastrings.h"
+
 #include <QString>
 
 #define VEXMIRA_RS(name, text) inline const QString name = QStringLiteral(text);
@@ -8,8 +10,6 @@
 VEXMIRA_RS(rsrestart, "Please restart Vexmira in order to apply changes. Would you like to restart?")
 VEXMIRA_RS(rsyes, "Yes")
 VEXMIRA_RS(rsno, "No")
-VEXMIRA_RS(rstrue, "True")
-VEXMIRA_RS(rsfalse, "False")
 
 // Plug-ins.
 VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")

@@ -11,9 +11,12 @@
 #include "environment/pluginsform.h"
 #include "environment/preferencesform.h"
 
+#include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 #include "workspace/filepropertyunit.h"
 #include "workspace/searcherunit.h"
 #include "workspace/viewcontentsunit.h"
@@ -28,10 +31,7 @@
         setWindowTitle(QStringLiteral(caption));                    \
     }
 
-VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
-VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
-VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
 
 namespace {
 QHash<QString, QPointer<QDialog>> &forms()

@@ -13,10 +13,7 @@
         explicit Class(QWidget *parent = nullptr);                  \
     };
 
-VEXMIRA_PLAIN_FORM(TloadselectionFrm)
-VEXMIRA_PLAIN_FORM(TimportForm)
 VEXMIRA_PLAIN_FORM(TcompletionForm)
-VEXMIRA_PLAIN_FORM(TPathChangeAddform)
 
 #undef VEXMIRA_PLAIN_FORM
 
