@@ -12,7 +12,6 @@ VEXMIRA_RS(rsyes, "Yes")
 VEXMIRA_RS(rsno, "No")
 
 // Plug-ins.
-VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")
 VEXMIRA_RS(serrpluginpath,
            "Plugins folder %s cannot be created. It may be write protected or you don't have permissions to write.")
 VEXMIRA_RS(serrpluginnoname, "Plugin name does not exist")
