@@ -166,8 +166,8 @@ void TOctaveSession::ConnectToOctave()
     QStringList pluginFolders;
     emit collectPluginScriptFolders(pluginFolders);
     for (const QString &folder : std::as_const(pluginFolders))
-        if (QFileInfo(folder).isDir())
-            AddOctavePath(folder);
+        if (QFileInfo(folder).isDir() && !AddOctavePath(folder))
+            WarnPathRefused(folder);
     emit userPathsNeeded(Silent_connection);
     emit octaveInfoNeeded();
     const bool startupExists = QFileInfo(Startup_directory).isDir();

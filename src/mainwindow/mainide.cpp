@@ -15,6 +15,7 @@
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
+#include "environment/pluginmanager.h"
 #include "editor/frmscripts.h"
 #include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
@@ -295,6 +296,7 @@ bool TMainIDE::FormClose()
         WarnSettingsCannotBeSaved();
     if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    FreePluginManager();
     endOctave();
     if (AppSession && !AppSession->EndSession())
         MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 struct RecordingOctave : TOctaveInput {
     bool running = true;
@@ -54,5 +55,42 @@ struct RealOctave : TOctaveInput {
     {
         SendOctaveCommand(command);
         return upTo(marker);
+    }
+};
+
+// octave-cli on pipes in a folder of its own; while it waits for output the
+// event loop runs, so that the message servers take the helpers' replies in.
+struct OctaveChild : TOctaveInput {
+    QProcess p;
+    QByteArray out;
+    explicit OctaveChild(const QString &workDir)
+    {
+        p.setWorkingDirectory(workDir);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~OctaveChild() override
+    {
+        p.write("exit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // The output of command, up to a marker printed after it.
+    QString run(const QString &command, int timeoutMs = 30000)
+    {
+        static int n = 0;
+        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
+        out.clear();
+        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker) && t.elapsed() < timeoutMs) {
+            QTest::qWait(5);
+            out += p.readAll();
+        }
+        return QString::fromUtf8(out);
     }
 };

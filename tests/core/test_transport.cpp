@@ -8,6 +8,7 @@
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
+#include "../common/octavepeers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,43 +51,6 @@ struct SpyServer : Tvexmira_octave_communication {
         if (!arg.isEmpty() && QFileInfo(arg).isFile() && f.open(QIODevice::ReadOnly))
             contents.insert(arg, f.readAll());
         Tvexmira_octave_communication::HandleMessage(text);
-    }
-};
-
-// octave-cli on pipes, the way the console drives it.
-struct OctaveChild : TOctaveInput {
-    QProcess p;
-    QByteArray out;
-    explicit OctaveChild(const QString &workDir)
-    {
-        p.setWorkingDirectory(workDir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~OctaveChild() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // The output of command, up to a marker printed after it. The event loop
-    // runs meanwhile, so that the servers take their messages in.
-    QString run(const QString &command)
-    {
-        static int n = 0;
-        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
-        out.clear();
-        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 30000) {
-            QTest::qWait(5);
-            out += p.readAll();
-        }
-        return QString::fromUtf8(out);
     }
 };
 

@@ -397,27 +397,33 @@ private slots:
         const QString remNotice = "disp('Please be patient while removing the package...');\n";
         QTest::newRow("path list") << 0 << QStringList{"Vexmira_PathList;\n"};
         QTest::newRow("package list") << 1 << QStringList{"Vexmira_PckList;\n"};
-        QTest::newRow("package descriptions in the form Octave 7 accepts")
-            << 2 << QStringList{"Vexmira_gpd(pkg('describe'))\n"};
+        QTest::newRow("package descriptions: the helper asks Octave itself")
+            << 2 << QStringList{"Vexmira_gpd;\n"};
         QTest::newRow("configuration") << 3 << QStringList{"  Vexmira_ocnf;\n"};
         QTest::newRow("add path") << 4 << QStringList{"addpath('/p/it''s');\n"};
         QTest::newRow("remove path with a line feed") << 5 << QStringList{"rmpath(['/p/a' char(10) 'b']);\n"};
-        QTest::newRow("install without dependency check")
+        QTest::newRow("install without dependency check, end marker skipped after an error")
             << 6
-            << QStringList{addNotice, "pkg install  -nodeps -local -noauto '/p/it''s.tar.gz'\nVexmira_pkgend('');\n",
+            << QStringList{addNotice, "pkg install  -nodeps -local '/p/it''s.tar.gz';Vexmira_pkgend('');\n",
                            "Vexmira_PckList;\n"};
-        QTest::newRow("install global, auto, verbose")
-            << 7 << QStringList{addNotice, "pkg install  -global -auto -verbose '/p/a.tar.gz'\nVexmira_pkgend('');\n",
+        QTest::newRow("install global, verbose, no autoload option")
+            << 7 << QStringList{addNotice, "pkg install  -global -verbose '/p/a.tar.gz';Vexmira_pkgend('');\n",
                                 "Vexmira_PckList;\n"};
         QTest::newRow("install a name with a line feed in the call form")
             << 8
             << QStringList{addNotice,
-                           "pkg('install','-nodeps','-local','-noauto',['/p/a' char(10) 'b.tar.gz'])\n"
-                           "Vexmira_pkgend('');\n",
+                           "pkg('install','-nodeps','-local',['/p/a' char(10) 'b.tar.gz']);Vexmira_pkgend('');\n",
                            "Vexmira_PckList;\n"};
-        QTest::newRow("uninstall") << 9 << QStringList{remNotice, "pkg uninstall 'it''s'\nVexmira_pkgend('un');\n"};
+        QTest::newRow("uninstall through the helper that picks the scope")
+            << 9 << QStringList{remNotice, "Vexmira_pkgrm('it''s');\n"};
         QTest::newRow("uninstall a name with a line feed")
-            << 10 << QStringList{remNotice, "pkg('uninstall',['a' char(10) 'b'])\nVexmira_pkgend('un');\n"};
+            << 10 << QStringList{remNotice, "Vexmira_pkgrm(['a' char(10) 'b']);\n"};
+        QTest::newRow("load quotes the caption: a;b cannot run b")
+            << 11 << QStringList{"pkg load 'a;disp(666)'\n"};
+        QTest::newRow("load keeps a trailing blank") << 12 << QStringList{"pkg load 'vx '\n"};
+        QTest::newRow("unload of a name with a line feed") << 13 << QStringList{"pkg('unload',['a' char(10) 'b'])\n"};
+        QTest::newRow("addpath of a folder holding ':' is refused") << 14 << QStringList{};
+        QTest::newRow("rmpath of a folder holding ':' is refused") << 15 << QStringList{};
     }
     void requests()
     {
@@ -430,14 +436,21 @@ private slots:
         case 3: RequestOctaveConfig(); break;
         case 4: AddOctavePath("/p/it's"); break;
         case 5: RemoveOctavePath("/p/a\nb"); break;
-        case 6: InstallPackage("/p/it's.tar.gz", false, false, false, false); break;
-        case 7: InstallPackage("/p/a.tar.gz", true, true, true, true); break;
-        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false, false); break;
+        case 6: InstallPackage("/p/it's.tar.gz", false, false, false); break;
+        case 7: InstallPackage("/p/a.tar.gz", true, true, true); break;
+        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false); break;
         case 9: UninstallPackage("it's"); break;
         case 10: UninstallPackage("a\nb"); break;
+        case 11: LoadPackage("a;disp(666)", true); break;
+        case 12: LoadPackage("vx ", true); break;
+        case 13: LoadPackage("a\nb", false); break;
+        case 14: QVERIFY(!AddOctavePath("/p/a:/etc")); break;
+        case 15: QVERIFY(!RemoveOctavePath("/p/a:b")); break;
         }
         QCOMPARE(rec.writes, sent);
-        QVERIFY(!CommandPending);
+        // Loading changes the workspace's functions: a refresh follows.
+        QCOMPARE(CommandPending, op >= 11 && op <= 13);
+        CommandPending = false;
     }
 
     // The commands as the real Octave takes them, with hostile file and
@@ -455,6 +468,11 @@ private slots:
         RealOctave octave;
         SetOctaveInput(&octave);
         SendOctaveCommand("addpath(" + OctaveStringExpr(tmp.path()) + ");");
+        SendOctaveCommand("addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');");
+        // The user's own packages are neither seen nor touched.
+        SendOctaveCommand("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," + OctaveStringExpr(tmp.filePath("arch")) +
+                          ");pkg('local_list'," + OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
+                          OctaveStringExpr(tmp.filePath("global.lst")) + ");");
         ChangeOctaveDir(dir);
         CurrentOctaveDir = dir;
 
@@ -505,9 +523,10 @@ private slots:
         QVERIFY2(out.contains("onpath:0"), qPrintable(out));
 
         // A package file that is not there: Octave names it whole.
-        InstallPackage(dir + "/it's.tar.gz", false, false, false, false);
+        InstallPackage(dir + "/it's.tar.gz", false, false, false);
         out = octave.upTo("MARK8");
         QVERIFY2(out.contains("file not found: " + dir + "/it's.tar.gz"), qPrintable(out));
+        QVERIFY2(!out.contains("Package installation finished."), qPrintable(out));
         UninstallPackage("nosuch'pkg");
         out = octave.upTo("MARK9");
         QVERIFY2(out.contains("package nosuch'pkg is not installed"), qPrintable(out));

@@ -98,6 +98,7 @@ QFont ToQFont(const TEditorFont &font)
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
     if (font.Pitch == 2)
         f.setFixedPitch(true);
     if (font.Quality == 3)
