@@ -5,6 +5,7 @@
 #include "core/executeoctavecommands.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -24,6 +25,7 @@ struct RecordingOctave : TOctaveInput {
 
 struct RealOctave : TOctaveInput {
     QProcess p;
+    QByteArray output; // what was read while waiting for a file
     RealOctave()
     {
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -54,5 +56,18 @@ struct RealOctave : TOctaveInput {
     {
         SendOctaveCommand(command);
         return upTo(marker);
+    }
+    // Waits until the file exists and is not empty, reading Octave's output.
+    bool waitForFile(const QString &name, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (QFileInfo(name).size() > 0)
+                return true;
+            if (p.waitForReadyRead(50))
+                output += p.readAll();
+        }
+        return false;
     }
 };

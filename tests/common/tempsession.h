@@ -1,30 +1,61 @@
-// A session whose program and configuration folders, and the temporary
-// folder, lie in a fresh temporary folder; the defaults are set. Message
-// boxes are answered by the given handler while it lives.
+// The tests' one fixture: a fresh temporary folder that is also TMPDIR, a
+// session whose program and configuration folders lie in it, the default
+// settings, and message boxes recorded and answered from a queue. When it
+// ends every seam a test may have set is put back.
 #pragma once
 
+#include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#ifdef QT_WIDGETS_LIB
+#include "core/gui/dialogseam.h"
+#endif
 
 #include <QDir>
 #include <QTemporaryDir>
 
 struct TempSession {
+    // For a test of the session object itself, which makes its own.
+    struct NoAppSessionTag {};
+    static constexpr NoAppSessionTag NoAppSession{};
+
     QByteArray previousTmpdir = qgetenv("TMPDIR");
     QTemporaryDir dir;
-    explicit TempSession(std::function<int(const MessageRequest &)> boxes =
-                             [](const MessageRequest &) { return int(mrYes); })
+    QStringList boxes;              // the text of every box shown, in turn
+    QList<MessageRequest> requests; // the whole of every box shown, in turn
+    QList<int> answers;             // the next boxes' answers, first first
+    int defaultAnswer = mrYes;      // the answer once the queue is empty
+
+    // Folder names without a leading slash lie in the temporary folder.
+    explicit TempSession(const QString &program = QStringLiteral("prog"),
+                         const QString &config = QStringLiteral("cfg"))
+        : TempSession(NoAppSession)
+    {
+        QDir().mkpath(path(program));
+        AppSession = new TvexmiraSession(path(program), path(config));
+        SetDefaultSettings();
+    }
+    explicit TempSession(NoAppSessionTag)
     {
         qputenv("TMPDIR", dir.path().toUtf8());
-        QDir().mkpath(dir.filePath("prog"));
-        AppSession = new TvexmiraSession(dir.filePath("prog"), dir.filePath("cfg"));
-        SetDefaultSettings();
-        SetMessageHandler(std::move(boxes));
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            requests << r;
+            return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+        });
     }
+    TempSession(const TempSession &) = delete;
+    TempSession &operator=(const TempSession &) = delete;
     ~TempSession()
     {
         SetMessageHandler({});
+        SetFileDialogHandler({});
+        SetOpenUrlHandler({});
+#ifdef QT_WIDGETS_LIB
+        SetDialogHandler({});
+#endif
+        SetOctaveInput(nullptr);
         delete AppSession;
         AppSession = nullptr;
         // The next session's folder must not be made inside this one's.
@@ -33,5 +64,20 @@ struct TempSession {
         else
             qputenv("TMPDIR", previousTmpdir);
     }
-    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString root() const { return dir.path(); }
+    QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    // The boxes as "caption<separator>text".
+    QStringList captioned(const QString &separator) const
+    {
+        QStringList out;
+        for (const MessageRequest &r : requests)
+            out << r.caption + separator + r.text;
+        return out;
+    }
+    void clearBoxes()
+    {
+        boxes.clear();
+        requests.clear();
+    }
 };
