@@ -9,12 +9,13 @@
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 
+#include "../common/tempsession.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -110,9 +111,8 @@ class TestTransport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> temp;
     QString workDir;
-    QStringList boxes;
     QStringList calls;
     OctaveChild *octave = nullptr;
     SpyServer *spy = nullptr;
@@ -165,15 +165,14 @@ class TestTransport : public QObject
 private slots:
     void initTestCase()
     {
-        tmp = new QTemporaryDir;
-        QVERIFY(tmp->isValid());
-        qputenv("TMPDIR", tmp->path().toUtf8()); // sockets and the session log stay here
-        workDir = tmp->filePath(QStringLiteral("work"));
+        // The sockets and the session log stay in the temporary folder; the
+        // configuration folder's name holds every character the shell or
+        // Octave could take for syntax.
+        temp = std::make_unique<TempSession>(kProgramDir, QStringLiteral("cfg it's \"$(touch PWNED4)\" ; `touch PWNED5`"));
+        QVERIFY(temp->dir.isValid());
+        temp->defaultAnswer = mrOk;
+        workDir = temp->path(QStringLiteral("work"));
         QDir().mkpath(workDir);
-        // Every character the shell or Octave could take for syntax.
-        const QString cfg = tmp->filePath(QStringLiteral("cfg it's \"$(touch PWNED4)\" ; `touch PWNED5`"));
-        AppSession = new TvexmiraSession(kProgramDir, cfg);
-        SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
         QVERIFY2(QFileInfo(kVcom).isExecutable(), qPrintable(kVcom));
     }
 
@@ -183,15 +182,12 @@ private slots:
         delete octave;
         delete spy;
         ClearWordHandlers();
-        SetMessageHandler({});
-        delete AppSession;
-        AppSession = nullptr;
-        delete tmp;
+        temp.reset();
     }
 
     void init()
     {
-        boxes.clear();
+        temp->clearBoxes();
         calls.clear();
     }
 
@@ -243,8 +239,8 @@ private slots:
     {
         // TMPDIR reached through a link and with a trailing slash: both
         // sides must end at the same canonical folder.
-        const QString real = tmp->filePath(QStringLiteral("realtmp"));
-        const QString link = tmp->filePath(QStringLiteral("linktmp"));
+        const QString real = temp->path(QStringLiteral("realtmp"));
+        const QString link = temp->path(QStringLiteral("linktmp"));
         QDir().mkpath(real);
         QVERIFY(QFile::link(real, link));
         const QByteArray saved = qgetenv("TMPDIR");
@@ -276,13 +272,13 @@ private slots:
     void prepareCopiesIntoTheNextFreeFolder()
     {
         // The custom temporary folder is the base; scripts0 and scripts1 are taken.
-        const QString base = tmp->filePath(QStringLiteral("custom"));
+        const QString base = temp->path(QStringLiteral("custom"));
         QDir().mkpath(base + QStringLiteral("/scripts0"));
         QDir().mkpath(base + QStringLiteral("/scripts1"));
         writeFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QByteArray());
         WriteCustomTempFolder(AppSession->AppTempFolder() + QStringLiteral("local.ini"), base, true);
 
-        const QString source = tmp->filePath(QStringLiteral("source"));
+        const QString source = temp->path(QStringLiteral("source"));
         QDir().mkpath(source + QStringLiteral("/sub"));
         writeFile(source + QStringLiteral("/sub/inner.m"), "x");
         writeFile(source + QStringLiteral("/Vexmira_GetVars.m"), "function Vexmira_GetVars()\nend\n");
@@ -313,7 +309,7 @@ private slots:
     void prepareFallsBackWhenTheCopyFails()
     {
         // A file named like the reply folder cannot be copied over it.
-        const QString source = tmp->filePath(QStringLiteral("badsource"));
+        const QString source = temp->path(QStringLiteral("badsource"));
         QDir().mkpath(source);
         writeFile(source + QStringLiteral("/replies"), "x");
         const QString before = AppSession->TempScriptsFolder();
@@ -350,7 +346,7 @@ private slots:
         QCOMPARE(CleanTempScriptsFolder(), !foreignSubfolder);
 
         QCOMPARE(QFileInfo::exists(folder), foreignSubfolder);
-        QVERIFY(boxes.isEmpty()); // the caller warns
+        QVERIFY(temp->boxes.isEmpty()); // the caller warns
         QVERIFY(ReplyFolder().isEmpty());
     }
 
@@ -410,7 +406,7 @@ private slots:
         SetViewerLoader([this](int kind, const QString &f) { this->calls << QStringLiteral("view:%1:%2").arg(kind).arg(f); });
 
         QString path;
-        const QString outside = tmp->filePath(QStringLiteral("outside.txt"));
+        const QString outside = temp->path(QStringLiteral("outside.txt"));
         writeFile(outside, "x");
         if (file == "reply") {
             path = ReplyFolder() + QStringLiteral("/r1");
@@ -504,7 +500,7 @@ private slots:
         QCOMPARE(second.serverName(), QStringLiteral("vexmira1"));
         QStringList opened;
         SetFileServerHandler([&](const QString &f) { opened << f; });
-        const QString file = tmp->filePath(QStringLiteral("open me.m"));
+        const QString file = temp->path(QStringLiteral("open me.m"));
         writeFile(file, "x");
         QLocalSocket s;
         s.connectToServer(QStringLiteral("vexmira1"));
@@ -570,7 +566,7 @@ private slots:
         QCOMPARE(QStringList({listed[1].Name, listed[1].Size, listed[1].Class}), QStringList({"s", "1x2", "char"}));
         QCOMPARE(QDir(ReplyFolder()).entryList(QDir::Files), QStringList{});
 
-        for (const QString &dir : {workDir, AppSession->TempScriptsFolder(), AppSession->AppTempFolder(), tmp->path()})
+        for (const QString &dir : {workDir, AppSession->TempScriptsFolder(), AppSession->AppTempFolder(), temp->root()})
             QCOMPARE(QDir(dir).entryList({"PWNED*"}), QStringList{});
         QVERIFY(octave->run(QStringLiteral("disp(pwd)")).contains(workDir + QLatin1Char('\n')));
     }
@@ -597,7 +593,7 @@ private slots:
         out = octave->run(QStringLiteral("Vexmira_pkgend('');Vexmira_pkgend('un');"));
         QVERIFY2(out.contains(QStringLiteral("Package installation finished.\nPackage removal finished.")), qPrintable(out));
 
-        const QString folder = tmp->filePath(QStringLiteral("on path"));
+        const QString folder = temp->path(QStringLiteral("on path"));
         QDir().mkpath(folder);
         const QString onPath = QStringLiteral("printf('onpath=%d\\n',any(strcmp(strsplit(path,pathsep),")
                                + OctaveStringExpr(folder) + QStringLiteral(")))");
