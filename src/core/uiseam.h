@@ -8,7 +8,7 @@
 
 // Modal results, kept as the integers callers compare with.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
-                    mrIgnore = 5, mrYes = 6, mrNo = 7 };
+                    mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
