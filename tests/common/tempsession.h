@@ -1,7 +1,8 @@
 // The tests' one fixture: a fresh temporary folder that is also TMPDIR, a
 // session whose program and configuration folders lie in it, the default
-// settings, and message boxes recorded and answered from a queue. When it
-// ends every seam a test may have set is put back.
+// settings, and message boxes recorded and answered from a queue. The
+// standard folders are the test ones. When it ends every seam a test may
+// have set is put back.
 #pragma once
 
 #include "core/executeoctavecommands.h"
@@ -13,10 +14,10 @@
 #endif
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 struct TempSession {
-    // For a test of the session object itself, which makes its own.
     struct NoAppSessionTag {};
     static constexpr NoAppSessionTag NoAppSession{};
 
@@ -32,12 +33,13 @@ struct TempSession {
                          const QString &config = QStringLiteral("cfg"))
         : TempSession(NoAppSession)
     {
-        QDir().mkpath(path(program));
-        AppSession = new TvexmiraSession(path(program), path(config));
-        SetDefaultSettings();
+        StartAppSession(program, config);
     }
+    // Without a session, for a test of the session object itself or one
+    // that lays out the program folder before the session starts.
     explicit TempSession(NoAppSessionTag)
     {
+        QStandardPaths::setTestModeEnabled(true);
         qputenv("TMPDIR", dir.path().toUtf8());
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
@@ -63,6 +65,13 @@ struct TempSession {
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", previousTmpdir);
+    }
+
+    void StartAppSession(const QString &program = QStringLiteral("prog"), const QString &config = QStringLiteral("cfg"))
+    {
+        QDir().mkpath(path(program));
+        AppSession = new TvexmiraSession(path(program), path(config));
+        SetDefaultSettings();
     }
 
     QString root() const { return dir.path(); }

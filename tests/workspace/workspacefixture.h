@@ -9,11 +9,11 @@
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 
+#include "../common/tempsession.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,22 +21,18 @@
 struct TWorkspaceOctave : TOctaveInput {
     QProcess p;
     QByteArray out;
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<TempSession> temp; // the sockets and the session log stay here
     std::unique_ptr<Tvexmira_octave_communication> server;
     QString workDir;
 
     // Starts everything; false when any part failed.
     bool Start()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        tmp = std::make_unique<QTemporaryDir>();
-        if (!tmp->isValid())
+        temp = std::make_unique<TempSession>(QStringLiteral(VEXMIRA_PROGRAM_DIR) + QLatin1Char('/'));
+        if (!temp->dir.isValid())
             return false;
-        qputenv("TMPDIR", tmp->path().toUtf8()); // sockets and the session log stay here
-        workDir = tmp->filePath(QStringLiteral("work"));
+        workDir = temp->path(QStringLiteral("work"));
         QDir().mkpath(workDir);
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR) + QLatin1Char('/'),
-                                         tmp->filePath(QStringLiteral("cfg")));
         p.setWorkingDirectory(workDir);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
@@ -58,9 +54,7 @@ struct TWorkspaceOctave : TOctaveInput {
             p.kill();
         server.reset();
         CleanTempScriptsFolder();
-        delete AppSession;
-        AppSession = nullptr;
-        tmp.reset();
+        temp.reset();
     }
     bool IsRunning() const override { return p.state() == QProcess::Running; }
     void WriteInput(const QByteArray &b) override { p.write(b); }
