@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 struct RecordingOctave : TOctaveInput {
     bool running = true;
@@ -26,8 +27,10 @@ struct RecordingOctave : TOctaveInput {
 struct RealOctave : TOctaveInput {
     QProcess p;
     QByteArray output; // what was read while waiting for a file
-    RealOctave()
+    explicit RealOctave(const QString &workDir = QString())
     {
+        if (!workDir.isEmpty())
+            p.setWorkingDirectory(workDir);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
         p.waitForStarted();
@@ -56,6 +59,23 @@ struct RealOctave : TOctaveInput {
     {
         SendOctaveCommand(command);
         return upTo(marker);
+    }
+    // What command printed, up to a marker printed after it (all that came
+    // when the marker did not). The event loop runs meanwhile, so that the
+    // servers of this process take Octave's messages in.
+    QString run(const QString &command)
+    {
+        static int n = 0;
+        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
+        QByteArray out;
+        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
+        const bool marked = QTest::qWaitFor([&] {
+            out += p.readAll();
+            return out.contains(marker);
+        }, 60000);
+        if (marked)
+            out.truncate(out.indexOf(marker));
+        return QString::fromUtf8(out);
     }
     // Waits until the file exists and is not empty, reading Octave's output.
     bool waitForFile(const QString &name, int ms = 20000)

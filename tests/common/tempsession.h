@@ -74,6 +74,13 @@ struct TempSession {
         SetDefaultSettings();
     }
 
+    // The session starts the installed octave-cli in the temporary folder.
+    void UseInstalledOctave()
+    {
+        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+        Startup_directory = root();
+    }
+
     QString root() const { return dir.path(); }
     QString path(const QString &name) const { return QDir(dir.path()).filePath(name); }
     // The boxes as "caption<separator>text".

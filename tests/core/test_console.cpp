@@ -46,8 +46,7 @@ private slots:
     {
         temp = std::make_unique<TempSession>();
         temp->defaultAnswer = mrNo;
-        Octave_executible = "/usr/bin/octave-cli";
-        Startup_directory = temp->root();
+        temp->UseInstalledOctave();
         Connectioncheckfreq = 100;
         AutoSwitchIDEpages = false;
         notFoundAsked = 0;

@@ -38,8 +38,7 @@ private slots:
     {
         temp = std::make_unique<TempSession>();
         temp->defaultAnswer = mrNo;
-        Octave_executible = "/usr/bin/octave-cli";
-        Startup_directory = temp->root();
+        temp->UseInstalledOctave();
         CommandPending = false;
         DebugMode = false;
         events.clear();

@@ -9,6 +9,7 @@
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 
+#include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
 #include <QDir>
@@ -54,43 +55,6 @@ struct SpyServer : Tvexmira_octave_communication {
     }
 };
 
-// octave-cli on pipes, the way the console drives it.
-struct OctaveChild : TOctaveInput {
-    QProcess p;
-    QByteArray out;
-    explicit OctaveChild(const QString &workDir)
-    {
-        p.setWorkingDirectory(workDir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~OctaveChild() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // The output of command, up to a marker printed after it. The event loop
-    // runs meanwhile, so that the servers take their messages in.
-    QString run(const QString &command)
-    {
-        static int n = 0;
-        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
-        out.clear();
-        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 30000) {
-            QTest::qWait(5);
-            out += p.readAll();
-        }
-        return QString::fromUtf8(out);
-    }
-};
-
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
@@ -114,7 +78,7 @@ class TestTransport : public QObject
     std::unique_ptr<TempSession> temp;
     QString workDir;
     QStringList calls;
-    OctaveChild *octave = nullptr;
+    RealOctave *octave = nullptr;
     SpyServer *spy = nullptr;
 
     // A fresh per-session folder from the program's scripts (its reply
@@ -134,7 +98,7 @@ class TestTransport : public QObject
     {
         if (octave)
             return;
-        octave = new OctaveChild(workDir);
+        octave = new RealOctave(workDir);
         QVERIFY(octave->IsRunning());
         SetOctaveInput(octave);
         spy = new SpyServer;

@@ -140,9 +140,8 @@ private slots:
         const QByteArray report = qgetenv("VEXMIRA_EXCEPTION_CHILD");
         if (report.isEmpty())
             QSKIP("runs only as the child of exceptionAnsweredNoEndsOctave");
-        Octave_executible = "/usr/bin/octave-cli";
+        temp->UseInstalledOctave();
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        Startup_directory = temp->root();
         TMainIDE w;
         WireOctaveSession(w.Session, w.consoleFrame);
         w.Session->ConnectToOctave();
