@@ -40,11 +40,14 @@ struct FileDialogRequest {
     QString filter;      // "Name (*.ext)|*.ext|..." as the callers write it
     QString defaultExt;  // with or without the dot
     QString fileName;    // proposed name
+    int filterIndex = 1; // 1-based: the filter shown first, and after the dialog the one chosen
 };
 
-using FileDialogHandler = std::function<QStringList(const FileDialogRequest &)>;
+using FileDialogHandler = std::function<QStringList(FileDialogRequest &)>;
 
 // Returns the chosen files (one for Open, Save and Folder); empty when cancelled.
+// The request's filterIndex is set to the filter the user left chosen.
+QStringList FileDialog(FileDialogRequest &request);
 QStringList FileDialog(const FileDialogRequest &request);
 void SetFileDialogHandler(FileDialogHandler handler);
 

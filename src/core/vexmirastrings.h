@@ -103,6 +103,29 @@ VEXMIRA_RS(rsmat, "Matlab Binary File (*.mat)")
 VEXMIRA_RS(rsxlstoolarge,
            "The grid is too large for a Microsoft Excel File (at most %s rows and %s columns). Please save it as an OpenOffice/StarOffice Spreadsheet File or a Comma-Separated Variables File.")
 
+// Scripts: the editor tabs, their files and the find bar.
+VEXMIRA_RS(rsmodified, "Modified")
+VEXMIRA_RS(rsins, "INS")
+VEXMIRA_RS(rsovr, "OVR")
+VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")
+VEXMIRA_RS(rsclosefile, "Do you want to close the file?")
+VEXMIRA_RS(rssavechanged, "Do you want to save the following modified script(s)?")
+VEXMIRA_RS(rsfiledatechange,
+           "The file on the disk is more recent than the current buffer. Do you want to load it?")
+VEXMIRA_RS(rsfileisdeletedafterload,
+           "File on the disk is not found. It may be deleted, moved or renamed. Would you like to save it?")
+VEXMIRA_RS(rsfilenotfound2, "Script \"%s\" not found on disk. Would you like to save it?")
+VEXMIRA_RS(rsdebugfilecannotsaved, "The file cannot be saved since it is being debugged")
+VEXMIRA_RS(rsexisandsave, "Would you like to exit debugging and save the script?")
+VEXMIRA_RS(rssavescriptas, "Save script file as")
+VEXMIRA_RS(rsscriptdialogtitle, "Open existing script file")
+VEXMIRA_RS(rsscriptfilter, "Matlab Script File (*.m)|*.m|Scilab Script File (*.sci)|*.sci|All Files (*.*)|*")
+VEXMIRA_RS(rsfileexistsreplace, "File \"%s\" already exists. Do you want to replace it?")
+VEXMIRA_RS(rsfilechangedondisk,
+           "The file \"%s\" has been changed on the disk since it was loaded or saved. Do you want to overwrite it?")
+VEXMIRA_RS(rsnotfound, "Not found")
+VEXMIRA_RS(rssearchfail, "%s is not found")
+
 // Current folder, archives, file clipboard and find in files.
 VEXMIRA_RS(rsfilefolder, "Folder")
 VEXMIRA_RS(rscreatefoldercaption, "Please pick a valid directory name")
