@@ -27,6 +27,7 @@ struct TempSession {
     QList<MessageRequest> requests; // the whole of every box shown, in turn
     QList<int> answers;             // the next boxes' answers, first first
     int defaultAnswer = mrYes;      // the answer once the queue is empty
+    MessageHandler defaultRule;     // when set, answers in place of defaultAnswer
 
     // Folder names without a leading slash lie in the temporary folder.
     explicit TempSession(const QString &program = QStringLiteral("prog"),
@@ -44,7 +45,9 @@ struct TempSession {
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
             requests << r;
-            return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+            if (!answers.isEmpty())
+                return answers.takeFirst();
+            return defaultRule ? defaultRule(r) : defaultAnswer;
         });
     }
     TempSession(const TempSession &) = delete;
