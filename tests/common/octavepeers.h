@@ -22,6 +22,15 @@ struct RecordingOctave : TOctaveInput {
             out << QString::fromUtf8(b);
         return out;
     }
+    // The texts without the line end each was sent with.
+    QStringList lines() const
+    {
+        QStringList out = texts();
+        for (QString &t : out)
+            if (t.endsWith(QLatin1Char('\n')))
+                t.chop(1);
+        return out;
+    }
 };
 
 struct RealOctave : TOctaveInput {

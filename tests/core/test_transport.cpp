@@ -27,12 +27,6 @@ namespace {
 const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
 const QString kVcom = kProgramDir + QStringLiteral("/scripts/vcom");
 
-struct Recorder : TOctaveInput {
-    QStringList sent;
-    bool IsRunning() const override { return true; }
-    void WriteInput(const QByteArray &b) override { sent << QString::fromUtf8(b).chopped(1); }
-};
-
 // Keeps every message it is given.
 struct RecordingServer : TMessageServer {
     QStringList messages;
@@ -85,11 +79,11 @@ class TestTransport : public QObject
     // folder becomes ReplyFolder()); the commands sent are returned.
     QStringList prepareSession(qint64 id = 1)
     {
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"), id);
         SetOctaveInput(nullptr);
-        return r.sent;
+        return r.lines();
     }
 
     // The real Octave with the helper folder on its path and the
@@ -249,7 +243,7 @@ private slots:
         writeFile(source + QStringLiteral("/vexmiraserver.m"), "stale copy");
         QVERIFY(QFile::copy(kVcom, source + QStringLiteral("/vcom")));
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(source, 4242);
         SetOctaveInput(nullptr);
@@ -257,8 +251,8 @@ private slots:
 
         const QString folder = base + QStringLiteral("/scripts2");
         QCOMPARE(AppSession->TempScriptsFolder(), folder);
-        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(folder)});
-        QVERIFY(r.sent[0].contains(QStringLiteral("addpath('%1');").arg(folder)));
+        QCOMPARE(r.lines(), QStringList{HelperAddPathCommand(folder)});
+        QVERIFY(r.lines()[0].contains(QStringLiteral("addpath('%1');").arg(folder)));
         QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_GetVars.m")).isFile());
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/sub")));
         QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
@@ -280,12 +274,12 @@ private slots:
         const QString before = AppSession->TempScriptsFolder();
         const QStringList folders = QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(source, 1);
         SetOctaveInput(nullptr);
 
-        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(source)});
+        QCOMPARE(r.lines(), QStringList{HelperAddPathCommand(source)});
         QCOMPARE(AppSession->TempScriptsFolder(), before);
         QVERIFY(ReplyFolder().isEmpty());
         QCOMPARE(QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
@@ -390,7 +384,7 @@ private slots:
         for (QString &c : calls)
             c.replace(QStringLiteral("%F"), path);
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         Tvexmira_octave_communication server;
         server.HandleMessage(QString(message).replace(QStringLiteral("%F"), path));
@@ -398,7 +392,7 @@ private slots:
         SetViewerLoader({});
 
         QCOMPARE(this->calls, calls);
-        QCOMPARE(r.sent, sent);
+        QCOMPARE(r.lines(), sent);
         if (!path.isEmpty() && file != "missing")
             QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), fileKept);
         QVERIFY(QFileInfo::exists(outside)); // never deleted through a message
