@@ -2,13 +2,15 @@
 // session whose program and configuration folders lie in it, the default
 // settings, and message boxes recorded and answered from a queue. The
 // standard folders are the test ones. When it ends every seam a test may
-// have set is put back.
+// have set is put back, so one lives at a time.
 #pragma once
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+// The dialog seam is in the widget part: a test of the widget-free core
+// has no dialog to put back.
 #ifdef QT_WIDGETS_LIB
 #include "core/gui/dialogseam.h"
 #endif
@@ -70,8 +72,10 @@ struct TempSession {
             qputenv("TMPDIR", previousTmpdir);
     }
 
+    // A session started again replaces the one before, as a restart does.
     void StartAppSession(const QString &program = QStringLiteral("prog"), const QString &config = QStringLiteral("cfg"))
     {
+        delete AppSession;
         QDir().mkpath(path(program));
         AppSession = new TvexmiraSession(path(program), path(config));
         SetDefaultSettings();

@@ -33,8 +33,7 @@ class TestSettings : public QObject
     }
     void freshSession()
     {
-        delete AppSession;
-        AppSession = new TvexmiraSession(path("program"), path("config"));
+        session->StartAppSession("program", "config");
         forgetStoredSettings();
     }
     // What an earlier session left in memory goes; the defaults come back.
