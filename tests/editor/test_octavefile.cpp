@@ -113,6 +113,7 @@ private slots:
     void initTestCase()
     {
         temp = std::make_unique<TempSession>(QStringLiteral("prog"), QStringLiteral("config"));
+        QVERIFY(temp->dir.isValid());
         temp->defaultRule = [](const MessageRequest &r) { return int((r.buttons & mbOK) ? mrOk : mrNo); };
         window = std::make_unique<QMainWindow>();
         auto *central = new QWidget;

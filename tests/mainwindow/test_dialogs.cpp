@@ -72,7 +72,11 @@ class TestDialogs : public QObject
     std::unique_ptr<TempSession> temp;
 
 private slots:
-    void init() { temp = std::make_unique<TempSession>(TempSession::NoAppSession); }
+    void init()
+    {
+        temp = std::make_unique<TempSession>(TempSession::NoAppSession);
+        QVERIFY(temp->dir.isValid());
+    }
     void cleanup() { temp.reset(); }
 
     // ---- Question box ----------------------------------------------------------
