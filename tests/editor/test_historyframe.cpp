@@ -8,7 +8,6 @@
 #include "editor/frmhistory.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
@@ -27,8 +26,6 @@ class TestHistoryFrame : public QObject
     QString log() const { return QString::fromUtf8(ReadWholeFile(AppSession->Logfilename())); }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init()
     {
         m_temp = std::make_unique<TempSession>();
