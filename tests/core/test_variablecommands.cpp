@@ -14,16 +14,9 @@
 #include <QtTest>
 
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 namespace {
-struct Recorder : TOctaveInput {
-    bool running = true;
-    QStringList writes;
-    bool IsRunning() const override { return running; }
-    void WriteInput(const QByteArray &b) override { writes << QString::fromUtf8(b); }
-};
-
-
 void setWorkspace(const QStringList &names, const QStringList &selected = {})
 {
     WorkspaceVariables.clear();
@@ -48,8 +41,8 @@ class TestVariableCommands : public QObject
 {
     Q_OBJECT
 
-    Recorder rec;
-    QStringList boxes;                 // "caption: text" of every message box
+    std::unique_ptr<TempSession> temp;
+    RecordingOctave rec;
     QList<FileDialogRequest> dialogs;  // file dialogs asked for
     QStringList chosenFiles;           // what the file dialog answers
     int askResult = mrOk;
@@ -59,12 +52,15 @@ class TestVariableCommands : public QObject
     QString selected;
     QStringList imported;
 
+    QStringList boxes() const { return temp->captioned(": "); } // "caption: text" of every message box
+
 private slots:
     void init()
     {
-        rec = Recorder();
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrOk;
+        rec = RecordingOctave();
         SetOctaveInput(&rec);
-        boxes.clear();
         dialogs.clear();
         chosenFiles.clear();
         asked.clear();
@@ -74,10 +70,6 @@ private slots:
         DeleteVariablesDontShow = false;
         CurrentOctaveDir.clear();
         setWorkspace({});
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.caption + ": " + r.text;
-            return int(mrOk);
-        });
         SetFileDialogHandler([this](const FileDialogRequest &r) {
             dialogs << r;
             return chosenFiles;
@@ -104,9 +96,7 @@ private slots:
     }
     void cleanup()
     {
-        SetOctaveInput(nullptr);
-        SetMessageHandler({});
-        SetFileDialogHandler({});
+        temp.reset();
         VariableCommandHooks = TVariableCommandHooks();
         UserDirs.clear();
     }
@@ -157,8 +147,8 @@ private slots:
             RenameVariable(rename);
             QCOMPARE(asked, QStringList{"Rename selected variable|Please select a variable name|" + rename});
         }
-        QCOMPARE(rec.writes, sent);
-        QCOMPARE(boxes, shown);
+        QCOMPARE(rec.texts(), sent);
+        QCOMPARE(boxes(), shown);
         QCOMPARE(CommandPending, !sent.isEmpty());
     }
 
@@ -179,7 +169,7 @@ private slots:
         setWorkspace(workspace);
         selected = selection;
         DuplicateVariable();
-        QCOMPARE(rec.writes, sent);
+        QCOMPARE(rec.texts(), sent);
     }
 
     void deleteSelected_data()
@@ -199,24 +189,22 @@ private slots:
         QFETCH(bool, dontShow);
         QFETCH(QStringList, sent);
         VariableCommandHooks.QuestionDialog = {}; // the fallback through the message seam
-        SetMessageHandler([&](const MessageRequest &r) {
-            asked << r.caption + ": " + r.text;
-            return answer;
-        });
+        temp->defaultAnswer = answer;
         DeleteVariablesDontShow = dontShow;
         setWorkspace({"a", "b", "b_2", "it's", "d\ne", " "}, {"a", "b_2", "it's", "d\ne", " "});
         DeleteSelectedVariables();
-        QCOMPARE(rec.writes, sent);
-        QCOMPARE(asked, dontShow ? QStringList{}
-                                 : QStringList{"Question: Are you sure you want to delete following variable(s)?"
-                                               "\r\na\r\nb_2"});
+        QCOMPARE(rec.texts(), sent);
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(boxes(), dontShow ? QStringList{}
+                                   : QStringList{"Question: Are you sure you want to delete following variable(s)?"
+                                                 "\r\na\r\nb_2"});
 
         // Nothing selected: no question, nothing sent.
         rec.writes.clear();
-        asked.clear();
+        temp->clearBoxes();
         setWorkspace({"a"});
         DeleteSelectedVariables();
-        QVERIFY(rec.writes.isEmpty() && asked.isEmpty());
+        QVERIFY(rec.writes.isEmpty() && asked.isEmpty() && boxes().isEmpty());
     }
 
     void saveFileName_data()
@@ -258,7 +246,7 @@ private slots:
 
         chosenFiles = QStringList{"/d/f.hdf5"};
         SaveVariablesDialog(true, true);
-        QCOMPARE(rec.writes, QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
+        QCOMPARE(rec.texts(), QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
                                          "disp('/d/f.hdf5');\n"});
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].kind, FileDialogRequest::Save);
@@ -269,7 +257,7 @@ private slots:
         rec.writes.clear();
         chosenFiles = QStringList{"/d/it's\nx"};
         SaveVariablesDialog(true, false);
-        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
+        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
                                          "disp('Saved variable(s) to'),disp(['/d/it''s' char(10) 'x.mat']);\n"});
 
         rec.writes.clear();
@@ -280,7 +268,7 @@ private slots:
         touch(dir.filePath("VariableSnapshot1.mat"));
         SaveVariablesDialog(false, true);
         const QString base = dir.filePath("VariableSnapshot2");
-        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
+        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
                                          "disp('" + base + ".mat');\n"});
         QCOMPARE(dialogs.size(), 3);
         QVERIFY(!CommandPending);
@@ -310,7 +298,7 @@ private slots:
     {
         // Names go into commands bare: only plain identifiers are used.
         QFETCH(QString, name);
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         setWorkspace({name}, {name});
         VariableCommandHooks.SelectedVariableName = [name] { return name; };
@@ -320,7 +308,7 @@ private slots:
         SetOctaveInput(nullptr);
         VariableCommandHooks.SelectedVariableName = nullptr;
         DeleteVariablesDontShow = false;
-        for (const QString &w : r.writes)
+        for (const QString &w : r.texts())
             QVERIFY2(!w.contains(name), qPrintable(w));
     }
 
@@ -334,7 +322,7 @@ private slots:
         touch(path);
         chosenFiles = QStringList{path};
         LoadVariablesDialog();
-        QCOMPARE(rec.writes, QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
+        QCOMPARE(rec.texts(), QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
         QCOMPARE(LoadFileName, path);
         QCOMPARE(LoadFileFormat, format);
         QVERIFY(CommandPending);
@@ -380,7 +368,7 @@ private slots:
         QStringList expected{"addpath('" + QString(u3).replace("'", "''") + "');\n", "addpath('" + u2 + "');\n"};
         if (!silent)
             expected.prepend("disp('User paths are being added to Octave...');\n");
-        QCOMPARE(rec.writes, expected);
+        QCOMPARE(rec.texts(), expected);
         QCOMPARE(UserDirs, (QStringList{u2, u3}));
 
         rec.writes.clear();
@@ -447,7 +435,7 @@ private slots:
         case 14: QVERIFY(!AddOctavePath("/p/a:/etc")); break;
         case 15: QVERIFY(!RemoveOctavePath("/p/a:b")); break;
         }
-        QCOMPARE(rec.writes, sent);
+        QCOMPARE(rec.texts(), sent);
         // Loading changes the workspace's functions: a refresh follows.
         QCOMPARE(CommandPending, op >= 11 && op <= 13);
         CommandPending = false;
