@@ -240,18 +240,25 @@ void TestTables::packageDescriptionRequestDescribesInstalledPackages()
 
     const QString prefix = QuoteOctaveString(dir.filePath(QStringLiteral("prefix")));
     const QString list = QuoteOctaveString(dir.filePath(QStringLiteral("list")));
+    const QString globalList = QuoteOctaveString(dir.filePath(QStringLiteral("global_list")));
+    // Packages the system itself has registered (Debian's octave-* packages)
+    // may still be described, so the description must hold exactly one entry
+    // more than the packages listed before the install ('describe' fails on
+    // an empty list, 'list' does not).
     const QString code = QStringLiteral(
-        "pkg('prefix','%1','%1');pkg('local_list','%2');"
+        "pkg('prefix','%1','%1');pkg('local_list','%2');pkg('global_list','%5');"
+        "b=pkg('list');printf('before=%d\\n',numel(b));"
         "pkg('install','-local','%3');"
-        "d=%4;printf('count=%d\\n',numel(d));"
+        "d=%4;printf('added=%d\\n',numel(d)-numel(b));"
         "for i=1:numel(d), if isfield(d{i},'name'), printf('name=%s\\n',d{i}.name); end, end")
-        .arg(prefix, list, QuoteOctaveString(tarball), argument);
+        .arg(prefix, list, QuoteOctaveString(tarball), argument, globalList);
     int exitCode = 0;
     QString errors;
     const QString out = RunOctave(code, &exitCode, &errors);
     const QByteArray report = (out + errors).toLocal8Bit();
     QVERIFY2(exitCode == 0, report.constData());
-    QVERIFY2(out.contains(QStringLiteral("count=1\n")), report.constData());
+    QVERIFY2(out.contains(QStringLiteral("before=")), report.constData());
+    QVERIFY2(out.contains(QStringLiteral("added=1\n")), report.constData());
     QVERIFY2(out.contains(QStringLiteral("name=vxprobe\n")), report.constData());
 }
 
