@@ -80,12 +80,10 @@ struct OctaveChild : TOctaveInput {
         const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
         out.clear();
         SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 30000) {
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] {
             out += p.readAll();
-        }
+            return out.contains(marker);
+        }, 30000);
         return QString::fromUtf8(out);
     }
 };
@@ -153,8 +151,7 @@ class TestTransport : public QObject
         p.start(kVcom, args);
         p.waitForStarted();
         // The event loop must run: the server reads while vcom waits for it.
-        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
         if (err)
             *err = QString::fromUtf8(p.readAllStandardError());
         if (ms)
