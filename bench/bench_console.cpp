@@ -2,11 +2,12 @@
 // Enter until the console has detected the prompt, next to the same command
 // with Octave's output read and thrown away, in the same run.
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/octavesession.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ static double consoleSeconds()
     frame.DoonCreate();
     frame.resize(900, 600);
     frame.show();
-    frame.ConnectToOctave();
+    frame.Session()->ConnectToOctave();
     QElapsedTimer wait;
     wait.start();
     while (frame.LastLine() != ">>" && wait.elapsed() < 60000)

@@ -1,7 +1,7 @@
 // Start-up without Octave, next to the splash pauses the design prescribes
 // (23 pauses of 50 ms), and the time to switch between layouts.
 #include "core/globalvariables.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/tinifile.h"
 #include "core/utilitiesunit.h"
 #include "mainwindow/panelhost.h"

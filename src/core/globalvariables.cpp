@@ -7,8 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QStandardPaths>
 
 bool showsplashscreen;
@@ -85,6 +83,7 @@ bool StartupComplete = false;
 bool RestartRequested = false;
 
 TSettingsProviders SettingsProviders;
+std::function<QString()> DefaultFontNameProbe;
 
 namespace {
 
@@ -186,14 +185,9 @@ QString defaultScriptsFolder()
 
 QString defaultFontName()
 {
-    // Font families are known only once a GUI application exists.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QStringList families = QFontDatabase::families();
-        for (const char *name : {"Consolas", "Courier New"})
-            if (families.contains(S(name), Qt::CaseInsensitive))
-                return S(name);
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    }
+    // Font families are known only to the widget layer.
+    if (DefaultFontNameProbe)
+        return DefaultFontNameProbe();
     return QStringLiteral("Monospace");
 }
 
@@ -227,28 +221,6 @@ QString DocumentsFolder()
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QDir::homePath();
     return TrimBlanks(dir);
-}
-
-QFont TEditorFont::toQFont() const
-{
-    QFont f;
-    if (Name.isEmpty() || Name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
-        f = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                : QFont();
-    else
-        f.setFamily(Name);
-    f.setPointSize(Size > 0 ? Size : 10);
-    f.setBold(Bold);
-    f.setItalic(Italic);
-    f.setUnderline(Underline);
-    if (Pitch == 2)
-        f.setFixedPitch(true);
-    if (Quality == 3)
-        f.setStyleStrategy(QFont::NoAntialias);
-    else if (Quality == 4 || Quality >= 5)
-        f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
 }
 
 void SetLineSeparator(int value)
@@ -335,16 +307,14 @@ void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font)
     font.Pitch = (pitch >= 0 && pitch <= 2) ? pitch : 0;
 }
 
-void LoadSettingsFrom(const QString &iniFileName)
+TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion)
 {
     if (!fileExists(iniFileName))
-        return;
+        return TSettingsLoad::NoFile;
     TIniFile ini(iniFileName);
     const QString version = ini.ReadString(QStringLiteral("General"), QStringLiteral("Version"), QString());
-    if (version != BuildVersionTag()) {
-        if (MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
-    }
+    if (version != BuildVersionTag() && !acceptOtherVersion)
+        return TSettingsLoad::OtherVersion;
 
     for (const SettingDef &d : settingsTable) {
         const QString sec = S(d.section), key = S(d.key);
@@ -400,6 +370,7 @@ void LoadSettingsFrom(const QString &iniFileName)
         if (fileExists(f))
             StoredRecentScripts << f;
     }
+    return TSettingsLoad::Loaded;
 }
 
 void SaveSettingsTo(const QString &iniFileName)
@@ -450,10 +421,9 @@ void SaveSettingsTo(const QString &iniFileName)
     ini.UpdateFile();
 }
 
-void LoadSettings()
+TSettingsLoad LoadSettings(bool acceptOtherVersion)
 {
-    if (AppSession)
-        LoadSettingsFrom(AppSession->iniLoc());
+    return AppSession ? LoadSettingsFrom(AppSession->iniLoc(), acceptOtherVersion) : TSettingsLoad::NoFile;
 }
 
 void SaveSettings()
@@ -499,7 +469,7 @@ void WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bo
     ini.UpdateFile();
 }
 
-void InitializeGlobals()
+TSettingsLoad InitializeGlobals()
 {
     StartupComplete = false;
     UserDirs.clear();
@@ -510,7 +480,7 @@ void InitializeGlobals()
     if (!AppSession)
         AppSession = new TvexmiraSession();
     SetDefaultSettings();
-    LoadSettings();
+    return LoadSettings();
 }
 
 void FinalizeGlobals()

@@ -2,7 +2,6 @@
 // and the session flags.
 #pragma once
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -90,7 +89,6 @@ struct TEditorFont {
     bool Underline = false;
     int Quality = 0; // 0 default .. 6 ClearType natural
     int Pitch = 0;   // 0 default, 1 variable, 2 fixed
-    QFont toQFont() const;
 };
 extern TEditorFont EditorFont;
 
@@ -147,13 +145,20 @@ struct TSettingsProviders {
     std::function<QStringList()> recentScripts;           // oldest first
 };
 extern TSettingsProviders SettingsProviders;
+// The installed fixed-width face the default editor font takes; set by the
+// widget layer, "Monospace" without it.
+extern std::function<QString()> DefaultFontNameProbe;
 
-void InitializeGlobals();
+// What reading local.ini came to. A file of another version is read only
+// when the caller, having asked the user, passes acceptOtherVersion.
+enum class TSettingsLoad { Loaded, NoFile, OtherVersion };
+// Defaults, then local.ini; OtherVersion leaves the defaults in place.
+TSettingsLoad InitializeGlobals();
 void FinalizeGlobals();
 void SetDefaultSettings();
-void LoadSettings();
+TSettingsLoad LoadSettings(bool acceptOtherVersion = false);
 void SaveSettings();
-void LoadSettingsFrom(const QString &iniFileName);
+TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion = false);
 void SaveSettingsTo(const QString &iniFileName);
 
 void WriteFontSection(TIniFile &ini, const QString &section);

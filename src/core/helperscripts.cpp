@@ -56,22 +56,21 @@ bool makePrivateFolder(const QString &path, int *err)
     return false;
 }
 
-// Writes a generated file in place of any copy; the File I/O box on failure.
-bool writeGenerated(const QString &fileName, const QString &text)
+// Writes a generated file in place of any copy; on failure the File I/O
+// error's class and message go to *failure.
+bool writeGenerated(const QString &fileName, const QString &text, THelperScriptsFailure *failure)
 {
     if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
         QFile::remove(fileName);
     QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
-        return false;
-    }
     const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        ShowFileIOError(fileErrorClass(f.error()), f.errorString() + QStringLiteral(": ") + fileName);
-        return false;
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush())
+        return true;
+    if (failure && failure->ClassName.isEmpty()) {
+        failure->ClassName = fileErrorClass(f.error());
+        failure->Message = f.errorString() + QStringLiteral(": ") + fileName;
     }
-    return true;
+    return false;
 }
 
 QString baseFolder()
@@ -208,13 +207,14 @@ bool CopyFolderFiles(const QString &source, const QString &destination, QString 
     return true;
 }
 
-void PrepareHelperScripts(const QString &scriptsFolderSetting)
+THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting)
 {
-    PrepareHelperScripts(scriptsFolderSetting, OctaveServerId());
+    return PrepareHelperScripts(scriptsFolderSetting, OctaveServerId());
 }
 
-void PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
+THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
 {
+    THelperScriptsFailure failure;
     replyFolder().clear();
     const QString folder = createSessionFolder(baseFolder());
 
@@ -256,15 +256,16 @@ void PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
         SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(scriptsFolderSetting) + QStringLiteral(");"));
-        return;
+        return failure;
     }
 
-    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"), VexmiraServerScript(folder, serverId));
-    writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies));
+    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"), VexmiraServerScript(folder, serverId), &failure);
+    writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies), &failure);
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);
     replyFolder() = replies;
     SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");"));
+    return failure;
 }
 
 void SetReplyFolder(const QString &folder)
@@ -292,14 +293,14 @@ bool IsInReplyFolder(const QString &fileName)
     return QFileInfo(canonical).absolutePath() == canonicalFolder;
 }
 
-void CleanTempScriptsFolder()
+bool CleanTempScriptsFolder()
 {
     replyFolder().clear();
     if (!AppSession)
-        return;
+        return true;
     const QString folder = AppSession->TempScriptsFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
+        return true;
 
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QFileInfoList entries = QDir(folder).entryInfoList(all, QDir::NoSort);
@@ -326,6 +327,5 @@ void CleanTempScriptsFolder()
     }
     if (ok)
         ok = QDir().rmdir(folder);
-    if (!ok)
-        MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
+    return ok;
 }

@@ -12,9 +12,16 @@
 // the setting's folder is put on the path instead. The server id written
 // into vexmiraserver.m is the one the communication server was last
 // started with (OctaveServerId()), so StartOctaveServer must run first.
-void PrepareHelperScripts(const QString &scriptsFolderSetting);
+// A generated file that could not be written: the File I/O error's class
+// and message, for the caller's box; an empty class when all went well.
+struct THelperScriptsFailure {
+    QString ClassName;
+    QString Message;
+    bool Failed() const { return !ClassName.isEmpty(); }
+};
+THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting);
 // The same with the server id given (tests, or a caller that knows it).
-void PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId);
+THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId);
 
 // Copies the files directly in source (no sub-folders) into destination;
 // true when every copy succeeded, also when there was nothing to copy. The
@@ -25,8 +32,8 @@ bool CopyFolderFiles(const QString &source, const QString &destination, QString 
 bool CopyOneFile(const QString &source, const QString &destination, QString *error = nullptr);
 
 // Deletes the per-session folder named by TempScriptsFolder, with its reply
-// folder; warns when something could not be removed.
-void CleanTempScriptsFolder();
+// folder; false when something could not be removed (the caller warns).
+bool CleanTempScriptsFolder();
 
 // The private folder of the current session's reply files (inside the
 // per-session folder); empty when no per-session folder is set up. Only

@@ -3,7 +3,6 @@
 // colour by its index; they follow the application's palette.
 #pragma once
 
-#include <QColor>
 
 // "No colour": the attribute or control takes the colour of its context.
 inline constexpr int clNone = 0x1FFFFFFF;
@@ -16,9 +15,3 @@ inline constexpr int RGBToColor(int r, int g, int b)
 {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-
-// An invalid QColor for clNone and clDefault; system colours map to the
-// nearest role of the application palette.
-QColor TColorToQColor(int c);
-// The stored integer of a QColor (alpha dropped); clNone for an invalid one.
-int QColorToTColor(const QColor &c);

@@ -1,17 +1,21 @@
 #include "core/uiseam.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 MessageHandler &messageHandler() { static MessageHandler h; return h; }
 FileDialogHandler &fileDialogHandler() { static FileDialogHandler h; return h; }
+// What stands behind the seams when no test handler is installed: the real
+// boxes, installed by the widget layer; without them nothing is shown.
+MessageHandler &defaultMessageHandler() { static MessageHandler h; return h; }
+FileDialogHandler &defaultFileDialogHandler() { static FileDialogHandler h; return h; }
+OpenUrlHandler &defaultOpenUrlHandler() { static OpenUrlHandler h; return h; }
+}
 
-QWidget *dialogParent() { return QApplication::activeWindow(); }
+void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, OpenUrlHandler openUrl)
+{
+    defaultMessageHandler() = std::move(message);
+    defaultFileDialogHandler() = std::move(fileDialog);
+    defaultOpenUrlHandler() = std::move(openUrl);
 }
 
 void SetMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
@@ -22,33 +26,8 @@ int MessageDlg(const QString &caption, const QString &text, TMsgDlgType type, in
     if (messageHandler())
         return messageHandler()(MessageRequest{caption, text, type, buttons});
 
-    QMessageBox box(dialogParent());
-    box.setWindowTitle(caption);
-    box.setText(text);
-    switch (type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-    case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct Map { int bit; QMessageBox::StandardButton qt; int result; };
-    static const Map map[] = {
-        {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-        {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-        {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-        {mbIgnore, QMessageBox::Ignore, mrIgnore}};
-    QMessageBox::StandardButtons set;
-    for (const Map &m : map)
-        if (buttons & m.bit)
-            set |= m.qt;
-    if (!set)
-        set = QMessageBox::Ok;
-    box.setStandardButtons(set);
-    const int pressed = box.exec();
-    for (const Map &m : map)
-        if (pressed == m.qt)
-            return m.result;
+    if (defaultMessageHandler())
+        return defaultMessageHandler()(MessageRequest{caption, text, type, buttons});
     return (buttons & mbCancel) ? mrCancel : ((buttons & mbNo) ? mrNo : mrCancel);
 }
 
@@ -74,30 +53,9 @@ QStringList FileDialog(const FileDialogRequest &request)
     if (fileDialogHandler())
         return fileDialogHandler()(request);
 
-    QFileDialog dialog(dialogParent(), request.caption, request.initialDir,
-                       ConvertDialogFilter(request.filter));
-    QString ext = request.defaultExt;
-    if (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
-    if (!ext.isEmpty())
-        dialog.setDefaultSuffix(ext);
-    switch (request.kind) {
-    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
-    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
-    case FileDialogRequest::Save:
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        break;
-    case FileDialogRequest::Folder:
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        break;
-    }
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    if (defaultFileDialogHandler())
+        return defaultFileDialogHandler()(request);
+    return {};
 }
 
 namespace {
@@ -112,8 +70,6 @@ void OpenUrlExternally(const QString &fileOrAddress)
         openUrlHandler()(fileOrAddress);
         return;
     }
-    const QUrl url = QFileInfo(fileOrAddress).isAbsolute() || QFileInfo::exists(fileOrAddress)
-        ? QUrl::fromLocalFile(QFileInfo(fileOrAddress).absoluteFilePath())
-        : QUrl(fileOrAddress);
-    QDesktopServices::openUrl(url);
+    if (defaultOpenUrlHandler())
+        defaultOpenUrlHandler()(fileOrAddress);
 }

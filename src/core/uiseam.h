@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 // Modal results, kept as the integers callers compare with.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                     mrIgnore = 5, mrYes = 6, mrNo = 7 };
@@ -57,3 +55,7 @@ QString ConvertDialogFilter(const QString &filter);
 using OpenUrlHandler = std::function<void(const QString &)>;
 void OpenUrlExternally(const QString &fileOrAddress);
 void SetOpenUrlHandler(OpenUrlHandler handler);
+
+// The real boxes and dialogs behind the seams, used when no handler above is
+// installed; the widget layer installs them (InstallWidgetServices).
+void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, OpenUrlHandler openUrl);

@@ -2,26 +2,15 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
-#include "core/synexporterhtml.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QClipboard>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QQueue>
 #include <QStandardPaths>
-#include <QTreeWidget>
-#include <Qsci/qsciscintilla.h>
-#include <Qsci/qscilexer.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -189,20 +178,22 @@ void TvexmiraSession::LogException(const std::exception *e, const QString &conte
     LogException(&info, context);
 }
 
-void TvexmiraSession::EndSession()
+bool TvexmiraSession::EndSession()
 {
     if (!m_log)
-        return;
+        return true;
     const QString name = m_log->FileName();
     m_log->Log(TEventLog::etInfo, QStringLiteral("--- Session End ---"));
     m_log->Close();
     m_log.reset();
     m_ended = true;
     if (DeleteTempFileonExit && !m_errorOccured) {
-        if (!QFile::remove(name))
-            MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + name + QLatin1Char('\n') + rsmaybeusedbyother,
-                       mtError, mbOK);
+        if (!QFile::remove(name)) {
+            m_undeletedLog = name;
+            return false;
+        }
     }
+    return true;
 }
 
 QString TvexmiraSession::InitialDir(const QString &folder) const
@@ -220,50 +211,6 @@ void TvexmiraSession::ShowHelpPage(const QString &page) const
     }
     if (QFileInfo(m_helpFolder + page).isFile())
         OpenInDefaultBrowser(m_helpFolder + page);
-}
-
-void TvexmiraSession::SortListViewByColumn(QTreeWidget *list, int column, bool numeric)
-{
-    ListSortDescending = !ListSortDescending;
-    const int count = list->topLevelItemCount();
-    QVector<QTreeWidgetItem *> items;
-    items.reserve(count);
-    for (int i = 0; i < count; ++i)
-        items << list->topLevelItem(i);
-    auto keyOf = [column](QTreeWidgetItem *it) {
-        return column < it->columnCount() ? it->text(column) : QString();
-    };
-
-    QVector<int> order(count);
-    if (numeric) {
-        QVector<TSortPair> pairs(count);
-        for (int i = 0; i < count; ++i) {
-            bool ok = false;
-            const qint32 v = keyOf(items[i]).trimmed().toInt(&ok);
-            pairs[i] = TSortPair{ok ? v : -1, i};
-        }
-        ShellSortPairs(pairs, count - 1);
-        for (int i = 0; i < count; ++i)
-            order[i] = pairs[i].Index;
-    } else {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        for (int i = 0; i < count; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return collator.compare(keyOf(items[a]), keyOf(items[b])) < 0;
-        });
-    }
-    if (!ListSortDescending)
-        std::reverse(order.begin(), order.end());
-
-    const bool sorting = list->isSortingEnabled();
-    list->setSortingEnabled(false);
-    while (list->topLevelItemCount())
-        list->takeTopLevelItem(0);
-    for (int i : order)
-        list->addTopLevelItem(items[i]);
-    list->setSortingEnabled(sorting);
 }
 
 // ---- helpers -----------------------------------------------------------------
@@ -320,30 +267,6 @@ int IOResultOf(int qfileError, bool exists)
     }
 }
 
-bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor)
-{
-    if (!QFileInfo::exists(fileName))
-        return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        QString text;
-        IOErrorText(IOResultOf(f.error(), true), text);
-        MessageDlg(rserror, text, mtError, mbOK);
-        return false;
-    }
-    QByteArray data = f.readAll();
-    // Lines are read one by one: the last line end ends the last line.
-    if (data.endsWith('\n'))
-        data.chop(1);
-    if (data.endsWith('\r'))
-        data.chop(1);
-    QString text = QString::fromUtf8(data);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (editor)
-        editor->setText(text);
-    return true;
-}
-
 void OpenInDefaultBrowser(const QString &fileOrAddress)
 {
     OpenUrlExternally(fileOrAddress);
@@ -352,27 +275,6 @@ void OpenInDefaultBrowser(const QString &fileOrAddress)
 bool IsScriptsFolderValid(const QString &folder)
 {
     return QFileInfo(IncludeTrailingPathDelimiter(folder) + QStringLiteral("Vexmira_GetVars.m")).isFile();
-}
-
-void RelabelStandardButtons()
-{
-    QQueue<QObject *> queue;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        queue.enqueue(w);
-    while (!queue.isEmpty()) {
-        QObject *o = queue.dequeue();
-        if (auto *b = qobject_cast<QAbstractButton *>(o)) {
-            const QString name = b->objectName();
-            if (name == QLatin1String("helpbtn"))
-                b->setText(rshelpbtn);
-            else if (name == QLatin1String("okbtn"))
-                b->setText(rsokbtn);
-            else if (name == QLatin1String("cancelbtn"))
-                b->setText(rscancelbtn);
-        }
-        for (QObject *c : o->children())
-            queue.enqueue(c);
-    }
 }
 
 bool FileExistsAndOpenable(const QString &fileName)
@@ -432,41 +334,6 @@ void ShowFileIOError(const QString &className, const QString &message)
                mtError, mbOK);
 }
 
-namespace {
-QString askSaveName(const QString &filter, const QString &ext)
-{
-    FileDialogRequest r;
-    r.kind = FileDialogRequest::Save;
-    r.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
-    r.filter = filter;
-    r.defaultExt = ext;
-    const QStringList chosen = FileDialog(r);
-    return chosen.isEmpty() ? QString() : chosen.first();
-}
-}
-
-void SaveEditorAsHtml(QsciScintilla *editor)
-{
-    const QString name = askSaveName(rshtmlfilter, QStringLiteral(".html"));
-    if (name.isEmpty())
-        return;
-    if (!TSynExporterHTML::SaveHtml(editor, name))
-        ShowFileIOError(QStringLiteral("EFCreateError"), QStringLiteral("Unable to create file \"%1\"").arg(name));
-}
-
-void SaveEditorAsText(QsciScintilla *editor)
-{
-    const QString name = askSaveName(rstextfilter, QStringLiteral(".txt"));
-    if (name.isEmpty())
-        return;
-    QFile f(name);
-    QString text = editor->text();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += QLatin1Char('\n');
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush())
-        ShowFileIOError(QStringLiteral("EFCreateError"), f.errorString());
-}
-
 QString GridRectangleText(const QVector<QStringList> &rows)
 {
     QString out;
@@ -476,33 +343,6 @@ QString GridRectangleText(const QVector<QStringList> &rows)
         out += rows.at(r).join(QLatin1Char('\t'));
     }
     return out;
-}
-
-void CopyGridSelection(QAbstractItemView *grid, bool clear)
-{
-    QAbstractItemModel *model = grid ? grid->model() : nullptr;
-    QItemSelectionModel *sel = grid ? grid->selectionModel() : nullptr;
-    if (!model || !sel || sel->selection().isEmpty())
-        return;
-    int top = INT_MAX, left = INT_MAX, bottom = -1, right = -1;
-    for (const QItemSelectionRange &range : sel->selection()) {
-        top = std::min(top, range.top());
-        left = std::min(left, range.left());
-        bottom = std::max(bottom, range.bottom());
-        right = std::max(right, range.right());
-    }
-    QVector<QStringList> rows;
-    for (int r = top; r <= bottom; ++r) {
-        QStringList row;
-        for (int c = left; c <= right; ++c) {
-            const QModelIndex idx = model->index(r, c);
-            row << model->data(idx, Qt::DisplayRole).toString();
-            if (clear)
-                model->setData(idx, QString(), Qt::EditRole);
-        }
-        rows << row;
-    }
-    QGuiApplication::clipboard()->setText(GridRectangleText(rows));
 }
 
 QString StripTrailingDelimiter(const QString &path, bool addBack)
@@ -568,31 +408,6 @@ void ShellSortPairs(QVector<TSortPair> &pairs, int lastIndex)
 int ClampedFontSize(int size, int step)
 {
     return std::max(6, std::min(24, size + step));
-}
-
-void ChangeFontSize(QWidget *control, int step)
-{
-    if (!control)
-        return;
-    QFont f = control->font();
-    const int size = ClampedFontSize(f.pointSize() > 0 ? f.pointSize() : 10, step);
-    f.setPointSize(size);
-    control->setFont(f);
-    if (auto *editor = qobject_cast<QsciScintilla *>(control)) {
-        if (QsciLexer *lexer = editor->lexer()) {
-            for (int style = 0; style < 128; ++style) {
-                if (lexer->description(style).isEmpty())
-                    continue;
-                QFont sf = lexer->font(style);
-                sf.setPointSize(size);
-                lexer->setFont(sf, style);
-            }
-            QFont df = lexer->defaultFont();
-            df.setPointSize(size);
-            lexer->setDefaultFont(df);
-        }
-        editor->setMarginsFont(f);
-    }
 }
 
 bool IsOctaveRunning()

@@ -8,10 +8,6 @@
 #include <exception>
 #include <memory>
 
-class QWidget;
-class QTreeWidget;
-class QAbstractItemView;
-class QsciScintilla;
 
 // Pascal-style Trim: removes blanks and control characters at both ends.
 QString TrimBlanks(const QString &s);
@@ -64,14 +60,16 @@ public:
     QString HelpFolder() const { return m_helpFolder; }
 
     void StartSessionLog();
-    void EndSession();
+    // Ends the log and removes its file when the settings ask so; false when
+    // the file stayed (its name in UndeletedLogName(), for the caller's box).
+    bool EndSession();
+    QString UndeletedLogName() const { return m_undeletedLog; }
     void LogText(const QString &message);
     void LogNumber(qint64 number);
     void LogException(const TExceptionInfo *e, const QString &context);
     void LogException(const std::exception *e, const QString &context);
     QString InitialDir(const QString &folder) const;
     void ShowHelpPage(const QString &page) const;
-    static void SortListViewByColumn(QTreeWidget *list, int column, bool numeric);
 
     // The first free session log name in the temporary folder.
     static QString FreeLogFileName(const QString &tempFolder);
@@ -85,6 +83,7 @@ private:
     QString m_exePath;
     QString m_tempScriptsFolder;
     QString m_helpFolder;
+    QString m_undeletedLog;
 };
 
 extern TvexmiraSession *AppSession;
@@ -100,10 +99,8 @@ struct TSortPair {
 bool IOErrorText(int code, QString &text);
 // The I/O result code standing for a file error of Qt's.
 int IOResultOf(int qfileError, bool exists);
-bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor);
 void OpenInDefaultBrowser(const QString &fileOrAddress);
 bool IsScriptsFolderValid(const QString &folder);
-void RelabelStandardButtons();
 bool FileExistsAndOpenable(const QString &fileName);
 bool FileCanBeOpened(const QString &fileName);
 // A file is text when its first up to 1024 bytes hold only tab, line feed,
@@ -112,17 +109,13 @@ bool FileCanBeOpened(const QString &fileName);
 // file is text; a full sample without line ends is not.
 bool IsTextFile(const QString &fileName);
 bool IsTextSample(const QByteArray &sample);
-void SaveEditorAsHtml(QsciScintilla *editor);
-void SaveEditorAsText(QsciScintilla *editor);
-// Selected rectangle of a grid as text (tab between cells, CR LF between rows).
-void CopyGridSelection(QAbstractItemView *grid, bool clear);
+// The text of a grid rectangle (tab between cells, CR LF between rows).
 QString GridRectangleText(const QVector<QStringList> &rows);
 void ForceFileExtension(const QString &fileName, const QString &ext, QString &outFileName);
 QString StripTrailingDelimiter(const QString &path, bool addBack);
 QString GetField(const QString &separator, const QString &text, int n);
 void ShellSortPairs(QVector<TSortPair> &pairs, int lastIndex);
 int ClampedFontSize(int size, int step);
-void ChangeFontSize(QWidget *control, int step);
 bool IsOctaveRunning();
 QString FormatStr1(const QString &fmt, const QString &a);
 QString FormatStr2(const QString &fmt, const QString &a, const QString &b);

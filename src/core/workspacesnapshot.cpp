@@ -1,6 +1,7 @@
 #include "core/workspacesnapshot.h"
 
 #include "core/helperscripts.h"
+#include "core/octavesession.h"
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <limits>
 
-TSnapshotRefreshHooks SnapshotRefreshHooks;
 
 namespace {
 
@@ -134,13 +134,6 @@ void logMalformed(const QString &fileName, const QString &problem)
 {
     if (AppSession)
         AppSession->LogText(FormatStr2(rsmalformedreply, fileName, problem));
-}
-
-template<typename F>
-void callHook(const F &hook)
-{
-    if (hook)
-        hook();
 }
 
 // Lines as a string list loads them: CR LF, LF and CR end a line, and a
@@ -271,26 +264,23 @@ TWorkspaceSnapshot ReadWorkspaceSnapshot(const QByteArray &text)
 
 void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
 {
-    const TSnapshotRefreshHooks &h = SnapshotRefreshHooks;
+    TOctaveSession *session = TOctaveSession::Current();
     if (!snapshot.HeaderRead) {
-        callHook(h.UpdateVarListButtons);
+        if (session)
+            session->AnnounceUnreadableSnapshot();
         return;
     }
+    QString newFolder;
     const QString &folder = snapshot.Folder;
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         CurrentOctaveDir = folder;
-        if (h.RefreshFileList)
-            h.RefreshFileList(folder);
-        if (h.SetCurrentFolder)
-            h.SetCurrentFolder(folder);
+        newFolder = folder;
     }
     WorkspaceVariables = snapshot.Variables;
     BreakpointList = snapshot.Breakpoints;
     DebugStackFrames = snapshot.Stack;
-    callHook(h.FillVariablesListView);
-    callHook(h.UpdateDebugState);
-    callHook(h.UpdateDebugMarks);
-    callHook(h.UpdateVarListButtons);
+    if (session)
+        session->AnnounceSnapshot(newFolder);
 }
 
 void RequestVariables()
@@ -302,7 +292,8 @@ void ParseVariablesSnapshot(const QString &fileName)
 {
     QFile f(fileName);
     if (!FileExistsAndOpenable(fileName) || !f.open(QIODevice::ReadOnly)) {
-        callHook(SnapshotRefreshHooks.UpdateVarListButtons);
+        if (TOctaveSession *session = TOctaveSession::Current())
+            session->AnnounceUnreadableSnapshot();
         return;
     }
     const TWorkspaceSnapshot snapshot = ReadWorkspaceSnapshot(f);

@@ -25,17 +25,6 @@ struct TWorkspaceSnapshot {
     QString Problem;
 };
 
-// The panels that show the snapshot. Each panel registers its refresh when
-// it is created; an unset hook is skipped.
-struct TSnapshotRefreshHooks {
-    std::function<void(const QString &folder)> RefreshFileList;  // current-folder file list
-    std::function<void(const QString &folder)> SetCurrentFolder; // the main window's path bar
-    std::function<void()> FillVariablesListView;                 // variable list, its selector's view
-    std::function<void()> UpdateDebugState;                      // DebugMode, debug actions, stack menu
-    std::function<void()> UpdateDebugMarks;                      // breakpoint and stop marks of the scripts
-    std::function<void()> UpdateVarListButtons;                  // TVarListFrame.UpdateButtons
-};
-extern TSnapshotRefreshHooks SnapshotRefreshHooks;
 
 // Sends "  Vexmira_GetVars(whos,dbstatus,dbstack);" with the plain sender.
 void RequestVariables();
@@ -55,8 +44,8 @@ void LoadOctavePathList(const QString &fileName);
 // The parser alone: never touches a global, stops at the end of the data.
 TWorkspaceSnapshot ReadWorkspaceSnapshot(QIODevice &in);
 TWorkspaceSnapshot ReadWorkspaceSnapshot(const QByteArray &text);
-// Replaces the snapshot globals and runs the refresh hooks in order: current
-// folder (when it exists), variable list, debug state, debug marks, buttons.
+// Replaces the snapshot globals and has the current session announce them
+// (TOctaveSession::AnnounceSnapshot); an unreadable one only announces that.
 void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot);
 // The load-path file's text as folders: every line end and every ";"
 // separates two folders.

@@ -1,9 +1,10 @@
 #include "editor/frmhistory.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
@@ -31,7 +32,7 @@ THistoryFrame::~THistoryFrame()
 
 void THistoryFrame::Setup()
 {
-    m_editor->setFont(EditorFont.toQFont());
+    m_editor->setFont(ToQFont(EditorFont));
     m_editor->setPaper(TColorToQColor(Background_color));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/conststrings.h"
 #include "core/utilitiesunit.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 
 #include <QAction>
 #include <QFileInfo>

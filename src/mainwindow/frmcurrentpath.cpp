@@ -2,7 +2,7 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/upathchange.h"
 
 #include <QAction>

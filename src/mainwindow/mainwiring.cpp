@@ -1,8 +1,8 @@
 #include "mainwindow/mainwiring.h"
 
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
-#include "core/octaveprocess.h"
+#include "core/octavesession.h"
 #include "editor/frmhistory.h"
 #include "mainwindow/actionstates.h"
 #include "mainwindow/unit1.h"
@@ -19,8 +19,8 @@ TActionState GatherActionState(TMainIDE *window)
     if (!window)
         return s;
     TconsoleFrame *console = window->consoleFrame;
-    s.OctaveRunning = console && console->octave()->IsRunning();
-    s.CommandRunning = console && console->CommandRunning;
+    s.OctaveRunning = window->Session && window->Session->IsRunning();
+    s.CommandRunning = window->Session && window->Session->CommandRunning;
     s.DebugMode = DebugMode;
     s.DebugStackNotEmpty = !DebugStackFrames.isEmpty();
     s.VariableCount = WorkspaceVariables.size();

@@ -5,7 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/vexmirastrings.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 
 #include <QApplication>
 #include <QDrag>

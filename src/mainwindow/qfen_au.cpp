@@ -3,7 +3,7 @@
 #include "ui_qfen_au.h"
 
 #include "core/uiseam.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

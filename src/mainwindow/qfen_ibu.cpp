@@ -1,4 +1,5 @@
 #include "mainwindow/qfen_ibu.h"
+#include "core/gui/qtcolor.h"
 
 #include "ui_qfen_ibu.h"
 
@@ -6,7 +7,7 @@
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include <QKeyEvent>
 

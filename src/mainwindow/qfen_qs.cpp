@@ -5,7 +5,7 @@
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 TquestionFRM::TquestionFRM(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TquestionFRM>())

@@ -1,10 +1,10 @@
 #include "mainwindow/ribbon.h"
 
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/unit1.h"

@@ -2,10 +2,13 @@
 // the variable commands, the panel layout, the shared dialogs and help.
 #include "mainwindow/ribbon.h"
 
+#include "core/octavesession.h"
+#include "core/gui/editorutils.h"
+
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -13,12 +16,12 @@
 #include "core/vexmirastrings.h"
 #include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
-#include "mainwindow/actionregistry.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/qfen_au.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 #include "mainwindow/unit1.h"
 
@@ -223,7 +226,7 @@ void TRibbon::C_evalselectionExecute()
     TconsoleFrame *c = m_window->consoleFrame;
     if (!c || !c->console()->hasSelectedText())
         return;
-    c->CommandRunning = true;
+    c->Session()->SetCommandRunning(true);
     SendOctaveCommandFlagged(c->console()->selectedText(), true);
 }
 
@@ -280,7 +283,7 @@ void TRibbon::cf_hexExecute() { sendConsoleFormat(QStringLiteral("hex"), false);
 void TRibbon::C_InterruptExecute()
 {
     if (m_window->consoleFrame)
-        m_window->consoleFrame->Interrupt();
+        m_window->consoleFrame->Session()->Interrupt();
 }
 
 void TRibbon::C_exportTxtExecute()

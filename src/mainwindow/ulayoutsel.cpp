@@ -3,7 +3,7 @@
 #include "ui_ulayoutsel.h"
 
 #include "core/uiseam.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 
 #include <QImage>

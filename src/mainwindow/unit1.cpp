@@ -1,7 +1,10 @@
 #include "mainwindow/unit1.h"
 
+#include "core/octavesession.h"
+#include "core/workspacesnapshot.h"
+
 #include "core/conststrings.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/helperscripts.h"
 #include "core/octaveprocess.h"
@@ -9,17 +12,16 @@
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "core/workspacesnapshot.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainwiring.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/uusericon.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/upathchange.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
@@ -88,7 +90,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame = new TCurrentPathFrame(m_host);
     CurrentPathFrame->CreatePathBar();
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
-    consoleFrame = new TconsoleFrame(m_host);
+    Session = new TOctaveSession(this);
+    consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->DoonCreate();
 
@@ -114,13 +117,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-    SnapshotRefreshHooks.SetCurrentFolder = [this](const QString &folder) { SetCurrentFolder(folder); };
+    connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     resize(1200, 800);
 }
 
 TMainIDE::~TMainIDE()
 {
-    SnapshotRefreshHooks.SetCurrentFolder = nullptr;
     if (MainIDE == this)
         MainIDE = nullptr;
 }
@@ -237,10 +239,11 @@ bool TMainIDE::FormCloseQuery()
 
 void TMainIDE::endOctave()
 {
-    consoleFrame->connectionlosttimer()->stop();
-    consoleFrame->readpipetimer()->stop();
-    consoleFrame->octave()->Shutdown();
-    CleanTempScriptsFolder();
+    Session->connectionlosttimer()->stop();
+    Session->readpipetimer()->stop();
+    Session->octave()->Shutdown();
+    if (!CleanTempScriptsFolder())
+        MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }
 
 bool TMainIDE::FormClose()
@@ -266,8 +269,9 @@ bool TMainIDE::FormClose()
     if (UserToolbar && AppSession)
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
-    if (AppSession)
-        AppSession->EndSession();
+    if (AppSession && !AppSession->EndSession())
+        MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')
+                   + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;
     return true;
 }

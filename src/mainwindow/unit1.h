@@ -7,6 +7,7 @@
 #include <exception>
 
 class TconsoleFrame;
+class TOctaveSession;
 class THistoryFrame;
 class TscriptsFrame;
 class TDirFilesFrame;
@@ -33,6 +34,8 @@ public:
     TVarViewFrame *VarViewFrame = nullptr;
     TCurrentPathFrame *CurrentPathFrame = nullptr;
     TconsoleFrame *consoleFrame = nullptr;
+    // The Octave session the console shows and the panels listen to.
+    TOctaveSession *Session = nullptr;
     bool SkipSettingsSave = false;
     int UserToolbarTipIndex = -1;
     Tmytoolbar *UserToolbar = nullptr;

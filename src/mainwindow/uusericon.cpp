@@ -2,7 +2,7 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/userpictures.h"
 
 #include "ui_usertoolbarform.h"

@@ -1,4 +1,5 @@
 #include "workspace/frmdirfiles.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"

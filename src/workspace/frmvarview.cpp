@@ -1,4 +1,5 @@
 #include "workspace/frmvarview.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"

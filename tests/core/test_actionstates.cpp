@@ -1,7 +1,7 @@
 // The action-state rules as tables of states with the enabled names they
 // must give, over a temporary folder of real files, and the timer setting
 // those states on registered actions and on the panels' own controls.
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/actionstates.h"
 
 #include <QAction>

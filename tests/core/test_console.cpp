@@ -1,11 +1,12 @@
 // The console panel against the real Octave child: connecting, the command
 // line, the protected output, prompt detection and a dying Octave.
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
+#include "core/octavesession.h"
 #include "core/uiseam.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ class TestConsole : public QObject
     bool atPrompt() const { return frame->LastLine() == ">>" && !CommandPending; }
     void connect()
     {
-        frame->ConnectToOctave();
+        frame->Session()->ConnectToOctave();
         QVERIFY(frame->octave()->IsRunning());
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("Welcome to Vexmira.") || text().contains("Vexmira_cest"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == ">>", 30000);
@@ -55,12 +56,12 @@ private slots:
             boxes << r.text;
             return int(mrNo);
         });
-        SetOctaveNotFoundHandler([this] {
-            ++notFoundAsked;
-            return int(mrNo);
-        });
         history.Lines.clear();
         frame = new TconsoleFrame;
+        frame->Session()->AskOctaveNotFound = [this] {
+            ++notFoundAsked;
+            return int(mrNo);
+        };
         frame->SetHistory(&history);
         frame->DoonCreate();
         frame->resize(800, 500);
@@ -74,7 +75,6 @@ private slots:
         delete frame;
         frame = nullptr;
         SetMessageHandler({});
-        SetOctaveNotFoundHandler({});
         SetOctaveInstallationPrefixes({});
         delete tmp;
     }
@@ -204,7 +204,7 @@ private slots:
         type("pause(60)");
         key(Qt::Key_Return);
         QTest::qWait(1500);
-        QVERIFY(frame->CommandRunning);
+        QVERIFY(frame->Session()->CommandRunning);
         key(Qt::Key_B, Qt::ControlModifier); // the interruption key
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 15000);
         QVERIFY(frame->octave()->IsRunning());
@@ -217,7 +217,7 @@ private slots:
         key(Qt::Key_Return);
         QTest::qWait(500);
         ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(!frame->readpipetimer()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->readpipetimer()->isActive(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
         // The watchdog asks once, and the setting is off afterwards.
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
@@ -250,11 +250,11 @@ private slots:
             Octave_executible = f.fileName();
         } else
             Octave_executible = "/bin/true";
-        frame->ConnectToOctave();
+        frame->Session()->ConnectToOctave();
         QCOMPARE(notFoundAsked, 1);
         QCOMPARE(boxes.size(), errorBoxes);
         QVERIFY(!frame->octave()->IsRunning());
-        QVERIFY(!frame->readpipetimer()->isActive());
+        QVERIFY(!frame->Session()->readpipetimer()->isActive());
     }
 
     void installationLookupFillsSetting()

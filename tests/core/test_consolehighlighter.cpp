@@ -1,4 +1,5 @@
-#include "core/consolelexer.h"
+#include "core/gui/consolelexer.h"
+#include "core/gui/qtcolor.h"
 #include "core/syn_console_highlighter.h"
 #include "core/tcolor.h"
 

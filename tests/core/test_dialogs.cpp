@@ -2,12 +2,12 @@
 // each dialog is shown without a modal loop and worked with QTest.
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/qfen_au.h"
 #include "mainwindow/qfen_ibu.h"
 #include "mainwindow/qfen_qs.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The command history's lines: adding, the roll-over and the recall.
 #include "core/globalvariables.h"
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include <QFile>
 #include <QTemporaryDir>

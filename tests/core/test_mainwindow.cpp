@@ -1,6 +1,7 @@
 // The main window: first show, the close sequence with a restart, dropped
 // files, and the exception handler.
 #include "core/globalvariables.h"
+#include "core/octavesession.h"
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
@@ -8,9 +9,9 @@
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/unit1.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
 #include "core/octaveprocess.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <QProcess>
 #include <csignal>
@@ -161,8 +162,8 @@ private slots:
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
         Startup_directory = tmp->path();
         TMainIDE w;
-        WireOctaveSession(w.consoleFrame);
-        w.consoleFrame->ConnectToOctave();
+        WireOctaveSession(w.Session, w.consoleFrame);
+        w.Session->ConnectToOctave();
         QVERIFY(w.consoleFrame->octave()->IsRunning());
         QFile out(QString::fromLocal8Bit(report));
         QVERIFY(out.open(QIODevice::WriteOnly));

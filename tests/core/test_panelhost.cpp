@@ -3,7 +3,7 @@
 // arrangement.
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 

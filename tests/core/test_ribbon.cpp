@@ -2,20 +2,21 @@
 // the actions send to Octave (and that Octave accepts them), shortcut
 // scoping, page switching and the handlers with logic of their own.
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/octavesession.h"
+#include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
-#include "mainwindow/actionregistry.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 #include "mainwindow/unit1.h"
 #include "workspace/frmdirfiles.h"
@@ -577,7 +578,7 @@ private slots:
         QVERIFY(ExecuteAction("C_evalselection"));
         QCOMPARE(recorder.texts(), QStringList{"a=1\n"});
         QVERIFY(CommandPending);
-        QVERIFY(w->consoleFrame->CommandRunning);
+        QVERIFY(w->Session->CommandRunning);
 
         // Cut: old output is only copied, the input loses the cut text.
         c->setSelection(0, 3, 0, 6);

@@ -161,19 +161,21 @@ private slots:
 
     void otherVersionAsks_data()
     {
-        QTest::addColumn<int>("reply");
+        QTest::addColumn<bool>("accept");
         QTest::addColumn<int>("expectedLines");
-        QTest::newRow("No keeps defaults") << int(mrNo) << 5000;
-        QTest::newRow("Yes reads the file") << int(mrYes) << 77;
+        QTest::newRow("not accepted keeps defaults") << false << 5000;
+        QTest::newRow("accepted reads the file") << true << 77;
     }
     void otherVersionAsks()
     {
-        QFETCH(int, reply);
+        // The settings code only reports the other version; the caller asks.
+        QFETCH(bool, accept);
         QFETCH(int, expectedLines);
         writeFile(ini, "[General]\nVersion=old\n[Connection]\nMaximum_console_lines=77\n");
-        answer = reply;
-        LoadSettings();
-        QCOMPARE(questionsAsked, 1);
+        QCOMPARE(LoadSettings(), TSettingsLoad::OtherVersion);
+        if (accept)
+            QCOMPARE(LoadSettings(true), TSettingsLoad::Loaded);
+        QCOMPARE(questionsAsked, 0);
         QCOMPARE(Maximum_console_lines, expectedLines);
         QCOMPARE(readFile(ini), QString("[General]\nVersion=old\n[Connection]\nMaximum_console_lines=77\n"));
     }

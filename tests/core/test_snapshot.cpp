@@ -1,6 +1,7 @@
 // The workspace snapshot: the reply parser, the refresh order, and the whole
 // road through the real Octave with Vexmira_GetVars.
 #include "core/executeoctavecommands.h"
+#include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
 #include "core/helperscripts.h"
@@ -74,7 +75,8 @@ class TestSnapshot : public QObject
     Q_OBJECT
 
     QTemporaryDir tmp;
-    QStringList calls; // the refresh hooks in the order they ran
+    QStringList calls; // the session's announcements in the order they came
+    TOctaveSession *session = nullptr;
 
     QString path(const QString &name) const { return tmp.filePath(name); }
     QString logText() const
@@ -91,17 +93,20 @@ private slots:
         qputenv("TMPDIR", tmp.path().toUtf8());
         QDir().mkpath(path("program"));
         AppSession = new TvexmiraSession(path("program"), path("config"));
-        TSnapshotRefreshHooks &h = SnapshotRefreshHooks;
-        h.RefreshFileList = [this](const QString &f) { calls << "files " + f; };
-        h.SetCurrentFolder = [this](const QString &f) { calls << "pathbar " + f; };
-        h.FillVariablesListView = [this]() { calls << "varlist"; };
-        h.UpdateDebugState = [this]() { calls << "debugstate"; };
-        h.UpdateDebugMarks = [this]() { calls << "debugmarks"; };
-        h.UpdateVarListButtons = [this]() { calls << "buttons"; };
+        // Two listeners of one announcement are both reached, in the order
+        // they connected: the file list before the path bar.
+        session = new TOctaveSession;
+        connect(session, &TOctaveSession::currentFolderChanged, this, [this](const QString &f) { calls << "files " + f; });
+        connect(session, &TOctaveSession::currentFolderChanged, this, [this](const QString &f) { calls << "pathbar " + f; });
+        connect(session, &TOctaveSession::variablesChanged, this, [this] { calls << "varlist"; });
+        connect(session, &TOctaveSession::debugStateChanged, this, [this] { calls << "debugstate"; });
+        connect(session, &TOctaveSession::debugMarksChanged, this, [this] { calls << "debugmarks"; });
+        connect(session, &TOctaveSession::snapshotApplied, this, [this] { calls << "buttons"; });
     }
     void cleanupTestCase()
     {
-        SnapshotRefreshHooks = TSnapshotRefreshHooks();
+        delete session;
+        session = nullptr;
         SetOctaveInput(nullptr);
         delete AppSession;
         AppSession = nullptr;

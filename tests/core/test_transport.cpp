@@ -344,11 +344,10 @@ private slots:
         if (foreignSubfolder)
             QDir().mkpath(folder + QStringLiteral("/zz"));
 
-        CleanTempScriptsFolder();
+        QCOMPARE(CleanTempScriptsFolder(), !foreignSubfolder);
 
         QCOMPARE(QFileInfo::exists(folder), foreignSubfolder);
-        QCOMPARE(boxes, foreignSubfolder ? QStringList{"Some of temporary files / folders cant be removed."}
-                                         : QStringList{});
+        QVERIFY(boxes.isEmpty()); // the caller warns
         QVERIFY(ReplyFolder().isEmpty());
     }
 

@@ -6,7 +6,7 @@
 #include "core/commandtable.h"
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 #include "mainwindow/uusericon.h"
 
 #include <QFile>

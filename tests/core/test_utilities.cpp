@@ -1,5 +1,6 @@
 // Shared helpers: error texts, file names, fields, sorting, grids, fonts.
 #include "core/utilitiesunit.h"
+#include "core/gui/editorutils.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,11 +129,11 @@ private slots:
         QTreeWidget a, b;
         fill(a, {{"b"}, {"C"}, {"a"}});
         fill(b, {{"y"}, {"x"}});
-        TvexmiraSession::SortListViewByColumn(&a, 0, false);
+        SortListViewByColumn(&a, 0, false);
         QCOMPARE(column0(a), (QStringList{"a", "b", "C"})); // first sort ascending, case ignored
-        TvexmiraSession::SortListViewByColumn(&a, 0, false);
+        SortListViewByColumn(&a, 0, false);
         QCOMPARE(column0(a), (QStringList{"C", "b", "a"}));
-        TvexmiraSession::SortListViewByColumn(&b, 0, false); // the next list's first sort goes the other way
+        SortListViewByColumn(&b, 0, false); // the next list's first sort goes the other way
         QCOMPARE(column0(b), (QStringList{"x", "y"}));
     }
 
@@ -141,7 +142,7 @@ private slots:
         ListSortDescending = false;
         QTreeWidget t;
         fill(t, {{"nine", "9"}, {"ten", "10"}, {"text", "n/a"}, {"zero", "0"}, {"missing"}});
-        TvexmiraSession::SortListViewByColumn(&t, 1, true);
+        SortListViewByColumn(&t, 1, true);
         const QStringList order = column0(t);
         QCOMPARE(order.mid(2), (QStringList{"zero", "nine", "ten"}));
         QVERIFY(order.indexOf("text") < 2 && order.indexOf("missing") < 2);

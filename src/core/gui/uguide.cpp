@@ -1,8 +1,8 @@
-#include "mainwindow/uguide.h"
+#include "core/gui/uguide.h"
 
 #include "ui_uguide.h"
 
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include <QKeyEvent>
 

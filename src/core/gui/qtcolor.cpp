@@ -1,6 +1,7 @@
-#include "core/tcolor.h"
+#include "core/gui/qtcolor.h"
 
 #include <QGuiApplication>
+#include <QFontDatabase>
 #include <QPalette>
 
 namespace {
@@ -82,3 +83,26 @@ int QColorToTColor(const QColor &c)
         return clNone;
     return RGBToColor(c.red(), c.green(), c.blue());
 }
+
+QFont ToQFont(const TEditorFont &font)
+{
+    QFont f;
+    if (font.Name.isEmpty() || font.Name.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0)
+        f = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+                : QFont();
+    else
+        f.setFamily(font.Name);
+    f.setPointSize(font.Size > 0 ? font.Size : 10);
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    if (font.Pitch == 2)
+        f.setFixedPitch(true);
+    if (font.Quality == 3)
+        f.setStyleStrategy(QFont::NoAntialias);
+    else if (font.Quality == 4 || font.Quality >= 5)
+        f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+

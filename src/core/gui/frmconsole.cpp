@@ -1,21 +1,23 @@
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
+#include "core/gui/editorutils.h"
+#include "core/gui/qtcolor.h"
 
 #include "core/commandtable.h"
-#include "core/consolelexer.h"
+#include "core/gui/consolelexer.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/gui/dialogseam.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "editor/historylines.h"
-#include "mainwindow/actionregistry.h"
-#include "mainwindow/uguide.h"
-#include "platform/octaveinstallations.h"
-#include "platform/processsnapshot.h"
+#include "core/historylines.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/uguide.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,13 +38,7 @@
 #include <QVBoxLayout>
 #include <csignal>
 
-TconsoleFrame::TConnectSteps TconsoleFrame::ConnectSteps;
-
 namespace {
-std::function<int(const QStringList &)> chooserHandler;
-std::function<int()> notFoundHandler;
-QStringList installationPrefixes;
-TRunningProcesses ProcessesBefore, ProcessesAfter;
 void fillFormatMenu(QMenu *menu, const QString &bitCaption);
 
 bool exactlyCtrl(Qt::KeyboardModifiers m)
@@ -70,10 +66,6 @@ const char *const octaveActionNames[] = {
     "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
     "VL_showSelectedinVariableViewer", "DF_addtoPaths", "Toolbtn_debugStack"};
 }
-
-void SetOctaveChooserHandler(std::function<int(const QStringList &)> handler) { chooserHandler = std::move(handler); }
-void SetOctaveNotFoundHandler(std::function<int()> handler) { notFoundHandler = std::move(handler); }
-void SetOctaveInstallationPrefixes(const QStringList &prefixes) { installationPrefixes = prefixes; }
 
 void EnableOctaveActions(bool enabled)
 {
@@ -103,8 +95,6 @@ void EnableOctaveActions(bool enabled)
 
 int ChooseOctaveInstallation(const QStringList &displayLines)
 {
-    if (chooserHandler)
-        return chooserHandler(displayLines);
     QDialog form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("octaveregform"));
     form.setWindowTitle(rsquestion);
@@ -120,13 +110,11 @@ int ChooseOctaveInstallation(const QStringList &displayLines)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
     layout->addWidget(buttons);
-    return form.exec() == QDialog::Accepted ? combo->currentIndex() : -1;
+    return ExecDialog(form) == mrOk ? combo->currentIndex() : -1;
 }
 
 int AskOctaveNotFound()
 {
-    if (notFoundHandler)
-        return notFoundHandler();
     QDialog form(QApplication::activeWindow());
     form.setObjectName(QStringLiteral("octavesearchdlg"));
     form.setWindowTitle(rsquestion);
@@ -139,29 +127,16 @@ int AskOctaveNotFound()
         QPushButton *b = buttons->addButton(text, QDialogButtonBox::ActionRole);
         QObject::connect(b, &QPushButton::clicked, &form, [&form, &result, value] {
             result = value;
-            form.accept();
+            form.done(mrOk);
         });
     };
     add(QStringLiteral("Yes"), mrYes);
     add(QStringLiteral("Download"), mrOk);
     add(QStringLiteral("No"), mrNo);
     layout->addWidget(buttons);
-    if (form.exec() != QDialog::Accepted)
+    if (ExecDialog(form) != mrOk)
         return mrCancel;
     return result;
-}
-
-QString FindOctaveInRegistry()
-{
-    const QList<OctaveInstallation> found = installationPrefixes.isEmpty()
-        ? FindOctaveInstallations()
-        : FindOctaveInstallations(installationPrefixes);
-    if (found.isEmpty())
-        return QString();
-    if (found.size() == 1)
-        return found.first().executable;
-    const int index = ChooseOctaveInstallation(OctaveInstallationDisplayLines(found));
-    return (index >= 0 && index < found.size()) ? found.at(index).executable : QString();
 }
 
 // ---- the editor ----------------------------------------------------------------
@@ -266,7 +241,8 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 
 // ---- the panel -------------------------------------------------------------------
 
-TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
+TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
+    : QWidget(parent), m_session(session ? session : new TOctaveSession(this))
 {
     setObjectName(QStringLiteral("consoleFrame"));
     setWindowTitle(rsconsole);
@@ -302,25 +278,35 @@ TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
     m_statusBar->addWidget(m_statusLabel, 1);
     layout->addWidget(m_statusBar);
 
-    m_octave = new TOctaveProcess(this);
-    m_octave->setObjectName(QStringLiteral("octave"));
-
-    m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
-    m_readpipetimer.setInterval(10);
-    m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
-    m_hidertimer.setInterval(5000);
-    m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
-    m_connectionlosttimer.setInterval(3000);
     m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
 
-    connect(&m_readpipetimer, &QTimer::timeout, this, &TconsoleFrame::readpipetimerTimer);
-    connect(&m_hidertimer, &QTimer::timeout, this, &TconsoleFrame::hidertimerTimer);
-    connect(&m_connectionlosttimer, &QTimer::timeout, this, &TconsoleFrame::connectionlosttimerTimer);
-    // Output also arrives between ticks; reading it at once keeps the poll's
-    // work small and the console current.
-    connect(m_octave->Process(), &QProcess::readyRead, this, [this] {
-        if (m_readpipetimer.isActive())
-            readpipetimerTimer();
+    // The console is the display whose last line the output continues.
+    m_session->DisplayedLastLine = [this](QString &line) {
+        const int n = lineCount();
+        if (n == 0)
+            return false;
+        line = lineText(n - 1);
+        return true;
+    };
+    connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
+    connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
+        if (atPrompt)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    });
+    connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
+    connect(m_session, &TOctaveSession::connected, this, [] { EnableOctaveActions(true); });
+    connect(m_session, &TOctaveSession::disconnected, this, [] { EnableOctaveActions(false); });
+    // The connection's questions, unless the owner of the session answers them.
+    if (!m_session->ChooseInstallation)
+        m_session->ChooseInstallation = ChooseOctaveInstallation;
+    if (!m_session->AskOctaveNotFound)
+        m_session->AskOctaveNotFound = ::AskOctaveNotFound;
+    connect(m_session, &TOctaveSession::searchOctaveRequested, this,
+            [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
+    connect(m_session, &TOctaveSession::connecting, this, [this] {
+        if (m_history)
+            m_history->AddLine(QStringLiteral("%  Session Started ")
+                               + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     });
 
     m_console->onKeyDown = [this](QKeyEvent *e) {
@@ -346,19 +332,21 @@ TconsoleFrame::TconsoleFrame(QWidget *parent) : QWidget(parent)
     m_formatPopup = new QMenu(this);
     m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
     connect(m_formatPopup, &QMenu::aboutToShow, this, [this] { fillFormatMenu(m_formatPopup, QStringLiteral("Bit")); });
-    SetOctaveInput(m_octave);
 }
 
 TconsoleFrame::~TconsoleFrame()
 {
-    if (OctaveInput() == m_octave)
-        SetOctaveInput(nullptr);
+    // The session may outlive its display.
+    if (m_session->parent() != this)
+        m_session->DisplayedLastLine = nullptr;
 }
+
+TOctaveProcess *TconsoleFrame::octave() const { return m_session->octave(); }
 
 void TconsoleFrame::SetupHighlighter()
 {
     m_lexer = new TConsoleLexer(m_console);
-    m_lexer->setDefaultFont(EditorFont.toQFont());
+    m_lexer->setDefaultFont(ToQFont(EditorFont));
     m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
     m_lexer->setDefaultPaper(TColorToQColor(Background_color));
     m_console->setLexer(m_lexer);
@@ -368,143 +356,14 @@ void TconsoleFrame::SetupHighlighter()
 void TconsoleFrame::DoonCreate()
 {
     SetupHighlighter();
-    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
-    m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
-    const QFont font = EditorFont.toQFont();
+    m_session->ApplySettings();
+    const QFont font = ToQFont(EditorFont);
     m_console->setFont(font);
     m_console->setColor(TColorToQColor(IdentifierColor));
     m_console->setPaper(TColorToQColor(Background_color));
-    UpdateStatusText(QString());
+    m_session->UpdateStatusText(QString());
     if (GuideMessages)
         GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);
-}
-
-// ---- connecting ----------------------------------------------------------------
-
-void TconsoleFrame::SendPrompts()
-{
-    SendOctaveCommand(FormatStr2(GetOctaveCommand(37), QuoteOctaveString(Octave_prompt),
-                                 QuoteOctaveString(Octave_prompt2)));
-}
-
-void TconsoleFrame::ConnectToOctave()
-{
-    ProcessesBefore.clear();
-    if (AppSession)
-        AppSession->LogText(QStringLiteral("Connecting to Octave..."));
-    SnapshotOctaveProcesses(ProcessesBefore);
-    m_hidertimer.start();
-    if (m_history)
-        m_history->AddLine(QStringLiteral("%  Session Started ")
-                           + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
-    const int priority = Octave_priority;
-    const QString switches = BuildOctaveSwitches(NoinitialFile, Use_Custom_StartUp_Option, Custom_StartUp_Option,
-                                                 Silent_connection);
-
-    if (!QFileInfo(Octave_executible).isFile())
-        Octave_executible = FindOctaveInRegistry();
-    QString version;
-    const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
-    if (!usable) {
-        if (QFileInfo(Octave_executible).isFile())
-            MessageDlg(rserror, QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(Octave_executible),
-                       mtError, mbOK);
-        const int answer = AskOctaveNotFound();
-        if (answer == mrOk)
-            OpenUrlExternally(Octave_download_page);
-        else if (answer == mrYes)
-            ExecuteAction(QStringLiteral("P_searchoctave"));
-        return;
-    }
-
-    m_statusLabel->setText(QStringLiteral("Connection is being established with Octave..."));
-    m_decoder = TOutputDecoder();
-    m_lastLineOpen = false;
-    m_readpipetimer.start();
-    if (!m_octave->Start(Octave_executible, switches, priority)) {
-        m_readpipetimer.stop();
-        MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
-                   mtError, mbOK);
-        UpdateStatusText(QString());
-        return;
-    }
-    SetOctaveInput(m_octave);
-    if (ConnectSteps.startServer)
-        ConnectSteps.startServer(m_octave->ProcessId());
-    // Ctrl+C in a terminal that started the IDE must not end it; interrupting
-    // Octave goes through the console key instead.
-    if (std::signal(SIGINT, SIG_IGN) == SIG_ERR)
-        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
-    ProcessesAfter.clear();
-    SnapshotOctaveProcesses(ProcessesAfter);
-    m_hidertimer.start();
-    SendPrompts();
-    if (ConnectSteps.prepareHelperScripts)
-        ConnectSteps.prepareHelperScripts();
-    if (ConnectSteps.setMissingFunctionHook)
-        ConnectSteps.setMissingFunctionHook();
-    if (ConnectSteps.runPluginExecutables)
-        ConnectSteps.runPluginExecutables(ConnectSteps.serverName ? ConnectSteps.serverName() : QString());
-    if (ConnectSteps.enabledPluginScriptFolders)
-        for (const QString &folder : ConnectSteps.enabledPluginScriptFolders())
-            if (QFileInfo(folder).isDir())
-                AddOctavePath(folder);
-    if (ConnectSteps.addUserPaths)
-        ConnectSteps.addUserPaths(Silent_connection);
-    if (ConnectSteps.requestOctaveInfo)
-        ConnectSteps.requestOctaveInfo();
-    const bool startupExists = QFileInfo(Startup_directory).isDir();
-    if (startupExists)
-        ChangeOctaveDir(Startup_directory);
-    SendOctaveCommand(GetString(110));
-    if (ConnectSteps.requestVariables)
-        ConnectSteps.requestVariables();
-    if (Silent_connection)
-        SendOctaveCommand(GetString(111));
-    SendOctaveCommand(GetOctaveCommand(36));
-    if (!startupExists)
-        SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
-                          + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));
-    if (AppSession)
-        AppSession->LogText(QStringLiteral("Connection process ended."));
-    if (ConnectSteps.openCommandLineFiles)
-        ConnectSteps.openCommandLineFiles();
-    m_connectionlosttimer.setInterval(std::max(1, Connectioncheckfreq));
-    m_connectionlosttimer.start();
-}
-
-void TconsoleFrame::ConnectionEstablished()
-{
-    UpdateStatusText(QStringLiteral("Connection established."));
-    EnableOctaveActions(true);
-}
-
-void TconsoleFrame::Interrupt()
-{
-    if (CommandRunning)
-        m_octave->Interrupt();
-}
-
-void TconsoleFrame::hidertimerTimer()
-{
-    if (HideOctaveWindow())
-        m_hidertimer.stop();
-    else
-        m_hidertimer.start();
-}
-
-void TconsoleFrame::connectionlosttimerTimer()
-{
-    if (m_octave->IsRunning() || !Connectioncheck)
-        return;
-    Connectioncheck = false;
-    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
-                   mtConfirmation, mbYes | mbNo) == mrYes) {
-        MessageDlg(rswarning,
-                   QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
-                   mtWarning, mbOK);
-        ConnectToOctave();
-    }
 }
 
 // ---- output --------------------------------------------------------------------
@@ -560,19 +419,9 @@ void TconsoleFrame::moveCaretToEnd()
     m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
 }
 
-QString TconsoleFrame::CurrentPrompt() const
-{
-    return DebugMode ? Debugstring : Octave_prompt;
-}
+QString TconsoleFrame::CurrentPrompt() const { return m_session->CurrentPrompt(); }
 
-bool TconsoleFrame::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
-bool TconsoleFrame::StartsWithDebugPrompt(const QString &text) const { return text.startsWith(Debugstring); }
-
-bool TconsoleFrame::IsPromptAtLastLine() const
-{
-    const QString last = LastLine();
-    return StartsWithPrompt(last) || StartsWithDebugPrompt(last);
-}
+bool TconsoleFrame::IsPromptAtLastLine() const { return m_session->IsPromptLine(LastLine()); }
 
 QString TconsoleFrame::TextBeforeCaret() const
 {
@@ -586,26 +435,17 @@ QString TconsoleFrame::TextBeforeCaret() const
 bool TconsoleFrame::CaretAboveOutputEnd() const { return OutputEndY < caretLine(); }
 bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine(); }
 
-void TconsoleFrame::UpdateStatusText(const QString &text)
-{
-    m_statusLabel->setText(IsOctaveRunning() ? text : QStringLiteral("Disconnected"));
-}
-
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
 
-void TconsoleFrame::Buffer_write(QString &chunk)
+void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 {
-    const int n = lineCount();
-    const TBufferWriteResult r = ConsoleBufferWrite(n > 0, n > 0 ? lineText(n - 1) : QString(), CurrentPrompt(),
-                                                    chunk, SwallowPrompt, m_lastLineOpen);
-    chunk.clear();
     if (!r.changed)
         return;
-    m_lastLineOpen = r.endsOpen;
+    const int n = lineCount();
     // One edit per chunk: the last line's replacement and the new lines together.
     QString tail;
     long from = textLength();
-    if (r.replaceLast) {
+    if (r.replaceLast && n > 0) {
         from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
         tail = r.newLastLine;
         for (const QString &l : r.addedLines)
@@ -623,14 +463,9 @@ void TconsoleFrame::Buffer_write(QString &chunk)
                              bytes.constData());
 }
 
-bool TconsoleFrame::DoStuffForProcess()
+void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
-    if (m_octave->BytesAvailable() <= 0)
-        return false;
-    QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
-    if (chunk.isEmpty())
-        return false;
-    Buffer_write(chunk);
+    Buffer_write(r);
     enforceLineLimit();
     if (PendingInputStart != -1) {
         InputStart = std::min(PendingInputStart, textLength());
@@ -644,8 +479,6 @@ bool TconsoleFrame::DoStuffForProcess()
     OutputEndY = caretLine();
     if (m_history)
         m_history->RecallIndex = 0;
-    CommandRunning = !IsPromptAtLastLine();
-    return true;
 }
 
 void TconsoleFrame::enforceLineLimit()
@@ -657,43 +490,9 @@ void TconsoleFrame::enforceLineLimit()
     m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(last.size()), last.constData());
 }
 
-void TconsoleFrame::readpipetimerTimer()
-{
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
-        m_readpipetimer.stop();
-        EnableOctaveActions(false);
-        CommandRunning = false;
-        UpdateStatusText(QString());
-        return;
-    }
-    bool got = DoStuffForProcess();
-
-    if (CommandPending) {
-        const QString t = TrimBlanks(LastLine());
-        const bool match = t == Debugstring || t == Octave_prompt;
-        if (match) {
-            CommandPending = false;
-            UpdateStatusText(QStringLiteral("Ready"));
-            // The snapshot request's own prompt is the one to drop.
-            if (ConnectSteps.requestVariables) {
-                SwallowPrompt = true;
-                ConnectSteps.requestVariables();
-            }
-        } else {
-            UpdateStatusText(QStringLiteral("Busy"));
-        }
-        got = match;
-    }
-    if (got) {
-        const QString last = LastLine();
-        if (last == Octave_prompt || last == Debugstring)
-            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
-    }
-}
-
 void TconsoleFrame::ClearConsole()
 {
-    m_lastLineOpen = false;
+    m_session->DisplayCleared();
     m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     moveCaretToEnd();
     InputStart = 0;
@@ -781,7 +580,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return 0;
     // 2. The interruption key.
     if (exactlyCtrl(shift) && key == Interruption_key) {
-        Interrupt();
+        m_session->Interrupt();
         return 0;
     }
     // 3. A modifier key alone.
@@ -821,17 +620,15 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         }
         if (!command.isEmpty()) {
             m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-            m_lastLineOpen = false;
+            m_session->LineEnded();
             moveCaretToEnd();
             OutputEndX = caretColumn();
             OutputEndY = caretLine();
-            CommandPending = true;
-            CommandRunning = true;
             if (m_history) {
                 m_history->RecallIndex = 1;
                 m_history->AddLine(command);
             }
-            SendOctaveCommand(command);
+            m_session->SendUserCommand(command);
         } else {
             SendOctaveCommand(command);
         }
@@ -898,7 +695,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    m_session->UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
     if (shift & Qt::ShiftModifier) {
         if ((key == 35 || key == 36) && m_console->selectedText().startsWith(Octave_prompt)) {
             int lineFrom, indexFrom, lineTo, indexTo;

@@ -16,6 +16,7 @@ class QLabel;
 class QToolBar;
 class TConsoleLexer;
 class TOctaveProcess;
+class TOctaveSession;
 class THistoryLines;
 class TSynDemoHl;
 
@@ -52,30 +53,22 @@ class TconsoleFrame : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TconsoleFrame(QWidget *parent = nullptr);
+    // Shows the given session; without one the console makes and owns its own.
+    explicit TconsoleFrame(QWidget *parent = nullptr, TOctaveSession *session = nullptr);
     ~TconsoleFrame() override;
 
     void DoonCreate();
     void SetupHighlighter();
 
-    // The connection.
-    void ConnectToOctave();
-    void ConnectionEstablished();
-    void SendPrompts();
-    void Interrupt();
-    TOctaveProcess *octave() const { return m_octave; }
+    TOctaveSession *Session() const { return m_session; }
+    TOctaveProcess *octave() const;
 
-    // The output poll and its parts.
-    void readpipetimerTimer();
-    bool DoStuffForProcess();
-    void Buffer_write(QString &chunk);
-    void UpdateStatusText(const QString &text);
+    // The session's output written into the editor.
+    void Buffer_write(const TBufferWriteResult &r);
     QString StatusText() const;
 
     QString LastLine() const;
     bool IsPromptAtLastLine() const;
-    bool StartsWithPrompt(const QString &text) const;
-    bool StartsWithDebugPrompt(const QString &text) const;
     QString TextBeforeCaret() const;
     bool CaretAboveOutputEnd() const;
     bool CaretOnOutputEnd() const;
@@ -94,9 +87,6 @@ public:
     void PasteClipboard();
 
     QsciScintilla *console() const { return m_console; }
-    QTimer *readpipetimer() { return &m_readpipetimer; }
-    QTimer *connectionlosttimer() { return &m_connectionlosttimer; }
-    QTimer *hidertimer() { return &m_hidertimer; }
 
     // The command history the console adds to and recalls from.
     void SetHistory(THistoryLines *history) { m_history = history; }
@@ -104,8 +94,6 @@ public:
 
     // Fields.
     QString RecalledText;
-    bool CommandRunning = false;
-    bool SwallowPrompt = false;
     int OutputEndX = 1;  // caret column, 1-based
     int OutputEndY = 0;  // caret line, 0-based
     int InputStart = 0;  // document position where the input begins
@@ -114,24 +102,8 @@ public:
     int PendingInputStart = -1;
     int GuideTipIndex = -1;
 
-    // Installed by the program: what the connect sequence does once the
-    // process runs (server, helper scripts, paths, first snapshot). Unset
-    // steps are skipped.
-    struct TConnectSteps {
-        std::function<void(qint64 pid)> startServer;
-        std::function<void()> prepareHelperScripts;
-        std::function<void()> setMissingFunctionHook;
-        std::function<void(const QString &serverName)> runPluginExecutables;
-        std::function<QStringList()> enabledPluginScriptFolders;
-        std::function<void(bool silent)> addUserPaths;
-        std::function<void()> requestOctaveInfo;
-        std::function<void()> requestVariables;
-        std::function<void()> openCommandLineFiles;
-        std::function<QString()> serverName;
-    };
-    static TConnectSteps ConnectSteps;
-
 private:
+    void outputReceived(const TBufferWriteResult &r);
     int lineCount() const;
     QString lineText(int line) const;
     int caretLine() const;
@@ -144,9 +116,8 @@ private:
     int promptProtection(int key);
     void enforceLineLimit();
     void showContextMenu(const QPoint &pos);
-    void connectionlosttimerTimer();
-    void hidertimerTimer();
 
+    TOctaveSession *m_session = nullptr;
     TConsoleEditor *m_console = nullptr;
     TConsoleLexer *m_lexer = nullptr;
     QStatusBar *m_statusBar = nullptr;
@@ -154,14 +125,8 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
-    TOctaveProcess *m_octave = nullptr;
     THistoryLines *m_history = nullptr;
-    QTimer m_readpipetimer;
-    QTimer m_connectionlosttimer;
-    QTimer m_hidertimer;
     QTimer m_rdtm;
-    TOutputDecoder m_decoder;
-    bool m_lastLineOpen = false; // the last read ended inside a line of output
 };
 
 // The console's number-format actions, in menu order.
@@ -169,14 +134,8 @@ const QStringList &ConsoleFormatActionNames();
 
 // Enables or disables the actions and controls that need Octave.
 void EnableOctaveActions(bool enabled);
-// Shows the chooser of several Octave installations; the chosen index or -1.
+// The two connection dialogs, shown through the dialog seam: the chooser of
+// several Octave installations (the chosen index or -1) and the three-way
+// question when no Octave was found (1 Download, 6 Yes, 7 No).
 int ChooseOctaveInstallation(const QStringList &displayLines);
-// The three-way question when no Octave was found: 1 Download, 6 Yes, 7 No.
 int AskOctaveNotFound();
-// The Octave executable of the installations found on this machine, or "".
-QString FindOctaveInRegistry();
-
-// Test seams for the two connection dialogs.
-void SetOctaveChooserHandler(std::function<int(const QStringList &)> handler);
-void SetOctaveNotFoundHandler(std::function<int()> handler);
-void SetOctaveInstallationPrefixes(const QStringList &prefixes); // empty: the machine's own

@@ -1,4 +1,4 @@
-#include "mainwindow/actionregistry.h"
+#include "core/gui/actionregistry.h"
 
 #include <QAction>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "mainwindow/dialogseam.h"
+#include "core/gui/dialogseam.h"
 
 #include "core/uiseam.h"
 

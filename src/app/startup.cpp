@@ -1,8 +1,13 @@
-#include "core/startup.h"
+#include "app/startup.h"
+#include "core/gui/editorutils.h"
 
 #include "core/executeoctavecommands.h"
-#include "core/frmconsole.h"
+#include "core/gui/frmconsole.h"
+#include "core/octavesession.h"
 #include "core/globalvariables.h"
+#include "core/uiseam.h"
+#include "core/vexmirastrings.h"
+#include "core/gui/widgetservices.h"
 #include "core/helperscripts.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
@@ -45,21 +50,24 @@ private:
 };
 }
 
-void WireOctaveSession(TconsoleFrame *console)
+void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
 {
-    TconsoleFrame::TConnectSteps &s = TconsoleFrame::ConnectSteps;
-    s.startServer = [](qint64 pid) {
+    // The connect sequence's steps, in the order the session announces them.
+    QObject::connect(session, &TOctaveSession::processStarted, session, [](qint64 pid) {
         if (CommunicationServer)
             CommunicationServer->StartOctaveServer(pid);
-    };
-    s.serverName = [] { return CommunicationServer ? CommunicationServer->serverName() : QString(); };
-    s.prepareHelperScripts = [] { PrepareHelperScripts(Scriptsfolder); };
-    s.setMissingFunctionHook = [] { SetMissingFunctionHook(); };
-    s.addUserPaths = [](bool silent) { AddUserPaths(silent); };
-    s.requestOctaveInfo = [] { RequestOctaveInfo(); };
-    s.requestVariables = [] { RequestVariables(); };
+    });
+    QObject::connect(session, &TOctaveSession::helperScriptsNeeded, session, [] {
+        const THelperScriptsFailure failure = PrepareHelperScripts(Scriptsfolder);
+        if (failure.Failed())
+            ShowFileIOError(failure.ClassName, failure.Message);
+    });
+    QObject::connect(session, &TOctaveSession::missingFunctionHookNeeded, session, [] { SetMissingFunctionHook(); });
+    QObject::connect(session, &TOctaveSession::userPathsNeeded, session, [](bool silent) { AddUserPaths(silent); });
+    QObject::connect(session, &TOctaveSession::octaveInfoNeeded, session, [] { RequestOctaveInfo(); });
+    QObject::connect(session, &TOctaveSession::variablesNeeded, session, [] { RequestVariables(); });
     SetWordHandler(QStringLiteral("clc"), [console](const QString &) { console->ClearConsole(); });
-    SetWordHandler(QStringLiteral("Vexmira_cest"), [console](const QString &) { console->ConnectionEstablished(); });
+    SetWordHandler(QStringLiteral("Vexmira_cest"), [session](const QString &) { session->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
     SetWordHandler(QStringLiteral("Vexmira_m2"), [](const QString &file) { GetVarsReply(file); });
     SetFileServerHandler([](const QString &file) {
@@ -74,14 +82,17 @@ void WireOctaveSession(TconsoleFrame *console)
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
+    InstallWidgetServices();
     InitializeIPCServers();
-    InitializeGlobals();
+    if (InitializeGlobals() == TSettingsLoad::OtherVersion
+        && MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) == mrYes)
+        LoadSettings(true);
 
     QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
     auto *window = new TMainIDE;
     window->CommandLineFiles = arguments;
-    WireOctaveSession(window->consoleFrame);
-    TconsoleFrame::ConnectSteps.openCommandLineFiles = [window] { window->OpenCommandLineFiles(); };
+    WireOctaveSession(window->Session, window->consoleFrame);
+    QObject::connect(window->Session, &TOctaveSession::connectSequenceEnded, window, &TMainIDE::OpenCommandLineFiles);
 
     splashform = new Tsplashform;
     splashform->show();
@@ -94,7 +105,7 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     }
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
-        window->consoleFrame->ConnectToOctave();
+        window->Session->ConnectToOctave();
     StartupComplete = true;
     window->showMaximized();
     return window;

@@ -1,4 +1,4 @@
-#include "editor/historylines.h"
+#include "core/historylines.h"
 
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"

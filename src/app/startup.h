@@ -12,6 +12,7 @@ TMainIDE *StartVexmira(const QStringList &arguments);
 void EndVexmira(TMainIDE *window);
 
 class TconsoleFrame;
-// Connects the console to the message servers, the helper scripts and the
-// workspace snapshot.
-void WireOctaveSession(TconsoleFrame *console);
+class TOctaveSession;
+// Connects the session's connect steps to the message servers, the helper
+// scripts and the workspace snapshot, and the replies to the console.
+void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console);

@@ -1,4 +1,5 @@
-#include "core/consolelexer.h"
+#include "core/gui/consolelexer.h"
+#include "core/gui/qtcolor.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,4 +1,4 @@
-#include "core/synexporterhtml.h"
+#include "core/gui/synexporterhtml.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

@@ -1,0 +1,20 @@
+// The shared helpers that work on widgets: editors, grids, lists and the
+// standard buttons.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QTreeWidget;
+class QAbstractItemView;
+class QsciScintilla;
+
+// Sorts a list view's rows by a column's text, flipping ListSortDescending.
+void SortListViewByColumn(QTreeWidget *list, int column, bool numeric);
+bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor);
+void RelabelStandardButtons();
+void SaveEditorAsHtml(QsciScintilla *editor);
+void SaveEditorAsText(QsciScintilla *editor);
+// Selected rectangle of a grid as text (tab between cells, CR LF between rows).
+void CopyGridSelection(QAbstractItemView *grid, bool clear);
+void ChangeFontSize(QWidget *control, int step);

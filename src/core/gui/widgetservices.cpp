@@ -1,0 +1,107 @@
+// The real message box, file dialog and desktop opener behind the dialog
+// seams, and the other services the widget layer gives the core.
+#include "core/gui/widgetservices.h"
+
+#include "core/globalvariables.h"
+#include "core/uiseam.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+QWidget *dialogParent() { return QApplication::activeWindow(); }
+
+int showMessageBox(const MessageRequest &r)
+{
+    const QString &caption = r.caption;
+    const QString &text = r.text;
+    const TMsgDlgType type = r.type;
+    const int buttons = r.buttons;
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (type) {
+    case mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case mtError: box.setIcon(QMessageBox::Critical); break;
+    case mtInformation: box.setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct Map { int bit; QMessageBox::StandardButton qt; int result; };
+    static const Map map[] = {
+        {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
+        {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
+        {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
+        {mbIgnore, QMessageBox::Ignore, mrIgnore}};
+    QMessageBox::StandardButtons set;
+    for (const Map &m : map)
+        if (buttons & m.bit)
+            set |= m.qt;
+    if (!set)
+        set = QMessageBox::Ok;
+    box.setStandardButtons(set);
+    const int pressed = box.exec();
+    for (const Map &m : map)
+        if (pressed == m.qt)
+            return m.result;
+    return (buttons & mbCancel) ? mrCancel : ((buttons & mbNo) ? mrNo : mrCancel);
+}
+
+
+QStringList showFileDialog(const FileDialogRequest &request)
+{
+    QFileDialog dialog(dialogParent(), request.caption, request.initialDir,
+                       ConvertDialogFilter(request.filter));
+    QString ext = request.defaultExt;
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    if (!ext.isEmpty())
+        dialog.setDefaultSuffix(ext);
+    switch (request.kind) {
+    case FileDialogRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogRequest::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogRequest::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+
+void openUrl(const QString &fileOrAddress)
+{
+    const QUrl url = QFileInfo(fileOrAddress).isAbsolute() || QFileInfo::exists(fileOrAddress)
+        ? QUrl::fromLocalFile(QFileInfo(fileOrAddress).absoluteFilePath())
+        : QUrl(fileOrAddress);
+    QDesktopServices::openUrl(url);
+}
+
+QString probeDefaultFontName()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char *name : {"Consolas", "Courier New"})
+        if (families.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+            return QString::fromLatin1(name);
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+}
+
+void InstallWidgetServices()
+{
+    SetDefaultDialogHandlers(showMessageBox, showFileDialog, openUrl);
+    DefaultFontNameProbe = probeDefaultFontName;
+}

@@ -1,0 +1,344 @@
+#include "core/octavesession.h"
+
+#include "core/commandtable.h"
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
+#include "core/variablecommands.h"
+#include "core/vexmirastrings.h"
+#include "core/workspacesnapshot.h"
+#include "platform/octaveinstallations.h"
+#include "platform/processsnapshot.h"
+
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QPointer>
+#include <csignal>
+
+namespace {
+QStringList installationPrefixes;
+TRunningProcesses ProcessesBefore, ProcessesAfter;
+QPointer<TOctaveSession> currentSession;
+}
+
+void SetOctaveInstallationPrefixes(const QStringList &prefixes) { installationPrefixes = prefixes; }
+
+TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("octaveSession"));
+    m_octave = new TOctaveProcess(this);
+    m_octave->setObjectName(QStringLiteral("octave"));
+
+    m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
+    m_readpipetimer.setInterval(10);
+    m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
+    m_hidertimer.setInterval(5000);
+    m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
+    m_connectionlosttimer.setInterval(3000);
+
+    connect(&m_readpipetimer, &QTimer::timeout, this, &TOctaveSession::readpipetimerTimer);
+    connect(&m_hidertimer, &QTimer::timeout, this, &TOctaveSession::hidertimerTimer);
+    connect(&m_connectionlosttimer, &QTimer::timeout, this, &TOctaveSession::connectionlosttimerTimer);
+    // Output also arrives between ticks; reading it at once keeps the poll's
+    // work small and the console current.
+    connect(m_octave->Process(), &QProcess::readyRead, this, [this] {
+        if (m_readpipetimer.isActive())
+            readpipetimerTimer();
+    });
+    SetOctaveInput(m_octave);
+    currentSession = this;
+}
+
+TOctaveSession::~TOctaveSession()
+{
+    if (OctaveInput() == m_octave)
+        SetOctaveInput(nullptr);
+}
+
+TOctaveSession *TOctaveSession::Current() { return currentSession.data(); }
+
+bool TOctaveSession::IsRunning() const { return m_octave->IsRunning(); }
+
+void TOctaveSession::ApplySettings()
+{
+    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
+    m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
+}
+
+// ---- connecting ----------------------------------------------------------------
+
+QString TOctaveSession::findOctaveInRegistry()
+{
+    const QList<OctaveInstallation> found = installationPrefixes.isEmpty()
+        ? FindOctaveInstallations()
+        : FindOctaveInstallations(installationPrefixes);
+    if (found.isEmpty())
+        return QString();
+    if (found.size() == 1)
+        return found.first().executable;
+    const int index = ChooseInstallation ? ChooseInstallation(OctaveInstallationDisplayLines(found)) : -1;
+    return (index >= 0 && index < found.size()) ? found.at(index).executable : QString();
+}
+
+void TOctaveSession::SendPrompts()
+{
+    SendOctaveCommand(FormatStr2(GetOctaveCommand(37), QuoteOctaveString(Octave_prompt),
+                                 QuoteOctaveString(Octave_prompt2)));
+}
+
+void TOctaveSession::ConnectToOctave()
+{
+    ProcessesBefore.clear();
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Connecting to Octave..."));
+    SnapshotOctaveProcesses(ProcessesBefore);
+    m_hidertimer.start();
+    emit connecting();
+    const int priority = Octave_priority;
+    const QString switches = BuildOctaveSwitches(NoinitialFile, Use_Custom_StartUp_Option, Custom_StartUp_Option,
+                                                 Silent_connection);
+
+    if (!QFileInfo(Octave_executible).isFile())
+        Octave_executible = findOctaveInRegistry();
+    QString version;
+    const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
+    if (!usable) {
+        if (QFileInfo(Octave_executible).isFile())
+            MessageDlg(rserror, QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(Octave_executible),
+                       mtError, mbOK);
+        const int answer = AskOctaveNotFound ? AskOctaveNotFound() : int(mrNo);
+        if (answer == mrOk)
+            OpenUrlExternally(Octave_download_page);
+        else if (answer == mrYes)
+            emit searchOctaveRequested();
+        return;
+    }
+
+    m_statusText = QStringLiteral("Connection is being established with Octave...");
+    emit statusTextChanged(m_statusText);
+    m_decoder = TOutputDecoder();
+    m_lastLineOpen = false;
+    m_readpipetimer.start();
+    if (!m_octave->Start(Octave_executible, switches, priority)) {
+        m_readpipetimer.stop();
+        MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
+                   mtError, mbOK);
+        UpdateStatusText(QString());
+        return;
+    }
+    SetOctaveInput(m_octave);
+    emit processStarted(m_octave->ProcessId());
+    // Ctrl+C in a terminal that started the IDE must not end it; interrupting
+    // Octave goes through the console key instead.
+    if (std::signal(SIGINT, SIG_IGN) == SIG_ERR)
+        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
+    ProcessesAfter.clear();
+    SnapshotOctaveProcesses(ProcessesAfter);
+    m_hidertimer.start();
+    SendPrompts();
+    emit helperScriptsNeeded();
+    emit missingFunctionHookNeeded();
+    emit pluginExecutablesNeeded(CommunicationServer ? CommunicationServer->serverName() : QString());
+    QStringList pluginFolders;
+    emit collectPluginScriptFolders(pluginFolders);
+    for (const QString &folder : std::as_const(pluginFolders))
+        if (QFileInfo(folder).isDir())
+            AddOctavePath(folder);
+    emit userPathsNeeded(Silent_connection);
+    emit octaveInfoNeeded();
+    const bool startupExists = QFileInfo(Startup_directory).isDir();
+    if (startupExists)
+        ChangeOctaveDir(Startup_directory);
+    SendOctaveCommand(GetString(110));
+    emit variablesNeeded();
+    if (Silent_connection)
+        SendOctaveCommand(GetString(111));
+    SendOctaveCommand(GetOctaveCommand(36));
+    if (!startupExists)
+        SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
+                          + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Connection process ended."));
+    emit connectSequenceEnded();
+    m_connectionlosttimer.setInterval(std::max(1, Connectioncheckfreq));
+    m_connectionlosttimer.start();
+}
+
+void TOctaveSession::ConnectionEstablished()
+{
+    UpdateStatusText(QStringLiteral("Connection established."));
+    emit connected();
+}
+
+void TOctaveSession::Interrupt()
+{
+    if (CommandRunning)
+        m_octave->Interrupt();
+}
+
+void TOctaveSession::SendUserCommand(const QString &command)
+{
+    CommandPending = true;
+    SetCommandRunning(true);
+    SendOctaveCommand(command);
+}
+
+void TOctaveSession::hidertimerTimer()
+{
+    if (HideOctaveWindow())
+        m_hidertimer.stop();
+    else
+        m_hidertimer.start();
+}
+
+void TOctaveSession::connectionlosttimerTimer()
+{
+    if (m_octave->IsRunning() || !Connectioncheck)
+        return;
+    Connectioncheck = false;
+    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
+                   mtConfirmation, mbYes | mbNo) == mrYes) {
+        MessageDlg(rswarning,
+                   QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
+                   mtWarning, mbOK);
+        ConnectToOctave();
+    }
+}
+
+// ---- the prompt ------------------------------------------------------------------
+
+QString TOctaveSession::CurrentPrompt() const
+{
+    return DebugMode ? Debugstring : Octave_prompt;
+}
+
+bool TOctaveSession::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
+bool TOctaveSession::StartsWithDebugPrompt(const QString &text) const { return text.startsWith(Debugstring); }
+
+bool TOctaveSession::IsPromptLine(const QString &line) const
+{
+    return StartsWithPrompt(line) || StartsWithDebugPrompt(line);
+}
+
+QString TOctaveSession::LastLine() const
+{
+    QString line;
+    if (DisplayedLastLine)
+        return DisplayedLastLine(line) ? line : QString();
+    return m_hasLines ? m_lastLine : QString();
+}
+
+bool TOctaveSession::HasLines() const
+{
+    QString line;
+    return DisplayedLastLine ? DisplayedLastLine(line) : m_hasLines;
+}
+
+void TOctaveSession::LineEnded()
+{
+    m_lastLineOpen = false;
+    m_hasLines = true;
+    m_lastLine.clear();
+}
+
+void TOctaveSession::DisplayCleared()
+{
+    m_lastLineOpen = false;
+    m_hasLines = false;
+    m_lastLine.clear();
+}
+
+void TOctaveSession::UpdateStatusText(const QString &text)
+{
+    const QString shown = IsRunning() ? text : QStringLiteral("Disconnected");
+    m_statusText = shown;
+    emit statusTextChanged(shown);
+}
+
+void TOctaveSession::SetCommandRunning(bool running)
+{
+    if (CommandRunning == running)
+        return;
+    CommandRunning = running;
+    emit busyChanged(running);
+}
+
+// ---- output ------------------------------------------------------------------------
+
+bool TOctaveSession::DoStuffForProcess()
+{
+    if (m_octave->BytesAvailable() <= 0)
+        return false;
+    QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
+    if (chunk.isEmpty())
+        return false;
+    const bool hasLines = HasLines();
+    const TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines ? LastLine() : QString(), CurrentPrompt(),
+                                                    chunk, SwallowPrompt, m_lastLineOpen);
+    if (r.changed) {
+        m_lastLineOpen = r.endsOpen;
+        if (!r.addedLines.isEmpty())
+            m_lastLine = r.addedLines.last();
+        else if (r.replaceLast)
+            m_lastLine = r.newLastLine;
+        m_hasLines = true;
+        emit outputReceived(r);
+    }
+    SetCommandRunning(!IsPromptAtLastLine());
+    return true;
+}
+
+void TOctaveSession::readpipetimerTimer()
+{
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
+        m_readpipetimer.stop();
+        SetCommandRunning(false);
+        emit disconnected();
+        UpdateStatusText(QString());
+        return;
+    }
+    bool got = DoStuffForProcess();
+
+    if (CommandPending) {
+        const QString t = TrimBlanks(LastLine());
+        const bool match = t == Debugstring || t == Octave_prompt;
+        if (match) {
+            CommandPending = false;
+            UpdateStatusText(QStringLiteral("Ready"));
+            emit promptReached();
+            // The snapshot request's own prompt is the one to drop.
+            if (isSignalConnected(QMetaMethod::fromSignal(&TOctaveSession::variablesNeeded))) {
+                SwallowPrompt = true;
+                emit variablesNeeded();
+            }
+        } else {
+            UpdateStatusText(QStringLiteral("Busy"));
+        }
+        got = match;
+    }
+    if (got) {
+        const QString last = LastLine();
+        emit outputSettled(last == Octave_prompt || last == Debugstring);
+    }
+}
+
+// ---- the workspace snapshot ------------------------------------------------------------
+
+void TOctaveSession::AnnounceSnapshot(const QString &newFolder)
+{
+    if (!newFolder.isEmpty())
+        emit currentFolderChanged(newFolder);
+    emit variablesChanged();
+    emit debugStateChanged();
+    emit debugMarksChanged();
+    emit snapshotApplied();
+}
+
+void TOctaveSession::AnnounceUnreadableSnapshot()
+{
+    emit snapshotApplied();
+}

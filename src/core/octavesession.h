@@ -1,0 +1,132 @@
+// The Octave session without widgets: the child process, the output poll
+// with its prompt test, the watchdog and the connect sequence. Whatever
+// happens is announced as a signal; the console and the panels listen.
+#pragma once
+
+#include "core/consolebuffer.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class TOctaveProcess;
+
+class TOctaveSession : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TOctaveSession(QObject *parent = nullptr);
+    ~TOctaveSession() override;
+
+    // The program's session: the one made last that still exists.
+    static TOctaveSession *Current();
+
+    TOctaveProcess *octave() const { return m_octave; }
+    bool IsRunning() const;
+
+    // The connection.
+    void ConnectToOctave();
+    void ConnectionEstablished();
+    void SendPrompts();
+    // SIGINT to Octave, only while a command runs.
+    void Interrupt();
+    // A command the user typed: marks it pending and running, then sends it.
+    void SendUserCommand(const QString &command);
+
+    // The output poll and its parts.
+    void readpipetimerTimer();
+    bool DoStuffForProcess();
+    QTimer *readpipetimer() { return &m_readpipetimer; }
+    QTimer *connectionlosttimer() { return &m_connectionlosttimer; }
+    QTimer *hidertimer() { return &m_hidertimer; }
+    // Applies the poll and hider intervals of the settings.
+    void ApplySettings();
+
+    // The prompt rules.
+    QString CurrentPrompt() const;
+    bool StartsWithPrompt(const QString &text) const;
+    bool StartsWithDebugPrompt(const QString &text) const;
+    bool IsPromptLine(const QString &line) const;
+    bool IsPromptAtLastLine() const { return IsPromptLine(LastLine()); }
+
+    // The console's last line: what the display shows when one is attached,
+    // else the last line of output as the session wrote it.
+    QString LastLine() const;
+    bool HasLines() const;
+    // The display tells the session its line ended (the user's Enter) or
+    // that it was cleared, so the next chunk starts a line of its own.
+    void LineEnded();
+    void DisplayCleared();
+
+    // "Ready", "Busy" and the connection texts; "Disconnected" while Octave
+    // does not run.
+    void UpdateStatusText(const QString &text);
+    QString StatusText() const { return m_statusText; }
+
+    bool CommandRunning = false;
+    bool SwallowPrompt = false;
+    void SetCommandRunning(bool running); // announces busyChanged
+
+    // The one display whose last line the output merges with: true and the
+    // line when it holds any line. Unset: the session's own record.
+    std::function<bool(QString &lastLine)> DisplayedLastLine;
+
+    // Dialog results the connect sequence needs; the window installs the
+    // real dialogs. Unset: no installation chosen, and "No".
+    std::function<int(const QStringList &displayLines)> ChooseInstallation; // index or -1
+    std::function<int()> AskOctaveNotFound;                                 // mrOk Download, mrYes, mrNo
+
+    // A new workspace snapshot, announced in the order its readers need:
+    // the folder (when Octave reported an existing one), the variables, the
+    // debug state, the debug marks, and last that it was applied.
+    void AnnounceSnapshot(const QString &newFolder);
+    void AnnounceUnreadableSnapshot();
+
+signals:
+    // ---- the connect sequence, in its order ----
+    void connecting();                          // before the child starts
+    void processStarted(qint64 pid);            // the message server starts
+    void helperScriptsNeeded();
+    void missingFunctionHookNeeded();
+    void pluginExecutablesNeeded(const QString &serverName);
+    void collectPluginScriptFolders(QStringList &folders);
+    void userPathsNeeded(bool silent);
+    void octaveInfoNeeded();
+    void variablesNeeded();                     // the workspace snapshot request
+    void connectSequenceEnded();                // command-line files open here
+    void searchOctaveRequested();               // the not-found question's Yes
+
+    // ---- the running session ----
+    void outputReceived(const TBufferWriteResult &lines);
+    void outputSettled(bool atPrompt);          // after each chunk that changed the console
+    void busyChanged(bool busy);
+    void promptReached();
+    void connected();                           // "Connection established."
+    void disconnected();
+    void statusTextChanged(const QString &text);
+
+    // ---- the workspace snapshot ----
+    void currentFolderChanged(const QString &folder);
+    void variablesChanged();
+    void debugStateChanged();
+    void debugMarksChanged();
+    void snapshotApplied();
+
+private:
+    void connectionlosttimerTimer();
+    void hidertimerTimer();
+    QString findOctaveInRegistry();
+
+    TOctaveProcess *m_octave = nullptr;
+    QTimer m_readpipetimer;
+    QTimer m_connectionlosttimer;
+    QTimer m_hidertimer;
+    TOutputDecoder m_decoder;
+    bool m_lastLineOpen = false; // the last read ended inside a line of output
+    bool m_hasLines = false;     // the session's own record of the console
+    QString m_lastLine;
+    QString m_statusText;
+};
+
+// Where the chooser looks for Octave installations; empty: the machine's own.
+void SetOctaveInstallationPrefixes(const QStringList &prefixes);
