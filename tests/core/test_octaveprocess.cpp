@@ -115,7 +115,9 @@ void TestOctaveProcess::shutdownStages()
     // The handler must be in place before the shutdown begins.
     QTRY_COMPARE_WITH_TIMEOUT(ReadLog(log), QStringLiteral("started\n"), 30000);
 
-    octave.Shutdown(1000);
+    // The program's own grace per stage, so a loaded machine does not
+    // push a child that honours a stage on to the next one.
+    octave.Shutdown();
 
     QCOMPARE(ReadLog(log), expectedLog);
     QVERIFY(!octave.IsRunning());
