@@ -5,7 +5,7 @@
 #include "core/tinifile.h"
 #include "core/utilitiesunit.h"
 #include "mainwindow/panelhost.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,16 +9,19 @@
 #include "core/vexmirastrings.h"
 #include "core/gui/widgetservices.h"
 #include "core/helperscripts.h"
+#include "core/signalbridge.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/dialogforms.h"
-#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/inputbox.h"
+#include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 // Every exception that escapes an event handler reaches the main window's
@@ -82,15 +85,19 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
+    PrepareIconTheme();
     InstallWidgetServices();
     InitializeIPCServers();
     if (InitializeGlobals() == TSettingsLoad::OtherVersion
         && MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) == mrYes)
         LoadSettings(true);
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Vexmira"));
+    // No application display name: the window system would append it to
+    // every dialog's caption.
     auto *window = new TMainIDE;
     window->CommandLineFiles = arguments;
+    if (AppSession && !AppSession->ConfigWritable())
+        window->WarnSettingsCannotBeSaved();
     WireOctaveSession(window->Session, window->consoleFrame);
     QObject::connect(window->Session, &TOctaveSession::connectSequenceEnded, window, &TMainIDE::OpenCommandLineFiles);
 
@@ -102,6 +109,10 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     if (showsplashscreen) {
         delete splashform;
         splashform = nullptr;
+    } else {
+        // Kept, but out of the way: a splash left on top covers the console
+        // and has no way to be closed.
+        splashform->hide();
     }
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
@@ -126,7 +137,19 @@ int RunVexmira(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Logout and kill end the session like closing the window: settings and
+    // arrangement saved, Octave and the temporary folders gone.
+    TSignalBridge endSignals;
+    bool closeAsked = false;
+    QObject::connect(&endSignals, &TSignalBridge::signalReceived, &app, [&closeAsked] {
+        if (MainIDE && StartupComplete)
+            MainIDE->close();
+        else
+            closeAsked = true;
+    });
     TMainIDE *window = StartVexmira(arguments);
+    if (closeAsked)
+        QTimer::singleShot(0, window, &QWidget::close);
     const int rc = app.exec();
     EndVexmira(window);
     return rc;

@@ -30,7 +30,7 @@ void SendOctaveCommandFlagged(const QString &text, bool flag)
 
 void SendFormatCommand(const QString &formatName)
 {
-    SendOctaveCommand(GetString(73) + formatName.trimmed() + QLatin1Char(';'));
+    SendOctaveCommand(GetString(strFormat) + formatName.trimmed() + QLatin1Char(';'));
 }
 
 void SetMissingFunctionHook()
@@ -40,7 +40,7 @@ void SetMissingFunctionHook()
 
 void RequestOctaveInfo()
 {
-    SendOctaveCommand(GetOctaveCommand(18));
+    SendOctaveCommand(GetOctaveCommand(cmdGetVersion));
 }
 
 QString OctaveStringExpr(const QString &text)
@@ -73,7 +73,7 @@ void ChangeOctaveDir(const QString &folder)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     // "cd('" folder "');" with the folder as a safe string expression.
-    const QString start = GetString(82); // cd('
-    const QString end = GetString(11);   // ');
+    const QString start = GetString(strCdOpen); // cd('
+    const QString end = GetString(strQuoteCloseParen);   // ');
     SendOctaveCommand(start.left(start.size() - 1) + OctaveStringExpr(folder) + end.mid(1));
 }

@@ -88,6 +88,7 @@ std::function<QString()> DefaultFontNameProbe;
 namespace {
 
 const int clBtnFace = static_cast<int>(0x8000000F);
+const int DefaultMaximumConsoleLines = 5000;
 int lineSeparator = 10;
 
 // One row per key: section, key, the global, its default and how it is
@@ -124,7 +125,7 @@ const SettingDef settingsTable[] = {
     I("Connection", "Octave_output_reading_interval_(msec)", Octave_output_reading_interval_msec, 10),
     I("Connection", "Octave_executible_hider_interval_(msec)", Octave_executible_hider_interval_msec, 5000),
     I("Connection", "Octave_priority", Octave_priority, 1),
-    I("Connection", "Maximum_console_lines", Maximum_console_lines, 5000),
+    I("Connection", "Maximum_console_lines", Maximum_console_lines, DefaultMaximumConsoleLines),
     T("Connection", "Octave_prompt", Octave_prompt, ">>"),
     B("Connection", NoinitialFile, NoinitialFile, false),
     B("Connection", Silent_connection, Silent_connection, false),
@@ -255,7 +256,7 @@ void SetDefaultSettings()
 void ReadFolderList(TIniFile &ini, QStringList &list, const QString &section)
 {
     const int n = ini.ReadInteger(section, QStringLiteral("count"), 0);
-    for (int k = 1; k <= n; ++k) {
+    for (int k : ini.NumberedKeys(section, {QStringLiteral("dir_")}, n)) {
         const QString dir = ini.ReadString(section, QStringLiteral("dir_%1").arg(k), QString());
         if (!folderExists(dir))
             continue;
@@ -341,6 +342,8 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     AlternateRowColor = Background_color;
     if (Modificationalpha < 0 || Modificationalpha > 255)
         Modificationalpha = 50;
+    if (Maximum_console_lines <= 0)
+        Maximum_console_lines = DefaultMaximumConsoleLines; // a console that may hold no line is unusable
     if (!folderExists(Startup_directory))
         Startup_directory = DocumentsFolder();
     Scriptsfolder = IncludeTrailingPathDelimiter(
@@ -355,7 +358,7 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
 
     const QString open = QStringLiteral("ScriptOpen");
     int n = ini.ReadInteger(open, QStringLiteral("count"), 0);
-    for (int k = 1; k <= n; ++k) {
+    for (int k : ini.NumberedKeys(open, {QString()}, n)) {
         const QString f = ini.ReadString(open, QString::number(k), QString());
         if (fileExists(f))
             StoredOpenScripts << f;
@@ -365,7 +368,7 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
 
     const QString previous = QStringLiteral("PreviousFiles");
     n = ini.ReadInteger(previous, QStringLiteral("count"), 0);
-    for (int k = 1; k <= n; ++k) {
+    for (int k : ini.NumberedKeys(previous, {QString()}, n)) {
         const QString f = ini.ReadString(previous, QString::number(k), QString());
         if (fileExists(f))
             StoredRecentScripts << f;
@@ -373,7 +376,7 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     return TSettingsLoad::Loaded;
 }
 
-void SaveSettingsTo(const QString &iniFileName)
+bool SaveSettingsTo(const QString &iniFileName)
 {
     TIniFile ini(iniFileName);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("Version"), BuildVersionTag());
@@ -418,7 +421,7 @@ void SaveSettingsTo(const QString &iniFileName)
     for (int k = 0; k < recent.size(); ++k)
         if (fileExists(recent.at(k)))
             ini.WriteString(QStringLiteral("PreviousFiles"), QString::number(k + 1), recent.at(k));
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }
 
 TSettingsLoad LoadSettings(bool acceptOtherVersion)
@@ -426,10 +429,13 @@ TSettingsLoad LoadSettings(bool acceptOtherVersion)
     return AppSession ? LoadSettingsFrom(AppSession->iniLoc(), acceptOtherVersion) : TSettingsLoad::NoFile;
 }
 
-void SaveSettings()
+bool SaveSettings()
 {
-    if (AppSession)
-        SaveSettingsTo(AppSession->iniLoc());
+    if (!AppSession)
+        return true;
+    if (!AppSession->ConfigWritable())
+        return false;
+    return SaveSettingsTo(AppSession->iniLoc());
 }
 
 bool VariableExists(const QString &name)

@@ -157,9 +157,11 @@ TSettingsLoad InitializeGlobals();
 void FinalizeGlobals();
 void SetDefaultSettings();
 TSettingsLoad LoadSettings(bool acceptOtherVersion = false);
-void SaveSettings();
+// False when the file could not be written (the configuration folder is
+// read-only, for one); the caller tells the user.
+bool SaveSettings();
 TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion = false);
-void SaveSettingsTo(const QString &iniFileName);
+bool SaveSettingsTo(const QString &iniFileName);
 
 void WriteFontSection(TIniFile &ini, const QString &section);
 void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font);

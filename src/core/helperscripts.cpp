@@ -80,6 +80,11 @@ QString baseFolder()
     QString custom;
     if (ReadCustomTempFolder(AppSession->AppTempFolder() + QStringLiteral("local.ini"), custom))
         return IncludeTrailingPathDelimiter(custom);
+    // The helpers cannot run without their generated files: with a
+    // read-only configuration folder the session folder goes to the
+    // temporary folder (it is made private to this user either way).
+    if (!AppSession->ConfigWritable())
+        return IncludeTrailingPathDelimiter(QDir::tempPath());
     return IncludeTrailingPathDelimiter(AppSession->AppTempFolder());
 }
 

@@ -22,13 +22,13 @@ QString BuildOctaveSwitches(bool noInitFile, bool useCustomOption, const QString
 {
     QString s;
     if (noInitFile)
-        s = GetString(105);
+        s = GetString(strNoInitFile);
     if (useCustomOption)
         s += QLatin1Char(' ') + customOption + QLatin1Char(' ');
     else
-        s += GetString(104);
+        s += GetString(strStandardSwitches);
     if (silent)
-        s += GetString(106);
+        s += GetString(strQuiet);
     return s;
 }
 

@@ -86,7 +86,7 @@ QString TOctaveSession::findOctaveInRegistry()
 
 void TOctaveSession::SendPrompts()
 {
-    SendOctaveCommand(FormatStr2(GetOctaveCommand(37), QuoteOctaveString(Octave_prompt),
+    SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(Octave_prompt),
                                  QuoteOctaveString(Octave_prompt2)));
 }
 
@@ -153,11 +153,11 @@ void TOctaveSession::ConnectToOctave()
     const bool startupExists = QFileInfo(Startup_directory).isDir();
     if (startupExists)
         ChangeOctaveDir(Startup_directory);
-    SendOctaveCommand(GetString(110));
+    SendOctaveCommand(GetString(strClear));
     emit variablesNeeded();
     if (Silent_connection)
-        SendOctaveCommand(GetString(111));
-    SendOctaveCommand(GetOctaveCommand(36));
+        SendOctaveCommand(GetString(strClc));
+    SendOctaveCommand(GetOctaveCommand(cmdConnectionProbe));
     if (!startupExists)
         SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
                           + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 bool sameName(const QString &a, const QString &b)
 {
@@ -26,14 +28,14 @@ TIniFile::~TIniFile()
 void TIniFile::parse(const QByteArray &data)
 {
     Section *current = &m_preamble;
-    const QString text = QString::fromUtf8(data);
-    const QStringList rows = text.split(QLatin1Char('\n'));
+    const QList<QByteArray> rows = data.split('\n');
     for (int i = 0; i < rows.size(); ++i) {
-        QString row = rows.at(i);
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
-        if (i == rows.size() - 1 && row.isEmpty())
+        QByteArray rawRow = rows.at(i);
+        if (rawRow.endsWith('\r'))
+            rawRow.chop(1);
+        if (i == rows.size() - 1 && rawRow.isEmpty())
             break; // the final line end
+        const QString row = QString::fromUtf8(rawRow);
         const QString trimmed = row.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
@@ -41,12 +43,13 @@ void TIniFile::parse(const QByteArray &data)
             if (existing) {
                 current = existing; // a repeated section merges into the first
             } else {
-                m_sections.push_back(Section{name, {}});
+                m_sections.push_back(Section{name, {}, rawRow});
                 current = &m_sections.back();
             }
             continue;
         }
         Line line;
+        line.raw = rawRow;
         const int eq = row.indexOf(QLatin1Char('='));
         if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
             line.key = row.left(eq).trimmed();
@@ -55,6 +58,8 @@ void TIniFile::parse(const QByteArray &data)
         } else {
             line.value = row;
         }
+        if (line.raw.isEmpty())
+            line.raw = QByteArray(""); // a blank line stays a line of its own
         current->lines.push_back(line);
     }
 }
@@ -125,12 +130,16 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     m_dirty = true;
     Section *s = findSection(section);
     if (!s) {
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, {}, QByteArray()});
         s = &m_sections.back();
     }
     for (Line &l : s->lines)
         if (l.isEntry && sameName(l.key, key)) {
-            l.value = v;
+            // The same text again keeps the bytes it was read with.
+            if (l.value != v) {
+                l.value = v;
+                l.raw.clear();
+            }
             return;
         }
     // Insert after the last entry, so trailing blank lines stay trailing.
@@ -182,6 +191,31 @@ QStringList TIniFile::ReadSections() const
     return names;
 }
 
+QList<int> TIniFile::NumberedKeys(const QString &section, const QStringList &prefixes, int count) const
+{
+    QList<int> numbers;
+    const Section *s = findSection(section);
+    if (!s)
+        return numbers;
+    for (const Line &l : s->lines) {
+        if (!l.isEntry)
+            continue;
+        for (const QString &prefix : prefixes) {
+            if (!l.key.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QString digits = l.key.mid(prefix.size());
+            bool ok = false;
+            const int n = digits.toInt(&ok);
+            // Only the spelling the readers ask for ("7", not "07" or "+7").
+            if (ok && n >= 1 && n <= count && QString::number(n) == digits)
+                numbers << n;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 void TIniFile::EraseSection(const QString &section)
 {
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
@@ -207,19 +241,27 @@ void TIniFile::DeleteKey(const QString &section, const QString &key)
 
 QString TIniFile::ToText() const
 {
-    QString out;
+    return QString::fromUtf8(ToBytes());
+}
+
+QByteArray TIniFile::ToBytes() const
+{
+    QByteArray out;
     auto emitLines = [&out](const Section &s) {
         for (const Line &l : s.lines) {
-            if (l.isEntry)
-                out += l.key + QLatin1Char('=') + l.value;
+            if (!l.raw.isNull())
+                out += l.raw;
+            else if (l.isEntry)
+                out += l.key.toUtf8() + '=' + l.value.toUtf8();
             else
-                out += l.value;
-            out += QLatin1Char('\n');
+                out += l.value.toUtf8();
+            out += '\n';
         }
     };
     emitLines(m_preamble);
     for (const Section &s : m_sections) {
-        out += QLatin1Char('[') + s.name + QLatin1String("]\n");
+        out += s.rawHeader.isNull() ? '[' + s.name.toUtf8() + "]" : s.rawHeader;
+        out += '\n';
         emitLines(s);
     }
     return out;
@@ -232,7 +274,7 @@ bool TIniFile::UpdateFile()
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(ToText().toUtf8());
+    f.write(ToBytes());
     if (!f.commit())
         return false;
     m_dirty = false;

@@ -27,6 +27,10 @@ public:
     bool ValueExists(const QString &section, const QString &key) const;
     QStringList ReadSection(const QString &section) const;   // key names in file order
     QStringList ReadSections() const;
+    // The numbers 1..count, ascending, for which the section holds a key made
+    // of one of the prefixes and the number: a damaged count then costs
+    // nothing for the entries that are not there.
+    QList<int> NumberedKeys(const QString &section, const QStringList &prefixes, int count) const;
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
@@ -34,16 +38,21 @@ public:
     bool UpdateFile();
 
     QString ToText() const;
+    // The file's bytes: lines the program did not change keep the bytes they
+    // were read with, even when those are not valid UTF-8.
+    QByteArray ToBytes() const;
 
 private:
     struct Line {
         QString key;   // empty for comments and blank lines
         QString value; // the raw text of comment lines
         bool isEntry = false;
+        QByteArray raw; // the line as read; empty once the line was written
     };
     struct Section {
         QString name;
         std::vector<Line> lines;
+        QByteArray rawHeader; // the section line as read
     };
 
     const Section *findSection(const QString &name) const;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -80,6 +81,20 @@ void TEventLog::Log(EventType type, const QString &message, int customNumber)
 
 // ---- TvexmiraSession -------------------------------------------------------
 
+bool TvexmiraSession::SimulateReadOnlyConfig = false;
+
+namespace {
+// Whether a file can be created in the folder: the permission bits alone do
+// not tell (read-only mounts, ownership, access lists).
+bool FolderWritable(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(IncludeTrailingPathDelimiter(folder) + QStringLiteral(".write-probe-XXXXXX"));
+    return probe.open();
+}
+}
+
 TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFolder)
 {
     StartSessionLog();
@@ -88,6 +103,7 @@ TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFo
         config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vexmira/");
     m_appTempFolder = IncludeTrailingPathDelimiter(config);
     QDir().mkpath(m_appTempFolder);
+    m_configWritable = !SimulateReadOnlyConfig && FolderWritable(m_appTempFolder);
     QString exe = exePath;
     if (exe.isEmpty() && QCoreApplication::instance())
         exe = QCoreApplication::applicationDirPath();

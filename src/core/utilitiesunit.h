@@ -58,6 +58,12 @@ public:
     QString TempScriptsFolder() const { return m_tempScriptsFolder; }
     void SetTempScriptsFolder(const QString &f) { m_tempScriptsFolder = f; }
     QString HelpFolder() const { return m_helpFolder; }
+    // False when the configuration folder could not be made or written to
+    // at start: nothing can be saved there in this session.
+    bool ConfigWritable() const { return m_configWritable; }
+    // Tests make a writable folder count as read-only with this (a test
+    // run as root can write everywhere).
+    static bool SimulateReadOnlyConfig;
 
     void StartSessionLog();
     // Ends the log and removes its file when the settings ask so; false when
@@ -83,6 +89,7 @@ private:
     QString m_exePath;
     QString m_tempScriptsFolder;
     QString m_helpFolder;
+    bool m_configWritable = true;
     QString m_undeletedLog;
 };
 
@@ -91,8 +98,9 @@ extern TvexmiraSession *AppSession;
 // ---- Shared helpers ------------------------------------------------------
 extern bool ListSortDescending;
 
+// Keys are 64-bit: file sizes in bytes pass 2^31 at 2 GiB.
 struct TSortPair {
-    qint32 Key;
+    qint64 Key;
     qint32 Index;
 };
 

@@ -25,8 +25,10 @@ struct TSaveFormat {
     int ext;
 };
 // By filter index 1 to 9 of rsvarsave.
-const TSaveFormat SaveFormats[9] = {{60, 126}, {61, 126}, {87, 126}, {88, 127}, {89, 128},
-                                    {90, 129}, {91, 130}, {92, 131}, {93, 132}};
+const TSaveFormat SaveFormats[9] = {
+    {strMat7BinaryOption, strMatWord}, {strMatBinary, strMatWord},  {strMat4Binary, strMatWord},
+    {strHdf5, strHdf5Word},            {strFloatHdf5, strFhdf5Word}, {strAscii, strTxtWord},
+    {strBinary, strBinWord},           {strFloatBinary, strFbinWord}, {strZip, strZipWord}};
 
 const TSaveFormat &saveFormat(int filterIndex)
 {
@@ -146,7 +148,8 @@ QString SaveFileNameFor(const QString &chosen, int filterIndex)
 QString LoadOptionForFile(const QString &fileName)
 {
     // Extension -> option: .mat, .hdf5, .fhdf5, .fbin, .bin.
-    static const int table[][2] = {{134, 61}, {223, 88}, {224, 227}, {225, 228}, {226, 229}};
+    static const int table[][2] = {{strMatExt, strMatBinary}, {strHdf5Ext, strHdf5}, {strFhdf5Ext, strFhdf5},
+                                   {strFbinExt, strFbin}, {strBinExt, strBin}};
     const int slash = fileName.lastIndexOf(QLatin1Char('/'));
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot <= slash)
@@ -172,9 +175,9 @@ QString FreeCopyName(const QString &name)
 
 QString QuickSaveFileBase(const QString &folder)
 {
-    const QString base = IncludeTrailingPathDelimiter(folder) + GetString(133);
+    const QString base = IncludeTrailingPathDelimiter(folder) + GetString(strSnapshotBase);
     for (int i = 1;; ++i)
-        if (!QFileInfo::exists(base + QString::number(i) + GetString(134)))
+        if (!QFileInfo::exists(base + QString::number(i) + GetString(strMatExt)))
             return base + QString::number(i);
 }
 
@@ -233,7 +236,7 @@ void DeleteSelectedVariables()
         answer = DeleteVariablesDontShow ? int(mrOk) : MessageDlg(rsquestion, message, mtConfirmation, mbOK | mbCancel);
     if (answer != mrOk)
         return;
-    SendOctaveCommandFlagged(FormatOctaveCommand(GetOctaveCommand(12), {names}), true);
+    SendOctaveCommandFlagged(FormatOctaveCommand(GetOctaveCommand(cmdClearVars), {names}), true);
 }
 
 void SaveVariablesDialog(bool ask, bool all)
@@ -259,12 +262,12 @@ void SaveVariablesDialog(bool ask, bool all)
         // chooses the format, v7 MAT when there is none.
         const int filter = SaveFilterForFile(chosen.first());
         const QString file = SaveFileNameFor(chosen.first(), filter);
-        SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(13),
+        SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdSaveVars),
                                               {SaveOptionForFilter(filter), file, names, rssavedvarsto, file}));
         return;
     }
     const QString base = QuickSaveFileBase(initialFolder());
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(14), {GetString(135), base, names, rssavedvarsto, base}));
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdSaveVarsMat), {GetString(strMat7Binary), base, names, rssavedvarsto, base}));
 }
 
 void LoadVariablesDialog()
@@ -292,15 +295,15 @@ void LoadVariablesFromFile(const QString &fileName, const QString &option)
     if (!FileExistsAndOpenable(fileName))
         return;
     // Octave's load knows no "-fhdf5": single-precision HDF5 loads as HDF5.
-    LoadFileFormat = option == GetString(227) ? GetString(88) : option;
+    LoadFileFormat = option == GetString(strFhdf5) ? GetString(strHdf5) : option;
     QString load;
     // Octave 7.3 detects these formats itself; "-mat-binary" would refuse
     // the MAT v4 files that the save dialog writes.
-    if (LoadFileFormat == GetString(228) || LoadFileFormat == GetString(229) || LoadFileFormat == GetString(61))
+    if (LoadFileFormat == GetString(strFbin) || LoadFileFormat == GetString(strBin) || LoadFileFormat == GetString(strMatBinary))
         load = FormatOctaveCommand(QStringLiteral("load('%s')"), {fileName});
     else
         load = FormatOctaveCommand(QStringLiteral("load('%s','%s')"), {LoadFileFormat, fileName});
-    SendOctaveCommandFlagged(GetOctaveCommand(45) + QLatin1Char('(') + load + QStringLiteral(");"), true);
+    SendOctaveCommandFlagged(GetOctaveCommand(cmdLoadVarsFn) + QLatin1Char('(') + load + QStringLiteral(");"), true);
 }
 
 void AddUserPaths(bool silent)
@@ -319,16 +322,16 @@ void AddUserPaths(bool silent)
 
 void AddOctavePath(const QString &folder)
 {
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(3), {folder}));
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdAddPath), {folder}));
 }
 
 void RemoveOctavePath(const QString &folder)
 {
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(4), {folder}));
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdRmPath), {folder}));
 }
 
-void RequestPathList() { SendOctaveCommand(GetOctaveCommand(2)); }
-void RequestPackageList() { SendOctaveCommand(GetOctaveCommand(9)); }
+void RequestPathList() { SendOctaveCommand(GetOctaveCommand(cmdPathList)); }
+void RequestPackageList() { SendOctaveCommand(GetOctaveCommand(cmdPckList)); }
 
 void RequestPackageDescriptions()
 {
@@ -337,19 +340,19 @@ void RequestPackageDescriptions()
     SendOctaveCommand(QStringLiteral("Vexmira_gpd(pkg('describe'))"));
 }
 
-void RequestOctaveConfig() { SendOctaveCommand(GetOctaveCommand(19)); }
+void RequestOctaveConfig() { SendOctaveCommand(GetOctaveCommand(cmdOctaveConfig)); }
 
 void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose)
 {
     QStringList options;
     if (!checkDependencies)
-        options << GetString(48);
-    options << GetString(global ? 49 : 50) << GetString(autoLoad ? 51 : 52);
+        options << GetString(strPkgNoDeps);
+    options << GetString(global ? strPkgGlobal : strPkgLocal) << GetString(autoLoad ? strPkgAuto : strPkgNoAuto);
     if (verbose)
-        options << GetString(53);
+        options << GetString(strPkgVerbose);
     QString command;
     if (!HasLineBreak(fileName)) {
-        command = GetOctaveCommand(39) + options.join(QString()) + QStringLiteral(" '")
+        command = GetOctaveCommand(cmdPkgInstall) + options.join(QString()) + QStringLiteral(" '")
                   + QuoteOctaveString(fileName) + QLatin1Char('\'');
     } else {
         // Command syntax cannot carry a line break; the call form can.
@@ -359,7 +362,7 @@ void InstallPackage(const QString &fileName, bool checkDependencies, bool global
         command += QLatin1Char(',') + OctaveStringExpr(fileName) + QLatin1Char(')');
     }
     SendOctaveCommand(dispCommand(rspleasebepatient_add_pck));
-    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(6));
+    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(cmdPkgInstallEnd));
     RequestPackageList();
 }
 
@@ -367,9 +370,9 @@ void UninstallPackage(const QString &name)
 {
     QString command;
     if (!HasLineBreak(name))
-        command = FormatOctaveCommand(GetOctaveCommand(7), {name});
+        command = FormatOctaveCommand(GetOctaveCommand(cmdPkgUninstall), {name});
     else
         command = QStringLiteral("pkg('uninstall',") + OctaveStringExpr(name) + QLatin1Char(')');
     SendOctaveCommand(dispCommand(rspleasebepatient_rem_pck));
-    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(8));
+    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(cmdPkgUninstallEnd));
 }

@@ -275,6 +275,10 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         CurrentOctaveDir = folder;
         newFolder = folder;
+    } else if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter)) {
+        // Octave's folder could not be carried (a line break or bytes that
+        // are not UTF-8 in its name): the one known before is not it.
+        CurrentOctaveDir.clear();
     }
     WorkspaceVariables = snapshot.Variables;
     BreakpointList = snapshot.Breakpoints;
@@ -285,7 +289,7 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
 
 void RequestVariables()
 {
-    SendOctaveCommand(GetOctaveCommand(0));
+    SendOctaveCommand(GetOctaveCommand(cmdGetVars));
 }
 
 void ParseVariablesSnapshot(const QString &fileName)

@@ -1,7 +1,9 @@
 #include "editor/frmhistory.h"
 #include "core/gui/qtcolor.h"
 
+#include "core/actionstate.h"
 #include "core/globalvariables.h"
+#include "core/gui/editorutils.h"
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 #include "core/historylines.h"
@@ -10,7 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 
 THistoryFrame::THistoryFrame(QWidget *parent)
-    : QWidget(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
+    : TVexmiraFrame(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
 {
     setObjectName(QStringLiteral("HistoryFrame"));
     setWindowTitle(rshistory);
@@ -52,4 +54,19 @@ void THistoryFrame::showLine(int line)
 {
     m_editor->setCursorPosition(line, 0);
     m_editor->setFirstVisibleLine(line);
+}
+
+void THistoryFrame::BindActions()
+{
+    Bind("H_copy", [this] {
+        if (m_editor->hasSelectedText())
+            m_editor->copy();
+    });
+    Bind("H_exportTXT", [this] { SaveEditorAsText(m_editor); });
+    Bind("H_exportHTML", [this] { SaveEditorAsHtml(m_editor); });
+}
+
+void THistoryFrame::FillActionState(TActionState &state) const
+{
+    state.HistoryHasSelection = m_editor->hasSelectedText();
 }

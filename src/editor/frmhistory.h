@@ -1,12 +1,12 @@
 // The History panel: every command entered in the console, oldest first.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/vexmiraframe.h"
 
 class QsciScintilla;
 class THistoryLines;
 
-class THistoryFrame : public QWidget
+class THistoryFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
@@ -17,6 +17,9 @@ public:
     THistoryLines *Lines() const { return m_lines; }
     QsciScintilla *history() const { return m_editor; }
     void AddLine(const QString &text);
+
+    void BindActions() override;
+    void FillActionState(TActionState &state) const override;
 
 private:
     void refresh();

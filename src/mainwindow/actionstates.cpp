@@ -32,7 +32,7 @@ QString captionExtension(const QString &caption)
 bool loadableFile(const TActionStateFile &f)
 {
     const QString ext = captionExtension(f.Caption);
-    for (const int id : {134, 223, 224, 225, 226, 78})
+    for (const int id : {strMatExt, strHdf5Ext, strFhdf5Ext, strFbinExt, strBinExt, strTxtExt})
         if (ext == GetString(id))
             return true;
     if (ext == QLatin1String(".m"))

@@ -3,6 +3,8 @@
 // and the timer that applies the result.
 #pragma once
 
+#include "core/actionstate.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -12,45 +14,6 @@
 
 class QTimer;
 class QWidget;
-
-// One selected row of the current folder's file list.
-struct TActionStateFile {
-    QString Caption;  // the row's caption, the file or folder name
-    QString FullPath; // where it is on disk
-};
-
-// Everything the enabled states depend on, read fresh at every tick.
-struct TActionState {
-    bool OctaveRunning = false;   // the console's Octave process runs
-    bool CommandRunning = false;  // the console waits for a command to end
-
-    bool ScriptActive = false;    // the scripts panel has an active script
-    // The active script's editor; read only while ScriptActive.
-    bool ScriptModified = false;
-    bool ScriptHasSelection = false;
-    bool ScriptCanPaste = false;  // editable, and text on the clipboard
-    bool ScriptCanUndo = false;
-    bool ScriptCanRedo = false;
-    QString ScriptCaretLine;      // text of the line holding the caret
-    bool AnyScriptModified = false;
-
-    bool DebugMode = false;          // stopped in the debugger
-    bool DebugStackNotEmpty = false; // the reported call stack has frames
-
-    int SelectedVariables = 0;    // selected rows of the variable list
-    int VariableCount = 0;        // rows of the variable list
-
-    QVector<TActionStateFile> SelectedFiles; // selected rows of the file list
-
-    bool ConsoleHasSelection = false;
-    bool ConsoleCanPaste = false; // the clipboard holds text the console takes
-    bool HistoryHasSelection = false;
-
-    bool ViewerHasTabs = false;            // the variable viewer shows a variable
-    bool ViewerMultiCellSelection = false; // its active grid's selection spans cells
-
-    bool HaveLastSearchText = false; // F3 has something to search for
-};
 
 // Enabled state by objectName: every action and control the timer governs.
 using TActionStates = QMap<QString, bool>;

@@ -1,8 +1,11 @@
 #include "mainwindow/dialogforms.h"
 
-#include "mainwindow/qfen_au.h"
-#include "mainwindow/qfen_qs.h"
+#include "mainwindow/aboutform.h"
+#include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/filepropertyunit.h"
+#include "workspace/searcherunit.h"
+#include "workspace/viewcontentsunit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,9 +18,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TsearcherForm, "searcherForm", "Find files")
-VEXMIRA_PLAIN_FORM_IMPL(Tfilepropertyform, "filepropertyform", "File Properties")
-VEXMIRA_PLAIN_FORM_IMPL(TviewcontentsForm, "viewcontentsForm", "File contents")
 VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
 VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")

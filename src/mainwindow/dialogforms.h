@@ -14,9 +14,6 @@
     };
 
 VEXMIRA_PLAIN_FORM(Tpreferencesform)
-VEXMIRA_PLAIN_FORM(TsearcherForm)
-VEXMIRA_PLAIN_FORM(Tfilepropertyform)
-VEXMIRA_PLAIN_FORM(TviewcontentsForm)
 VEXMIRA_PLAIN_FORM(TloadselectionFrm)
 VEXMIRA_PLAIN_FORM(TimportForm)
 VEXMIRA_PLAIN_FORM(TPathsform)

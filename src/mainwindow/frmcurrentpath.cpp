@@ -30,7 +30,7 @@ const ButtonDef Buttons[] = {
 TCurrentPathFrame *historyOwner = nullptr;
 }
 
-TCurrentPathFrame::TCurrentPathFrame(QWidget *parent) : QWidget(parent)
+TCurrentPathFrame::TCurrentPathFrame(QWidget *parent) : TVexmiraFrame(parent)
 {
     setObjectName(QStringLiteral("CurrentPathFrame"));
     resize(DesignWidth, DesignHeight);

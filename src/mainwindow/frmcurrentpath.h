@@ -2,13 +2,13 @@
 // its right, placed at the top of the Current Folder tab's page.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/vexmiraframe.h"
 #include <functional>
 
 class QToolButton;
 class Tmypathchange;
 
-class TCurrentPathFrame : public QWidget
+class TCurrentPathFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
     // Ties the buttons to the main window's actions and the sub-folder menu
     // to the picture of S_openfile, for those that are registered already.
     // An unbound button runs its action by name when clicked.
-    void BindActions();
+    void BindActions() override;
 
     // The command-pending flag is set, then Octave changes to folder; the
     // bar shows it only when the next workspace snapshot reports it.

@@ -1249,6 +1249,20 @@ std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName)
     return ReadLayoutSection(ini);
 }
 
+void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize)
+{
+    const TArrangement fresh = BuildLayout(arrangement.LayoutIndex, clientSize, 0);
+    if (fresh.Panels.size() != arrangement.Panels.size() || fresh.Splitters.size() != arrangement.Splitters.size()) {
+        ResizeArrangement(arrangement, clientSize);
+        return;
+    }
+    for (int i = 0; i < fresh.Panels.size(); ++i)
+        arrangement.Panels[i].Bounds = fresh.Panels.at(i).Bounds;
+    for (int i = 0; i < fresh.Splitters.size(); ++i)
+        arrangement.Splitters[i].Bounds = fresh.Splitters.at(i).Bounds;
+    arrangement.ClientSize = fresh.ClientSize;
+}
+
 TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens)
 {
     const QRect primary = screens.isEmpty() ? QRect(0, 0, 1024, 768) : screens.first();
@@ -1283,6 +1297,11 @@ TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QR
     if (!reachable)
         placement.Bounds = QRect(primary.topLeft(),
                                  QSize(std::min(width, primary.width()), std::min(height, primary.height())));
+    // No edge may stick out past the screens: a window larger than its
+    // place comes back with its title bar or its bottom out of reach.
+    QRect &b = placement.Bounds;
+    b.moveLeft(std::clamp(b.left(), all.left(), all.right() + 1 - b.width()));
+    b.moveTop(std::clamp(b.top(), all.top(), all.bottom() + 1 - b.height()));
     return placement;
 }
 

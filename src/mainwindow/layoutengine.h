@@ -129,6 +129,11 @@ TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin = 0);
 // edges it is anchored to, and stretches when anchored to both opposite edges.
 void ResizeArrangement(TArrangement &arrangement, QSize clientSize);
 
+// Gives an arrangement that is still built-in layout LayoutIndex as built
+// (no splitter dragged) the bounds that layout has at the new client size;
+// tabs and their order stay as they are.
+void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize);
+
 // Empty when the panels and splitters exactly tile the area below the ribbon
 // (no overlap, no gap, nothing outside, no negative size); else what is wrong.
 QString TilingFault(const TArrangement &arrangement);

@@ -2,10 +2,11 @@
 
 #include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
+#include "core/gui/vexmiraframe.h"
 #include "core/octavesession.h"
 #include "editor/frmhistory.h"
 #include "mainwindow/actionstates.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
 
 #include <QApplication>
@@ -18,22 +19,12 @@ TActionState GatherActionState(TMainIDE *window)
     TActionState s;
     if (!window)
         return s;
-    TconsoleFrame *console = window->consoleFrame;
     s.OctaveRunning = window->Session && window->Session->IsRunning();
     s.CommandRunning = window->Session && window->Session->CommandRunning;
     s.DebugMode = DebugMode;
     s.DebugStackNotEmpty = !DebugStackFrames.isEmpty();
-    s.VariableCount = WorkspaceVariables.size();
-    for (const TVariable &v : std::as_const(WorkspaceVariables))
-        if (v.Selected)
-            ++s.SelectedVariables;
-    const bool clipboardText = !QApplication::clipboard()->text().isEmpty();
-    if (console) {
-        s.ConsoleHasSelection = console->console()->hasSelectedText();
-        s.ConsoleCanPaste = clipboardText;
-    }
-    if (window->HistoryFrame)
-        s.HistoryHasSelection = window->HistoryFrame->history()->hasSelectedText();
+    for (const TVexmiraFrame *frame : window->Frames())
+        frame->FillActionState(s);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "mainwindow/panelhost.h"
 
+#include "core/utilitiesunit.h"
+
 #include <utility>
 
 #include "core/globalvariables.h"
@@ -17,6 +19,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+// What a swallowed failure leaves behind: a line in the session log.
+void logSwallowed(const char *where)
+{
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("Ignored a failure in TPanelHost::%1").arg(QLatin1String(where)));
+}
+}
 
 namespace {
 
@@ -167,6 +178,7 @@ void TPanelHost::ApplyLayout(int n, int bottomMargin)
     const bool hide = m_arrangement.HideSingles;
     m_arrangement = BuildLayout(n, EngineClientSize(), bottomMargin);
     m_arrangement.HideSingles = hide;
+    m_refitsDefault = false;
     buildWidgets();
 }
 
@@ -176,6 +188,7 @@ void TPanelHost::RestoreLayout(const std::optional<TSavedLayout> &saved)
         m_arrangement = RestoreArrangement(*saved, EngineClientSize());
     else
         m_arrangement = BuildLayout(DefaultLayout, EngineClientSize(), 0);
+    m_refitsDefault = !saved;
     buildWidgets();
 }
 
@@ -183,6 +196,7 @@ void TPanelHost::SetArrangement(const TArrangement &arrangement)
 {
     m_arrangement = arrangement;
     ResizeArrangement(m_arrangement, EngineClientSize());
+    m_refitsDefault = false;
     buildWidgets();
 }
 
@@ -236,6 +250,7 @@ void TPanelHost::ShowFrame(const QString &caption)
             runShowAction(m_arrangement.Panels.at(t.Panel).Tabs.at(t.Tab).Caption);
     } catch (...) {
         // Bringing a panel forward is a convenience; nothing to tell the user.
+        logSwallowed("ShowFrame");
     }
 }
 
@@ -334,8 +349,10 @@ void TPanelHost::PopupMenuPGPopup()
 int TPanelHost::DragSplitter(int i, int offset)
 {
     const int d = ::DragSplitter(m_arrangement, i, offset);
-    if (d != 0)
+    if (d != 0) {
+        m_refitsDefault = false;
         placeControls();
+    }
     return d;
 }
 
@@ -364,7 +381,10 @@ void TPanelHost::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (m_arrangement.ClientSize == EngineClientSize())
         return;
-    ResizeArrangement(m_arrangement, EngineClientSize());
+    if (m_refitsDefault)
+        RefitBuiltInLayout(m_arrangement, EngineClientSize());
+    else
+        ResizeArrangement(m_arrangement, EngineClientSize());
     placeControls();
 }
 
@@ -551,6 +571,7 @@ void TPanelHost::panelTabShow(int panel, int tab)
         if (AutoSwitchIDEpages && m_arrangement.IsValid(TTabPlace{panel, tab}))
             runShowAction(m_arrangement.Panels.at(panel).Tabs.at(tab).Caption);
     } catch (...) {
+        logSwallowed("panelTabShow");
     }
 }
 
@@ -563,6 +584,7 @@ void TPanelHost::runShowAction(const QString &caption)
         ExecuteAction(action);
     } catch (...) {
         // A show action that fails leaves the ribbon as it was.
+        logSwallowed("runShowAction");
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "core/gui/frmconsole.h"
 #include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
 #include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"
@@ -18,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -118,6 +122,21 @@ QString menuObjectName(const QString &title)
 }
 
 } // namespace
+
+std::function<bool(TPageMargins &)> TRibbon::PageSetupDialog = [](TPageMargins &m) {
+    QPrinter printer;
+    printer.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    if (ExecDialog(dialog) != mrOk)
+        return false;
+    const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
+    m.Left = qRound(chosen.left());
+    m.Top = qRound(chosen.top());
+    m.Right = qRound(chosen.right());
+    m.Bottom = qRound(chosen.bottom());
+    return true;
+};
 
 const QVector<TRibbonPageDef> &RibbonPages()
 {
@@ -374,11 +393,7 @@ bool TRibbon::eventFilter(QObject *watched, QEvent *event)
 
 TRibbon *BuildRibbon(TMainIDE *window)
 {
-    auto *ribbon = new TRibbon(window);
-    // The path bar's buttons look their actions up when they exist.
-    if (window->CurrentPathFrame)
-        window->CurrentPathFrame->BindActions();
-    return ribbon;
+    return new TRibbon(window);
 }
 
 TRibbon *RibbonOf(const QWidget *window)

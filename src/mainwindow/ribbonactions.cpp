@@ -5,7 +5,7 @@
 #include "editor/frmscripts.h"
 #include "core/gui/actionregistry.h"
 #include "mainwindow/frmcurrentpath.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"
@@ -18,9 +18,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-// The action tables in their order: name, caption, shortcut, picture. Each
-// action runs the handler named after it with "Execute" appended.
-#define A(name, caption, shortcut, icon) {#name, caption, shortcut, icon, &TRibbon::name##Execute}
+// The action tables in their order: name, caption, shortcut, picture.
+#define A(name, caption, shortcut, icon) {#name, caption, shortcut, icon}
 
 const QVector<TRibbonActionDef> &RibbonActionTable()
 {
@@ -238,11 +237,7 @@ const QVector<TRibbonActionDef> &RibbonActionTable()
 
 // ---- pictures -----------------------------------------------------------------
 
-namespace {
-
-// The theme lookup needs the system's icon folders; without a desktop theme
-// (a bare X server, the offscreen platform) Adwaita is the theme itself.
-void prepareIconTheme()
+void PrepareIconTheme()
 {
     static bool done = false;
     if (done)
@@ -253,11 +248,18 @@ void prepareIconTheme()
         paths << QStringLiteral("/usr/share/icons");
         QIcon::setThemeSearchPaths(paths);
     }
-    if (QIcon::themeName().isEmpty())
+    // hicolor is the bare base theme of a session without a desktop; its
+    // failed look-ups are cached, so a fallback set after any icon was
+    // looked up (a message box's, say) is never asked. Adwaita becomes the
+    // theme itself then.
+    const QString current = QIcon::themeName();
+    if (current.isEmpty() || current == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     else
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
+
+namespace {
 
 const QColor Ink(0x2e, 0x34, 0x36);    // the themes' dark grey
 const QColor Accent(0x35, 0x84, 0xe4); // and their blue
@@ -394,7 +396,7 @@ QPixmap tinted(const QPixmap &source, const QColor &colour)
 
 QIcon RibbonIcon(const QString &icon)
 {
-    prepareIconTheme();
+    PrepareIconTheme();
     if (icon.isEmpty())
         return QIcon();
     QIcon out;
@@ -438,8 +440,6 @@ void TRibbon::createActions()
         if (*def.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut), QKeySequence::PortableText));
         a->setIcon(RibbonIcon(QString::fromLatin1(def.icon)));
-        const auto handler = def.handler;
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         RegisterAction(a);
     }
 }

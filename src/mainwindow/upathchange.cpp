@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <dirent.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 const QChar Sep = QLatin1Char('/');
@@ -62,7 +65,6 @@ QString menuText(const QString &name)
 
 // Hidden folders (a leading dot) stay out of the menus, as hidden entries
 // do in a plain directory scan.
-constexpr QDir::Filters SubFolderFilter = QDir::Dirs | QDir::NoDotAndDotDot;
 }
 
 // ---- Plain functions -------------------------------------------------------
@@ -94,15 +96,50 @@ QVector<TPathSegment> SplitPath(const QString &folder)
     return segments;
 }
 
+namespace {
+// Calls found with the name of each sub-folder (links to folders included,
+// hidden ones not) until it returns false. The folder is read by its bytes:
+// Qt's own listing checks each entry under its decoded name, so a name that
+// is not UTF-8 (a Latin-1 one, say) would be dropped.
+void scanSubFolders(const QString &folder, const std::function<bool(const QString &)> &found)
+{
+    const QByteArray dir = QFile::encodeName(withSep(folder));
+    DIR *d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.isEmpty() || name.startsWith('.'))
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            isDir = ::stat((dir + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir && !found(QFile::decodeName(name)))
+            break;
+    }
+    ::closedir(d);
+}
+}
+
 bool HasSubFolders(const QString &folder)
 {
-    QDirIterator it(withSep(folder), SubFolderFilter);
-    return it.hasNext();
+    bool any = false;
+    scanSubFolders(folder, [&any](const QString &) { return !(any = true); });
+    return any;
 }
 
 void ListSubFolders(const QString &folder, QStringList &list)
 {
-    list << QDir(withSep(folder)).entryList(SubFolderFilter, QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    scanSubFolders(folder, [&names](const QString &name) {
+        names << name;
+        return true;
+    });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    list << names;
 }
 
 TPathBarLayout LayoutPathBar(const QVector<int> &nameWidths, bool lastHasArrow, int width, int height,
@@ -206,6 +243,9 @@ Tmypathchange::Tmypathchange(QWidget *owner) : QWidget(owner)
     EditCombo->setGeometry(0, 0, width() - EditButtonRoom, height());
     EditCombo->hide();
     EditCombo->setEditText(ShownPath);
+    // A focused editable combo box takes the keys itself and hands them to
+    // its line edit directly: both are watched.
+    EditCombo->installEventFilter(this);
     EditCombo->lineEdit()->installEventFilter(this);
     connect(EditCombo, &TPathEditCombo::closedUp, this, [this] {
         if (EditMode)
@@ -436,7 +476,7 @@ bool Tmypathchange::ConfirmEdit()
 
 bool Tmypathchange::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == EditCombo->lineEdit()) {
+    if (watched == EditCombo || watched == EditCombo->lineEdit()) {
         if (e->type() == QEvent::KeyPress) {
             const auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)

@@ -375,7 +375,8 @@ void Tmytoolbar::SaveToFile(const QString &fileName, const QString &section)
 void Tmytoolbar::LoadFromIni(const TIniFile &ini, const QString &section)
 {
     const int count = ini.ReadInteger(section, QStringLiteral("count"), 0);
-    for (int i = 1; i <= count; ++i) {
+    const QStringList keys = {QStringLiteral("caption"), QStringLiteral("image"), QStringLiteral("function")};
+    for (int i : ini.NumberedKeys(section, keys, count)) {
         const QString n = QString::number(i);
         AddButton(ini.ReadString(section, QStringLiteral("caption") + n, QString()),
                   ini.ReadString(section, QStringLiteral("function") + n, QString()),
@@ -481,6 +482,9 @@ Tusertoolbarform::Tusertoolbarform(QWidget *parent, const QVector<QPixmap> &imag
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The grid's full size is the widget's least size, so the scroll box
+    // scrolls instead of squeezing the pictures into its own height.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     m_imageButtons.reserve(images.size());
     for (int i = 0; i < images.size(); ++i) {
         auto *b = new QToolButton(ui->ToolBar1);

@@ -1,11 +1,13 @@
 // The Current Folder panel: the files of Octave's current folder.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/vexmiraframe.h"
 
-class TDirFilesFrame : public QWidget
+class TDirFilesFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
     explicit TDirFilesFrame(QWidget *parent = nullptr);
+
+    void BindActions() override;
 };

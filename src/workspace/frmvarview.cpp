@@ -7,7 +7,7 @@
 
 #include <QPalette>
 
-TVarViewFrame::TVarViewFrame(QWidget *parent) : QWidget(parent)
+TVarViewFrame::TVarViewFrame(QWidget *parent) : TVexmiraFrame(parent)
 {
     setObjectName(QStringLiteral("VarViewFrame"));
     setWindowTitle(rsvars);
@@ -15,4 +15,10 @@ TVarViewFrame::TVarViewFrame(QWidget *parent) : QWidget(parent)
     p.setColor(QPalette::Window, TColorToQColor(Background_color));
     setPalette(p);
     setAutoFillBackground(true);
+}
+
+void TVarViewFrame::BindActions()
+{
+    // Its button opens the export menu; the command itself has nothing to do.
+    Bind("VV_save_StringGrid", [] {});
 }

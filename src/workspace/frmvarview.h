@@ -1,11 +1,13 @@
 // The Variable Viewer panel: a variable's contents in a grid.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/vexmiraframe.h"
 
-class TVarViewFrame : public QWidget
+class TVarViewFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
     explicit TVarViewFrame(QWidget *parent = nullptr);
+
+    void BindActions() override;
 };

@@ -269,6 +269,82 @@ private slots:
         QCOMPARE(folder, QString("unchanged"));
     }
 
+    void nonUtf8ValuesKeepTheirBytes()
+    {
+        // Latin-1 bytes in values the program does not change, in an unknown
+        // key, a comment and a section name must come back byte for byte.
+        const QByteArray latin1 = "Custom_StartUp_Option=--eval \xe9t\xe9\n";
+        const QByteArray before = "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n"
+                                  "[Connection]\n" + latin1 + "Octave_prompt2=caf\xe9>\n"
+                                  "; r\xe9sum\xe9\n"
+                                  "[Mine\xff]\nmy_key=\xfc\xfc\n";
+        writeFile(ini, before);
+        LoadSettings();
+        SaveSettings();
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        for (const QByteArray &kept : {latin1, QByteArray("Octave_prompt2=caf\xe9>\n"), QByteArray("; r\xe9sum\xe9\n"),
+                                      QByteArray("[Mine\xff]\nmy_key=\xfc\xfc\n")})
+            QVERIFY2(after.contains(kept), kept.constData());
+        QVERIFY(!after.contains("\xef\xbf\xbd")); // no replacement characters written
+
+        // A value the program does change is written anew, as UTF-8.
+        Octave_prompt2 = QStringLiteral("é>");
+        SaveSettings();
+        f.close(); // the save replaced the file
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray changed = f.readAll();
+        QVERIFY(changed.contains("Octave_prompt2=\xc3\xa9>\n"));
+        QVERIFY(changed.contains(latin1));
+    }
+
+    void damagedCountsReadOnlyPresentEntries_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("hundred thousand") << "100000";
+        QTest::newRow("largest integer") << "2147483647";
+        QTest::newRow("negative") << "-5";
+    }
+    void damagedCountsReadOnlyPresentEntries()
+    {
+        QFETCH(QString, count);
+        QDir().mkpath(path("d1"));
+        writeFile(path("a.m"), "x=1\n");
+        const QString c = "count=" + count + "\n";
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n"
+                        "[UserDirs]\n" + c + "dir_1=" + path("d1") + "\n"
+                        "[PreviousNavigationDirs]\n" + c + "dir_7=" + path("d1") + "\ndir_07=" + path("d1") + "\n"
+                        "[ScriptOpen]\n" + c + "1=" + path("a.m") + "\n"
+                        "[PreviousFiles]\n" + c + "3=" + path("a.m") + "\n").toUtf8());
+        LoadSettings();
+        const bool positive = count.toInt() > 0;
+        QCOMPARE(UserDirs, positive ? QStringList{path("d1") + "/"} : QStringList());
+        QVERIFY(StoredNavigationDirs);
+        QCOMPARE(*StoredNavigationDirs, positive ? QStringList{path("d1") + "/"} : QStringList());
+        QCOMPARE(StoredOpenScripts, positive ? QStringList{path("a.m")} : QStringList());
+        QCOMPARE(StoredRecentScripts, positive ? QStringList{path("a.m")} : QStringList());
+    }
+
+    void consoleLineLimitFallsBackToDefault_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("zero") << "0" << 5000;
+        QTest::newRow("negative") << "-10" << 5000;
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("garbage") << "many" << 5000;
+    }
+    void consoleLineLimitFallsBackToDefault()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n[Connection]\nMaximum_console_lines=" + stored
+                        + "\n").toUtf8());
+        LoadSettings();
+        QCOMPARE(Maximum_console_lines, expected);
+    }
+
     void snapshotQueries()
     {
         WorkspaceVariables = {TVariable{"abc", "double", "1x1", 0, 0, 8, false}};

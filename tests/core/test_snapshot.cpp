@@ -352,7 +352,8 @@ private slots:
         QCOMPARE(QDir(replies).entryList(QDir::Files), QStringList{});
 
         // Back at the top: the base workspace, and a folder whose name holds
-        // a line feed is not reported, so nothing after it shifts.
+        // a line feed is not reported, so nothing after it shifts; the folder
+        // known before is no longer taken for Octave's.
         QFile::remove(posted);
         const QString odd = work.filePath("two\nlines");
         QVERIFY(QDir().mkpath(odd));
@@ -369,7 +370,7 @@ private slots:
         QCOMPARE(vars.join(' '), QString("a:0:0:double:1x1 ans:0:0:double:1x1 b:0:0:cell:1x2 g:1:0:double:1x1 m:0:0:double:2x3x4 "
                                          "s:0:0:struct:1x1 sp:0:1:double:3x3"));
         QVERIFY(DebugStackFrames.isEmpty());
-        QCOMPARE(CurrentOctaveDir, work.path());
+        QCOMPARE(CurrentOctaveDir, QString());
         SetOctaveInput(nullptr);
     }
 };

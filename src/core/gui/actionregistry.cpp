@@ -1,6 +1,7 @@
 #include "core/gui/actionregistry.h"
 
 #include <QAction>
+#include <QObject>
 #include <QHash>
 #include <QPointer>
 
@@ -9,6 +10,11 @@ QHash<QString, QPointer<QAction>> &registry()
 {
     static QHash<QString, QPointer<QAction>> r;
     return r;
+}
+QHash<QString, QStringList> &owners()
+{
+    static QHash<QString, QStringList> o;
+    return o;
 }
 }
 
@@ -20,9 +26,23 @@ void RegisterAction(QAction *action)
 
 void UnregisterAction(QAction *action)
 {
-    if (action)
-        registry().remove(action->objectName());
+    if (!action)
+        return;
+    registry().remove(action->objectName());
+    owners().remove(action->objectName());
 }
+
+bool BindAction(const QString &name, QObject *owner, std::function<void()> handler)
+{
+    QAction *a = FindAction(name);
+    if (!a || !owner)
+        return false;
+    QObject::connect(a, &QAction::triggered, owner, [handler = std::move(handler)] { handler(); });
+    owners()[name] << owner->objectName();
+    return true;
+}
+
+QStringList ActionOwners(const QString &name) { return owners().value(name); }
 
 QAction *FindAction(const QString &name)
 {

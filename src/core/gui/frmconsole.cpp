@@ -10,11 +10,14 @@
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
+#include "core/actionstate.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/virtualkeys.h"
 #include "core/historylines.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/uguide.h"
@@ -51,8 +54,8 @@ bool exactlyShift(Qt::KeyboardModifiers m)
 }
 bool isNavigationKey(int key)
 {
-    return (key >= 37 && key <= 40) || key == 91 || key == 27 || (key >= 112 && key <= 123) ||
-           (key >= 33 && key <= 36);
+    return (key >= VK_LEFT && key <= VK_DOWN) || key == VK_LWIN || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F12) ||
+           (key >= VK_PRIOR && key <= VK_HOME);
 }
 
 const char *const octaveActionNames[] = {
@@ -145,36 +148,36 @@ int VirtualKeyOf(const QKeyEvent *e)
 {
     const int k = e->key();
     if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 65 + (k - Qt::Key_A);
+        return VK_A + (k - Qt::Key_A);
     if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(e->modifiers() & Qt::KeypadModifier))
-        return 48 + (k - Qt::Key_0);
+        return VK_0 + (k - Qt::Key_0);
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
+        return VK_F1 + (k - Qt::Key_F1);
     switch (k) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Alt: return 18;
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Alt: return VK_MENU;
     case Qt::Key_Meta:
-    case Qt::Key_Super_L: return 91;
-    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? 107 : 187;
-    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    case Qt::Key_Super_L: return VK_LWIN;
+    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
     default: return 0;
     }
 }
@@ -242,7 +245,7 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 // ---- the panel -------------------------------------------------------------------
 
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
-    : QWidget(parent), m_session(session ? session : new TOctaveSession(this))
+    : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
 {
     setObjectName(QStringLiteral("consoleFrame"));
     setWindowTitle(rsconsole);
@@ -525,22 +528,22 @@ void TconsoleFrame::CopySelection()
 
 void TconsoleFrame::PasteClipboard()
 {
-    consoleKeyDown(88, Qt::ControlModifier);
+    consoleKeyDown(VK_X, Qt::ControlModifier);
 }
 
 int TconsoleFrame::promptProtection(int key)
 {
     const QString prompt = CurrentPrompt();
     if (!LastLine().startsWith(prompt)) {
-        if (key == 8 && caretColumn() == 1)
+        if (key == VK_BACK && caretColumn() == 1)
             return 0;
         return key;
     }
     if (CaretOnOutputEnd()) {
         const int before = caretColumn() - 1;
-        if (key == 8 && before <= prompt.size())
+        if (key == VK_BACK && before <= prompt.size())
             return 0;
-        if (key == 46 && before < prompt.size())
+        if (key == VK_DELETE && before < prompt.size())
             return 0;
     }
     return key;
@@ -558,7 +561,7 @@ bool TconsoleFrame::historyRecall(int key)
         return false;
     if (!m_history)
         return true;
-    if (!m_history->Recall(typed, GetString(key == 38 ? 94 : 95), RecalledText))
+    if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
     const int line = caretLine();
     const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
@@ -584,7 +587,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return 0;
     }
     // 3. A modifier key alone.
-    if ((exactlyCtrl(shift) && key == 17) || (exactlyShift(shift) && key == 16))
+    if ((exactlyCtrl(shift) && key == VK_CONTROL) || (exactlyShift(shift) && key == VK_SHIFT))
         return key;
 
     const bool ctrl = shift & Qt::ControlModifier;
@@ -594,25 +597,25 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         if (!(selStart >= InputStart && selEnd >= InputStart)) {
             if (ctrl) {
-                if (key == 88)
-                    key = 67;
-                else if (key != 65 && key != 67)
+                if (key == VK_X)
+                    key = VK_C;
+                else if (key != VK_A && key != VK_C)
                     return 0;
             } else {
-                if ((key >= 37 && key <= 40) || key == 65)
+                if ((key >= VK_LEFT && key <= VK_DOWN) || key == VK_A)
                     return key;
                 return 0;
             }
         }
         // 5. Copy.
-        if (ctrl && key == 67) {
+        if (ctrl && key == VK_C) {
             CopySelection();
             return 0;
         }
     }
 
     // 6. Enter sends the input.
-    if (key == 13) {
+    if (key == VK_RETURN) {
         QString command;
         if (InputStart < textLength()) {
             const QByteArray all = m_console->text().toUtf8();
@@ -638,11 +641,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
     // 7. Zoom and find.
     if (exactlyCtrl(shift)) {
-        if (key == 107 || key == 109) {
-            ChangeFontSize(m_console, key == 107 ? 1 : -1);
+        if (key == VK_ADD || key == VK_SUBTRACT) {
+            ChangeFontSize(m_console, key == VK_ADD ? 1 : -1);
             return 0;
         }
-        if (key == 70) {
+        if (key == VK_F) {
             ExecuteAction(QStringLiteral("C_find"));
             return 0;
         }
@@ -650,21 +653,21 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
     // 8. On the prompt line or below it.
     if (CaretOnOutputEnd() || CaretAboveOutputEnd()) {
-        if (key == 37 || key == 39) {
+        if (key == VK_LEFT || key == VK_RIGHT) {
             if (m_history)
                 m_history->RecallIndex = 0;
             return key;
         }
-        if (key == 38 || key == 40) {
+        if (key == VK_UP || key == VK_DOWN) {
             if (historyRecall(key))
                 return 0;
             return key;
         }
-        if (key == 8 || key == 46) {
+        if (key == VK_BACK || key == VK_DELETE) {
             key = promptProtection(key);
             if (key == 0)
                 return 0;
-        } else if (exactlyCtrl(shift) && key == 88) {
+        } else if (exactlyCtrl(shift) && key == VK_X) {
             const QString clip = QApplication::clipboard()->text();
             if (!clip.isEmpty() && caretAfterPrompt()) {
                 const QByteArray bytes = clip.toUtf8();
@@ -682,11 +685,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
     }
 
     // 10. Above the prompt line: old output is read-only.
-    if (key == 8 || key == 46)
+    if (key == VK_BACK || key == VK_DELETE)
         return 0;
     if (isNavigationKey(key))
         return key;
-    if (ctrl && (key == 65 || key == 67))
+    if (ctrl && (key == VK_A || key == VK_C))
         return key;
     const int n = lineCount();
     setCaret(std::max(0, n - 1), LastLine().size() + 1);
@@ -697,7 +700,7 @@ void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
     m_session->UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
     if (shift & Qt::ShiftModifier) {
-        if ((key == 35 || key == 36) && m_console->selectedText().startsWith(Octave_prompt)) {
+        if ((key == VK_END || key == VK_HOME) && m_console->selectedText().startsWith(Octave_prompt)) {
             int lineFrom, indexFrom, lineTo, indexTo;
             m_console->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
             const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -709,14 +712,14 @@ void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
         }
         return;
     }
-    if (key == 36) {
+    if (key == VK_HOME) {
         const QString line = lineText(caretLine());
         if (line.startsWith(Octave_prompt))
             setCaret(caretLine(), Octave_prompt.size() + 1);
         else if (line.startsWith(Debugstring))
             setCaret(caretLine(), Debugstring.size() + 1);
     }
-    if (key == 112 && AppSession)
+    if (key == VK_F1 && AppSession)
         AppSession->ShowHelpPage(QStringLiteral("Console.html"));
 }
 
@@ -779,4 +782,74 @@ void TconsoleFrame::showContextMenu(const QPoint &pos)
     m_popup->addSeparator();
     add(m_popup, "C_clearConsole");
     m_popup->popup(m_console->mapToGlobal(pos));
+}
+
+// ---- the console's actions ----------------------------------------------------------
+
+void TconsoleFrame::BindActions()
+{
+    Bind("C_clearConsole", [] { SendOctaveCommand(QStringLiteral("clc;")); });
+    // The button's menu offers the formats; the command itself does nothing.
+    Bind("C_Format", [] {});
+    Bind("C_evalselection", [this] { C_evalselectionExecute(); });
+    Bind("C_cut", [this] { C_cutExecute(); });
+    Bind("c_copy", [this] { CopySelection(); });
+    Bind("C_paste", [this] { PasteClipboard(); });
+    Bind("C_Interrupt", [this] { m_session->Interrupt(); });
+    Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
+    Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
+    struct Format {
+        const char *action;
+        QString format;
+        bool upperCase;
+    };
+    const Format formats[] = {
+        {"cf_none", QStringLiteral("none"), false},     {"cf_free", QStringLiteral("free"), false},
+        {"cf_rational", GetString(strRat), false},         {"cf_short", QStringLiteral("short"), false},
+        {"cf_long", QStringLiteral("long"), false},     {"cf_shorte", QStringLiteral("short e"), false},
+        {"cf_longe", QStringLiteral("long e"), false},  {"cf_short_E", QStringLiteral("short e"), true},
+        {"cf_Long_E", QStringLiteral("long e"), true},  {"cf_Shortg", QStringLiteral("short g"), false},
+        {"cf_Longg", QStringLiteral("long g"), false},  {"cf_Short_G", QStringLiteral("short g"), true},
+        {"cf_Long_G", QStringLiteral("long g"), true},  {"cf_hex", QStringLiteral("hex"), false},
+    };
+    for (const Format &f : formats) {
+        const QString format = f.format;
+        const bool upper = f.upperCase;
+        Bind(f.action, [this, format, upper] { sendConsoleFormat(format, upper); });
+    }
+}
+
+void TconsoleFrame::FillActionState(TActionState &state) const
+{
+    state.ConsoleHasSelection = m_console->hasSelectedText();
+    state.ConsoleCanPaste = !QApplication::clipboard()->text().isEmpty();
+}
+
+void TconsoleFrame::sendConsoleFormat(const QString &format, bool upperCase)
+{
+    // Octave keeps the case of the exponent letter from one format command
+    // to the next and rejects "format short E": every format states its
+    // case. The shared sender adds "format " and the closing ";".
+    SendFormatCommand(format + QStringLiteral("; format ")
+                      + (upperCase ? QStringLiteral("uppercase") : QStringLiteral("lowercase")));
+}
+
+void TconsoleFrame::C_evalselectionExecute()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    m_session->SetCommandRunning(true);
+    SendOctaveCommandFlagged(m_console->selectedText(), true);
+}
+
+void TconsoleFrame::C_cutExecute()
+{
+    // Old output cannot be cut, only copied; a selection inside the input
+    // line is cut like in any editor.
+    if (!m_console->hasSelectedText())
+        return;
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    CopySelection();
+    if (IsOctaveRunning() && start >= InputStart)
+        m_console->removeSelectedText();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/consolebuffer.h"
+#include "core/gui/vexmiraframe.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -49,7 +50,7 @@ protected:
 // Interruption_key setting use); 0 when it has none.
 int VirtualKeyOf(const QKeyEvent *e);
 
-class TconsoleFrame : public QWidget
+class TconsoleFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
@@ -59,6 +60,9 @@ public:
 
     void DoonCreate();
     void SetupHighlighter();
+
+    void BindActions() override;
+    void FillActionState(TActionState &state) const override;
 
     TOctaveSession *Session() const { return m_session; }
     TOctaveProcess *octave() const;
@@ -116,6 +120,9 @@ private:
     int promptProtection(int key);
     void enforceLineLimit();
     void showContextMenu(const QPoint &pos);
+    void sendConsoleFormat(const QString &format, bool upperCase);
+    void C_evalselectionExecute();
+    void C_cutExecute();
 
     TOctaveSession *m_session = nullptr;
     TConsoleEditor *m_console = nullptr;

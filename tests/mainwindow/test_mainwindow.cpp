@@ -8,7 +8,7 @@
 #include "core/utilitiesunit.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "core/gui/frmconsole.h"
 #include "core/octaveprocess.h"
 #include "app/startup.h"

@@ -1,4 +1,6 @@
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
+
+#include "core/gui/dialogseam.h"
 
 #include "core/octavesession.h"
 #include "core/workspacesnapshot.h"
@@ -56,7 +58,7 @@ std::function<void(QWidget *, const QString &)> TMainIDE::ShowExceptionWindow = 
     memo->setReadOnly(true);
     memo->setPlainText(text);
     layout->addWidget(memo);
-    window.exec();
+    ExecDialog(window);
 };
 
 TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
@@ -104,6 +106,9 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
     if (TRibbon *ribbon = BuildRibbon(this)) {
+        for (TVexmiraFrame *frame : Frames())
+            frame->BindActions();
+        BindActions();
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())
@@ -118,7 +123,26 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
-    resize(1200, 800);
+    // A snapshot whose folder cannot be shown leaves no stale folder behind.
+    connect(Session, &TOctaveSession::snapshotApplied, this, [this] {
+        if (CurrentOctaveDir.isEmpty())
+            SetCurrentFolder(QString());
+    });
+    // The design size, but never larger than the screen it opens on.
+    QSize start(1200, 800);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        start = start.boundedTo(screen->availableGeometry().size());
+    resize(start);
+}
+
+QList<TVexmiraFrame *> TMainIDE::Frames() const
+{
+    QList<TVexmiraFrame *> frames;
+    for (TVexmiraFrame *f : std::initializer_list<TVexmiraFrame *>{scriptsFrame, HistoryFrame, DirFilesFrame, VarListFrame,
+                                                                  VarViewFrame, CurrentPathFrame, consoleFrame})
+        if (f)
+            frames << f;
+    return frames;
 }
 
 TMainIDE::~TMainIDE()
@@ -180,7 +204,7 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const QString base = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
-        if (ext == GetString(84)) {
+        if (ext == GetString(strScriptExt)) {
             // Scripts open in the editor once it exists.
             continue;
         }
@@ -250,11 +274,11 @@ bool TMainIDE::FormClose()
 {
     if (RestartRequested) {
         RestartRequested = false;
-        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(5);
+        const QString launcher = (AppSession ? AppSession->ExePath() : QString()) + GetString(strLauncherName);
         if (QFileInfo(launcher).isFile()) {
             // The launcher waits until this process has ended, so the new
             // instance reads what this one writes below.
-            StartLauncher(launcher, {GetString(6).trimmed(), QStringLiteral("--pid"),
+            StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
                                      QString::number(QCoreApplication::applicationPid())});
         } else if (MessageDlg(rserror,
                               QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +
@@ -264,9 +288,9 @@ bool TMainIDE::FormClose()
             return false;
         }
     }
-    if (!SkipSettingsSave)
-        SaveSettings();
-    if (UserToolbar && AppSession)
+    if (!SkipSettingsSave && !SaveSettings())
+        WarnSettingsCannotBeSaved();
+    if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     endOctave();
     if (AppSession && !AppSession->EndSession())
@@ -274,6 +298,18 @@ bool TMainIDE::FormClose()
                    + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;
     return true;
+}
+
+void TMainIDE::WarnSettingsCannotBeSaved()
+{
+    if (m_settingsWarned)
+        return;
+    m_settingsWarned = true;
+    const QString folder = AppSession ? AppSession->AppTempFolder() : QString();
+    MessageDlg(rswarning,
+               QStringLiteral("Vexmira cannot write to its configuration folder") + QStringLiteral("\r\n") + folder
+                   + QStringLiteral("\r\n") + QStringLiteral("Settings cannot be saved in this session."),
+               mtWarning, mbOK);
 }
 
 void TMainIDE::closeEvent(QCloseEvent *e)

@@ -48,6 +48,10 @@ struct Row {
     }
 };
 
+}
+Q_DECLARE_METATYPE(QList<Row>)
+namespace {
+
 QList<Row> rowsOf(const Tmytoolbar &bar)
 {
     QList<Row> rows;
@@ -82,7 +86,9 @@ private slots:
     void quotedValuesReachOctaveIntact();
 
     void sectionRoundTrip();
-    void countWithoutKeysGivesBlankButtons();
+    void countBuildsOnlyStoredButtons_data();
+    void countBuildsOnlyStoredButtons();
+    void emptyCommandSendsEmptyLine();
     void removedButtonRenumbersSection();
 
     void clickSendsExpandedCommandFlagged();
@@ -247,19 +253,40 @@ void TestUserToolbar::sectionRoundTrip()
     QVERIFY(!in.Buttons().at(1)->icon().isNull());
 }
 
-void TestUserToolbar::countWithoutKeysGivesBlankButtons()
+void TestUserToolbar::countBuildsOnlyStoredButtons_data()
 {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QList<Row>>("expected");
+    QTest::newRow("count without keys") << QByteArray("count=2\n") << QList<Row>{};
+    QTest::newRow("hundred thousand, one real button")
+        << QByteArray("count=100000\ncaption1=Plot\nimage1=3\nfunction1=plot(1)\n") << QList<Row>{{"Plot", "plot(1)", 3}};
+    QTest::newRow("largest integer, one real button")
+        << QByteArray("count=2147483647\nfunction5=x\n") << QList<Row>{{"", "x", -1}};
+    QTest::newRow("key beyond count") << QByteArray("count=1\ncaption1=a\ncaption2=b\n") << QList<Row>{{"a", "", -1}};
+    QTest::newRow("one key of an entry is enough")
+        << QByteArray("count=3\nimage2=4\ncaption3=c\n") << QList<Row>{{"", "", 4}, {"c", "", -1}};
+}
+
+void TestUserToolbar::countBuildsOnlyStoredButtons()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QList<Row>, expected);
     QTemporaryDir dir;
     const QString ini = dir.filePath("local.ini");
     {
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[usertoolbar]\ncount=2\n");
+        f.write("[usertoolbar]\n" + section);
     }
     Tmytoolbar bar;
     bar.LoadFromFile(ini, "usertoolbar");
-    QCOMPARE(rowsOf(bar), (QList<Row>{{"", "", -1}, {"", "", -1}}));
+    QCOMPARE(rowsOf(bar), expected);
+}
 
+void TestUserToolbar::emptyCommandSendsEmptyLine()
+{
+    Tmytoolbar bar;
+    bar.AddButton(QString(), QString(), -1);
     RecordingOctave octave;
     SetOctaveInput(&octave);
     CommandPending = false;
@@ -267,6 +294,7 @@ void TestUserToolbar::countWithoutKeysGivesBlankButtons()
     QCOMPARE(octave.texts(), QStringList{"\n"});
     QVERIFY(CommandPending);
 
+    QTemporaryDir dir;
     Tmytoolbar none;
     none.LoadFromFile(dir.filePath("missing.ini"), "usertoolbar");
     QVERIFY(none.Buttons().isEmpty());

@@ -1,6 +1,6 @@
-#include "mainwindow/qfen_qs.h"
+#include "mainwindow/questionbox.h"
 
-#include "ui_qfen_qs.h"
+#include "ui_questionbox.h"
 
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"

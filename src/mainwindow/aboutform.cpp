@@ -1,6 +1,6 @@
-#include "mainwindow/qfen_au.h"
+#include "mainwindow/aboutform.h"
 
-#include "ui_qfen_au.h"
+#include "ui_aboutform.h"
 
 #include "core/uiseam.h"
 #include "core/gui/dialogseam.h"

@@ -4,9 +4,9 @@
 #include "core/utilitiesunit.h"
 #include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
-#include "mainwindow/qfen_au.h"
-#include "mainwindow/qfen_ibu.h"
-#include "mainwindow/qfen_qs.h"
+#include "mainwindow/aboutform.h"
+#include "mainwindow/inputbox.h"
+#include "mainwindow/questionbox.h"
 #include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 

@@ -1,7 +1,7 @@
-#include "mainwindow/qfen_ibu.h"
+#include "mainwindow/inputbox.h"
 #include "core/gui/qtcolor.h"
 
-#include "ui_qfen_ibu.h"
+#include "ui_inputbox.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"

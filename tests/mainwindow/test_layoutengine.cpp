@@ -838,7 +838,13 @@ private slots:
         QTest::newRow("sizes not positive") << QByteArray("IDELeft=10\nIDETop=20\nIDEWidth=-5\nIDEHeight=0\n")
                                             << TWindowPlacement{false, QRect(10, 20, 1920, 520)};
         QTest::newRow("huge size") << QByteArray("IDELeft=10\nIDETop=20\nIDEWidth=100000\nIDEHeight=100000\n")
-                                   << TWindowPlacement{false, QRect(10, 20, 3200, 1040)};
+                                   << TWindowPlacement{false, QRect(0, 0, 3200, 1040)};
+        QTest::newRow("sticking out right and below")
+            << QByteArray("IDELeft=2800\nIDETop=700\nIDEWidth=800\nIDEHeight=600\n")
+            << TWindowPlacement{false, QRect(2400, 440, 800, 600)};
+        QTest::newRow("larger than the screens and sticking out")
+            << QByteArray("IDELeft=200\nIDETop=300\nIDEWidth=4000\nIDEHeight=1200\n")
+            << TWindowPlacement{false, QRect(0, 0, 3200, 1040)};
         QTest::newRow("huge and off screen")
             << QByteArray("IDELeft=50000\nIDETop=50000\nIDEWidth=100000\nIDEHeight=100000\n")
             << TWindowPlacement{false, QRect(0, 0, 1920, 1040)};

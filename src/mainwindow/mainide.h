@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QList>
 #include <QStringList>
+#include <functional>
 #include <exception>
 
 class TconsoleFrame;
 class TOctaveSession;
+class TVexmiraFrame;
 class THistoryFrame;
 class TscriptsFrame;
 class TDirFilesFrame;
@@ -52,6 +55,8 @@ public:
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();
+    // Tells the user, once a run, that the settings cannot be saved.
+    void WarnSettingsCannotBeSaved();
     // The handler of every exception that no code caught.
     void ApplicationProperties1Exception(const std::exception *e);
     static QString DumpException(const std::exception *e);
@@ -61,6 +66,11 @@ public:
     static std::function<bool(const QString &, const QStringList &)> StartLauncher;
     static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
+    // Binds the actions no panel owns, after every panel bound its own.
+    void BindActions();
+    // The frames in creation order.
+    QList<TVexmiraFrame *> Frames() const;
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -68,12 +78,14 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    void bind(const char *actionName, std::function<void()> handler);
     void LoadLayout();
     void endOctave();
 
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
     bool m_closed = false;
+    bool m_settingsWarned = false;
 };
 
 extern TMainIDE *MainIDE;

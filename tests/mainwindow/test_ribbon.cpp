@@ -18,7 +18,7 @@
 #include "mainwindow/ribbon.h"
 #include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
-#include "mainwindow/unit1.h"
+#include "mainwindow/mainide.h"
 #include "workspace/frmdirfiles.h"
 #include "workspace/frmvarlist.h"
 #include "workspace/frmvarview.h"
@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QSet>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 #include <memory>
@@ -137,6 +138,49 @@ private slots:
         delete tmp;
     }
     void cleanupTestCase() { octave.reset(); }
+
+    // Every action has one owner that binds its handler; the actions whose
+    // panel or dialog is not built yet are listed here and bound by none.
+    void everyActionBoundOnce()
+    {
+        static const QSet<QString> unowned = {
+            "Action_showpreferences", "Action_ShowPlugins",
+            "VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class", "VL_Rename",
+            "VL_showSelectedinVariableViewer",
+            "VV_refresh", "VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", "VV_deleteRow",
+            "VV_deleteColumn", "VLF_none", "VLF_Free", "VLF_Rational", "VLF_short", "VLF_long", "VLF_shorte",
+            "VLF_longe", "VLF_shortE_", "VLF_longE_", "VLF_shortg", "VLF_longg", "VLF_shortG_", "VLF_longG_",
+            "VLF_Hex", "VLF_user", "VV_print", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV",
+            "VV_exportMAT", "VV_exportTAB", "VV_exportTEXT", "VV_exportXML",
+            "DF_refresh", "DF_goup", "DF_NavigateToFolder", "DF_Newfolder", "DF_createNewScript",
+            "DF_addtoPaths", "DF_SearchinFiles", "DF_addSelectedTopaths", "DF_addselectedwithSubFolders",
+            "DF_zip", "DF_delete", "DF_rename", "DF_Showfilepropertes", "DF_OSrun", "df_cut", "df_copy",
+            "df_paste", "Df_showcontents", "DF_tar", "DF_import", "DF_RunScript", "DF_ViewHelp", "DF_load",
+            "S_NewFile", "S_openfile", "S_Cut", "S_Copy", "S_Undo", "S_Redo", "S_Indent", "S_unindent",
+            "S_comment", "S_uncomment", "S_save", "S_saveas", "S_saveall", "S_print", "S_find", "s_fold",
+            "s_unfold", "S_evalselection", "S_selectedtexttoLowercase", "S_selectedtexttoUppercase",
+            "S_CloseActive", "S_closeAll", "S_closeallexceptActive", "S_selectall", "S_selectline",
+            "S_selectparagraf", "S_gotoline", "S_FindandReplace", "S_findnext", "S_findprevious",
+            "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
+            "SF_ShowContents", "SF_OSExecute", "SF_import", "SF_loadopen", "SF_importFromFile",
+            "H_evalselection", "H_deleteselection", "H_print", "H_find",
+            "C_print", "C_find",
+            "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
+        };
+        auto w = window();
+        QStringList wrong;
+        for (const TRibbonActionDef &def : RibbonActionTable()) {
+            const QString name = QLatin1String(def.name);
+            const QStringList owners = ActionOwners(name);
+            const int expected = unowned.contains(name) ? 0 : 1;
+            if (owners.size() != expected)
+                wrong << name + ": " + (owners.isEmpty() ? QStringLiteral("none") : owners.join(','));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        // The listed names exist: a renamed action cannot hide in the list.
+        for (const QString &name : unowned)
+            QVERIFY2(act(name.toLatin1().constData()), qPrintable(name));
+    }
 
     // ---- the tables -----------------------------------------------------------------
 

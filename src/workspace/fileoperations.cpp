@@ -1,0 +1,209 @@
+// What the current-folder panel's actions do to the disk and send to
+// Octave, as plain functions returning statuses and texts; the panel shows
+// the boxes.
+#include "workspace/fileoperations.h"
+
+#include "core/commandtable.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
+#include "core/vexmirastrings.h"
+#include "workspace/filescan.h"
+#include "workspace/folderwalk.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ScriptExt = QStringLiteral(".m");
+
+// A bare keyword would start a block and leave Octave waiting for its end.
+bool isOctaveKeyword(const QString &name)
+{
+    static const QStringList keywords = QStringLiteral(
+        "__FILE__ __LINE__ break case catch classdef continue do else elseif end end_try_catch "
+        "end_unwind_protect endarguments endclassdef endenumeration endevents endfor endfunction endif "
+        "endmethods endparfor endproperties endspmd endswitch endwhile for function global if otherwise "
+        "parfor persistent return spmd switch try until unwind_protect unwind_protect_cleanup while "
+        "arguments enumeration events methods properties")
+                                            .split(QLatin1Char(' '));
+    return keywords.contains(name);
+}
+
+QString canonicalFolder(const QString &path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+} // namespace
+
+TOpenDecision OpenKindOf(const QString &path)
+{
+    TOpenDecision d;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        d.Kind = TOpenKind::Folder;
+        return d;
+    }
+    const QString ext = NameExtension(info.fileName());
+    d.LoadOption = LoadOptionForFile(path);
+    if (!d.LoadOption.isEmpty())
+        d.Kind = TOpenKind::DataFile;
+    else if (ext == ScriptExt)
+        d.Kind = TOpenKind::Script;
+    else if (ext == QLatin1String(".txt") || IsTextFile(path))
+        d.Kind = TOpenKind::Text;
+    return d;
+}
+
+QString ViewHelpCommand(const QString &caption)
+{
+    if (!caption.endsWith(ScriptExt) || caption.size() <= ScriptExt.size())
+        return QString();
+    return QStringLiteral("help(") + OctaveStringExpr(caption.left(caption.size() - ScriptExt.size()))
+           + QLatin1Char(')');
+}
+
+TOctaveCommand RunScriptCommand(const QString &fullPath, const QString &currentOctaveDir)
+{
+    TOctaveCommand c;
+    const QFileInfo info(fullPath);
+    const QString caption = info.fileName();
+    if (!caption.endsWith(ScriptExt) || caption.size() <= ScriptExt.size())
+        return c;
+    const QString name = caption.left(caption.size() - ScriptExt.size());
+    c.Flagged = true;
+    const bool here = canonicalFolder(info.absolutePath()) == canonicalFolder(currentOctaveDir);
+    if (here && IsOctaveIdentifier(name) && !isOctaveKeyword(name) && !VariableExists(name))
+        c.Text = name;
+    else if (info.absoluteFilePath().contains(QLatin1Char('\'')) || HasLineBreak(info.absoluteFilePath()))
+        // Octave's run pastes the name into source ('...') unquoted; source
+        // itself takes any name.
+        c.Text = QStringLiteral("source(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
+    else
+        c.Text = QStringLiteral("run(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
+    return c;
+}
+
+QString AddPathCommand(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return QString();
+    QString list;
+    if (folders.size() == 1)
+        list = OctaveStringExpr(folders.first());
+    else {
+        for (const QString &f : folders)
+            list += OctaveStringExpr(f) + QStringLiteral(",pathsep,");
+        list.chop(1);
+    }
+    return QStringLiteral("addpath([") + list + QStringLiteral("]);");
+}
+
+QStringList TakePathSeparatorFolders(QStringList &folders)
+{
+    QStringList taken;
+    for (int i = folders.size() - 1; i >= 0; --i)
+        if (folders[i].contains(QLatin1Char(':')))
+            taken.prepend(folders.takeAt(i));
+    return taken;
+}
+
+QString AddCurrentFolderCommand(const QString &folder)
+{
+    if (folder.isEmpty() || folder.contains(QLatin1Char(':')))
+        return QString();
+    return FormatOctaveCommand(GetOctaveCommand(cmdIpup), {folder});
+}
+
+QString PathSeparatorFoldersText(const QStringList &folders)
+{
+    return rspathseparatorfolders + QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
+}
+
+TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created)
+{
+    const QString p = WithTrailingSlash(folder) + answer;
+    if (created)
+        *created = p;
+    if (QFileInfo(p).isDir())
+        return TCreateResult::Exists;
+    return ::mkdir(QFile::encodeName(p).constData(), 0777) == 0 ? TCreateResult::Created : TCreateResult::Failed;
+}
+
+QString NewScriptName(const QString &answer)
+{
+    return answer.endsWith(ScriptExt) ? answer : answer + ScriptExt;
+}
+
+TCreateResult CreateNewScriptIn(const QString &folder, const QString &answer, QString *created, QString *errorText)
+{
+    const QString p = WithTrailingSlash(folder) + NewScriptName(answer);
+    if (created)
+        *created = p;
+    if (QFileInfo(p).isFile())
+        return TCreateResult::Exists;
+    // O_EXCL: whatever holds the name (a file made since, a link) stays intact.
+    const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (errorText)
+            *errorText = p + QLatin1Char('\n') + QString::fromLocal8Bit(strerror(err));
+        return err == EEXIST ? TCreateResult::Exists : TCreateResult::Failed;
+    }
+    ::close(fd);
+    return TCreateResult::Created;
+}
+
+QString DeleteQuestionText(const QStringList &paths)
+{
+    QString text = FormatStr(rsdeletefiles, {QString::number(paths.size())}) + QLatin1Char('\n');
+    if (paths.size() < 14)
+        for (const QString &p : paths)
+            text += p + QLatin1Char('\n');
+    return text;
+}
+
+QStringList DeletePaths(const QStringList &paths)
+{
+    QStringList failed;
+    for (const QString &p : paths)
+        if (!RemoveEntry(p))
+            failed << p;
+    return failed;
+}
+
+bool RenameEntry(const QString &path, const QString &newName)
+{
+    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
+        || newName == QLatin1String(".."))
+        return false;
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const QString target = p.left(p.lastIndexOf(QLatin1Char('/')) + 1) + newName;
+    return RenameNoReplace(p, target);
+}
+
+QStringList TakeUnavailablePaths(QStringList &paths, TAvailability rule)
+{
+    QStringList taken;
+    for (int i = paths.size() - 1; i >= 0; --i) {
+        const TEntryType t = EntryTypeOf(paths[i]);
+        const bool available = rule == TAvailability::Present
+                                   ? t != TEntryType::Missing
+                                   : (t == TEntryType::Folder || t == TEntryType::Link || FileCanBeOpened(paths[i]));
+        if (!available)
+            taken.prepend(paths.takeAt(i));
+    }
+    return taken;
+}

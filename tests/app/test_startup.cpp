@@ -1,0 +1,164 @@
+// The program's start-up and end: icons after a message box, the splash
+// with showsplashscreen off, dialog captions left as they are, and SIGTERM
+// or SIGHUP ending the real program (with the real Octave) like a close.
+#include "app/startup.h"
+#include "core/globalvariables.h"
+#include "core/gui/widgetservices.h"
+#include "core/tinifile.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
+#include "mainwindow/ribbon.h"
+#include "mainwindow/splashform.h"
+#include "mainwindow/mainide.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
+
+// The pid of a child of parent running the named program; 0 when none.
+qint64 childRunning(qint64 parent, const QByteArray &name)
+{
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const int open = s.indexOf('('), close = s.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = s.mid(close + 2).split(' ');
+        if (s.mid(open + 1, close - open - 1) == name.left(15) && rest.value(1).toLongLong() == parent)
+            return pid;
+    }
+    return 0;
+}
+}
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+
+    void writeIni(const QString &file, const QList<QStringList> &keys)
+    {
+        QDir().mkpath(QFileInfo(file).path());
+        TIniFile ini(file);
+        ini.WriteString("General", "Version", BuildVersionTag());
+        for (const QStringList &k : keys)
+            ini.WriteString(k.at(0), k.at(1), k.at(2));
+        QVERIFY(ini.UpdateFile());
+    }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        qputenv("HOME", tmp->path().toUtf8());
+        qputenv("TMPDIR", tmp->path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void cleanup() { delete tmp; }
+
+    // First: the icon theme is set up once a process.
+    void iconsSurviveAMessageBoxShownFirst()
+    {
+        // A session without a desktop gives the bare hicolor theme; the
+        // version question is shown before any window.
+        QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+        SetMessageHandler({});
+        InstallWidgetServices(); // the real boxes
+        QTimer::singleShot(0, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    // Answered once drawn: drawing looks its pictures up.
+                    if (QTest::qWaitForWindowExposed(box))
+                        box->grab();
+                    box->done(QMessageBox::Yes);
+                }
+        });
+        MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo);
+        QVERIFY(!RibbonIcon(QStringLiteral("document-open")).isNull());
+        QVERIFY(!RibbonIcon(QStringLiteral("edit-copy")).isNull());
+    }
+
+    void startWithoutSplashSettingHidesIt()
+    {
+        writeIni(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini",
+                 {{"General", "showsplashscreen", "0"}, {"Local", "Auto_connect_at_startup", "0"}});
+        SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
+        TMainIDE *window = StartVexmira({});
+        QVERIFY(!showsplashscreen);
+        QVERIFY(splashform == nullptr || !splashform->isVisible());
+        // Captions are the dialogs' own: no program name appended by the
+        // window system.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vexmira"));
+        EndVexmira(window);
+        SetMessageHandler({});
+        delete AppSession;
+        AppSession = nullptr;
+    }
+
+    void endSignalClosesLikeTheWindow_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endSignalClosesLikeTheWindow()
+    {
+        QFETCH(int, sig);
+        const QString config = tmp->filePath("xdg");
+        const QString ini = config + "/vexmira/local.ini";
+        writeIni(ini, {{"Connection", "Octave_executible", "/usr/bin/octave-cli"},
+                       {"Connection", "Startup_directory", tmp->path()},
+                       {"General", "showsplashscreen", "1"}});
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config);
+        env.insert("HOME", tmp->path());
+        env.insert("TMPDIR", tmp->path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(kProgramDir + "/vexmira", {});
+        QVERIFY(program.waitForStarted());
+
+        // Connected: Octave runs under the program with its session folder.
+        const QString scripts = config + "/vexmira/scripts0";
+        qint64 octave = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((octave = childRunning(program.processId(), "octave-cli")) != 0
+                                     && QFileInfo(scripts + "/vexmiraserver.m").isFile(),
+                                 60000);
+        QVERIFY(!TIniFile(ini).SectionExists("Layout"));
+
+        ::kill(program.processId(), sig);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        // The close sequence ran: settings and arrangement saved, Octave
+        // ended, the session folder removed.
+        QVERIFY(TIniFile(ini).SectionExists("Layout"));
+        QCOMPARE(TIniFile(ini).ReadString("Layout", "Index", ""), QStringLiteral("29"));
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(octave), 0) != 0, 10000);
+        QVERIFY(!QFileInfo::exists(scripts));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

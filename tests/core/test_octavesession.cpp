@@ -1,0 +1,148 @@
+// The Octave session without any widget, against the real octave-cli: the
+// connect sequence's announcements in order, a command's round trip, an
+// interrupt, and the end of the child.
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/uiseam.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+class TestOctaveSession : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    TOctaveSession *session = nullptr;
+    QStringList events; // the announcements in the order they came
+    QString output;     // every line the session wrote
+
+    void record(const char *name) { events << QLatin1String(name); }
+    void connectAndWait()
+    {
+        session->ConnectToOctave();
+        QVERIFY(session->IsRunning());
+        // No helper scripts here: the probe's first word fails, but its
+        // echo shows the sequence reached Octave.
+        QTRY_VERIFY_WITH_TIMEOUT(output.contains("Vexmira_cest"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(session->LastLine(), QString(">>"), 30000);
+    }
+
+private slots:
+    void init()
+    {
+        tmp = new QTemporaryDir;
+        SetDefaultSettings();
+        Octave_executible = "/usr/bin/octave-cli";
+        Startup_directory = tmp->path();
+        CommandPending = false;
+        DebugMode = false;
+        SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
+        events.clear();
+        output.clear();
+        session = new TOctaveSession;
+        TOctaveSession *s = session;
+        connect(s, &TOctaveSession::connecting, this, [this] { record("connecting"); });
+        connect(s, &TOctaveSession::processStarted, this, [this](qint64 pid) {
+            QVERIFY(pid > 0);
+            record("processStarted");
+        });
+        connect(s, &TOctaveSession::helperScriptsNeeded, this, [this] { record("helperScripts"); });
+        connect(s, &TOctaveSession::missingFunctionHookNeeded, this, [this] { record("missingFunctionHook"); });
+        connect(s, &TOctaveSession::pluginExecutablesNeeded, this, [this](const QString &) { record("pluginExecutables"); });
+        connect(s, &TOctaveSession::collectPluginScriptFolders, this, [this](QStringList &) { record("pluginFolders"); });
+        connect(s, &TOctaveSession::userPathsNeeded, this, [this](bool) { record("userPaths"); });
+        connect(s, &TOctaveSession::octaveInfoNeeded, this, [this] { record("octaveInfo"); });
+        connect(s, &TOctaveSession::connectSequenceEnded, this, [this] { record("ended"); });
+        connect(s, &TOctaveSession::outputReceived, this, [this](const TBufferWriteResult &r) {
+            output += r.newLastLine + '\n' + r.addedLines.join('\n') + '\n';
+        });
+    }
+    void cleanup()
+    {
+        if (session->IsRunning())
+            session->octave()->Shutdown();
+        delete session;
+        session = nullptr;
+        SetMessageHandler({});
+        delete tmp;
+    }
+
+    void connectSequenceInOrder()
+    {
+        connectAndWait();
+        QCOMPARE(events, QStringList({"connecting", "processStarted", "helperScripts", "missingFunctionHook",
+                                      "pluginExecutables", "pluginFolders", "userPaths", "octaveInfo", "ended"}));
+        QVERIFY(session->connectionlosttimer()->isActive());
+    }
+
+    void commandRoundTrip()
+    {
+        connectAndWait();
+        QSignalSpy busy(session, &TOctaveSession::busyChanged);
+        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        QSignalSpy snapshot(session, &TOctaveSession::variablesNeeded);
+        QSignalSpy status(session, &TOctaveSession::statusTextChanged);
+        session->LineEnded(); // as the console does on Enter
+        session->SendUserCommand("x=6*7");
+        QVERIFY(CommandPending);
+        QVERIFY(session->CommandRunning);
+        QCOMPARE(busy.takeFirst().at(0).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 30000);
+        QVERIFY(!CommandPending);
+        QVERIFY(!session->CommandRunning);
+        QVERIFY(output.contains("x = 42"));
+        QCOMPARE(session->StatusText(), QString("Ready"));
+        // The snapshot request follows every prompt; its own prompt is dropped.
+        QCOMPARE(snapshot.count(), 1);
+        QVERIFY(session->SwallowPrompt);
+    }
+
+    void interruptOnlyWhileRunning()
+    {
+        connectAndWait();
+        // An idle Octave would drop the next line: nothing is sent then.
+        session->Interrupt();
+        session->LineEnded();
+        session->SendUserCommand("pause(60)");
+        QTRY_VERIFY_WITH_TIMEOUT(session->StatusText() == "Busy", 10000);
+        session->Interrupt();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->CommandRunning, 20000);
+        QCOMPARE(session->LastLine(), QString(">>"));
+    }
+
+    void childEndDisconnects()
+    {
+        connectAndWait();
+        QSignalSpy gone(session, &TOctaveSession::disconnected);
+        ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
+        QVERIFY(!session->readpipetimer()->isActive());
+        QCOMPARE(session->StatusText(), QString("Disconnected"));
+    }
+
+    void notFoundAsksTheInstalledQuestion()
+    {
+        Octave_executible = tmp->filePath("missing");
+        SetOctaveInstallationPrefixes({tmp->filePath("no-prefix")});
+        int asked = 0;
+        session->AskOctaveNotFound = [&asked] {
+            ++asked;
+            return int(mrYes);
+        };
+        QSignalSpy search(session, &TOctaveSession::searchOctaveRequested);
+        session->ConnectToOctave();
+        SetOctaveInstallationPrefixes({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(search.count(), 1);
+        QVERIFY(!session->IsRunning());
+        QCOMPARE(events, QStringList{"connecting"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOctaveSession)
+#include "test_octavesession.moc"

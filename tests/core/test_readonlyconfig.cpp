@@ -1,0 +1,118 @@
+// A configuration folder that cannot be written: the helper scripts still
+// get a working per-session folder (checked with the real Octave), settings
+// are not written, and the user is told once.
+#include "../common/octavepeers.h"
+#include "../common/tempsession.h"
+
+#include "core/helperscripts.h"
+#include "mainwindow/mainide.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <unistd.h>
+
+namespace {
+const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
+}
+
+class TestReadOnlyConfig : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSession> session;
+    QStringList boxes;
+
+    void readOnlySession()
+    {
+        TvexmiraSession::SimulateReadOnlyConfig = true;
+        session = std::make_unique<TempSession>([this](const MessageRequest &r) {
+            boxes << r.caption + QLatin1Char('|') + r.text;
+            return int(mrOk);
+        });
+        TvexmiraSession::SimulateReadOnlyConfig = false;
+    }
+
+private slots:
+    void init() { boxes.clear(); }
+    void cleanup()
+    {
+        SetOctaveInput(nullptr);
+        CleanTempScriptsFolder();
+        session.reset();
+        TvexmiraSession::SimulateReadOnlyConfig = false;
+    }
+
+    void reallyReadOnlyFolderIsSeen()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        TempSession writable;
+        const QString cfg = writable.path("locked");
+        QDir().mkpath(cfg);
+        QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const TvexmiraSession locked(writable.path("prog"), cfg);
+        QVERIFY(!locked.ConfigWritable());
+        QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(TvexmiraSession(writable.path("prog"), cfg).ConfigWritable());
+    }
+
+    void helpersRunFromTheTemporaryFolder()
+    {
+        readOnlySession();
+        QVERIFY(!AppSession->ConfigWritable());
+        RealOctave octave;
+        QVERIFY(octave.IsRunning());
+        SetOctaveInput(&octave);
+        PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"), 7);
+
+        const QString folder = AppSession->TempScriptsFolder();
+        QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/scripts")), qPrintable(folder));
+        QVERIFY(!folder.startsWith(AppSession->AppTempFolder()));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/vexmiraserver.m")).isFile());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_tmpname.m")).isFile());
+        QCOMPARE(int(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)), 0);
+
+        // Octave finds the generated helpers and names its replies in the
+        // session's own folder.
+        const QString out = octave.runUntil(QStringLiteral("disp(exist('vexmiraserver')); disp(exist('Vexmira_tmpname')); "
+                                                           "disp(Vexmira_tmpname('x'))"),
+                                            QStringLiteral("--ro-done--"));
+        QVERIFY2(out.contains(QStringLiteral("2\n2\n") + folder + QStringLiteral("/replies/x")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("undefined")), qPrintable(out));
+    }
+
+    void settingsAreNotWrittenAndTheUserIsToldOnce()
+    {
+        readOnlySession();
+        QVERIFY(!SaveSettings());
+        QVERIFY(!QFileInfo::exists(AppSession->iniLoc()));
+
+        TMainIDE w;
+        w.WarnSettingsCannotBeSaved(); // what the start-up does
+        QVERIFY(w.FormClose());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QStringLiteral("Warning|")));
+        QVERIFY(boxes.first().contains(QStringLiteral("Settings cannot be saved")));
+        QVERIFY(boxes.first().contains(AppSession->AppTempFolder()));
+        // Nor does the user toolbar write local.ini.
+        QVERIFY(!QFileInfo::exists(AppSession->iniLoc()));
+    }
+
+    void saveThatFailsAtExitIsReported()
+    {
+        // A folder writable at start that is gone at exit: told at close.
+        session = std::make_unique<TempSession>([this](const MessageRequest &r) {
+            boxes << r.caption + QLatin1Char('|') + r.text;
+            return int(mrOk);
+        });
+        TMainIDE w;
+        QVERIFY(QDir(AppSession->AppTempFolder()).removeRecursively());
+        QVERIFY(QFile(AppSession->AppTempFolder().chopped(1)).open(QIODevice::WriteOnly)); // a file in its place
+        QVERIFY(w.FormClose());
+        QCOMPARE(boxes.filter(QStringLiteral("Settings cannot be saved")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestReadOnlyConfig)
+#include "test_readonlyconfig.moc"

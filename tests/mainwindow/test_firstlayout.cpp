@@ -1,0 +1,76 @@
+// The first start's built-in layout follows the size the window really
+// gets, until the user drags a splitter.
+#include "../common/tempsession.h"
+
+#include "mainwindow/layoutengine.h"
+#include "mainwindow/panelhost.h"
+#include "mainwindow/mainide.h"
+
+#include <QScreen>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestFirstLayout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSession> session;
+
+    static QList<int> widths(TPanelHost *host)
+    {
+        QList<int> out;
+        for (int i = 0; i < host->PanelCount(); ++i)
+            out << host->Panel(i)->width();
+        return out;
+    }
+
+private slots:
+    void init() { session = std::make_unique<TempSession>(); }
+    void cleanup() { session.reset(); }
+
+    void firstStartFitsTheSizeTheWindowGets_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QList<int>>("columns");
+        // Layout 29: two rows of three panels; W3 of the real width.
+        QTest::newRow("1600 wide") << QSize(1600, 1000) << QList<int>{533, 533, 524, 533, 533, 524};
+        QTest::newRow("1024 wide") << QSize(1024, 700) << QList<int>{341, 341, 332, 341, 341, 332};
+    }
+    void firstStartFitsTheSizeTheWindowGets()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QList<int>, columns);
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.Panels()->LayoutIndex(), 29);
+        // The window manager's size arrives after the first show.
+        w.resize(size);
+        TPanelHost *host = w.Panels();
+        QTRY_COMPARE(host->EngineClientSize().width(), size.width());
+        QCOMPARE(widths(host), columns);
+        QCOMPARE(TilingFault(host->Arrangement()), QString());
+        // What a save would write is the layout for this size.
+        const TSavedLayout saved = host->SavedLayout(TPanelHost::PlacementOf(&w));
+        QCOMPARE(saved.Panels.value(2).Width, columns.at(2));
+    }
+
+    void draggedSplitterIsKeptOnResize()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.resize(1600, 1000);
+        TPanelHost *host = w.Panels();
+        QTRY_COMPARE(host->EngineClientSize().width(), 1600);
+        QVERIFY(host->DragSplitter(0, 40) != 0);
+        const int first = host->Panel(0)->width();
+        w.resize(1400, 1000);
+        QTRY_COMPARE(host->EngineClientSize().width(), 1400);
+        // The user's arrangement follows the anchors: the dragged column stays.
+        QCOMPARE(host->Panel(0)->width(), first);
+    }
+};
+
+QTEST_MAIN(TestFirstLayout)
+#include "test_firstlayout.moc"
