@@ -1,9 +1,10 @@
 ## Vexmira_LoadVars (S)
 ##
-## Called as Vexmira_LoadVars(load(FILE)) when a data file is to be loaded:
-## lists the variables of S, the struct load returns, one per line as
-## "name|size|bytes|class", in a reply file and posts it with the word
-## Vexmira_LoadVars. Further arguments are accepted and ignored.
+## Called as Vexmira_LoadVars(load(FILE), FILE, OPTION) when a data file is
+## to be loaded: lists the variables of S, the struct load returns, one per
+## line as "name|size|bytes|class", in a reply file and posts it with the
+## word Vexmira_LoadVars. With FILE and OPTION the list opens with the line
+## ":source|OPTION|FILE", so that each list loads from its own file.
 
 function Vexmira_LoadVars (s, varargin)
   fname = "";
@@ -31,6 +32,11 @@ function Vexmira_LoadVars (s, varargin)
       end_try_catch
       lines{k} = sprintf ("%s|%s|%d|%s\n", names{k}, sz(1:end-1), bytes, class (v));
     endfor
+    if (numel (varargin) >= 2 && ischar (varargin{1}) && ischar (varargin{2})
+        && ! any (varargin{1} == "\n" | varargin{1} == "\r")
+        && ! any (varargin{2} == "\n" | varargin{2} == "\r" | varargin{2} == "|"))
+      lines = [{sprintf(":source|%s|%s\n", varargin{2}, varargin{1})}; lines];
+    endif
     fname = Vexmira_tmpname ("lv");
     [fid, msg] = fopen (fname, "w");
     if (fid < 0)

@@ -19,6 +19,8 @@
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -105,6 +107,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     splashform->show();
     QApplication::processEvents();
     CreateStartupForms(window, SplashStep);
+    InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
+    InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
     SplashStarting();
     if (showsplashscreen) {
         delete splashform;

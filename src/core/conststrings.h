@@ -46,6 +46,8 @@ enum TStringId : int {
     strSnapshotBase = 133,
     strMatExt = 134,
     strMat7Binary = 135,
+    strWorksheetName = 150,
+    strPasteTmpVar = 162,
     strCloseParen = 212,
     strClearAll = 214,
     strPlot = 215,
@@ -63,6 +65,7 @@ enum TStringId : int {
     strFbin = 228,
     strBin = 229,
     strRat = 234,
+    strNameChars = 294,
 };
 
 // The text of entry id (1 to 305), exactly as stored, blanks included.

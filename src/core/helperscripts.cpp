@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <iterator>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -32,18 +31,6 @@ void log(const QString &text)
 {
     if (AppSession)
         AppSession->LogText(text);
-}
-
-// The error's kind as the File I/O box names it.
-QString fileErrorClass(QFileDevice::FileError e)
-{
-    static const char *const names[] = {"NoError", "ReadError", "WriteError", "FatalError", "ResourceError",
-                                        "OpenError", "AbortError", "TimeOutError", "UnspecifiedError",
-                                        "RemoveError", "RenameError", "PositionError", "ResizeError",
-                                        "PermissionsError", "CopyError"};
-    const int i = int(e);
-    return QStringLiteral("QFileDevice::")
-           + QString::fromLatin1(i >= 0 && i < int(std::size(names)) ? names[i] : "UnspecifiedError");
 }
 
 // Creates one folder level for this user only; EEXIST is reported as such.
@@ -67,7 +54,7 @@ bool writeGenerated(const QString &fileName, const QString &text, THelperScripts
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush())
         return true;
     if (failure && failure->ClassName.isEmpty()) {
-        failure->ClassName = fileErrorClass(f.error());
+        failure->ClassName = FileErrorClassName(int(f.error()));
         failure->Message = f.errorString() + QStringLiteral(": ") + fileName;
     }
     return false;
@@ -260,7 +247,7 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
         // setting's folder.
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
-        SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(scriptsFolderSetting) + QStringLiteral(");"));
+        SendOctaveCommand(HelperAddPathCommand(scriptsFolderSetting));
         return failure;
     }
 
@@ -269,8 +256,15 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);
     replyFolder() = replies;
-    SendOctaveCommand(QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");"));
+    SendOctaveCommand(HelperAddPathCommand(folder));
     return failure;
+}
+
+QString HelperAddPathCommand(const QString &folder)
+{
+    // The helpers' edit.m shadows Octave's own on purpose.
+    return QStringLiteral("warning('off','Octave:shadowed-function');addpath(") + OctaveStringExpr(folder)
+           + QStringLiteral(");warning('on','Octave:shadowed-function');");
 }
 
 void SetReplyFolder(const QString &folder)

@@ -50,5 +50,9 @@ void SetReplyFolder(const QString &folder);
 QString VexmiraServerScript(const QString &folder, qint64 serverId);
 QString TmpNameScript(const QString &replyFolder);
 
+// Puts the helper folder on Octave's path without the warning that its
+// edit.m shadows Octave's.
+QString HelperAddPathCommand(const QString &folder);
+
 // A text quoted for the POSIX shell: 'a'\''b'.
 QString ShellQuote(const QString &text);

@@ -1,40 +1,72 @@
+// The command history as plain lines, with roll-over and recall.
 #include "core/historylines.h"
 
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "core/vexmirastrings.h"
 
 QString THistoryLines::BackupFileName(const QString &historyFile)
 {
-    return IncludeTrailingPathDelimiter(QFileInfo(historyFile).path()) + QStringLiteral("history_backup.hst");
+    return HistoryBackupFileName(historyFile);
+}
+
+void THistoryLines::changed()
+{
+    if (OnChanged)
+        OnChanged();
 }
 
 void THistoryLines::AddLine(const QString &text)
 {
-    if (text.isEmpty())
+    const QStringList entries = HistoryEntriesOf(text);
+    if (entries.isEmpty())
         return;
-    if (Lines.isEmpty() || Lines.last() != text)
-        Lines << text;
+    const int before = Lines.size();
+    for (const QString &entry : entries)
+        if (Lines.isEmpty() || Lines.last() != entry)
+            Lines << entry;
     if (usehistoryfile && Lines.size() > Maxlinecount) {
         const QString backup = BackupFileName(HistoryFile);
-        QFile f(backup);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            QByteArray data;
-            for (const QString &l : std::as_const(Lines))
-                data += l.toUtf8() + "\r\n";
-            f.write(data);
-            f.close();
-            Lines.clear();
-            Lines << QStringLiteral("% ")
-                         + FormatStr1(QStringLiteral("Max number history lines achieved, the previous history is saved to file %s "),
-                                      backup);
-        }
+        LastBackupStatus = AppendHistoryBackup(backup, Lines);
         // When the backup cannot be written the lines stay: nothing is lost.
+        if (LastBackupStatus.Ok) {
+            Lines.clear();
+            Lines << QStringLiteral("% ") + FormatStr1(rshistorymaxachieved, backup);
+            changed();
+            return;
+        }
     }
-    if (OnChanged)
-        OnChanged();
+    if (OnAppended)
+        OnAppended(before);
+    else
+        changed();
+}
+
+THistoryFileStatus THistoryLines::LoadFile(const QString &fileName)
+{
+    QStringList lines;
+    const THistoryFileStatus status = LoadHistoryFile(fileName, lines);
+    if (status.Ok) {
+        Lines = lines;
+        RecallIndex = 0;
+        changed();
+    }
+    return status;
+}
+
+THistoryFileStatus THistoryLines::SaveFile(const QString &fileName) const
+{
+    return SaveHistoryFile(fileName, Lines);
+}
+
+void THistoryLines::DeleteLines(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, int(Lines.size()) - 1);
+    if (first > last)
+        return;
+    Lines.erase(Lines.begin() + first, Lines.begin() + last + 1);
+    changed();
 }
 
 bool THistoryLines::Recall(const QString &typedText, const QString &direction, QString &recalled)

@@ -33,8 +33,12 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_octave = new TOctaveProcess(this);
     m_octave->setObjectName(QStringLiteral("octave"));
 
+    // The poll runs when output is waiting, never on its own: an idle
+    // session wakes nobody. Its interval is the longest wait before output
+    // that arrived is shown, so a burst is read in few large chunks.
     m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
     m_readpipetimer.setInterval(10);
+    m_readpipetimer.setSingleShot(true);
     m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
     m_hidertimer.setInterval(5000);
     m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
@@ -43,12 +47,8 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(&m_readpipetimer, &QTimer::timeout, this, &TOctaveSession::readpipetimerTimer);
     connect(&m_hidertimer, &QTimer::timeout, this, &TOctaveSession::hidertimerTimer);
     connect(&m_connectionlosttimer, &QTimer::timeout, this, &TOctaveSession::connectionlosttimerTimer);
-    // Output also arrives between ticks; reading it at once keeps the poll's
-    // work small and the console current.
-    connect(m_octave->Process(), &QProcess::readyRead, this, [this] {
-        if (m_readpipetimer.isActive())
-            readpipetimerTimer();
-    });
+    connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
+    connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     SetOctaveInput(m_octave);
     currentSession = this;
 }
@@ -62,6 +62,18 @@ TOctaveSession::~TOctaveSession()
 TOctaveSession *TOctaveSession::Current() { return currentSession.data(); }
 
 bool TOctaveSession::IsRunning() const { return m_octave->IsRunning(); }
+
+void TOctaveSession::schedulePoll()
+{
+    if (m_polling && !m_readpipetimer.isActive())
+        m_readpipetimer.start();
+}
+
+void TOctaveSession::StopPolling()
+{
+    m_polling = false;
+    m_readpipetimer.stop();
+}
 
 void TOctaveSession::ApplySettings()
 {
@@ -122,9 +134,9 @@ void TOctaveSession::ConnectToOctave()
     emit statusTextChanged(m_statusText);
     m_decoder = TOutputDecoder();
     m_lastLineOpen = false;
-    m_readpipetimer.start();
+    m_polling = true;
     if (!m_octave->Start(Octave_executible, switches, priority)) {
-        m_readpipetimer.stop();
+        StopPolling();
         MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
                    mtError, mbOK);
         UpdateStatusText(QString());
@@ -185,6 +197,8 @@ void TOctaveSession::SendUserCommand(const QString &command)
     CommandPending = true;
     SetCommandRunning(true);
     SendOctaveCommand(command);
+    // Shows "Busy" now, not only once output arrives.
+    schedulePoll();
 }
 
 void TOctaveSession::hidertimerTimer()
@@ -294,8 +308,10 @@ bool TOctaveSession::DoStuffForProcess()
 
 void TOctaveSession::readpipetimerTimer()
 {
+    if (!m_polling)
+        return;
     if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
-        m_readpipetimer.stop();
+        StopPolling();
         SetCommandRunning(false);
         emit disconnected();
         UpdateStatusText(QString());
@@ -324,6 +340,9 @@ void TOctaveSession::readpipetimerTimer()
         const QString last = LastLine();
         emit outputSettled(last == Octave_prompt || last == Debugstring);
     }
+    // What came in while this chunk was shown, or a child that ended.
+    if (m_octave->BytesAvailable() > 0 || !m_octave->IsRunning())
+        schedulePoll();
 }
 
 // ---- the workspace snapshot ------------------------------------------------------------

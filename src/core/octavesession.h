@@ -37,6 +37,9 @@ public:
     void readpipetimerTimer();
     bool DoStuffForProcess();
     QTimer *readpipetimer() { return &m_readpipetimer; }
+    // True from the start of a connection until the child's end was read.
+    bool IsPolling() const { return m_polling; }
+    void StopPolling();
     QTimer *connectionlosttimer() { return &m_connectionlosttimer; }
     QTimer *hidertimer() { return &m_hidertimer; }
     // Applies the poll and hider intervals of the settings.
@@ -113,6 +116,7 @@ signals:
     void snapshotApplied();
 
 private:
+    void schedulePoll();
     void connectionlosttimerTimer();
     void hidertimerTimer();
     QString findOctaveInRegistry();
@@ -122,6 +126,7 @@ private:
     QTimer m_connectionlosttimer;
     QTimer m_hidertimer;
     TOutputDecoder m_decoder;
+    bool m_polling = false;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
     bool m_hasLines = false;     // the session's own record of the console
     QString m_lastLine;

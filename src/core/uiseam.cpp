@@ -50,6 +50,12 @@ QString ConvertDialogFilter(const QString &filter)
 
 QStringList FileDialog(const FileDialogRequest &request)
 {
+    FileDialogRequest copy = request;
+    return FileDialog(copy);
+}
+
+QStringList FileDialog(FileDialogRequest &request)
+{
     if (fileDialogHandler())
         return fileDialogHandler()(request);
 

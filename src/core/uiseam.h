@@ -8,7 +8,7 @@
 
 // Modal results, kept as the integers callers compare with.
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
-                    mrIgnore = 5, mrYes = 6, mrNo = 7 };
+                    mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -40,11 +40,14 @@ struct FileDialogRequest {
     QString filter;      // "Name (*.ext)|*.ext|..." as the callers write it
     QString defaultExt;  // with or without the dot
     QString fileName;    // proposed name
+    int filterIndex = 1; // 1-based: the filter shown first, and after the dialog the one chosen
 };
 
-using FileDialogHandler = std::function<QStringList(const FileDialogRequest &)>;
+using FileDialogHandler = std::function<QStringList(FileDialogRequest &)>;
 
 // Returns the chosen files (one for Open, Save and Folder); empty when cancelled.
+// The request's filterIndex is set to the filter the user left chosen.
+QStringList FileDialog(FileDialogRequest &request);
 QStringList FileDialog(const FileDialogRequest &request);
 void SetFileDialogHandler(FileDialogHandler handler);
 

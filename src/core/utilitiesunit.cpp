@@ -344,6 +344,16 @@ bool IsTextFile(const QString &fileName)
     return IsTextSample(f.read(1024));
 }
 
+QString FileErrorClassName(int qfileError)
+{
+    static const char *const names[] = {"NoError", "ReadError", "WriteError", "FatalError", "ResourceError",
+                                        "OpenError", "AbortError", "TimeOutError", "UnspecifiedError",
+                                        "RemoveError", "RenameError", "PositionError", "ResizeError",
+                                        "PermissionsError", "CopyError"};
+    const bool known = qfileError >= 0 && qfileError < int(sizeof names / sizeof *names);
+    return QStringLiteral("QFileDevice::") + QString::fromLatin1(known ? names[qfileError] : "UnspecifiedError");
+}
+
 void ShowFileIOError(const QString &className, const QString &message)
 {
     MessageDlg(rserror, rsfileioerr + QStringLiteral("\r\n") + className + QStringLiteral("\r\n") + message,

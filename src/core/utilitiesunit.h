@@ -133,5 +133,7 @@ QString FormatStr5(const QString &fmt, const QString &a, const QString &b, const
 // printf-style %s and %d filled in order with the given texts; %% is a percent sign.
 QString FormatStr(const QString &fmt, const QStringList &args);
 
+// The name of a QFileDevice::FileError as the File I/O box shows it.
+QString FileErrorClassName(int qfileError);
 // The "Error" box for a failed file operation: "File I/O error.", class, message.
 void ShowFileIOError(const QString &className, const QString &message);

@@ -17,10 +17,13 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 Tvexmira_octave_communication *CommunicationServer = nullptr;
 Tvexmira_FileServer *FileServer = nullptr;
 QVector<TLoadVarsEntry> LoadVarsEntries;
+QString LoadVarsSourceFile;
+QString LoadVarsSourceOption;
 
 namespace {
 
@@ -44,6 +47,11 @@ TLoadVarsHandler &loadVarsHandler()
 {
     static TLoadVarsHandler handler;
     return handler;
+}
+QHash<QString, int> &pendingLoadFiles()
+{
+    static QHash<QString, int> files;
+    return files;
 }
 TOpenFileHandler &openFileHandler()
 {
@@ -338,9 +346,15 @@ void SetFileServerHandler(TOpenFileHandler handler)
 
 // ---- Replies ------------------------------------------------------------------
 
-bool ReadLoadVarsFile(const QString &fileName, QVector<TLoadVarsEntry> &entries, QString *problem)
+bool ReadLoadVarsFile(const QString &fileName, QVector<TLoadVarsEntry> &entries, QString *problem,
+                      QString *sourceFile, QString *sourceOption)
 {
     entries.clear();
+    if (sourceFile)
+        sourceFile->clear();
+    if (sourceOption)
+        sourceOption->clear();
+    bool first = true;
     QStringList problems;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -370,6 +384,16 @@ bool ReadLoadVarsFile(const QString &fileName, QVector<TLoadVarsEntry> &entries,
         }
         if (text.isEmpty())
             continue;
+        const QLatin1String sourceMark(":source|");
+        if (std::exchange(first, false) && text.startsWith(sourceMark)) {
+            const QString rest = text.mid(sourceMark.size());
+            const int bar = rest.indexOf(QLatin1Char('|'));
+            if (bar > 0 && sourceFile && sourceOption) {
+                *sourceOption = rest.left(bar);
+                *sourceFile = rest.mid(bar + 1);
+            }
+            continue;
+        }
         const QStringList fields = text.split(QLatin1Char('|'));
         TLoadVarsEntry e{fields.value(0), fields.value(1), fields.value(2), fields.value(3)};
         if (TrimBlanks(e.Name).isEmpty()) { // nothing could be loaded by that name
@@ -394,14 +418,28 @@ void LoadVarsReply(const QString &fileName)
     if (!FileExistsAndOpenable(fileName))
         return;
     QVector<TLoadVarsEntry> entries;
-    QString problem;
-    ReadLoadVarsFile(fileName, entries, &problem);
+    QString problem, source, option;
+    ReadLoadVarsFile(fileName, entries, &problem, &source, &option);
     QFile::remove(fileName);
+    // Only a file that was asked for: a reply cannot make us load another.
+    LoadVarsSourceFile.clear();
+    LoadVarsSourceOption.clear();
+    if (!source.isEmpty() && pendingLoadFiles().value(source) > 0) {
+        if (--pendingLoadFiles()[source] == 0)
+            pendingLoadFiles().remove(source);
+        LoadVarsSourceFile = source;
+        LoadVarsSourceOption = option;
+    }
     if (!problem.isEmpty())
         log(FormatStr2(rsmalformedreply, fileName, problem));
     LoadVarsEntries = entries;
     if (!LoadVarsEntries.isEmpty() && loadVarsHandler())
         loadVarsHandler()(LoadVarsEntries);
+}
+
+void NoteLoadVarsRequest(const QString &fileName)
+{
+    ++pendingLoadFiles()[fileName];
 }
 
 void GovReply(const QString &fileName)

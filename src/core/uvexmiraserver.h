@@ -99,6 +99,13 @@ struct TLoadVarsEntry {
 };
 // The list of the latest readable Vexmira_LoadVars reply, in file order.
 extern QVector<TLoadVarsEntry> LoadVarsEntries;
+// The data file and load option the latest list came from, when the reply
+// named a file that was asked for; empty otherwise.
+extern QString LoadVarsSourceFile;
+extern QString LoadVarsSourceOption;
+// Notes a data file whose list was asked for; a reply naming it is then
+// taken as coming from it (once per request).
+void NoteLoadVarsRequest(const QString &fileName);
 // Called after LoadVarsEntries was refilled with at least one variable: the
 // load-selection dialog shows the list (or loads all at once).
 using TLoadVarsHandler = std::function<void(const QVector<TLoadVarsEntry> &entries)>;
@@ -116,7 +123,9 @@ constexpr int MaxLoadVarsEntries = 100000;
 // fields are empty. Lines that are not text or have no name are dropped,
 // reading stops at the size and count limits; what went wrong is described
 // in *problem (empty when nothing did). False when the file cannot be read.
-bool ReadLoadVarsFile(const QString &fileName, QVector<TLoadVarsEntry> &entries, QString *problem);
+// A first line ":source|option|file" names the data file listed.
+bool ReadLoadVarsFile(const QString &fileName, QVector<TLoadVarsEntry> &entries, QString *problem,
+                      QString *sourceFile = nullptr, QString *sourceOption = nullptr);
 
 void LoadVarsReply(const QString &fileName);
 void GovReply(const QString &fileName);

@@ -6,6 +6,7 @@
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
 #include "core/vexmirastrings.h"
 
 #include <QFile>
@@ -303,7 +304,13 @@ void LoadVariablesFromFile(const QString &fileName, const QString &option)
         load = FormatOctaveCommand(QStringLiteral("load('%s')"), {fileName});
     else
         load = FormatOctaveCommand(QStringLiteral("load('%s','%s')"), {LoadFileFormat, fileName});
-    SendOctaveCommandFlagged(GetOctaveCommand(cmdLoadVarsFn) + QLatin1Char('(') + load + QStringLiteral(");"), true);
+    // The file and option ride along, so that the list names its own file
+    // when several are loaded at once.
+    NoteLoadVarsRequest(fileName);
+    SendOctaveCommandFlagged(GetOctaveCommand(cmdLoadVarsFn) + QLatin1Char('(') + load + QLatin1Char(',')
+                                 + OctaveStringExpr(fileName) + QLatin1Char(',') + OctaveStringExpr(LoadFileFormat)
+                                 + QStringLiteral(");"),
+                             true);
 }
 
 void AddUserPaths(bool silent)

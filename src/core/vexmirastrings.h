@@ -62,6 +62,70 @@ VEXMIRA_RS(rserror4, "Errorcode : #4 , File not exist")
 VEXMIRA_RS(rserror5, "Errorcode : #5 , File not exist")
 VEXMIRA_RS(rserror6, "Errorcode : #6 , File not exist")
 
+// The command history and its file.
+VEXMIRA_RS(rshistorymaxachieved, "Max number history lines achieved, the previous history is saved to file %s ")
+VEXMIRA_RS(rshistoryerror, "Error occurred while saving history due to the following reason")
+VEXMIRA_RS(rssavehistorytitle, "Save history to ...")
+VEXMIRA_RS(rshistoryfilter, "Vexmira History File (*.hst)|*.hst")
+
+// Variable list.
+VEXMIRA_RS(rsname, "Name")
+VEXMIRA_RS(rssize, "Size")
+VEXMIRA_RS(rsbytes, "Bytes")
+VEXMIRA_RS(rsclass, "Class")
+
+// Variable viewer and its exports.
+VEXMIRA_RS(rsstruct, "struct")
+VEXMIRA_RS(rstrue, "True")
+VEXMIRA_RS(rsfalse, "False")
+VEXMIRA_RS(rsrow, "Row")
+VEXMIRA_RS(rscolumn, "Column")
+VEXMIRA_RS(rsvalue, "Value")
+VEXMIRA_RS(rsstring, "String")
+VEXMIRA_RS(rsdataloadwarning, "Warning!, Following variable(s) already exist(s). You will lose existing data")
+VEXMIRA_RS(rswanttocontinue, "Do you want to continue?")
+VEXMIRA_RS(rsimport, "Import")
+VEXMIRA_RS(rsimportfilenotreadable, "File cannot be read, it may be used by other software.")
+VEXMIRA_RS(rsimportnameconnotblank, "Variable name cannot be blank, include spaces or nonletter characters")
+VEXMIRA_RS(rsimportnamealreadyexist, "Variable %s already exists, please pick a different variable name.")
+VEXMIRA_RS(rsimporttempnotreadable, "Cannot read temp file while importing.")
+VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
+VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
+VEXMIRA_RS(rsexportwarning, "Presicion will be lost since the data will be exported as displayed.")
+VEXMIRA_RS(rsexported, "%s has been saved.")
+VEXMIRA_RS(rscvs, "Comma-Separated Variables File (*.cvs)")
+VEXMIRA_RS(rsxml, "Extensible Markup Language (*.xml)")
+VEXMIRA_RS(rsxls, "Microsoft Excel File (*.xls)")
+VEXMIRA_RS(rsods, "OpenOffice/StarOffice Spreadsheet File (*.ods)")
+VEXMIRA_RS(rstxt, "Standard Text File (*.txt)")
+VEXMIRA_RS(rstab, "Tab Delimited Text File (*.txt)")
+VEXMIRA_RS(rsmat, "Matlab Binary File (*.mat)")
+VEXMIRA_RS(rsxlstoolarge,
+           "The grid is too large for a Microsoft Excel File (at most %s rows and %s columns). Please save it as an OpenOffice/StarOffice Spreadsheet File or a Comma-Separated Variables File.")
+
+// Scripts: the editor tabs, their files and the find bar.
+VEXMIRA_RS(rsmodified, "Modified")
+VEXMIRA_RS(rsins, "INS")
+VEXMIRA_RS(rsovr, "OVR")
+VEXMIRA_RS(serrfiledoesnotexist, "File \"%s\" does not exist.")
+VEXMIRA_RS(rsclosefile, "Do you want to close the file?")
+VEXMIRA_RS(rssavechanged, "Do you want to save the following modified script(s)?")
+VEXMIRA_RS(rsfiledatechange,
+           "The file on the disk is more recent than the current buffer. Do you want to load it?")
+VEXMIRA_RS(rsfileisdeletedafterload,
+           "File on the disk is not found. It may be deleted, moved or renamed. Would you like to save it?")
+VEXMIRA_RS(rsfilenotfound2, "Script \"%s\" not found on disk. Would you like to save it?")
+VEXMIRA_RS(rsdebugfilecannotsaved, "The file cannot be saved since it is being debugged")
+VEXMIRA_RS(rsexisandsave, "Would you like to exit debugging and save the script?")
+VEXMIRA_RS(rssavescriptas, "Save script file as")
+VEXMIRA_RS(rsscriptdialogtitle, "Open existing script file")
+VEXMIRA_RS(rsscriptfilter, "Matlab Script File (*.m)|*.m|Scilab Script File (*.sci)|*.sci|All Files (*.*)|*")
+VEXMIRA_RS(rsfileexistsreplace, "File \"%s\" already exists. Do you want to replace it?")
+VEXMIRA_RS(rsfilechangedondisk,
+           "The file \"%s\" has been changed on the disk since it was loaded or saved. Do you want to overwrite it?")
+VEXMIRA_RS(rsnotfound, "Not found")
+VEXMIRA_RS(rssearchfail, "%s is not found")
+
 // Current folder, archives, file clipboard and find in files.
 VEXMIRA_RS(rsfilefolder, "Folder")
 VEXMIRA_RS(rscreatefoldercaption, "Please pick a valid directory name")

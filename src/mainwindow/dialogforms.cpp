@@ -1,8 +1,11 @@
 #include "mainwindow/dialogforms.h"
 
+#include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
 #include "workspace/filepropertyunit.h"
 #include "workspace/searcherunit.h"
 #include "workspace/viewcontentsunit.h"
@@ -18,8 +21,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TloadselectionFrm, "loadselectionFrm", "Load Selection")
-VEXMIRA_PLAIN_FORM_IMPL(TimportForm, "importForm", "Import")
 VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
 VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
 VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")
@@ -31,7 +32,6 @@ VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
 VEXMIRA_PLAIN_FORM_IMPL(TpluginsForm, "pluginsForm", "Plugins")
 VEXMIRA_PLAIN_FORM_IMPL(TplugindetailsForm, "plugindetailsForm", "Plugin Details")
-VEXMIRA_PLAIN_FORM_IMPL(TPathChangeAddform, "PathChangeAddform", "Question")
 
 namespace {
 QHash<QString, QPointer<QDialog>> &forms()

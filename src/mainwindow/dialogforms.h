@@ -14,8 +14,6 @@
     };
 
 VEXMIRA_PLAIN_FORM(Tpreferencesform)
-VEXMIRA_PLAIN_FORM(TloadselectionFrm)
-VEXMIRA_PLAIN_FORM(TimportForm)
 VEXMIRA_PLAIN_FORM(TPathsform)
 VEXMIRA_PLAIN_FORM(Toctavefinderform)
 VEXMIRA_PLAIN_FORM(Tconfigform)
@@ -27,7 +25,6 @@ VEXMIRA_PLAIN_FORM(TFontForm)
 VEXMIRA_PLAIN_FORM(TcompletionForm)
 VEXMIRA_PLAIN_FORM(TpluginsForm)
 VEXMIRA_PLAIN_FORM(TplugindetailsForm)
-VEXMIRA_PLAIN_FORM(TPathChangeAddform)
 
 #undef VEXMIRA_PLAIN_FORM
 

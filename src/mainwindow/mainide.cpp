@@ -264,7 +264,7 @@ bool TMainIDE::FormCloseQuery()
 void TMainIDE::endOctave()
 {
     Session->connectionlosttimer()->stop();
-    Session->readpipetimer()->stop();
+    Session->StopPolling();
     Session->octave()->Shutdown();
     if (!CleanTempScriptsFolder())
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);

@@ -217,7 +217,7 @@ private slots:
         key(Qt::Key_Return);
         QTest::qWait(500);
         ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->readpipetimer()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->IsPolling(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
         // The watchdog asks once, and the setting is off afterwards.
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(notFoundAsked, 1);
         QCOMPARE(boxes.size(), errorBoxes);
         QVERIFY(!frame->octave()->IsRunning());
-        QVERIFY(!frame->Session()->readpipetimer()->isActive());
+        QVERIFY(!frame->Session()->IsPolling());
     }
 
     void installationLookupFillsSetting()

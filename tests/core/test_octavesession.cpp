@@ -121,7 +121,7 @@ private slots:
         QSignalSpy gone(session, &TOctaveSession::disconnected);
         ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL);
         QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
-        QVERIFY(!session->readpipetimer()->isActive());
+        QVERIFY(!session->IsPolling());
         QCOMPARE(session->StatusText(), QString("Disconnected"));
     }
 

@@ -294,7 +294,8 @@ private slots:
 
         const QString folder = base + QStringLiteral("/scripts2");
         QCOMPARE(AppSession->TempScriptsFolder(), folder);
-        QCOMPARE(r.sent, QStringList{QStringLiteral("addpath('%1');").arg(folder)});
+        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(folder)});
+        QVERIFY(r.sent[0].contains(QStringLiteral("addpath('%1');").arg(folder)));
         QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_GetVars.m")).isFile());
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/sub")));
         QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
@@ -321,7 +322,7 @@ private slots:
         PrepareHelperScripts(source, 1);
         SetOctaveInput(nullptr);
 
-        QCOMPARE(r.sent, QStringList{QStringLiteral("addpath('%1');").arg(source)});
+        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(source)});
         QCOMPARE(AppSession->TempScriptsFolder(), before);
         QVERIFY(ReplyFolder().isEmpty());
         QCOMPARE(QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);

@@ -291,12 +291,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sentPattern");  // %1 stands for the file's path
         QTest::addColumn<QString>("format");
-        QTest::newRow("bin carries the file alone") << "a.bin" << "Vexmira_LoadVars(load('%1'));\n" << "-bin";
-        QTest::newRow("fbin") << "a.fbin" << "Vexmira_LoadVars(load('%1'));\n" << "-fbin";
-        QTest::newRow("mat, also v4, detected by Octave") << "a.mat" << "Vexmira_LoadVars(load('%1'));\n" << "-mat-binary";
-        QTest::newRow("hdf5") << "a.hdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
-        QTest::newRow("fhdf5 loads as hdf5") << "a.fhdf5" << "Vexmira_LoadVars(load('-hdf5','%1'));\n" << "-hdf5";
-        QTest::newRow("quote in the name") << "it's.mat" << "Vexmira_LoadVars(load('%1'));\n"
+        QTest::newRow("bin carries the file alone") << "a.bin" << "Vexmira_LoadVars(load('%1'),'%1','-bin');\n" << "-bin";
+        QTest::newRow("fbin") << "a.fbin" << "Vexmira_LoadVars(load('%1'),'%1','-fbin');\n" << "-fbin";
+        QTest::newRow("mat, also v4, detected by Octave") << "a.mat" << "Vexmira_LoadVars(load('%1'),'%1','-mat-binary');\n" << "-mat-binary";
+        QTest::newRow("hdf5") << "a.hdf5" << "Vexmira_LoadVars(load('-hdf5','%1'),'%1','-hdf5');\n" << "-hdf5";
+        QTest::newRow("fhdf5 loads as hdf5") << "a.fhdf5" << "Vexmira_LoadVars(load('-hdf5','%1'),'%1','-hdf5');\n" << "-hdf5";
+        QTest::newRow("quote in the name") << "it's.mat" << "Vexmira_LoadVars(load('%1'),'%1','-mat-binary');\n"
                                            << "-mat-binary";
     }
     void hostileVariableNames_data()
@@ -449,7 +449,7 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         QFile f(tmp.filePath("Vexmira_LoadVars.m"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("function Vexmira_LoadVars (s)\n  printf ('loaded:%s\\n', strjoin (sort (fieldnames (s))', ','));\nend\n");
+        f.write("function Vexmira_LoadVars (s, varargin)\n  printf ('loaded:%s\\n', strjoin (sort (fieldnames (s))', ','));\nend\n");
         f.close();
 
         RealOctave octave;

@@ -1,5 +1,6 @@
 #include "core/gui/consolelexer.h"
-#include "core/gui/qtcolor.h"
+
+#include "core/decodeline.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -8,136 +9,14 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence at p (at most n bytes), or 0.
-int SequenceLength(const unsigned char *p, int n, char32_t &cp)
-{
-    const unsigned char b = p[0];
-    int len;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2; cp = b & 0x1F; min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3; cp = b & 0x0F; min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4; cp = b & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (len > n)
-        return 0;
-    for (int i = 1; i < len; ++i) {
-        if (!IsContinuation(p[i]))
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
-
-// Decodes one line of the document's bytes. offsets[i] is the byte where
-// character i begins, offsets[size] the line's byte length, so every token
-// maps back onto the bytes Scintilla styles. Bytes that are not valid UTF-8
-// become one U+FFFD each.
-void DecodeLine(const char *bytes, int n, bool utf8, QString &text, QVector<int> &offsets)
-{
-    text.clear();
-    offsets.clear();
-    text.reserve(n);
-    offsets.reserve(n + 1);
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
-    int i = 0;
-    while (i < n) {
-        if (!utf8 || p[i] < 0x80) {
-            offsets.append(i);
-            text.append(QChar(char16_t(p[i])));
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        const int len = SequenceLength(p + i, n - i, cp);
-        if (len == 0) {
-            offsets.append(i);
-            text.append(QChar(QChar::ReplacementCharacter));
-            ++i;
-        } else if (QChar::requiresSurrogates(cp)) {
-            offsets.append(i);
-            offsets.append(i + len);
-            text.append(QChar(QChar::highSurrogate(cp)));
-            text.append(QChar(QChar::lowSurrogate(cp)));
-            i += len;
-        } else {
-            offsets.append(i);
-            text.append(QChar(char16_t(cp)));
-            i += len;
-        }
-    }
-    offsets.append(n);
-}
-
-} // namespace
-
 TConsoleLexer::TConsoleLexer(QObject *parent)
-    : QsciLexerCustom(parent)
+    : TAttributeLexer(parent)
 {
 }
 
 const char *TConsoleLexer::language() const
 {
     return "Console";
-}
-
-QString TConsoleLexer::description(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    return a ? a->Name : QString();
-}
-
-QColor TConsoleLexer::color(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    if (a && a->Foreground != clNone && a->Foreground != clDefault)
-        return TColorToQColor(a->Foreground);
-    return defaultColor();
-}
-
-QColor TConsoleLexer::paper(int style) const
-{
-    const TSynHighlighterAttributes *a = FHighlighter.Attribute(style);
-    if (a && a->Background != clNone && a->Background != clDefault)
-        return TColorToQColor(a->Background);
-    return defaultPaper();
-}
-
-QFont TConsoleLexer::font(int style) const
-{
-    QFont f = defaultFont();
-    if (const TSynHighlighterAttributes *a = FHighlighter.Attribute(style)) {
-        f.setBold(a->Bold);
-        f.setItalic(a->Italic);
-        f.setUnderline(a->Underline);
-        f.setStrikeOut(a->StrikeOut);
-    }
-    return f;
-}
-
-void TConsoleLexer::ApplyAttributes()
-{
-    const auto apply = [this](int style) {
-        emit colorChanged(color(style), style);
-        emit paperChanged(paper(style), style);
-        emit fontChanged(font(style), style);
-    };
-    apply(QsciScintillaBase::STYLE_DEFAULT);
-    for (int s = 0; s < FHighlighter.AttrCount(); ++s)
-        apply(s);
 }
 
 void TConsoleLexer::styleText(int start, int end)

@@ -3,30 +3,22 @@
 // list), text styled line by line as the editor asks for it.
 #pragma once
 
-#include <Qsci/qscilexercustom.h>
+#include "core/gui/attributelexer.h"
 
 #include "core/syn_console_highlighter.h"
 
-class TConsoleLexer : public QsciLexerCustom
+class TConsoleLexer : public TAttributeLexer
 {
     Q_OBJECT
 public:
     explicit TConsoleLexer(QObject *parent = nullptr);
 
-    // The scanner whose attributes decide the styles. After changing an
-    // attribute, or the default colour, paper or font, call ApplyAttributes.
+    // The scanner whose attributes decide the styles (ApplyAttributes after
+    // changing one).
     TSynDemoHl &Highlighter() { return FHighlighter; }
     const TSynDemoHl &Highlighter() const { return FHighlighter; }
 
-    // Pushes every style's colours and font to the attached editor.
-    void ApplyAttributes();
-
     const char *language() const override;
-    QString description(int style) const override;
-    // An attribute's own colour, or the lexer's default where it has none.
-    QColor color(int style) const override;
-    QColor paper(int style) const override;
-    QFont font(int style) const override;
 
     // Restyles whole lines from the one holding start through the one
     // holding end - 1. Each line keeps in its line state whether it ends
@@ -35,6 +27,13 @@ public:
 
     // Line state bits.
     enum { lsInsidePercentBlock = 1, lsInsideHashBlock = 2 };
+
+protected:
+    const TSynHighlighterAttributes *StyleAttribute(int style) const override
+    {
+        return FHighlighter.Attribute(style);
+    }
+    int StyleCount() const override { return FHighlighter.AttrCount(); }
 
 private:
     TSynDemoHl FHighlighter;

@@ -53,7 +53,7 @@ int showMessageBox(const MessageRequest &r)
 }
 
 
-QStringList showFileDialog(const FileDialogRequest &request)
+QStringList showFileDialog(FileDialogRequest &request)
 {
     QFileDialog dialog(dialogParent(), request.caption, request.initialDir,
                        ConvertDialogFilter(request.filter));
@@ -76,8 +76,14 @@ QStringList showFileDialog(const FileDialogRequest &request)
     }
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex - 1));
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosen >= 0)
+        request.filterIndex = chosen + 1;
     return dialog.selectedFiles();
 }
 

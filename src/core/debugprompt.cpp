@@ -1,0 +1,53 @@
+// Which console texts are Octave's prompts.
+#include "core/debugprompt.h"
+
+#include "core/utilitiesunit.h"
+
+namespace {
+
+const QString kKeyboardPrompt = QStringLiteral("keyboard>");
+
+// Length of an optional "[digits]" at the start of the text; 0 when there
+// is none or it is not closed after at least one digit.
+int levelPrefixLength(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('[')))
+        return 0;
+    int i = 1;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+        ++i;
+    if (i == 1 || i >= text.size() || text.at(i) != QLatin1Char(']'))
+        return 0;
+    return i + 1;
+}
+
+// Length of the debug prompt that begins the text, or -1.
+int leadingDebugPrompt(const QString &text, const QString &debugPrompt)
+{
+    const int level = levelPrefixLength(text);
+    for (const QString &p : {debugPrompt, kKeyboardPrompt}) {
+        if (!p.isEmpty() && QStringView(text).mid(level).startsWith(p))
+            return level + p.size();
+    }
+    return -1;
+}
+
+} // namespace
+
+bool IsDebugPromptText(const QString &text, const QString &debugPrompt)
+{
+    const QString t = TrimBlanks(text);
+    return leadingDebugPrompt(t, debugPrompt) == t.size() && !t.isEmpty();
+}
+
+bool IsPromptText(const QString &text, const QString &prompt, const QString &debugPrompt)
+{
+    return TrimBlanks(text) == prompt || IsDebugPromptText(text, debugPrompt);
+}
+
+int LeadingPromptLength(const QString &line, const QString &prompt, const QString &debugPrompt)
+{
+    if (line.startsWith(prompt))
+        return prompt.size();
+    return leadingDebugPrompt(line, debugPrompt);
+}

@@ -1,0 +1,266 @@
+// The history file on disk: reading, safe writing, the backup file.
+#include "core/historyfile.h"
+
+#include "core/globalvariables.h"
+#include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUtf8StringView>
+
+#include <cstring>
+
+namespace {
+
+const QString kDefaultHistoryName = QStringLiteral("history.hst");
+const QString kBackupName = QStringLiteral("history_backup.hst");
+
+// Length of the well-formed UTF-8 sequence at p (at most n bytes), or 0.
+int utf8SequenceLength(const uchar *p, qsizetype n)
+{
+    const uchar b = p[0];
+    int len;
+    uchar lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        if (b == 0xE0)
+            lo = 0xA0; // no overlong forms
+        else if (b == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        if (b == 0xF0)
+            lo = 0x90;
+        else if (b == 0xF4)
+            hi = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (n < len || p[1] < lo || p[1] > hi)
+        return 0;
+    for (int i = 2; i < len; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+THistoryFileStatus failure(int code)
+{
+    if (code == 0)
+        code = 101; // the device failed without saying why: a write error
+
+    THistoryFileStatus s;
+    s.Ok = false;
+    s.IOCode = code;
+    IOErrorText(code, s.ErrorText);
+    return s;
+}
+
+QByteArray encodedLines(const QStringList &lines)
+{
+    QByteArray data;
+    for (const QString &l : lines) {
+        data += l.toUtf8();
+        data += "\r\n";
+    }
+    return data;
+}
+
+} // namespace
+
+QString DecodeHistoryText(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    if (QUtf8StringView(data).isValidUtf8())
+        return QString::fromUtf8(data);
+    QString out;
+    out.reserve(data.size());
+    const uchar *p = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            out += QLatin1Char(char(p[i]));
+            ++i;
+            continue;
+        }
+        const int len = utf8SequenceLength(p + i, n - i);
+        if (len == 0) {
+            out += QChar(ushort(p[i])); // Latin-1
+            ++i;
+        } else {
+            out += QString::fromUtf8(reinterpret_cast<const char *>(p + i), len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+QStringList SplitHistoryLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return lines;
+}
+
+QStringList HistoryEntriesOf(const QString &command)
+{
+    if (!command.contains(QLatin1Char('\n')) && !command.contains(QLatin1Char('\r')))
+        return command.isEmpty() ? QStringList() : QStringList{command};
+    QString text = command;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList entries;
+    for (const QString &l : text.split(QLatin1Char('\n')))
+        if (!l.isEmpty())
+            entries << l;
+    return entries;
+}
+
+THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText)
+{
+    lines.clear();
+    if (editorText)
+        editorText->clear();
+    if (!QFileInfo::exists(fileName))
+        return {};
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return failure(IOResultOf(f.error(), true));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return failure(IOResultOf(f.error(), true));
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    if (!QUtf8StringView(data).isValidUtf8()) {
+        lines = SplitHistoryLines(DecodeHistoryText(data));
+        if (editorText)
+            *editorText = HistoryEditorText(lines);
+        return {};
+    }
+    // Valid UTF-8, the usual case: one pass over the bytes makes both the
+    // lines and the editor's text, without a copy of the whole file as text.
+    lines.reserve(data.count('\n') + 1);
+    if (editorText)
+        editorText->reserve(data.size());
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    while (p < end) {
+        const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = nl ? nl : end;
+        if (lineEnd > p && lineEnd[-1] == '\r')
+            --lineEnd;
+        lines << QString::fromUtf8(p, lineEnd - p);
+        if (editorText) {
+            if (lines.size() > 1)
+                *editorText += '\n';
+            editorText->append(p, lineEnd - p);
+        }
+        p = nl ? nl + 1 : end;
+    }
+    return {};
+}
+
+QByteArray HistoryEditorText(const QStringList &lines)
+{
+    QByteArray text;
+    qsizetype size = 0;
+    for (const QString &l : lines)
+        size += l.size() + 1;
+    text.reserve(size);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines.at(i).toUtf8();
+    }
+    return text;
+}
+
+THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &lines)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return failure(IOResultOf(f.error(), QFileInfo::exists(fileName)));
+    const QByteArray data = encodedLines(lines);
+    if (f.write(data) != data.size()) {
+        const int code = IOResultOf(f.error(), true);
+        f.cancelWriting();
+        return failure(code);
+    }
+    if (!f.commit())
+        return failure(IOResultOf(f.error(), true));
+    return {};
+}
+
+THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const QStringList &lines)
+{
+    QFile f(backupFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failure(IOResultOf(f.error(), QFileInfo::exists(backupFile)));
+    const QByteArray data = encodedLines(lines);
+    if (f.write(data) != data.size() || !f.flush())
+        return failure(101);
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return failure(101);
+    return {};
+}
+
+QString DefaultHistoryFile()
+{
+    return (AppSession ? AppSession->AppTempFolder() : QString()) + kDefaultHistoryName;
+}
+
+QString HistoryBackupFileName(const QString &historyFile)
+{
+    const QString file = TrimBlanks(historyFile).isEmpty() ? DefaultHistoryFile() : historyFile;
+    return IncludeTrailingPathDelimiter(QFileInfo(file).path()) + kBackupName;
+}
+
+THistorySavePlan PlanHistorySave(bool useHistoryFile, const QString &historyFile, const QString &configFolder)
+{
+    THistorySavePlan plan;
+    if (!useHistoryFile)
+        return plan;
+    const QString defaultFile = IncludeTrailingPathDelimiter(configFolder) + kDefaultHistoryName;
+    plan.Action = THistorySavePlan::Write;
+    if (TrimBlanks(historyFile).isEmpty()) {
+        plan.FileName = defaultFile;
+    } else if (QFileInfo::exists(historyFile) || historyFile == defaultFile) {
+        plan.FileName = historyFile;
+    } else {
+        // The file chosen earlier has gone: ask where the history goes.
+        plan.Action = THistorySavePlan::Ask;
+        const QString sub = IncludeTrailingPathDelimiter(configFolder) + QStringLiteral("config");
+        plan.InitialDir = QFileInfo(sub).isDir() ? sub : configFolder;
+    }
+    return plan;
+}
+
+QString HistorySavedLogLine(const QString &fileName)
+{
+    return QStringLiteral("History saved to ") + fileName;
+}
+
+QString HistorySaveErrorLogLine(const QString &errorText, const QString &fileName)
+{
+    return QStringLiteral("Error - History saving <") + errorText + QStringLiteral("> to") + fileName;
+}
+
+QString HistorySaveErrorMessage(const QString &errorText)
+{
+    return rshistoryerror + QLatin1Char('\n') + errorText;
+}

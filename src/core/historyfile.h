@@ -1,0 +1,63 @@
+// The history file on disk: reading it, writing it safely, the backup file
+// that collects rolled-over histories, and where the history is saved.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The outcome of a file operation; ErrorText is the I/O error's text.
+struct THistoryFileStatus {
+    bool Ok = true;
+    int IOCode = 0;
+    QString ErrorText;
+};
+
+// Bytes as text: UTF-8 where they form it, every other byte as Latin-1, so
+// no byte of an old history is lost. A leading byte-order mark is skipped.
+QString DecodeHistoryText(const QByteArray &bytes);
+
+// Lines of a text with LF or CRLF line ends; the final line end ends the
+// last line rather than starting an empty one.
+QStringList SplitHistoryLines(const QString &text);
+
+// One history entry per line: a command holding line breaks (pasted text)
+// becomes its lines, empty ones dropped.
+QStringList HistoryEntriesOf(const QString &command);
+
+// Reads a history file; a missing file reads as empty and is not an error.
+// With editorText, also gives the lines as an editor shows them (UTF-8,
+// joined by LF), taken from the file's bytes where they allow it.
+THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText = nullptr);
+
+// The lines as UTF-8 joined by LF, the text an editor shows.
+QByteArray HistoryEditorText(const QStringList &lines);
+
+// Writes every line with CRLF, in UTF-8, through a temporary file that
+// replaces the old one only when everything was written: on failure the
+// old file is untouched.
+THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &lines);
+
+// Appends the lines (CRLF each) to the backup file, creating it when missing.
+THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const QStringList &lines);
+
+// The configuration folder's "history.hst".
+QString DefaultHistoryFile();
+
+// "history_backup.hst" in the history file's folder; for an empty or blank
+// name, in the default history file's folder.
+QString HistoryBackupFileName(const QString &historyFile);
+
+// Where the history goes at exit, from the History/File setting.
+struct THistorySavePlan {
+    enum Kind { Skip, Write, Ask };
+    Kind Action = Skip;
+    QString FileName;   // Write: the file (the setting takes it)
+    QString InitialDir; // Ask: the save dialog's folder
+};
+THistorySavePlan PlanHistorySave(bool useHistoryFile, const QString &historyFile, const QString &configFolder);
+
+// The texts of saving: the session log's lines and the error box's text.
+QString HistorySavedLogLine(const QString &fileName);
+QString HistorySaveErrorLogLine(const QString &errorText, const QString &fileName);
+QString HistorySaveErrorMessage(const QString &errorText);

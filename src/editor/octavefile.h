@@ -1,0 +1,143 @@
+// One open script of the Scripts panel: its tab, its editor, its file and
+// the file's time stamp; loading, saving and closing, the status line, the
+// line-block edits, the function menu and the editor's keys.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QTabWidget;
+class QWidget;
+class QsciScintilla;
+class TOctaveLexer;
+class TReplacerFrame;
+class TScriptStatusBar;
+class TSynOctaveHlFold;
+
+// What every script of the panel shares; the panel owns all of it.
+struct TScriptsShared
+{
+    QTabWidget *Notebook = nullptr;             // scriptsnotebook
+    TSynOctaveHlFold *Highlighter = nullptr;    // ScriptsHighlighter
+    TReplacerFrame *FindReplaceFrame = nullptr;
+    TScriptStatusBar *Status = nullptr;
+    QMenu *ScriptPopup = nullptr;
+    QMenu *FunctionPopup = nullptr;
+};
+
+class TOctavefile : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the tab and its editor and makes the new tab the current page.
+    explicit TOctavefile(const TScriptsShared &shared, QObject *parent = nullptr);
+    ~TOctavefile() override;
+
+    bool HasFile = false;
+    QString FileName;
+    QString TabCaption;
+    QsciScintilla *TextEditor = nullptr; // owned by the tab sheet
+    QWidget *TabSheet = nullptr;         // owned by the notebook until closed
+    qint64 FileTime = -1;                // modification time in ms at the last load, reload or save
+
+    // Loads the file's bytes as they are; false with the reason in *error
+    // (nothing of the script changes then).
+    bool LoadFromFile(const QString &fileName, QString *error = nullptr);
+    // True when the text is on disk afterwards (an unmodified script with a
+    // file is not written again).
+    bool Save(bool saveAs);
+    // True when the tab was closed; the owner then drops and deletes the script.
+    bool Close(bool ask);
+    void UpdateStatus();
+    void TabShow();
+    void EditorStatusChange();
+
+    void CommentSelection();
+    void UncommentSelection();
+    void IndentSelection();
+    void UnindentSelection();
+    void ChangeCase(bool toLower);
+
+    void FillFunctionMenu();
+    void FunctionMenuClick(QAction *item);
+    void ShowFindBar();
+    void ShowReplaceBar();
+    void Print();
+
+    // True when the key was consumed.
+    bool EditorKeyDown(QKeyEvent *event);
+    // True when a question was asked (the click then goes no further).
+    bool EditorMouseDown();
+    // line is 1-based.
+    void EditorGutterClick(int line);
+
+    void FoldAll();
+    void UnfoldAll();
+    // Undo without a notification per change; true when something was undone.
+    bool Undo();
+    bool Modified() const;
+    // The editor's bytes, exactly.
+    QByteArray Bytes() const;
+    // Puts the caret on a 1-based line, keeping the column where it can.
+    void GotoLine(int line);
+    int FontSize() const;
+    void SetFontSize(int size);
+    // Re-reads colours and styles from the shared highlighter.
+    void ApplyHighlighter();
+
+    // ---- Running and debugging (built with the debugger) ----------------
+    // Removes the breakpoint marks a rewritten file no longer matches.
+    void ClearBreakpointMarks();
+    void ToggleBreakpoint(int line);
+    // Leaves the debugger (before a blocked save writes the file).
+    void QuitDebugging();
+    // Run, step, continue and evaluate keys (F5 to F10); true when consumed.
+    bool DebugKeyDown(QKeyEvent *event);
+
+    // ---- Word completion (built with completion) ------------------------
+    // Shift+Tab; true when consumed.
+    bool CompleteWordKeyDown(QKeyEvent *event);
+
+signals:
+    // The user works in this script now (ActiveScript).
+    void activated(TOctavefile *script);
+    // A file was loaded or saved under a new name: the recent list takes it.
+    void recentFile(const QString &fileName);
+    void newFileRequested();
+    void openFilesRequested();
+    // The Scripts panel should come forward.
+    void showScriptsRequested();
+    // A file was written (the current-folder list may show it).
+    void fileWritten(const QString &fileName);
+    // The tab strip should repaint (captions, pages).
+    void tabsChanged();
+    // The tab is gone; the owner removes the script from its list.
+    void closed(TOctavefile *script);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupEditor();
+    void SetBytes(const QByteArray &bytes);
+    bool Reload();
+    bool SaveAsDialog(const QString &suggestion);
+    // Writes the text; the File I/O box on failure.
+    bool WriteTo(const QString &fileName);
+    // Asks before overwriting a file changed on disk since load or save.
+    bool MayOverwrite();
+    void AfterWrite();
+    void SetTabText(const QString &caption);
+    QStringList Lines() const;
+    // The selected lines' span: start of the first line, end of the last.
+    void BlockSpan(long &from, long &to) const;
+    template <typename Edit> void EditBlock(Edit edit);
+    bool IsTableKey(const QKeyEvent *event) const;
+
+    TScriptsShared FShared;
+    TOctaveLexer *FLexer = nullptr;
+};

@@ -1,0 +1,304 @@
+// The text import's separator guess, field split, name check and the
+// rewrite of the kept fields for Octave's load.
+#include "workspace/textimport.h"
+
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QVarLengthArray>
+
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+
+// Calls take(begin, end) for each field of [b, e).
+template <class Take>
+void forEachField(const char *b, const char *e, const QByteArray &sep, Take take)
+{
+    if (b == e || sep.isEmpty())
+        return;
+    if (sep == " ") {
+        while (b < e) {
+            while (b < e && *b == ' ')
+                ++b;
+            if (b == e)
+                break;
+            const char *start = b;
+            while (b < e && *b != ' ')
+                ++b;
+            take(start, b);
+        }
+        return;
+    }
+    const qsizetype n = sep.size();
+    const char *pos = b;
+    while (pos < e) {
+        const char *found = static_cast<const char *>(memmem(pos, size_t(e - pos), sep.constData(), size_t(n)));
+        if (!found) {
+            take(pos, e); // the separator the line is given at its end
+            return;
+        }
+        take(pos, found);
+        pos = found + n;
+    }
+}
+
+QString fileErrorClass(const QFile &f)
+{
+    return QStringLiteral("QFileDevice::FileError(%1)").arg(int(f.error()));
+}
+
+TImportStatus failed(const QFile &f)
+{
+    TImportStatus s;
+    s.Ok = false;
+    s.ErrorClass = fileErrorClass(f);
+    s.Message = f.errorString() + QStringLiteral(": ") + f.fileName();
+    return s;
+}
+
+} // namespace
+
+QString ImportSeparatorForIndex(int index, const QString &other)
+{
+    switch (index) {
+    case 0: return QStringLiteral(",");
+    case 1: return QStringLiteral(";");
+    case 2: return QStringLiteral(" ");
+    case 3: return QStringLiteral("\t");
+    case 4: return other;
+    default: return QString();
+    }
+}
+
+bool GuessSeparator(const QString &text, QString *separator, int *index)
+{
+    // In the order that wins a tie.
+    static const struct {
+        QChar c;
+        int index;
+    } candidates[] = {{QLatin1Char(' '), 2}, {QLatin1Char(','), 0}, {QLatin1Char(';'), 1}, {QLatin1Char('\t'), 3}};
+    int best = -1;
+    qsizetype bestCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype n = text.count(candidates[i].c);
+        if (n > bestCount) {
+            bestCount = n;
+            best = i;
+        }
+    }
+    if (best < 0)
+        return false;
+    *separator = candidates[best].c;
+    *index = candidates[best].index;
+    return true;
+}
+
+QList<QByteArray> SplitFields(const QByteArray &line, const QByteArray &separator)
+{
+    QList<QByteArray> fields;
+    forEachField(line.constBegin(), line.constEnd(), separator,
+                 [&](const char *b, const char *e) { fields << QByteArray(b, e - b); });
+    return fields;
+}
+
+int CountFields(const QString &line, const QString &separator)
+{
+    return int(SplitFields(line.toUtf8(), separator.toUtf8()).size());
+}
+
+QString ExtractField(const QString &line, const QString &separator, int n)
+{
+    const QList<QByteArray> fields = SplitFields(line.toUtf8(), separator.toUtf8());
+    return n >= 1 && n <= fields.size() ? QString::fromUtf8(fields.at(n - 1)) : QString();
+}
+
+bool ImportNameAcceptable(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString allowed = GetString(strNameChars).toLower();
+    for (const QChar c : name)
+        if (!allowed.contains(c.toLower()))
+            return false;
+    return true;
+}
+
+bool IsImportCellIgnored(int c, int r, int gridColumns, int gridRows, const TImportIgnore &ignore)
+{
+    if (c < 1 || r < 1)
+        return false;
+    return (ignore.FirstRows >= 1 && r <= ignore.FirstRows) || (ignore.FirstColumns >= 1 && c <= ignore.FirstColumns)
+           || (ignore.LastRows >= 1 && r >= gridRows - ignore.LastRows)
+           || (ignore.LastColumns >= 1 && c >= gridColumns - ignore.LastColumns);
+}
+
+QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportStatus *status)
+{
+    QStringList lines;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (status)
+            *status = failed(f);
+        return lines;
+    }
+    while (lines.size() < count && !f.atEnd()) {
+        QByteArray line = f.readLine();
+        if (line.isEmpty() && f.error() != QFile::NoError) {
+            if (status)
+                *status = failed(f);
+            break;
+        }
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines << QString::fromUtf8(line);
+    }
+    return lines;
+}
+
+qint64 CountImportLines(const QString &fileName, TImportStatus *status)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (status)
+            *status = failed(f);
+        return 0;
+    }
+    QByteArray block(kBlock, Qt::Uninitialized);
+    qint64 lines = 0;
+    char last = '\n';
+    for (;;) {
+        const qint64 n = f.read(block.data(), kBlock);
+        if (n < 0) {
+            if (status)
+                *status = failed(f);
+            return 0;
+        }
+        if (n == 0)
+            break;
+        for (const char *p = block.constData(), *e = p + n;
+             (p = static_cast<const char *>(std::memchr(p, '\n', size_t(e - p)))) != nullptr; ++p)
+            ++lines;
+        last = block.at(n - 1);
+    }
+    return last == '\n' ? lines : lines + 1;
+}
+
+TImportStatus WriteImportFile(const QString &source, const QString &target, const QString &separator,
+                              const TImportIgnore &ignore)
+{
+    TImportStatus status;
+    const qint64 total = CountImportLines(source, &status);
+    if (!status.Ok)
+        return status;
+    status.Lines = total;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(in);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(out);
+
+    const QByteArray sep = separator.toUtf8();
+    const qint64 firstKept = qMax(0, ignore.FirstRows);
+    const qint64 lastKept = total - qMax(0, ignore.LastRows) - 1;
+    int fieldCount = -1;
+    qint64 k = 0;
+    QByteArray pending, output;
+    output.reserve(kBlock + 65536);
+    QVarLengthArray<QByteArrayView, 64> fields;
+
+    auto writeLine = [&](const char *b, const char *e) {
+        if (k < firstKept || k > lastKept)
+            return;
+        if (e > b && e[-1] == '\r')
+            --e;
+        fields.clear();
+        forEachField(b, e, sep, [&](const char *fb, const char *fe) { fields.append(QByteArrayView(fb, fe - fb)); });
+        if (fieldCount < 0)
+            fieldCount = int(fields.size());
+        for (int j = qMax(0, ignore.FirstColumns) + 1; j <= fieldCount - qMax(0, ignore.LastColumns); ++j) {
+            const QByteArrayView f = j <= fields.size() ? fields.at(j - 1) : QByteArrayView();
+            if (f.isEmpty())
+                output.append("NaN");
+            else
+                output.append(f.data(), f.size());
+            output.append(' ');
+        }
+        output.append("\r\n");
+    };
+    auto flush = [&]() {
+        const bool ok = out.write(output) == output.size();
+        output.clear();
+        return ok;
+    };
+
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), kBlock);
+        if (n < 0)
+            return failed(in);
+        if (n == 0)
+            break;
+        const char *p = block.constData(), *e = p + n;
+        while (p < e) {
+            const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(e - p)));
+            if (!nl) {
+                pending.append(p, e - p);
+                break;
+            }
+            if (pending.isEmpty()) {
+                writeLine(p, nl);
+            } else {
+                pending.append(p, nl - p);
+                writeLine(pending.constBegin(), pending.constEnd());
+                pending.clear();
+            }
+            ++k;
+            p = nl + 1;
+        }
+        if (output.size() >= kBlock && !flush())
+            return failed(out);
+    }
+    if (!pending.isEmpty()) {
+        writeLine(pending.constBegin(), pending.constEnd());
+        ++k;
+    }
+    if (!flush() || !out.flush())
+        return failed(out);
+    out.close();
+    if (out.error() != QFile::NoError)
+        return failed(out);
+    return status;
+}
+
+TImportStatus WriteImportTempFile(const QString &source, const QString &folder, const QString &separator,
+                                  const TImportIgnore &ignore, QString *fileName)
+{
+    QTemporaryFile t(folder + QStringLiteral("/importXXXXXX.txt"));
+    if (folder.isEmpty() || !t.open())
+        return failed(t);
+    t.setAutoRemove(false);
+    const QString name = t.fileName();
+    t.close();
+    const TImportStatus s = WriteImportFile(source, name, separator, ignore);
+    if (!s.Ok) {
+        QFile::remove(name);
+        return s;
+    }
+    *fileName = name;
+    return s;
+}
+
+QString ImportCommand(const QString &name, const QString &file)
+{
+    if (!ImportNameAcceptable(name) || file.isEmpty())
+        return QString();
+    const QString f = OctaveStringExpr(file);
+    return QStringLiteral("unwind_protect ") + name + QStringLiteral("=load('-ascii',") + f
+           + QStringLiteral("); unwind_protect_cleanup delete(") + f + QStringLiteral("); end_unwind_protect");
+}

@@ -1,0 +1,210 @@
+// Builders of the variable viewer's Octave commands.
+#include "workspace/viewercommands.h"
+
+#include "core/commandtable.h"
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
+#include "core/vexmirastrings.h"
+#include "workspace/viewermodels.h"
+
+#include <QFileDevice>
+#include <QTemporaryFile>
+
+namespace {
+
+struct FormatRow {
+    const char *name;
+    const char *format;
+};
+const FormatRow kFormats[] = {
+    {"none", "1.4f"},     {"free", "1.4f"},     {"rational", "r"},   {"short", "1.4f"},
+    {"long", "1.15f"},    {"short e", "1.4e"},  {"long e", "1.15e"}, {"short E", "1.4E"},
+    {"long E", "1.15E"},  {"short g", "g"},     {"long g", "1.15g"}, {"short G", "1.4G"},
+    // Long G follows its neighbours: the precision of long, the style of G.
+    {"long G", "1.15G"},  {"hex", "1.4f"},
+};
+
+QString num(int n)
+{
+    return QString::number(n);
+}
+
+// An expression holding a line break would split the command in two.
+bool unusable(const QString &expression)
+{
+    return TrimBlanks(expression).isEmpty() || HasLineBreak(expression);
+}
+
+QString call(TOctaveCommandId templateId, const QString &expression, const QString &arguments)
+{
+    return GetOctaveCommand(templateId) + QLatin1Char('(') + expression + arguments + QLatin1Char(')');
+}
+
+QString fileErrorClass(QFileDevice::FileError e)
+{
+    return QStringLiteral("QFileDevice::FileError(%1)").arg(int(e));
+}
+
+} // namespace
+
+bool NumberFormatForName(const QString &name, QString *format)
+{
+    for (const FormatRow &r : kFormats)
+        if (name == QLatin1String(r.name)) {
+            *format = QLatin1String(r.format);
+            return true;
+        }
+    return false;
+}
+
+QString ViewerOpenCommand(int kind, const QString &expression, const QString &format)
+{
+    if (unusable(expression))
+        return QString();
+    switch (kind) {
+    case vkNumeric:
+    case vkInteger:
+    case vkLogical:
+        return call(cmdDataView, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
+    case vkChar:
+        return call(cmdChView, expression, QString()) + QStringLiteral(";\n");
+    case vkStruct:
+        return call(cmdStView, expression, QString()) + QStringLiteral(";\n");
+    case vkCell:
+        return call(cmdCellView, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char('\n');
+    default:
+        return QString();
+    }
+}
+
+QString ViewerRefreshCommand(int kind, const QString &expression, const QString &format)
+{
+    if (unusable(expression))
+        return QString();
+    switch (kind) {
+    case vkNumeric:
+        return call(cmdDataView, expression, QLatin1Char(',') + OctaveStringExpr(TrimBlanks(format))) + QLatin1Char(';');
+    case vkInteger:
+    case vkLogical:
+        return call(cmdDataView, expression, QStringLiteral(",'','d'")) + QLatin1Char(';');
+    case vkChar:
+        return call(cmdChView, expression, QStringLiteral(",''")) + QLatin1Char(';');
+    case vkCell:
+        return call(cmdCellView, expression, QLatin1Char(',') + OctaveStringExpr(format)) + QLatin1Char(';');
+    case vkStruct:
+        return call(cmdStView, expression, QStringLiteral(",''")) + QLatin1Char(';');
+    default:
+        return QString();
+    }
+}
+
+bool CanEditCells(int kind, bool sparse)
+{
+    return !sparse && (kind == vkNumeric || kind == vkInteger);
+}
+
+QStringList CutCommands(const QString &expression, const TViewerSelection &s)
+{
+    if (unusable(expression))
+        return {};
+    const QString zero = FormatStr(QStringLiteral("%s(%d:%d,%d:%d)=zeros(%d,%d);"),
+                                   {expression, num(s.Top), num(s.Bottom), num(s.Left), num(s.Right),
+                                    num(s.Bottom - s.Top + 1), num(s.Right - s.Left + 1)});
+    return {FormatOctaveCommand(QStringLiteral("disp('%s')"), {zero}), zero};
+}
+
+QString DeleteCommand(int kind, bool sparse, const QString &expression, const TViewerSelection &s, int rows,
+                      int columns)
+{
+    if (unusable(expression) || sparse || rows < 1 || columns < 1)
+        return QString();
+    const bool allColumns = s.Left == 1 && s.Right == columns;
+    const bool allRows = s.Top == 1 && s.Bottom == rows;
+    if (allColumns) {
+        if (kind == vkStruct)
+            return QString();
+        return FormatStr(QStringLiteral("%s(%d:%d,:)=[];"), {expression, num(s.Top), num(s.Bottom)});
+    }
+    if (allRows)
+        return FormatStr(QStringLiteral("%s(:,%d:%d)=[];"), {expression, num(s.Left), num(s.Right)});
+    return QString();
+}
+
+QString SwapTempName(const QTime &now)
+{
+    return FormatStr(QStringLiteral("___Vexmiratmpvar_%d%d%d"), {num(now.minute()), num(now.second()), num(now.msec())});
+}
+
+QString PasteTempName(const QTime &now)
+{
+    return FormatStr(GetString(strPasteTmpVar), {num(now.minute()), num(now.second()), num(now.msec())});
+}
+
+QString SwapCommand(const QString &expression, bool columns, int from, int to, const QTime &now)
+{
+    if (unusable(expression) || from < 1 || to < 1)
+        return QString();
+    const QString t = SwapTempName(now);
+    const QString n = expression;
+    if (columns)
+        return FormatStr(QStringLiteral("%s=%s(:,%d);%s(:,%d)=%s(:,%d);%s(:,%d)=%s;clear %s;"),
+                         {t, n, num(from), n, num(from), n, num(to), n, num(to), t, t});
+    return FormatStr(QStringLiteral("%s=%s(%d,:);%s(%d,:)=%s(%d,:);%s(%d,:)=%s;clear %s;"),
+                     {t, n, num(from), n, num(from), n, num(to), n, num(to), t, t});
+}
+
+QString PasteCommand(const QString &expression, int top, int left, const QString &file, const QTime &now)
+{
+    if (unusable(expression) || file.isEmpty() || top < 1 || left < 1)
+        return QString();
+    const QString t = PasteTempName(now);
+    const QString f = OctaveStringExpr(file);
+    const QString n = expression;
+    // The cleanup runs when load or an assignment fails too: no pasted file
+    // and no temporary variable stays behind.
+    return QStringLiteral("unwind_protect ") + t + QStringLiteral("=load('-ascii',") + f + QStringLiteral(");")
+           + FormatStr(QStringLiteral("%s(%d+rows(%s)-1,%d+columns(%s)-1)=%s(end);"), {n, num(top), t, num(left), t, t})
+           + FormatStr(QStringLiteral("%s(%d:%d+rows(%s)-1,%d:%d+columns(%s)-1)=%s;"),
+                       {n, num(top), num(top), t, num(left), num(left), t, t})
+           + QStringLiteral("unwind_protect_cleanup clear('") + t + QStringLiteral("');delete(") + f
+           + QStringLiteral("); end_unwind_protect");
+}
+
+bool WritePasteFile(const QString &text, const QString &folder, QString *fileName, QString *errorClass,
+                    QString *error)
+{
+    QTemporaryFile f(IncludeTrailingPathDelimiter(folder) + QStringLiteral("pasteXXXXXX.tmp"));
+    f.setAutoRemove(true);
+    auto fail = [&]() {
+        if (errorClass)
+            *errorClass = fileErrorClass(f.error());
+        if (error)
+            *error = f.errorString();
+        return false;
+    };
+    if (folder.isEmpty() || !f.open())
+        return fail();
+    const QByteArray bytes = text.toUtf8() + "\n";
+    if (f.write(bytes) != bytes.size() || !f.flush())
+        return fail(); // the temporary file removes itself
+    f.setAutoRemove(false);
+    *fileName = f.fileName();
+    return true;
+}
+
+QString MatExportCommand(const QString &expression, const QString &file)
+{
+    if (unusable(expression) || file.isEmpty())
+        return QString();
+    QString t;
+    for (int k = 1;; ++k) {
+        t = FormatStr(GetOctaveCommand(cmdTmpVarName), {num(k)});
+        if (!VariableExists(t))
+            break;
+    }
+    return FormatOctaveCommand(QStringLiteral("%s=%s;save('-mat7-binary','%s','%s');clear('%s');disp('%s');"),
+                               {t, expression, file, t, t, FormatStr3(rsexportvar, expression, file, t)});
+}

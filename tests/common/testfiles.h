@@ -1,0 +1,40 @@
+// Small file helpers for tests: whole-file read and write, and a write
+// limit that makes a file write break off half way, as on a full disk.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <csignal>
+#include <sys/resource.h>
+
+inline QByteArray ReadWholeFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+inline void WriteWholeFile(const QString &file, const QByteArray &data)
+{
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+}
+
+// While it lives, this process writes no file past the given size; the
+// signal that would end the process is ignored. Works as root too.
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit l = old;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+};

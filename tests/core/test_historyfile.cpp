@@ -1,0 +1,257 @@
+// The history file: decoding, line ends, one entry per line, safe writing,
+// and the roll-over's backup file.
+#include "core/globalvariables.h"
+#include "core/utilitiesunit.h"
+#include "core/historyfile.h"
+#include "core/historylines.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "../common/testfiles.h"
+
+class TestHistoryFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        usehistoryfile = true;
+        Maxlinecount = 5000;
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CRLF") << QByteArray("a=1\r\nb=2\r\n") << QStringList{"a=1", "b=2"};
+        QTest::newRow("LF") << QByteArray("a=1\nb=2\n") << QStringList{"a=1", "b=2"};
+        QTest::newRow("no final line end") << QByteArray("a=1\r\nb=2") << QStringList{"a=1", "b=2"};
+        QTest::newRow("empty line kept inside") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("UTF-8") << QByteArray("disp('\xc3\xa9t\xc3\xa9')\r\n") << QStringList{"disp('\u00e9t\u00e9')"};
+        QTest::newRow("Latin-1 bytes are not lost")
+            << QByteArray("disp('\xe9t\xe9')\r\n") << QStringList{"disp('\u00e9t\u00e9')"};
+        QTest::newRow("mixed UTF-8 and Latin-1") << QByteArray("\xc3\xa9\r\n\xe9\xff\r\n")
+                                                 << QStringList{"\u00e9", "\u00e9\u00ff"};
+        QTest::newRow("overlong form read as Latin-1") << QByteArray("\xc0\xaf\n") << QStringList{"\u00c0\u00af"};
+        QTest::newRow("cut-off sequence at the end") << QByteArray("x\xe2\x82") << QStringList{"x\u00e2\u0082"};
+        QTest::newRow("byte-order mark skipped") << QByteArray("\xef\xbb\xbfx=1\r\n") << QStringList{"x=1"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void load()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        WriteWholeFile(file, bytes);
+        QStringList got{"stale"};
+        QVERIFY(LoadHistoryFile(file, got).Ok);
+        QCOMPARE(got, lines);
+    }
+
+    void missingFileLoadsEmpty()
+    {
+        QStringList got{"stale"};
+        QVERIFY(LoadHistoryFile("/nonexistent/history.hst", got).Ok);
+        QVERIFY(got.isEmpty());
+    }
+
+    void saveWritesCrLfAndReadsBack()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        const QStringList lines{"x = 1", "disp('\u00e9')", "% Session Started"};
+        QVERIFY(SaveHistoryFile(file, lines).Ok);
+        QCOMPARE(ReadWholeFile(file), QByteArray("x = 1\r\ndisp('\xc3\xa9')\r\n% Session Started\r\n"));
+        QStringList back;
+        QVERIFY(LoadHistoryFile(file, back).Ok);
+        QCOMPARE(back, lines);
+    }
+
+    // A write that breaks off half way (a full disk) must leave the old
+    // history as it was, and say so.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        WriteWholeFile(file, "old 1\r\nold 2\r\n");
+        QStringList big;
+        for (int i = 0; i < 2000; ++i)
+            big << QStringLiteral("command number %1").arg(i);
+        THistoryFileStatus status;
+        {
+            FileSizeLimit limit(4096);
+            status = SaveHistoryFile(file, big);
+        }
+        QVERIFY(!status.Ok);
+        QVERIFY(!status.ErrorText.isEmpty());
+        QCOMPARE(ReadWholeFile(file), QByteArray("old 1\r\nold 2\r\n"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"history.hst"});
+    }
+
+    void unwritableFolderFails()
+    {
+        const THistoryFileStatus s = SaveHistoryFile("/nonexistent/folder/history.hst", {"a"});
+        QVERIFY(!s.Ok);
+        QVERIFY(!s.ErrorText.isEmpty());
+    }
+
+    void entries_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("one line") << "x=1" << QStringList{"x=1"};
+        QTest::newRow("pasted lines") << "a=1\nb=2\nc=3" << QStringList{"a=1", "b=2", "c=3"};
+        QTest::newRow("CRLF paste") << "a=1\r\nb=2\r\n" << QStringList{"a=1", "b=2"};
+        QTest::newRow("lone CR") << "a=1\rb=2" << QStringList{"a=1", "b=2"};
+        QTest::newRow("empty lines dropped") << "a\n\n\nb\n" << QStringList{"a", "b"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void entries()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, entries);
+        QCOMPARE(HistoryEntriesOf(command), entries);
+    }
+
+    void multiLineCommandThenDelete()
+    {
+        THistoryLines h;
+        h.AddLine("before");
+        h.AddLine("for i=1:3\n  disp(i)\nend");
+        h.AddLine("after");
+        QCOMPARE(h.Lines, (QStringList{"before", "for i=1:3", "  disp(i)", "end", "after"}));
+        // The editor's second and third lines are the entries deleted.
+        h.DeleteLines(1, 2);
+        QCOMPARE(h.Lines, (QStringList{"before", "end", "after"}));
+        h.DeleteLines(2, 99);
+        QCOMPARE(h.Lines, (QStringList{"before", "end"}));
+        QString out;
+        QVERIFY(h.Recall("", "up", out));
+        QCOMPARE(out, QString("end"));
+    }
+
+    void repeatedLineInsideAPasteKeptOnce()
+    {
+        THistoryLines h;
+        h.AddLine("a");
+        h.AddLine("a\nb\nb");
+        QCOMPARE(h.Lines, (QStringList{"a", "b"}));
+    }
+
+    void backupName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("beside the file") << "/h/x/my.hst" << "/h/x/history_backup.hst";
+        QTest::newRow("empty File: the default folder") << "" << "$C/history_backup.hst";
+        QTest::newRow("blank File: the default folder") << "   " << "$C/history_backup.hst";
+    }
+    void backupName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, backup);
+        QTemporaryDir config;
+        TvexmiraSession session(QString(), config.path());
+        TvexmiraSession *old = AppSession;
+        AppSession = &session;
+        const QString got = HistoryBackupFileName(file);
+        AppSession = old;
+        QCOMPARE(got, backup.replace("$C", config.path()));
+        QVERIFY(QFileInfo(got).isAbsolute());
+    }
+
+    // With an empty File the roll-over still writes its backup into the
+    // configuration folder, not into whatever folder the program runs in.
+    void rollOverWithEmptyFile()
+    {
+        QTemporaryDir config;
+        TvexmiraSession session(QString(), config.path());
+        TvexmiraSession *old = AppSession;
+        AppSession = &session;
+        HistoryFile.clear();
+        Maxlinecount = 2;
+        THistoryLines h;
+        for (const char *c : {"1", "2", "3"})
+            h.AddLine(c);
+        AppSession = old;
+        QCOMPARE(h.Lines.size(), 1);
+        QVERIFY(h.LastBackupStatus.Ok);
+        QCOMPARE(ReadWholeFile(config.filePath("history_backup.hst")), QByteArray("1\r\n2\r\n3\r\n"));
+        QVERIFY(h.Lines.first().contains(config.filePath("history_backup.hst")));
+    }
+
+    void rollOverAppendsToBackup()
+    {
+        QTemporaryDir tmp;
+        HistoryFile = tmp.filePath("history.hst");
+        WriteWholeFile(tmp.filePath("history_backup.hst"), "older\r\n");
+        Maxlinecount = 3;
+        THistoryLines h;
+        h.AddLine("a\nb\nc\nd"); // a paste past the limit rolls over as well
+        QCOMPARE(h.Lines.size(), 1);
+        QVERIFY(h.Lines.first().startsWith("% Max number history lines achieved"));
+        QCOMPARE(ReadWholeFile(tmp.filePath("history_backup.hst")), QByteArray("older\r\na\r\nb\r\nc\r\nd\r\n"));
+    }
+
+    void rollOverFailureKeepsTheLines()
+    {
+        HistoryFile = "/nonexistent/folder/history.hst";
+        Maxlinecount = 1;
+        THistoryLines h;
+        h.AddLine("a");
+        h.AddLine("b");
+        QCOMPARE(h.Lines, (QStringList{"a", "b"}));
+        QVERIFY(!h.LastBackupStatus.Ok);
+    }
+
+    void plan_data()
+    {
+        QTest::addColumn<bool>("use");
+        QTest::addColumn<QString>("file"); // $C: the configuration folder
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("configSub");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("initialDir");
+        QTest::newRow("file not in use") << false << "$C/history.hst" << true << false << int(THistorySavePlan::Skip)
+                                         << "" << "";
+        QTest::newRow("existing file") << true << "$C/mine.hst" << true << false << int(THistorySavePlan::Write)
+                                       << "$C/mine.hst" << "";
+        QTest::newRow("empty File: the default") << true << "" << false << false << int(THistorySavePlan::Write)
+                                                 << "$C/history.hst" << "";
+        QTest::newRow("default not there yet") << true << "$C/history.hst" << false << false
+                                               << int(THistorySavePlan::Write) << "$C/history.hst" << "";
+        QTest::newRow("chosen file gone: ask") << true << "$C/gone/mine.hst" << false << false
+                                               << int(THistorySavePlan::Ask) << "" << "$C/";
+        QTest::newRow("chosen file gone: ask in config") << true << "$C/gone/mine.hst" << false << true
+                                                         << int(THistorySavePlan::Ask) << "" << "$C/config";
+    }
+    void plan()
+    {
+        QFETCH(bool, use);
+        QFETCH(QString, file);
+        QFETCH(bool, exists);
+        QFETCH(bool, configSub);
+        QFETCH(int, action);
+        QFETCH(QString, target);
+        QFETCH(QString, initialDir);
+        QTemporaryDir tmp;
+        const QString config = tmp.path() + "/";
+        auto expand = [&](QString s) { return s.replace("$C/", config); };
+        if (exists)
+            WriteWholeFile(expand(file), "x\r\n");
+        if (configSub)
+            QDir().mkpath(config + "config");
+        const THistorySavePlan p = PlanHistorySave(use, expand(file), config);
+        QCOMPARE(int(p.Action), action);
+        QCOMPARE(p.FileName, expand(target));
+        QCOMPARE(p.InitialDir, expand(initialDir));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryFile)
+#include "test_historyfile.moc"

@@ -1,0 +1,633 @@
+// One script tab through the seams: bytes kept through load and save, the
+// save dialog's filter and name, cancelled and failed saves, files changed
+// on disk, closing, block edits as one undo step, the function menu and the
+// editor's keys.
+#include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/vexmirastrings.h"
+#include "editor/octavefile.h"
+#include "editor/scriptfile.h"
+#include "editor/scriptstatusbar.h"
+#include "editor/synoctavehighlighterfold.h"
+#include "editor/ugoto.h"
+#include "editor/ureplacer.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QDialogButtonBox>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Sets the file's time one minute away, as an editor elsewhere would.
+void touchLater(const QString &name)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+}
+
+long send(QsciScintilla *ed, unsigned int msg, unsigned long w = 0, long l = 0)
+{
+    return long(ed->SendScintilla(msg, w, l));
+}
+
+} // namespace
+
+class TestOctavefile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    std::unique_ptr<QMainWindow> window;
+    QTabWidget *notebook = nullptr;
+    TSynOctaveHlFold highlighter;
+    TReplacerFrame *bar = nullptr;
+    TScriptStatusBar *status = nullptr;
+    QMenu *functions = nullptr;
+    TScriptsShared shared;
+    QList<TOctavefile *> scripts;
+
+    // Message boxes: every text shown, answered from the queue (OK, or the
+    // question's default No, when it is empty).
+    QStringList boxes;
+    QList<int> answers;
+    // The save dialog: the requests seen and the answer (empty: cancel).
+    QList<FileDialogRequest> requests;
+    QString dialogAnswer;
+    int dialogFilter = 1;
+
+    TOctavefile *newScript()
+    {
+        auto *s = new TOctavefile(shared, this);
+        connect(s, &TOctavefile::closed, this, [this](TOctavefile *c) { scripts.removeAll(c); c->deleteLater(); });
+        scripts << s;
+        return s;
+    }
+
+    TOctavefile *loaded(const QString &name, const QByteArray &bytes)
+    {
+        writeFile(name, bytes);
+        TOctavefile *s = newScript();
+        QString error;
+        if (!s->LoadFromFile(name, &error))
+            qWarning() << error;
+        return s;
+    }
+
+    void type(TOctavefile *s, const QByteArray &text, long pos = 0)
+    {
+        s->TextEditor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, pos, text.constData());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(tmp.isValid());
+        AppSession = new TvexmiraSession(QString(), tmp.filePath(QStringLiteral("config")));
+        window = std::make_unique<QMainWindow>();
+        auto *central = new QWidget;
+        auto *layout = new QVBoxLayout(central);
+        notebook = new QTabWidget;
+        notebook->setObjectName(QStringLiteral("scriptsnotebook"));
+        bar = new TReplacerFrame(central);
+        bar->SetRecordsLastSearch(true);
+        status = new TScriptStatusBar;
+        layout->addWidget(notebook);
+        layout->addWidget(status);
+        window->setCentralWidget(central);
+        functions = new QMenu(window.get());
+        shared.Notebook = notebook;
+        shared.Highlighter = &highlighter;
+        shared.FindReplaceFrame = bar;
+        shared.Status = status;
+        shared.FunctionPopup = functions;
+        window->resize(600, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            if (!answers.isEmpty())
+                return answers.takeFirst();
+            return int((r.buttons & mbOK) ? mrOk : mrNo);
+        });
+        SetFileDialogHandler([this](FileDialogRequest &r) {
+            requests << r;
+            if (dialogAnswer.isEmpty())
+                return QStringList();
+            r.filterIndex = dialogFilter;
+            return QStringList{dialogAnswer};
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        SetMessageHandler({});
+        SetFileDialogHandler({});
+        SetScriptWriter({});
+        qDeleteAll(scripts);
+        window.reset();
+        delete AppSession;
+        AppSession = nullptr;
+    }
+
+    void init()
+    {
+        boxes.clear();
+        answers.clear();
+        requests.clear();
+        dialogAnswer.clear();
+        dialogFilter = 1;
+        DebugMode = false;
+        CurrentOctaveDir = tmp.path();
+    }
+
+    void cleanup()
+    {
+        SetScriptWriter({});
+        for (TOctavefile *s : std::as_const(scripts))
+            s->TextEditor->setModified(false);
+        while (!scripts.isEmpty())
+            scripts.first()->Close(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Latin-1, a NUL byte, CR LF, LF and no final line end: one edited line
+    // is the only difference after a save.
+    void bytesSurviveLoadEditSave()
+    {
+        static const char raw[] = "caf\xe9 = 1;\r\nnul = '\0';\nthird\nlast";
+        const QByteArray original(raw, sizeof raw - 1);
+        const QString name = tmp.filePath(QStringLiteral("bytes.m"));
+        TOctavefile *s = loaded(name, original);
+        QCOMPARE(s->Bytes(), original);
+        QVERIFY(!s->Modified());
+        QCOMPARE(s->TabCaption, QStringLiteral("bytes"));
+
+        const long third = send(s->TextEditor, QsciScintillaBase::SCI_POSITIONFROMLINE, 2);
+        type(s, "x", third);
+        QVERIFY(s->Modified());
+        QVERIFY(s->Save(false));
+        QByteArray expected = original;
+        expected.insert(int(third), 'x');
+        QCOMPARE(readFile(name), expected);
+        QVERIFY(!s->Modified());
+        QCOMPARE(s->FileTime, ScriptFileTime(name));
+
+        // New lines take the file's own line end.
+        QCOMPARE(s->TextEditor->eolMode(), QsciScintilla::EolWindows);
+    }
+
+    // The write replaces the file's content, not a link to it, and keeps
+    // its permissions.
+    void saveKeepsLinkAndMode()
+    {
+        const QString target = tmp.filePath(QStringLiteral("target.m"));
+        const QString link = tmp.filePath(QStringLiteral("link.m"));
+        writeFile(target, "a");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(target, link));
+        TOctavefile *s = newScript();
+        QVERIFY(s->LoadFromFile(link));
+        type(s, "b");
+        QVERIFY(s->Save(false));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("ba"));
+        QVERIFY(QFileInfo(target).permissions() & QFile::ExeOwner);
+    }
+
+    void blockedSaveWhileDebuggingAsks()
+    {
+        const QString name = tmp.filePath(QStringLiteral("debugged.m"));
+        TOctavefile *s = loaded(name, "a");
+        type(s, "b");
+        DebugMode = true;
+        DebugStackFrames = {T_debugStack{name, QStringLiteral("debugged"), 1}};
+        answers << mrNo;
+        QVERIFY(!s->Save(false));
+        QCOMPARE(boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
+        QCOMPARE(readFile(name), QByteArray("a"));
+        answers << mrYes;
+        QVERIFY(s->Save(false));
+        QCOMPARE(readFile(name), QByteArray("ba"));
+        QVERIFY(!s->Modified());
+        DebugStackFrames.clear();
+        DebugMode = false;
+    }
+
+    void loadingAMissingFileChangesNothing()
+    {
+        TOctavefile *s = newScript();
+        QString error;
+        QVERIFY(!s->LoadFromFile(tmp.filePath(QStringLiteral("nope.m")), &error));
+        QCOMPARE(error, QStringLiteral("File \"%1\" does not exist.").arg(tmp.filePath(QStringLiteral("nope.m"))));
+        QVERIFY(!s->HasFile);
+        QCOMPARE(s->TabCaption, Newscriptfilename);
+        QCOMPARE(s->TextEditor->eolMode(), QsciScintilla::EolUnix);
+    }
+
+    void saveDialogNames_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first filter adds .m") << 1 << "a" << false << 0 << "a.m";
+        QTest::newRow("first filter replaces .txt") << 1 << "a.txt" << false << 0 << "a.m";
+        QTest::newRow("Scilab filter turns a.m into a.sci") << 2 << "a.m" << false << 0 << "a.sci";
+        QTest::newRow("all files keeps a.txt") << 3 << "a.txt" << false << 0 << "a.txt";
+        QTest::newRow("forced name exists: No writes nothing (was overwritten unasked)")
+            << 1 << "a.txt" << true << int(mrNo) << "";
+        QTest::newRow("forced name exists: Yes overwrites") << 1 << "a.txt" << true << int(mrYes) << "a.m";
+        QTest::newRow("typed name exists: the dialog asked already") << 1 << "a.m" << true << 0 << "a.m";
+    }
+
+    void saveDialogNames()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(bool, existing);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        CurrentOctaveDir = dir.path();
+        if (existing)
+            writeFile(dir.filePath(QStringLiteral("a.m")), "old");
+        TOctavefile *s = newScript();
+        type(s, "function r = solve(x)\n");
+        QSignalSpy recent(s, &TOctavefile::recentFile);
+        dialogAnswer = dir.filePath(typed);
+        dialogFilter = filter;
+        if (answer)
+            answers << answer;
+
+        const bool saved = s->Save(false);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].fileName, QStringLiteral("solve.m"));
+        QCOMPARE(requests[0].initialDir, dir.path());
+        QCOMPARE(requests[0].caption, QStringLiteral("Save script file as"));
+        QCOMPARE(boxes.size(), answer ? 1 : 0);
+        QCOMPARE(saved, !written.isEmpty());
+        if (written.isEmpty()) {
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("a.m"))), QByteArray("old"));
+            QVERIFY(s->Modified());
+            QVERIFY(!s->HasFile);
+            return;
+        }
+        const QString file = dir.filePath(written);
+        QCOMPARE(readFile(file), QByteArray("function r = solve(x)\n"));
+        QCOMPARE(s->FileName, file);
+        QVERIFY(s->HasFile && !s->Modified());
+        QCOMPARE(s->TabCaption, QFileInfo(file).completeBaseName());
+        QCOMPARE(notebook->tabText(notebook->indexOf(s->TabSheet)), s->TabCaption);
+        QCOMPARE(recent.size(), 1);
+    }
+
+    void saveAsStartsInTheScriptsFolder()
+    {
+        QTemporaryDir other;
+        CurrentOctaveDir = other.path();
+        TOctavefile *s = loaded(tmp.filePath(QStringLiteral("own.sci")), "x");
+        QVERIFY(!s->Save(true));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].initialDir, tmp.path());
+        QCOMPARE(requests[0].fileName, QStringLiteral("own"));
+        QCOMPARE(requests[0].filterIndex, 2);
+    }
+
+    void unmodifiedScriptIsNotRewritten()
+    {
+        const QString name = tmp.filePath(QStringLiteral("keep.m"));
+        TOctavefile *s = loaded(name, "mine");
+        writeFile(name, "changed elsewhere");
+        QVERIFY(s->Save(false));
+        QCOMPARE(readFile(name), QByteArray("changed elsewhere"));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void fileChangedOnDiskAsksBeforeOverwriting()
+    {
+        const QString name = tmp.filePath(QStringLiteral("disk.m"));
+        TOctavefile *s = loaded(name, "a");
+        type(s, "b");
+        writeFile(name, "other");
+        touchLater(name);
+        answers << mrNo;
+        QVERIFY(!s->Save(false));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].contains(QStringLiteral("has been changed on the disk")));
+        QCOMPARE(readFile(name), QByteArray("other"));
+        QVERIFY(s->Modified());
+
+        answers << mrYes;
+        QVERIFY(s->Save(false));
+        QCOMPARE(readFile(name), QByteArray("ba"));
+        QCOMPARE(s->FileTime, ScriptFileTime(name));
+    }
+
+    void writeFailureKeepsTextAndTab()
+    {
+        const QString name = tmp.filePath(QStringLiteral("fail.m"));
+        TOctavefile *s = loaded(name, "a");
+        type(s, "b");
+        SetScriptWriter([](const QString &, const QByteArray &, TFileError *e) {
+            *e = {QStringLiteral("QFileDevice::WriteError"), QStringLiteral("No space left on device")};
+            return false;
+        });
+        QVERIFY(!s->Save(false));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].startsWith(QStringLiteral("File I/O error.")));
+        QVERIFY(s->Modified());
+
+        // Close, answered Yes, whose write fails keeps the tab.
+        QSignalSpy closed(s, &TOctavefile::closed);
+        answers << mrYes;
+        QVERIFY(!s->Close(false));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(notebook->indexOf(s->TabSheet) >= 0);
+        QCOMPARE(s->Bytes(), QByteArray("ba"));
+        QCOMPARE(readFile(name), QByteArray("a"));
+    }
+
+    void closeQuestions_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QList<int>>("replies");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("No drops the changes") << true << QList<int>{mrNo} << true << QByteArray("a");
+        QTest::newRow("Ignore keeps the tab") << true << QList<int>{mrIgnore} << false << QByteArray("a");
+        QTest::newRow("Yes writes the file") << true << QList<int>{mrYes} << true << QByteArray("ba");
+        QTest::newRow("Yes on a new script whose save is cancelled keeps the tab (was closed)")
+            << false << QList<int>{mrYes} << false << QByteArray();
+    }
+
+    void closeQuestions()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(QList<int>, replies);
+        QFETCH(bool, closes);
+        QFETCH(QByteArray, onDisk);
+        const QString name = tmp.filePath(QStringLiteral("close.m"));
+        TOctavefile *s = withFile ? loaded(name, "a") : newScript();
+        if (withFile)
+            QVERIFY(s->HasFile);
+        type(s, "b");
+        const int pages = notebook->count();
+        QSignalSpy closed(s, &TOctavefile::closed);
+        answers = replies;
+        QCOMPARE(s->Close(false), closes);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QCOMPARE(notebook->count(), closes ? pages - 1 : pages);
+        QVERIFY(boxes.value(0).startsWith(rssavechanged + QLatin1Char('\n')));
+        if (withFile)
+            QCOMPARE(readFile(name), onDisk);
+    }
+
+    void closeAskedFirstAndSharedBarSurvives()
+    {
+        TOctavefile *s = newScript();
+        s->ShowFindBar();
+        QCOMPARE(bar->parentWidget(), s->TabSheet);
+        answers << mrNo;
+        QVERIFY(!s->Close(true));
+        QCOMPARE(boxes.value(0), rsclosefile + QStringLiteral("\n") + Newscriptfilename);
+        answers << mrYes;
+        QVERIFY(s->Close(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(bar->isHidden());
+        QVERIFY(bar->parentWidget() != nullptr);
+    }
+
+    void clickAsksWhileTheDiskIsNewer()
+    {
+        const QString name = tmp.filePath(QStringLiteral("click.m"));
+        TOctavefile *s = loaded(name, "old");
+        QVERIFY(!s->EditorMouseDown());
+        writeFile(name, "new");
+        touchLater(name);
+        answers << mrNo;
+        QVERIFY(s->EditorMouseDown());
+        answers << mrYes;
+        QVERIFY(s->EditorMouseDown()); // refused before: asked again
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1], rsfiledatechange);
+        QCOMPARE(s->Bytes(), QByteArray("new"));
+        QVERIFY(!s->EditorMouseDown());
+
+        QFile::remove(name);
+        QVERIFY(s->EditorMouseDown());
+        QCOMPARE(boxes.last(), rsfileisdeletedafterload);
+    }
+
+    void statusAndCaption()
+    {
+        const QString name = tmp.filePath(QStringLiteral("stat.m"));
+        TOctavefile *s = loaded(name, "ab\ncd");
+        send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, 4);
+        s->UpdateStatus();
+        QCOMPARE(status->PanelText(0), QStringLiteral("2 : 2"));
+        QCOMPARE(status->PanelText(1), QString());
+        QCOMPARE(status->PanelText(2), QStringLiteral("INS"));
+        QCOMPARE(status->PanelText(3), name);
+        type(s, "z");
+        s->UpdateStatus();
+        QCOMPARE(status->PanelText(1), QStringLiteral("Modified"));
+        QCOMPARE(s->TabCaption, QStringLiteral("*stat"));
+        QCOMPARE(notebook->tabText(notebook->indexOf(s->TabSheet)), QStringLiteral("*stat"));
+    }
+
+    void blockEditsAreOneUndoStep()
+    {
+        TOctavefile *s = newScript();
+        type(s, "a\nb\nc");
+        s->TextEditor->setSelection(0, 0, 1, 1);
+        s->CommentSelection();
+        QCOMPARE(s->Bytes(), QByteArray("%a\n%b\nc"));
+        long from = 0, to = 0;
+        from = send(s->TextEditor, QsciScintillaBase::SCI_GETSELECTIONSTART);
+        to = send(s->TextEditor, QsciScintillaBase::SCI_GETSELECTIONEND);
+        QCOMPARE(from, 1L);
+        QCOMPARE(to, 4L);
+        QVERIFY(s->Undo());
+        QCOMPARE(s->Bytes(), QByteArray("a\nb\nc"));
+
+        s->TextEditor->setSelection(0, 0, 0, 1);
+        s->ChangeCase(false);
+        QCOMPARE(s->Bytes(), QByteArray("A\nb\nc"));
+        QVERIFY(s->Modified());
+    }
+
+    void functionMenuMovesTheCaret()
+    {
+        TOctavefile *s = newScript();
+        type(s, "x\n  function y = g(a)\nz\nfunction h\n");
+        s->FillFunctionMenu();
+        const QList<QAction *> items = functions->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[1]->text(), QStringLiteral("4 : h "));
+        QCOMPARE(items[1]->objectName(), QStringLiteral("menu_it_1"));
+        items[1]->trigger();
+        QCOMPARE(send(s->TextEditor, QsciScintillaBase::SCI_LINEFROMPOSITION,
+                      send(s->TextEditor, QsciScintillaBase::SCI_GETCURRENTPOS)), 3L);
+        s->FillFunctionMenu();
+        QCOMPARE(functions->actions().size(), 2);
+    }
+
+    // Keys of the table beat QScintilla's own bindings and window shortcuts.
+    void keys()
+    {
+        QAction windowAction(window.get());
+        windowAction.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+        window->addAction(&windowAction);
+        QSignalSpy fired(&windowAction, &QAction::triggered);
+
+        TOctavefile *first = newScript();
+        TOctavefile *s = newScript();
+        window->activateWindow();
+        s->TextEditor->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        type(s, "%a\n b");
+        send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, 0);
+        QTest::keyClick(s->TextEditor, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(s->Bytes(), QByteArray(" a\n b")); // uncommented, not transposed
+        QCOMPARE(fired.size(), 0);
+        send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, 4);
+        QTest::keyClick(s->TextEditor, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(s->Bytes(), QByteArray(" a\nb")); // unindented, not lower-cased
+
+        // Ctrl+Tab on the last tab stays there, otherwise moves on.
+        QCOMPARE(notebook->currentWidget(), s->TabSheet);
+        QTest::keyClick(s->TextEditor, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(notebook->currentWidget(), s->TabSheet);
+        notebook->setCurrentWidget(first->TabSheet);
+        QTest::keyClick(first->TextEditor, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(notebook->currentWidget(), s->TabSheet);
+
+        // Numeric-pad plus and minus: the font size within 6 and 24.
+        s->SetFontSize(24);
+        QTest::keyClick(s->TextEditor, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(s->FontSize(), 24);
+        QCOMPARE(send(s->TextEditor, QsciScintillaBase::SCI_GETZOOM), 0L);
+        QTest::keyClick(s->TextEditor, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(s->FontSize(), 23);
+        s->SetFontSize(6);
+        QTest::keyClick(s->TextEditor, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(s->FontSize(), 6);
+
+        // Ctrl+Z undoes; Ctrl+R comments.
+        QTest::keyClick(s->TextEditor, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(s->Bytes(), QByteArray(" a\n%b"));
+        QTest::keyClick(s->TextEditor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s->Bytes(), QByteArray(" a\nb"));
+        window->removeAction(&windowAction);
+    }
+
+    void gotoLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<long>("line");
+        QTest::newRow("whole number") << "3" << true << 2L;
+        QTest::newRow("negative counts as the first") << "-5" << true << 0L;
+        QTest::newRow("past the end goes to the last") << "99" << true << 3L;
+        QTest::newRow("12abc leaves the caret") << "12abc" << true << 1L;
+        QTest::newRow("cancel leaves the caret") << "3" << false << 1L;
+    }
+
+    void gotoLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(long, line);
+        TOctavefile *s = newScript();
+        type(s, "a\nbb\nccc\ndddd");
+        send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, 4); // line 1, column 2 (0-based)
+        QString title;
+        SetDialogHandler([&](QDialog &d) {
+            title = d.objectName() + QLatin1Char('|') + d.windowTitle();
+            d.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(typed);
+            auto *buttons = d.findChild<QDialogButtonBox *>();
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        QTest::keyClick(s->TextEditor, Qt::Key_G, Qt::ControlModifier);
+        SetDialogHandler({});
+        QCOMPARE(title, QStringLiteral("gotoForm|Goto line"));
+        const long pos = send(s->TextEditor, QsciScintillaBase::SCI_GETCURRENTPOS);
+        QCOMPARE(send(s->TextEditor, QsciScintillaBase::SCI_LINEFROMPOSITION, pos), line);
+        if (line == 2)
+            QCOMPARE(send(s->TextEditor, QsciScintillaBase::SCI_GETCOLUMN, pos), 2L); // same column
+    }
+
+    void lexerStylesBytesAndFoldLevels()
+    {
+        TOctavefile *s = newScript();
+        type(s, "function f\n  s = '\xc3\xa9';\n  x(end+1) = 1;\nend\n");
+        s->FoldAll();
+        QsciScintilla *ed = s->TextEditor;
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, 0),
+                 long(QsciScintillaBase::SC_FOLDLEVELBASE | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, 2) & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK,
+                 long(QsciScintillaBase::SC_FOLDLEVELBASE + 1));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, 3) & QsciScintillaBase::SC_FOLDLEVELNUMBERMASK,
+                 long(QsciScintillaBase::SC_FOLDLEVELBASE + 1));
+        QVERIFY(!send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0));
+        // Both bytes of the two-byte character carry the string style.
+        const long quote = send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, 1) + 6;
+        for (long p = quote; p < quote + 4; ++p)
+            QCOMPARE(send(ed, QsciScintillaBase::SCI_GETSTYLEAT, p), long(TSynOctaveHlFoldBase::aiString));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETSTYLEAT, 0), long(TSynOctaveHlFoldBase::aiKeywords));
+        s->UnfoldAll();
+        QVERIFY(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 2), 15L);
+
+        // An edit above restyles the lines below from the states it changed.
+        const auto styleOfLine = [&](int line) {
+            send(ed, QsciScintillaBase::SCI_COLOURISE, 0, -1);
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT,
+                        send(ed, QsciScintillaBase::SCI_GETLINEINDENTPOSITION, line));
+        };
+        QCOMPARE(styleOfLine(3), long(TSynOctaveHlFoldBase::aiKeywords));
+        type(s, "%{\n", send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, 1));
+        QCOMPARE(styleOfLine(4), long(TSynOctaveHlFoldBase::aiComments));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, 1),
+                 long((QsciScintillaBase::SC_FOLDLEVELBASE + 1) | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG));
+        s->Undo();
+        QCOMPARE(styleOfLine(3), long(TSynOctaveHlFoldBase::aiKeywords));
+    }
+};
+
+QTEST_MAIN(TestOctavefile)
+#include "test_octavefile.moc"

@@ -1,0 +1,217 @@
+// The load-selection and import dialogs worked through their controls
+// (offscreen, no modal loop), with a recorder in place of Octave.
+#include "workspace/importform.h"
+#include "workspace/loadselectionform.h"
+#include "testfiles.h"
+
+#include "../common/octavepeers.h"
+#include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/variablecommands.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+class TestWorkspaceDialogs : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir tmp;
+    RecordingOctave octave;
+    QStringList boxes;
+    int answer = mrYes;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AppSession = new TvexmiraSession(QString(), tmp.filePath("cfg"));
+        QDir().mkpath(tmp.filePath("scripts"));
+        AppSession->SetTempScriptsFolder(tmp.filePath("scripts"));
+        SetOctaveInput(&octave);
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            return answer;
+        });
+        SetDialogHandler([](QDialog &) {}); // shown, then closed: Cancel
+    }
+    void cleanupTestCase()
+    {
+        SetDialogHandler({});
+        SetMessageHandler({});
+        SetOctaveInput(nullptr);
+        delete AppSession;
+        AppSession = nullptr;
+    }
+    void init()
+    {
+        octave.writes.clear();
+        boxes.clear();
+        answer = mrYes;
+        WorkspaceVariables.clear();
+        CommandPending = false;
+        LoadSelectionDontShow = false;
+    }
+
+    // ---- load selection -----------------------------------------------------
+
+    void nothingMarkedStillRefreshes()
+    {
+        TloadselectionFrm d;
+        d.Fill("/d/F.mat", "-mat-binary", {{"x", "1x1", "8", "double"}});
+        d.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(octave.texts(), QStringList{"  Vexmira_GetVars(whos,dbstatus,dbstack);\n"});
+    }
+
+    void toggleAndDoubleClickMark()
+    {
+        TloadselectionFrm d;
+        d.Fill("/d/F.mat", "-mat-binary", {{"a", "", "", ""}, {"b", "", "", ""}, {"c", "", "", ""}});
+        d.SetMark(1, true);
+        d.findChild<QCheckBox *>("CheckBox1")->click();
+        QCOMPARE(d.Marks(), (QVector<bool>{true, false, true}));
+        auto *list = d.findChild<QTreeWidget *>("varlist");
+        d.varlistDblClick(list->topLevelItem(0));
+        QCOMPARE(d.Marks(), (QVector<bool>{false, false, true}));
+        d.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(octave.texts().value(0), QStringLiteral("load('/d/F.mat','c');\n"));
+    }
+
+    void clashAsksAndNoSendsNothing()
+    {
+        TVariable v;
+        v.Name = QStringLiteral("x");
+        WorkspaceVariables << v;
+        TloadselectionFrm d;
+        d.Fill("/d/F.mat", "-mat-binary", {{"x", "", "", ""}});
+        d.SetMark(0, true);
+        answer = mrNo;
+        d.LoadSelectedVariables();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(QLatin1String("x\r\n")));
+        QCOMPARE(octave.texts(), QStringList());
+        answer = mrYes;
+        d.LoadSelectedVariables();
+        QCOMPARE(octave.texts(), QStringList{"load('/d/F.mat','x');\n"});
+    }
+
+    void dontShowLoadsEachListFromItsFile()
+    {
+        TloadselectionFrm d;
+        d.Fill("/d/A.mat", "-mat-binary", {{"p", "", "", ""}});
+        d.findChild<QCheckBox *>("CheckBox2")->setChecked(true);
+        d.SetMark(0, true);
+        d.findChild<QPushButton *>("okbtn")->click();
+        QVERIFY(LoadSelectionDontShow);
+        octave.writes.clear();
+        CommandPending = false;
+        d.ShowForReply("/d/B.hdf5", "-hdf5", {{"q", "", "", ""}, {"r", "", "", ""}});
+        d.ShowForReply("/d/C.bin", "-bin", {{"s", "", "", ""}});
+        QVERIFY(CommandPending);
+        QCOMPARE(octave.texts(), QStringList({"load('-hdf5','/d/B.hdf5','q','r');\n", "load('/d/C.bin','s');\n"}));
+    }
+
+    // ---- import ------------------------------------------------------------
+
+    void openGuessesAndPreviews()
+    {
+        const QString file = tmp.filePath("my data.csv");
+        WriteFileBytes(file, "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
+        TimportForm d;
+        QAbstractItemModelTester tester(d.findChild<QTableView *>("psg")->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        d.OpenImportFile(file, false, " ");
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.windowTitle(), QStringLiteral("Import ") + file);
+        QCOMPARE(d.findChild<QComboBox *>("ComboBox_sep")->currentIndex(), 0);
+        QCOMPARE(d.findChild<QLineEdit *>("varnameedit")->text(), QStringLiteral("my data"));
+        auto *psg = d.findChild<QTableView *>("psg");
+        QCOMPARE(psg->model()->rowCount(), 3);
+        QCOMPARE(psg->model()->columnCount(), 4);
+        QCOMPARE(psg->model()->index(1, 3).data().toString(), QStringLiteral("4"));
+        d.findChild<QLineEdit *>("first_rows")->setText("1");
+        d.findChild<QLineEdit *>("last_columns")->setText("1");
+        QCOMPARE(psg->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(249, 172, 176));
+        QCOMPARE(psg->model()->index(1, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(249, 172, 176));
+        QVERIFY(!psg->model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+
+        // OK rewrites the kept block and loads it through the flagged sender.
+        d.findChild<QLineEdit *>("varnameedit")->setText("imp");
+        d.findChild<QPushButton *>("okbtn")->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(CommandPending);
+        QCOMPARE(octave.texts().size(), 1);
+        const QString command = octave.texts().first();
+        QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + tmp.filePath("scripts/import")));
+        const QString temp = command.section(QLatin1Char('\''), 3, 3);
+        QCOMPARE(ReadFileBytes(temp), QByteArray("1 2 3 \r\n5 6 7 \r\n"));
+    }
+
+    void badNamesAndTakenNamesStop_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("blank inside") << "my var" << false << "Variable name cannot be blank, include spaces or nonletter characters";
+        QTest::newRow("taken") << "taken" << false << "Variable taken already exists, please pick a different variable name.";
+        QTest::newRow("taken, overwrite allowed") << "taken" << true << "";
+    }
+    void badNamesAndTakenNamesStop()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, box);
+        TVariable v;
+        v.Name = QStringLiteral("taken");
+        WorkspaceVariables << v;
+        const QString file = tmp.filePath("n.txt");
+        WriteFileBytes(file, "1 2\n");
+        TimportForm d;
+        d.OpenImportFile(file, false, " ");
+        d.findChild<QLineEdit *>("varnameedit")->setText(name);
+        d.findChild<QCheckBox *>("isoverwrite")->setChecked(overwrite);
+        d.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(octave.texts().size(), box.isEmpty() ? 1 : 0);
+    }
+
+    void enterInOtherRereadsOnly()
+    {
+        const QString file = tmp.filePath("o.txt");
+        WriteFileBytes(file, "1::2::3\n");
+        TimportForm d;
+        d.OpenImportFile(file, false, " ");
+        d.findChild<QComboBox *>("ComboBox_sep")->setCurrentIndex(4);
+        auto *edit = d.findChild<QLineEdit *>("Edit1");
+        QVERIFY(edit->isEnabled());
+        edit->setText("::");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(d.findChild<QTableView *>("psg")->model()->columnCount(), 3);
+        QCOMPARE(octave.texts(), QStringList());
+    }
+
+    void nothingWrittenWithoutOctave()
+    {
+        const QString file = tmp.filePath("w.txt");
+        WriteFileBytes(file, "1 2\n");
+        TimportForm d;
+        d.OpenImportFile(file, false, " ");
+        octave.running = false;
+        const int before = int(QDir(tmp.filePath("scripts")).entryList(QDir::Files).size());
+        d.findChild<QPushButton *>("okbtn")->click();
+        octave.running = true;
+        QCOMPARE(int(QDir(tmp.filePath("scripts")).entryList(QDir::Files).size()), before);
+        QCOMPARE(octave.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestWorkspaceDialogs)
+#include "test_workspacedialogs.moc"
