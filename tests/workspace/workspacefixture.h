@@ -72,12 +72,10 @@ struct TWorkspaceOctave : TOctaveInput {
         const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
         out.clear();
         SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 60000) {
-            QTest::qWait(2);
+        (void)QTest::qWaitFor([&] {
             out += p.readAll();
-        }
+            return out.contains(marker);
+        }, 60000);
         out.truncate(out.indexOf(marker));
         out.replace(">> ", ""); // the prompts
         out.replace(">>", "");
