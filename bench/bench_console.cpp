@@ -22,7 +22,12 @@
 #include <algorithm>
 #include <cstdio>
 
-static const char *kCommand = "for i=1:200000, disp(i), end";
+// The loop of many short lines, and single long lines that must cost no
+// more per byte.
+static const char *const kCommands[] = {"for i=1:200000, disp(i), end", "disp(repmat('a',1,1e6))",
+                                        "disp(repmat('a',1,5e6))"};
+static const char *kCommand = kCommands[0];
+static qint64 rawBytes = 0;
 
 static double rawSeconds()
 {
@@ -48,7 +53,18 @@ static double rawSeconds()
     QElapsedTimer t;
     t.start();
     p.write(QByteArray(kCommand) + "\n");
-    waitPrompt();
+    rawBytes = 0;
+    for (;;) {
+        if (!p.waitForReadyRead(30000))
+            break;
+        const QByteArray got = p.readAll();
+        rawBytes += got.size();
+        tail += got;
+        if (tail.endsWith(">>"))
+            break;
+        if (tail.size() > 16)
+            tail = tail.right(16);
+    }
     const double s = t.nsecsElapsed() / 1e9;
     p.write("exit\n");
     p.waitForFinished(5000);
@@ -94,8 +110,15 @@ static double consoleSeconds()
     frame.Session()->ConnectToOctave();
     // The start-up burst has been answered once the welcome line and the
     // prompt after it are shown.
+    // The start-up burst has been answered once the connection's snapshot
+    // arrived and Octave has been quiet for a moment.
+    bool snapshot = false;
+    QElapsedTimer quiet;
+    quiet.start();
+    QObject::connect(frame.Session(), &TOctaveSession::snapshotApplied, &frame, [&snapshot] { snapshot = true; });
+    QObject::connect(frame.Session(), &TOctaveSession::outputReceived, &frame, [&quiet] { quiet.restart(); });
     if (!QTest::qWaitFor([&] {
-            return frame.console()->text().contains("Welcome to Vexmira.") && frame.LastLine() == ">>";
+            return snapshot && quiet.elapsed() > 300 && frame.Session()->IsPromptAtLastLine();
         }, 60000))
         std::printf("warning: the connection did not settle\n");
     QTest::keyClicks(frame.console(), kCommand);
@@ -105,7 +128,7 @@ static double consoleSeconds()
     while (CommandPending && t.elapsed() < 300000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double s = t.nsecsElapsed() / 1e9;
-    if (!frame.console()->text().contains("200000"))
+    if (kCommand == kCommands[0] && !frame.console()->text().contains("200000"))
         std::printf("warning: the console does not hold the last lines\n");
     frame.octave()->Shutdown();
     return s;
@@ -128,17 +151,28 @@ int main(int argc, char **argv)
     Connectioncheck = false;
     SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
 
-    double null = 1e9, raw = 1e9, con = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        null = std::min(null, devNullSeconds());
-        raw = std::min(raw, rawSeconds());
-        con = std::min(con, consoleSeconds());
+    double loopBytesPerSecond = 0;
+    for (const char *command : kCommands) {
+        kCommand = command;
+        double null = 1e9, raw = 1e9, con = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            null = std::min(null, devNullSeconds());
+            raw = std::min(raw, rawSeconds());
+            con = std::min(con, consoleSeconds());
+        }
+        const double bytesPerSecond = rawBytes / con;
+        std::printf("console throughput, %s (%lld bytes), best of 2\n", kCommand, static_cast<long long>(rawBytes));
+        std::printf("  Octave to /dev/null (limit) : %.3f s\n", null);
+        std::printf("  raw pipe reader             : %.3f s\n", raw);
+        std::printf("  console                     : %.3f s (%.1f MB/s)\n", con, bytesPerSecond / 1e6);
+        if (command == kCommands[0]) {
+            loopBytesPerSecond = bytesPerSecond;
+            std::printf("  ratio to the pipe reader    : %.2f (goal: at most 1.30)\n", con / raw);
+            std::printf("  ratio to /dev/null          : %.2f\n", con / null);
+        } else {
+            std::printf("  bytes per second against the loop's : %.2f (goal: at least 0.50)\n",
+                        bytesPerSecond / loopBytesPerSecond);
+        }
     }
-    std::printf("console throughput, %s, best of 2\n", kCommand);
-    std::printf("  Octave to /dev/null (limit) : %.3f s\n", null);
-    std::printf("  raw pipe reader             : %.3f s\n", raw);
-    std::printf("  console                     : %.3f s\n", con);
-    std::printf("  ratio to the pipe reader    : %.2f (goal: at most 1.30)\n", con / raw);
-    std::printf("  ratio to /dev/null          : %.2f\n", con / null);
     return 0;
 }
