@@ -250,6 +250,8 @@ void SetDefaultSettings()
     EditorFont.Name = defaultFontName();
     EditorFont.Size = 10;
     AlternateRowColor = 16777215;
+    StoredOpenScripts.clear();
+    StoredRecentScripts.clear();
     StoredActiveScript.clear();
 }
 

@@ -16,6 +16,7 @@
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
 #include "editor/frmscripts.h"
+#include "editor/octavefile.h"
 #include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
@@ -84,6 +85,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     scriptsFrame = new TscriptsFrame(m_host);
+    // The history editor takes the scripts' highlighter.
+    scriptsFrame->Setup();
     HistoryFrame = new THistoryFrame(m_host);
     HistoryFrame->Setup();
     DirFilesFrame = new TDirFilesFrame(m_host);
@@ -205,7 +208,8 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
         if (ext == GetString(strScriptExt)) {
-            // Scripts open in the editor once it exists.
+            if (scriptsFrame)
+                scriptsFrame->ShowOrOpen(name);
             continue;
         }
         nonScript = true;
@@ -257,7 +261,14 @@ void TMainIDE::dropEvent(QDropEvent *e)
 
 bool TMainIDE::FormCloseQuery()
 {
-    // Modified scripts are asked about here once the scripts panel holds them.
+    if (!scriptsFrame || !scriptsFrame->AnyModified())
+        return true;
+    MessageDlg(rswarning, rsfoundmodifiedfiles, mtWarning, mbOK);
+    // The most recently opened first; the first save not done keeps the window.
+    const QList<TOctavefile *> scripts = scriptsFrame->ScriptFiles;
+    for (int i = int(scripts.size()) - 1; i >= 0; --i)
+        if (scripts.at(i)->Modified() && !scripts.at(i)->Save(true))
+            return false;
     return true;
 }
 
