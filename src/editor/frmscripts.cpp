@@ -700,7 +700,7 @@ void TscriptsFrame::BindActions()
     });
     Bind("S_addpath", [this] {
         const QString folder = ExistingScriptFolder(ActiveScriptFileName());
-        if (!folder.isEmpty())
-            AddOctavePath(folder);
+        if (!folder.isEmpty() && !AddOctavePath(folder))
+            MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
     });
 }

@@ -15,6 +15,7 @@
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
+#include "environment/pluginmanager.h"
 #include "editor/frmscripts.h"
 #include "editor/octavefile.h"
 #include "core/historylines.h"
@@ -90,6 +91,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     HistoryFrame = new THistoryFrame(m_host);
     HistoryFrame->Setup();
     DirFilesFrame = new TDirFilesFrame(m_host);
+    DirFilesFrame->CreateFileList();
     VarListFrame = new TVarListFrame(m_host);
     VarViewFrame = new TVarViewFrame(m_host);
     CurrentPathFrame = new TCurrentPathFrame(m_host);
@@ -125,6 +127,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    // The file list shows the reported folder before the path bar does.
+    connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     // A snapshot whose folder cannot be shown leaves no stale folder behind.
     connect(Session, &TOctaveSession::snapshotApplied, this, [this] {
@@ -303,6 +307,7 @@ bool TMainIDE::FormClose()
         WarnSettingsCannotBeSaved();
     if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    FreePluginManager();
     endOctave();
     if (AppSession && !AppSession->EndSession())
         MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')
