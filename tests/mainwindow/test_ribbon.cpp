@@ -123,7 +123,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "Action_showpreferences", "Action_ShowPlugins",
             "VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class", "VL_Rename",
             "VL_showSelectedinVariableViewer",
             "VV_refresh", "VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", "VV_deleteRow",
@@ -135,7 +134,6 @@ private slots:
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
             "H_evalselection", "H_deleteselection", "H_print", "H_find",
             "C_print", "C_find",
-            "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
         };
         auto w = window();
         QStringList wrong;
