@@ -127,6 +127,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    // A saved script may be new in the folder the file list shows.
+    connect(scriptsFrame, &TscriptsFrame::fileWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
+    DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
+        scriptsFrame->ShowOrOpen(path);
+        ShowFrame(rsscripts);
+    };
     // The file list shows the reported folder before the path bar does.
     connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);

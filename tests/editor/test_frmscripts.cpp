@@ -17,6 +17,7 @@
 #include "editor/octavefile.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/frmdirfiles.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -359,6 +360,23 @@ private slots:
         // Names differing in case are other files.
         w.ApplicationProperties1DropFiles({upper});
         QCOMPARE(fileNames(frame), (QStringList{"a.m", "", "A.m"}));
+    }
+
+    void currentFolderListJoinsTheEditor()
+    {
+        TMainIDE w;
+        TscriptsFrame &frame = *w.scriptsFrame;
+        w.DirFilesFrame->ShowFolder(dir);
+        TOctavefile *s = frame.NewFile();
+        s->TextEditor->setText(QStringLiteral("function saved_one\nend\n"));
+        dialogAnswers << QStringList{dir + QStringLiteral("/saved_one.m")};
+        runAction("S_save");
+        QTRY_VERIFY(w.DirFilesFrame->AllCaptions().contains(QStringLiteral("saved_one.m")));
+        // A script opened from the list comes forward when it is open already.
+        w.DirFilesFrame->OpenScriptInEditor(dir + QStringLiteral("/saved_one.m"));
+        QCOMPARE(frame.ScriptFiles.size(), 1);
+        w.DirFilesFrame->OpenScriptInEditor(file("other.m"));
+        QCOMPARE(fileNames(frame), (QStringList{"saved_one.m", "other.m"}));
     }
 
     void closeQuestionAtExit_data()
