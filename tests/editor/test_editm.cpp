@@ -148,6 +148,8 @@ private slots:
             QVERIFY2(!out.contains(QStringLiteral("warning")), qPrintable(out));
         else
             QVERIFY2(out.contains(warning), qPrintable(out));
+        // The warning alone, without the lines of edit.m's own call stack.
+        QVERIFY2(!out.contains(QStringLiteral("called from")), qPrintable(out));
     }
 };
 
