@@ -6,6 +6,7 @@
 #include "../common/testfiles.h"
 
 #include "app/startup.h"
+#include "core/actionstate.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/helperscripts.h"
@@ -431,6 +432,37 @@ private slots:
     }
 
     // ---- actions ---------------------------------------------------------------
+    void actionStateReadsTheActiveScript()
+    {
+        TscriptsFrame frame;
+        frame.Setup();
+        TActionState none;
+        frame.FillActionState(none);
+        QVERIFY(!none.ScriptActive);
+        QVERIFY(!none.AnyScriptModified);
+
+        frame.OpenInNewTab(file("a.m", "x = 1;\n  \ny = 2;\n"));
+        TOctavefile *clean = frame.NewFile();
+        clean->TextEditor->insert(QStringLiteral("first\nsecond"));
+        clean->TextEditor->setSelection(1, 0, 1, 3);
+        frame.Activate(frame.ScriptFiles.first());
+        TActionState s;
+        frame.FillActionState(s);
+        QVERIFY(s.ScriptActive);
+        QVERIFY(!s.ScriptModified); // the active one is not; another is
+        QVERIFY(s.AnyScriptModified);
+        QVERIFY(!s.ScriptHasSelection);
+        QCOMPARE(s.ScriptCaretLine, QStringLiteral("x = 1;\n"));
+        frame.Activate(clean);
+        s = TActionState();
+        frame.FillActionState(s);
+        QVERIFY(s.ScriptModified);
+        QVERIFY(s.ScriptHasSelection);
+        QVERIFY(s.ScriptCanUndo);
+        QCOMPARE(s.ScriptCaretLine, QStringLiteral("second"));
+        clean->TextEditor->setModified(false);
+    }
+
 
     void closeAllStopsAtTheKeptScript()
     {
