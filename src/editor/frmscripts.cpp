@@ -498,7 +498,7 @@ void TscriptsFrame::NoticeSettings()
         return;
     ApplyHighlighterSettings(*ScriptsHighlighter);
     for (TOctavefile *s : std::as_const(ScriptFiles))
-        s->ApplyHighlighter();
+        s->ApplySettings();
 }
 
 // ---- Actions ------------------------------------------------------------------------

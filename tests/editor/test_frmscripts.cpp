@@ -16,6 +16,7 @@
 #include "core/vexmirastrings.h"
 #include "editor/frmscripts.h"
 #include "editor/octavefile.h"
+#include "editor/synoctavehighlighterfold.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
 #include "workspace/frmdirfiles.h"
@@ -432,6 +433,20 @@ private slots:
     }
 
     // ---- actions ---------------------------------------------------------------
+    void changedSettingsReachOpenScripts()
+    {
+        TscriptsFrame frame;
+        frame.Setup();
+        TOctavefile *s = frame.NewFile();
+        EditorFont.Size = 17;
+        KeywordsColor = 0x0000FF; // red, in the stored byte order
+        KeywordsBold = false;
+        frame.NoticeSettings();
+        QCOMPARE(s->FontSize(), 17);
+        QCOMPARE(frame.ScriptsHighlighter->KeywordsAttri()->Foreground, 0x0000FF);
+        QVERIFY(!frame.ScriptsHighlighter->KeywordsAttri()->Bold);
+    }
+
     void actionStateReadsTheActiveScript()
     {
         TscriptsFrame frame;
