@@ -161,6 +161,9 @@ TscriptsFrame::~TscriptsFrame()
     ScriptFiles.clear();
     ActiveScript = nullptr;
     qDeleteAll(scripts);
+    // The editors' lexers use the highlighter, which goes with this object.
+    while (scriptsnotebook->count() > 0)
+        delete scriptsnotebook->widget(0);
 }
 
 void TscriptsFrame::Setup()
