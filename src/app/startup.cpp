@@ -19,10 +19,12 @@
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "workspace/frmvarview.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -109,6 +111,11 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     CreateStartupForms(window, SplashStep);
     InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
     InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
+    QPointer<TVarViewFrame> viewer = window->VarViewFrame;
+    SetViewerLoader([viewer](int kind, const QString &file) {
+        if (viewer)
+            viewer->LoadVariableFile(kind, file);
+    });
     SplashStarting();
     if (showsplashscreen) {
         delete splashform;

@@ -119,6 +119,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         }
     }
     WireMainWindow(this);
+    connect(VarListFrame, &TVarListFrame::openVariableRequested, VarViewFrame, &TVarViewFrame::OpenVariableInViewer);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);

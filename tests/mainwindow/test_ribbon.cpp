@@ -145,13 +145,6 @@ private slots:
     {
         static const QSet<QString> unowned = {
             "Action_showpreferences", "Action_ShowPlugins",
-            "VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class", "VL_Rename",
-            "VL_showSelectedinVariableViewer",
-            "VV_refresh", "VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", "VV_deleteRow",
-            "VV_deleteColumn", "VLF_none", "VLF_Free", "VLF_Rational", "VLF_short", "VLF_long", "VLF_shorte",
-            "VLF_longe", "VLF_shortE_", "VLF_longE_", "VLF_shortg", "VLF_longg", "VLF_shortG_", "VLF_longG_",
-            "VLF_Hex", "VLF_user", "VV_print", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV",
-            "VV_exportMAT", "VV_exportTAB", "VV_exportTEXT", "VV_exportXML",
             "DF_refresh", "DF_goup", "DF_NavigateToFolder", "DF_Newfolder", "DF_createNewScript",
             "DF_addtoPaths", "DF_SearchinFiles", "DF_addSelectedTopaths", "DF_addselectedwithSubFolders",
             "DF_zip", "DF_delete", "DF_rename", "DF_Showfilepropertes", "DF_OSrun", "df_cut", "df_copy",
