@@ -358,7 +358,9 @@ void TVarListFrame::BindActions()
 
 void TVarListFrame::plotSelectedVariable(const QString &prefix, const QString &suffix, bool twice)
 {
-    const QString v = SelectedVariableName();
+    if (!VariableCommandHooks.SelectedVariableName)
+        return;
+    const QString v = VariableCommandHooks.SelectedVariableName();
     // The name goes in bare: only a plain identifier is safe there.
     if (!IsOctaveIdentifier(v))
         return;
