@@ -22,6 +22,7 @@
 #include "workspace/viewermodels.h"
 #include "workspace/viewertabs.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -34,6 +35,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -212,6 +215,9 @@ TViewerTab &TVarViewFrame::createTab(const QString &name, int kind)
     pl->addWidget(grid);
     applyGridColours(grid);
     grid->installEventFilter(this);
+    // The corner holds the title of the row header ("Row" of a sparse list).
+    if (auto *corner = grid->findChild<QAbstractButton *>())
+        corner->installEventFilter(this);
     m_pages->addTab(page, name);
 
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
@@ -576,6 +582,23 @@ void TVarViewFrame::GridDblClick(QTableView *grid, int row, int column)
 
 bool TVarViewFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton *>(watched)) {
+        for (const TViewerTab &t : std::as_const(m_tabs)) {
+            if (!t.Model || watched->parent() != t.Grid)
+                continue;
+            auto *corner = static_cast<QAbstractButton *>(watched);
+            QStyleOptionHeader opt;
+            opt.initFrom(corner);
+            opt.rect = corner->rect();
+            opt.text = t.Model->CornerText();
+            opt.textAlignment = Qt::AlignCenter;
+            opt.position = QStyleOptionHeader::OnlyOneSection;
+            opt.orientation = Qt::Horizontal;
+            QStylePainter painter(corner);
+            painter.drawControl(QStyle::CE_Header, opt);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         if (TViewerTab *t = tabOfGrid(watched)) {
             auto *k = static_cast<QKeyEvent *>(event);
