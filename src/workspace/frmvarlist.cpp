@@ -8,7 +8,7 @@
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
-#include "core/gui/actionregistry.h"
+#include "core/gui/actionwidgets.h"
 #include "core/gui/editorutils.h"
 #include "core/octavesession.h"
 #include "core/utilitiesunit.h"
@@ -255,41 +255,16 @@ bool TVarListFrame::eventFilter(QObject *watched, QEvent *event)
 
 void TVarListFrame::buildToolBar()
 {
-    auto add = [this](const char *buttonName, const char *actionName, QMenu *menu = nullptr) {
-        QAction *a = FindAction(QLatin1String(actionName));
-        if (!a)
-            return;
-        auto *b = new QToolButton(m_toolBar);
-        b->setObjectName(QLatin1String(buttonName));
-        b->setDefaultAction(a);
-        b->setAutoRaise(true);
-        if (menu) {
-            b->setMenu(menu);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        m_toolBar->addWidget(b);
-    };
-    auto menuOf = [this](const char *name, std::initializer_list<const char *> actions) {
-        auto *m = new QMenu(this);
-        m->setObjectName(QLatin1String(name));
-        for (const char *a : actions) {
-            if (!*a)
-                m->addSeparator();
-            else if (QAction *act = FindAction(QLatin1String(a)))
-                m->addAction(act);
-        }
-        return m;
-    };
-    QMenu *save = menuOf("Popup_savesaveall", {"Action_SaveSelectedVar", "Action_SaveALLVariables", "",
-                                               "Action_quickSAVEvariables"});
-    QMenu *del = menuOf("deletepopup", {"Action_deleteSelectedvar", "Action_deleteallvariables"});
-    add("refresh_varlist", "Action_GetvariableList");
+    QMenu *save = ActionMenu(this, "Popup_savesaveall", {"Action_SaveSelectedVar", "Action_SaveALLVariables", "",
+                                                         "Action_quickSAVEvariables"});
+    QMenu *del = ActionMenu(this, "deletepopup", {"Action_deleteSelectedvar", "Action_deleteallvariables"});
+    AddActionButton(m_toolBar, "refresh_varlist", "Action_GetvariableList");
     m_toolBar->addSeparator();
-    add("ToolButton4", "Action_SaveSelectedVar", save);
-    add("ToolButton5", "Action_loadvariables");
+    AddActionButton(m_toolBar, "ToolButton4", "Action_SaveSelectedVar", save);
+    AddActionButton(m_toolBar, "ToolButton5", "Action_loadvariables");
     m_toolBar->addSeparator();
-    add("ToolButton1", "Action_CreateaBlankVar");
-    add("ToolButton3", "Action_clearselectedvar", del);
+    AddActionButton(m_toolBar, "ToolButton1", "Action_CreateaBlankVar");
+    AddActionButton(m_toolBar, "ToolButton3", "Action_clearselectedvar", del);
     UpdateButtons();
 }
 
@@ -297,24 +272,13 @@ void TVarListFrame::buildPopup()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("varlistPopup"));
-    auto add = [](QMenu *m, const char *name) {
-        if (QAction *a = FindAction(QLatin1String(name)))
-            m->addAction(a);
-    };
-    QMenu *sort = m_popup->addMenu(QStringLiteral("Sort"));
-    for (const char *a : {"VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class"})
-        add(sort, a);
-    add(m_popup, "Action_GetvariableList");
-    m_popup->addSeparator();
-    for (const char *a : {"VL_showSelectedinVariableViewer", "Action_SaveSelectedVar", "Action_deleteSelectedvar",
-                          "VL_Rename", "VL_dublicatevar", "Action_CreateaBlankVar"})
-        add(m_popup, a);
-    m_popup->addSeparator();
-    add(m_popup, "VL_plot");
-    add(m_popup, "VL_bar");
+    AddActionsToMenu(m_popup->addMenu(QStringLiteral("Sort")),
+                     {"VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class"});
+    AddActionsToMenu(m_popup, {"Action_GetvariableList", "", "VL_showSelectedinVariableViewer",
+                               "Action_SaveSelectedVar", "Action_deleteSelectedvar", "VL_Rename", "VL_dublicatevar",
+                               "Action_CreateaBlankVar", "", "VL_plot", "VL_bar"});
     QMenu *more = m_popup->addMenu(QStringLiteral("More Plots..."));
-    for (const char *a : {"VL_stem", "VL_stairs", "VL_Area", "VL_pie", "VL_hist"})
-        add(more, a);
+    AddActionsToMenu(more, {"VL_stem", "VL_stairs", "VL_Area", "VL_pie", "VL_hist"});
     more->addAction(QStringLiteral("Image"))->setEnabled(false);
 }
 

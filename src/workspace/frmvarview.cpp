@@ -7,6 +7,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/actionwidgets.h"
 #include "core/gui/dialogseam.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/frmconsole.h"
@@ -709,35 +710,16 @@ void TVarViewFrame::PrintActiveTab()
 
 void TVarViewFrame::buildToolBar()
 {
-    auto menuOf = [this](const char *name, std::initializer_list<const char *> actions) {
-        auto *m = new QMenu(this);
-        m->setObjectName(QLatin1String(name));
-        for (const char *a : actions) {
-            if (!*a)
-                m->addSeparator();
-            else if (QAction *act = FindAction(QLatin1String(a)))
-                m->addAction(act);
-        }
-        return m;
+    auto exportsInto = [](QMenu *m) {
+        AddActionsToMenu(m, {"VV_exportXML", "VV_exportMAT", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV", ""});
+        AddActionsToMenu(m->addMenu(QStringLiteral("Others")), {"VV_exportTEXT", "VV_exportTAB"});
     };
-    auto exportsInto = [&](QMenu *m) {
-        for (const char *a : {"VV_exportXML", "VV_exportMAT", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV"})
-            if (QAction *act = FindAction(QLatin1String(a)))
-                m->addAction(act);
-        m->addSeparator();
-        QMenu *others = m->addMenu(QStringLiteral("Others"));
-        for (const char *a : {"VV_exportTEXT", "VV_exportTAB"})
-            if (QAction *act = FindAction(QLatin1String(a)))
-                others->addAction(act);
-    };
-    m_saveMenu = new QMenu(this);
-    m_saveMenu->setObjectName(QStringLiteral("PopupSAVE"));
+    m_saveMenu = ActionMenu(this, "PopupSAVE", {});
     exportsInto(m_saveMenu);
-    m_gridMenu = menuOf("PopupMenuvar", {"VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", ""});
+    m_gridMenu = ActionMenu(this, "PopupMenuvar", {"VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", ""});
     exportsInto(m_gridMenu->addMenu(QStringLiteral("Export")));
 
-    m_formatMenu = new QMenu(this);
-    m_formatMenu->setObjectName(QStringLiteral("PopupMenu_format"));
+    m_formatMenu = ActionMenu(this, "PopupMenu_format", {});
     for (const auto &row : kFormatActions) {
         if (QLatin1String(row[0]) == QLatin1String("VLF_user")) {
             m_formatMenu->addAction(QStringLiteral("Bit"))->setEnabled(false);
@@ -750,31 +732,17 @@ void TVarViewFrame::buildToolBar()
         }
     }
 
-    auto add = [this](const char *buttonName, const char *actionName, QMenu *menu = nullptr) {
-        QAction *a = FindAction(QLatin1String(actionName));
-        if (!a)
-            return;
-        auto *b = new QToolButton(m_toolBar);
-        b->setObjectName(QLatin1String(buttonName));
-        b->setDefaultAction(a);
-        b->setAutoRaise(true);
-        if (menu) {
-            b->setMenu(menu);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-        }
-        m_toolBar->addWidget(b);
-    };
-    add("ToolButtonRefresh", "VV_refresh");
+    AddActionButton(m_toolBar, "ToolButtonRefresh", "VV_refresh");
     m_toolBar->addSeparator();
-    add("ToolbuttonSAVE", "VV_save_StringGrid", m_saveMenu);
-    add("ToolButtonPRINT", "VV_print");
+    AddActionButton(m_toolBar, "ToolbuttonSAVE", "VV_save_StringGrid", m_saveMenu);
+    AddActionButton(m_toolBar, "ToolButtonPRINT", "VV_print");
     m_toolBar->addSeparator();
-    add("ToolButtonCut", "VV_CutfromTable");
-    add("ToolButtonCopy", "VV_Copyfromtable");
-    add("ToolButtonPaste", "VV_PastetoTable");
+    AddActionButton(m_toolBar, "ToolButtonCut", "VV_CutfromTable");
+    AddActionButton(m_toolBar, "ToolButtonCopy", "VV_Copyfromtable");
+    AddActionButton(m_toolBar, "ToolButtonPaste", "VV_PastetoTable");
     m_toolBar->addSeparator();
-    add("ToolButton_Rowdel", "VV_deleteRow");
-    add("ToolButton_coldel", "VV_deleteColumn");
+    AddActionButton(m_toolBar, "ToolButton_Rowdel", "VV_deleteRow");
+    AddActionButton(m_toolBar, "ToolButton_coldel", "VV_deleteColumn");
     m_toolBar->addSeparator();
     auto *format = new QToolButton(m_toolBar);
     format->setObjectName(QStringLiteral("ToolButton8"));

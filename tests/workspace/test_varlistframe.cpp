@@ -52,6 +52,18 @@ QStringList selectedNames()
     return out;
 }
 
+// A panel bound to its actions and filled by one snapshot of a session.
+struct TFilledPanel {
+    TOctaveSession session;
+    TVarListFrame frame;
+    TFilledPanel()
+    {
+        frame.BindActions();
+        frame.Listen(&session);
+        session.AnnounceSnapshot(QString());
+    }
+};
+
 } // namespace
 
 class TestVarListFrame : public QObject
@@ -94,11 +106,8 @@ private slots:
 
     void snapshotStepsFillListAndButtons()
     {
-        TOctaveSession session;
-        TVarListFrame frame;
-        frame.BindActions();
-        frame.Listen(&session);
-        session.AnnounceSnapshot(QString());
+        TFilledPanel p;
+        TVarListFrame &frame = p.frame;
         QCOMPARE(captions(frame.varlist()), QStringList({"a/1", "sp/5", "t/3", "b/4"}));
         QCOMPARE(frame.varlist()->topLevelItem(1)->text(3), QStringLiteral("double (sparse)"));
         auto *del = frame.findChild<QToolButton *>("ToolButton3");
@@ -114,7 +123,7 @@ private slots:
 
         // An empty workspace: nothing listed, nothing to delete or save.
         WorkspaceVariables.clear();
-        session.AnnounceSnapshot(QString());
+        p.session.AnnounceSnapshot(QString());
         QCOMPARE(frame.varlist()->topLevelItemCount(), 0);
         QVERIFY(!del->isEnabled() && !save->isEnabled() && !frame.vartypeshow()->isEnabled());
     }
@@ -123,11 +132,8 @@ private slots:
     // removes what is selected now, not what the mouse chose last.
     void keyboardSelectionDrivesDelete()
     {
-        TOctaveSession session;
-        TVarListFrame frame;
-        frame.BindActions();
-        frame.Listen(&session);
-        session.AnnounceSnapshot(QString());
+        TFilledPanel p;
+        TVarListFrame &frame = p.frame;
         SetOctaveInput(&recorder); // the session put its own process there
         frame.show();
         QTreeWidget *list = frame.varlist();
@@ -154,10 +160,8 @@ private slots:
 
     void doubleClickAsksTheViewer()
     {
-        TOctaveSession session;
-        TVarListFrame frame;
-        frame.Listen(&session);
-        session.AnnounceSnapshot(QString());
+        TFilledPanel p;
+        TVarListFrame &frame = p.frame;
         QSignalSpy spy(&frame, &TVarListFrame::openVariableRequested);
         QTreeWidget *list = frame.varlist();
         list->setCurrentItem(list->topLevelItem(1)); // sp
@@ -176,11 +180,8 @@ private slots:
 
     void sortsBytesAsNumbers()
     {
-        TOctaveSession session;
-        TVarListFrame frame;
-        frame.BindActions();
-        frame.Listen(&session);
-        session.AnnounceSnapshot(QString());
+        TFilledPanel p;
+        TVarListFrame &frame = p.frame;
         ListSortDescending = false; // the next sort ascends
         QVERIFY(ExecuteAction(QStringLiteral("VL_sort_byte")));
         QCOMPARE(captions(frame.varlist()), QStringList({"t/3", "b/4", "sp/5", "a/1"}));
