@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     TDenseViewerModel square(vkNumeric), wide(vkNumeric);
     square.Load(viewerFile(1000, 1000));
     wide.Load(viewerFile(5000, 254));
-    const QString dir = octave.tmp->path();
+    const QString dir = octave.temp->root();
 
     struct Row {
         const char *name;

@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         std::printf("bench_import: Octave did not start\n");
         return 1;
     }
-    const QString csv = octave.tmp->filePath(QStringLiteral("big.csv"));
+    const QString csv = octave.temp->path(QStringLiteral("big.csv"));
     {
         QFile f(csv);
         f.open(QIODevice::WriteOnly);
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     std::printf("%-22s %10.1f %10.1f %-10s %8s  goal <= 100 ms (%lld lines)\n", "open", openMs, wcMs, "wc -l", "",
                 qlonglong(lines));
 
-    const QString awkOut = octave.tmp->filePath(QStringLiteral("awk.txt"));
+    const QString awkOut = octave.temp->path(QStringLiteral("awk.txt"));
     const double awkMs = runMs(QStringLiteral("awk"),
                                {QStringLiteral("-F,"), QStringLiteral("{for(i=1;i<=NF;i++) printf \"%s \", $i; printf \"\\r\\n\"}"), csv},
                                awkOut);

@@ -14,6 +14,12 @@
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
+#include "environment/configform.h"
+#include "environment/inspackages.h"
+#include "environment/packagefunctionsform.h"
+#include "environment/pathsform.h"
+#include "environment/pluginmanager.h"
+#include "environment/pluginpages.h"
 #include "mainwindow/dialogforms.h"
 #include "mainwindow/inputbox.h"
 #include "mainwindow/ribbon.h"
@@ -24,7 +30,9 @@
 #include "workspace/loadselectionform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
+#include <Qsci/qsciscintilla.h>
 #include <QTimer>
 
 namespace {
@@ -73,6 +81,14 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
     QObject::connect(session, &TOctaveSession::userPathsNeeded, session, [](bool silent) { AddUserPaths(silent); });
     QObject::connect(session, &TOctaveSession::octaveInfoNeeded, session, [] { RequestOctaveInfo(); });
     QObject::connect(session, &TOctaveSession::variablesNeeded, session, [] { RequestVariables(); });
+    QObject::connect(session, &TOctaveSession::pluginExecutablesNeeded, session, [](const QString &serverName) {
+        if (PluginManager)
+            PluginManager->RunPluginExecutables(serverName);
+    });
+    QObject::connect(session, &TOctaveSession::collectPluginScriptFolders, session, [](QStringList &folders) {
+        if (PluginManager)
+            folders << PluginManager->EnabledScriptFolders();
+    });
     SetWordHandler(QStringLiteral("clc"), [console](const QString &) { console->ClearConsole(); });
     SetWordHandler(QStringLiteral("Vexmira_cest"), [session](const QString &) { session->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
@@ -84,6 +100,36 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
     VariableCommandHooks.AskVariableName = [](QString &name) { return AskVariableName(name); };
     VariableCommandHooks.AskText = [](QString &text, const QString &caption, const QString &prompt,
                                       const QString &initial) { return AskText(text, caption, prompt, initial); };
+}
+
+namespace {
+// The reply words of the environment dialogs; a reply that arrives after
+// its dialog is gone is deleted unread.
+template <class Form>
+void replyTo(const QString &word, const QString &formName, void (Form::*read)(const QString &))
+{
+    QPointer<Form> form = qobject_cast<Form *>(StartupForm(formName));
+    SetWordHandler(word, [form, read](const QString &file) {
+        if (form)
+            (form.data()->*read)(file);
+        else
+            QFile::remove(file);
+    });
+}
+}
+
+void WireEnvironmentReplies(TconsoleFrame *console)
+{
+    replyTo<TPathsform>(QStringLiteral("Vexmira_PathList"), QStringLiteral("Pathsform"), &TPathsform::ReadPathListFile);
+    replyTo<Tinspackages>(QStringLiteral("Vexmira_PckList"), QStringLiteral("inspackages"), &Tinspackages::ReadPackageListFile);
+    replyTo<Tpackagefunctionsform>(QStringLiteral("Vexmira_gpd"), QStringLiteral("packagefunctionsform"),
+                                   &Tpackagefunctionsform::ReadPackageDescriptionFile);
+    replyTo<Tconfigform>(QStringLiteral("Vexmira_ocnf"), QStringLiteral("configform"), &Tconfigform::ShowReply);
+    if (auto *packages = qobject_cast<Tinspackages *>(StartupForm(QStringLiteral("inspackages"))))
+        QObject::connect(packages, &Tinspackages::ConsoleLinesWanted, console, [console](const QStringList &lines) {
+            if (auto *editor = console->findChild<QsciScintilla *>())
+                editor->append(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        });
 }
 
 TMainIDE *StartVexmira(const QStringList &arguments)
@@ -116,6 +162,9 @@ TMainIDE *StartVexmira(const QStringList &arguments)
         if (viewer)
             viewer->LoadVariableFile(kind, file);
     });
+    WireEnvironmentReplies(window->consoleFrame);
+    if (PluginManager)
+        AttachPluginPages(window, *PluginManager);
     SplashStarting();
     if (showsplashscreen) {
         delete splashform;
@@ -138,6 +187,9 @@ void EndVexmira(TMainIDE *window)
     delete splashform;
     splashform = nullptr;
     delete window;
+    // The close sequence frees it; a window deleted without one must not
+    // leave it behind.
+    FreePluginManager();
     FinalizeIPCServers();
     FinalizeGlobals();
 }

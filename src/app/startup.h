@@ -16,3 +16,6 @@ class TOctaveSession;
 // Connects the session's connect steps to the message servers, the helper
 // scripts and the workspace snapshot, and the replies to the console.
 void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console);
+// Hands the replies of the load path, packages, package functions and
+// configuration helpers to their start-up dialogs.
+void WireEnvironmentReplies(TconsoleFrame *console);

@@ -53,9 +53,9 @@ constexpr std::array<const char *, kMaxCommandId - kMinCommandId + 1> kTemplates
     /* 37 */ "PS1('%s');PS2('%s');",
     /* 38 */ "disp(\"\");disp('",
     /* 39 */ "pkg install ",
-    // Octave 7.3 takes 'all' as the name of a package and describes none;
-    // without a name it describes every installed package.
-    /* 40 */ "Vexmira_gpd(pkg('describe'))",
+    // The helper asks for the descriptions itself: pkg('describe') fails in
+    // Octave 7.3 when no package is installed.
+    /* 40 */ "Vexmira_gpd;",
     /* 41 */ "Vexmira_DataView",
     /* 42 */ "Vexmira_ChView",
     /* 43 */ "Vexmira_StView",

@@ -1,5 +1,6 @@
 #include "core/consolebuffer.h"
 
+#include "core/debugprompt.h"
 #include "core/utilitiesunit.h"
 
 bool BeginsWith(const QString &text, const QString &prompt)
@@ -27,10 +28,11 @@ QString CollapsePrompts(const QString &line, const QString &prompt)
 }
 
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
-                                      const QString &chunk, bool &swallowPrompt, bool continueLast)
+                                      const QString &chunk, bool &swallowPrompt, bool continueLast,
+                                      const QString &debugPrompt)
 {
     TBufferWriteResult r;
-    if (swallowPrompt && TrimBlanks(chunk) == prompt) {
+    if (swallowPrompt && chunk.size() < 256 && IsPromptText(chunk, prompt, debugPrompt)) {
         swallowPrompt = false;
         return r;
     }
@@ -50,8 +52,7 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
     bool sawLineFeed = false;
     if (continueLast && hasLines && TrimBlanks(head) != prompt) {
         // The line that the last read cut off goes on.
-        r.replaceLast = true;
-        r.newLastLine = lastLine + head;
+        r.appendToLast = head;
         if (firstBreak < 0) {
             r.endsOpen = true;
             return r;

@@ -11,6 +11,9 @@ struct TBufferWriteResult {
     bool changed = false;      // false: the chunk was dropped or ignored
     bool replaceLast = false;  // the last line becomes newLastLine
     QString newLastLine;
+    // Appended to the last line, which goes on: a long line arriving in
+    // many reads costs each read only its own text.
+    QString appendToLast;
     QStringList addedLines;    // appended after it, in order
     bool endsOpen = false;     // the chunk ended inside a line of output
 };
@@ -23,8 +26,11 @@ QString CollapsePrompts(const QString &line, const QString &prompt);
 // continueLast: the previous chunk ended inside a line of output (reads
 // split anywhere), so this chunk's first text continues that line instead
 // of starting its own; a prompt still gets a line of its own.
+// A chunk that is only a prompt (debug prompts with their level included,
+// when debugPrompt is given) is dropped while swallowPrompt is set.
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
-                                      const QString &chunk, bool &swallowPrompt, bool continueLast = false);
+                                      const QString &chunk, bool &swallowPrompt, bool continueLast = false,
+                                      const QString &debugPrompt = QString());
 
 // True when the text begins with the prompt (an empty prompt always matches).
 bool BeginsWith(const QString &text, const QString &prompt);

@@ -51,3 +51,25 @@ int LeadingPromptLength(const QString &line, const QString &prompt, const QStrin
         return prompt.size();
     return leadingDebugPrompt(line, debugPrompt);
 }
+
+bool EndsWithPromptText(const QString &text, const QString &prompt, const QString &debugPrompt)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= ' ')
+        --end;
+    const QStringView t = QStringView(text).left(end);
+    if (!prompt.isEmpty() && t.endsWith(prompt))
+        return true;
+    for (const QString &p : {debugPrompt, kKeyboardPrompt}) {
+        if (p.isEmpty() || !t.endsWith(p))
+            continue;
+        // "[n]" before it belongs to the prompt; anything else is output.
+        return true;
+    }
+    return false;
+}
+
+int LeadingDebugPromptLength(const QString &line, const QString &debugPrompt)
+{
+    return leadingDebugPrompt(line, debugPrompt);
+}

@@ -17,3 +17,12 @@ bool IsPromptText(const QString &text, const QString &prompt, const QString &deb
 // first, then a debug prompt with its level prefix), or -1 when it begins
 // with none. An empty normal prompt begins every line (length 0).
 int LeadingPromptLength(const QString &line, const QString &prompt, const QString &debugPrompt);
+
+// True when the text, trimmed at its end, ends with the normal prompt or a
+// debug prompt: output printed without a final line feed stays on the
+// prompt's line ("again>>"), and that line is the prompt too.
+bool EndsWithPromptText(const QString &text, const QString &prompt, const QString &debugPrompt);
+
+// The length of the debug prompt (with its level prefix) a line begins
+// with, or -1.
+int LeadingDebugPromptLength(const QString &line, const QString &debugPrompt);

@@ -289,6 +289,9 @@ void WriteFontSection(TIniFile &ini, const QString &section)
     ini.WriteBool(section, QStringLiteral("Underline"), f.Underline);
     ini.WriteInteger(section, QStringLiteral("Quality"), (f.Quality >= 0 && f.Quality <= 6) ? f.Quality : 0);
     ini.WriteInteger(section, QStringLiteral("Pitch"), (f.Pitch >= 0 && f.Pitch <= 2) ? f.Pitch : 0);
+    // A tenth key: without it the font dialog's "Strike Through" would be
+    // lost at the next start.
+    ini.WriteBool(section, QStringLiteral("StrikeOut"), f.StrikeOut);
 }
 
 void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font)
@@ -306,6 +309,7 @@ void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font)
     font.Quality = (quality >= 0 && quality <= 6) ? quality : 0;
     const int pitch = ini.ReadInteger(section, QStringLiteral("Pitch"), 0);
     font.Pitch = (pitch >= 0 && pitch <= 2) ? pitch : 0;
+    font.StrikeOut = ini.ReadBool(section, QStringLiteral("StrikeOut"), false);
 }
 
 TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion)

@@ -89,6 +89,7 @@ struct TEditorFont {
     bool Underline = false;
     int Quality = 0; // 0 default .. 6 ClearType natural
     int Pitch = 0;   // 0 default, 1 variable, 2 fixed
+    bool StrikeOut = false;
 };
 extern TEditorFont EditorFont;
 

@@ -2,6 +2,7 @@
 
 #include "core/commandtable.h"
 #include "core/conststrings.h"
+#include "core/debugprompt.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
@@ -47,6 +48,13 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(&m_readpipetimer, &QTimer::timeout, this, &TOctaveSession::readpipetimerTimer);
     connect(&m_hidertimer, &QTimer::timeout, this, &TOctaveSession::hidertimerTimer);
     connect(&m_connectionlosttimer, &QTimer::timeout, this, &TOctaveSession::connectionlosttimerTimer);
+    m_interruptCheck.setObjectName(QStringLiteral("interruptcheck"));
+    m_interruptCheck.setSingleShot(true);
+    m_interruptCheck.setInterval(InterruptPromptWaitMs);
+    connect(&m_interruptCheck, &QTimer::timeout, this, [this] {
+        if (IsRunning() && CommandRunning && !IsPromptLine(LastLine()))
+            SendOctaveCommand(QString());
+    });
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     SetOctaveInput(m_octave);
@@ -158,8 +166,8 @@ void TOctaveSession::ConnectToOctave()
     QStringList pluginFolders;
     emit collectPluginScriptFolders(pluginFolders);
     for (const QString &folder : std::as_const(pluginFolders))
-        if (QFileInfo(folder).isDir())
-            AddOctavePath(folder);
+        if (QFileInfo(folder).isDir() && !AddOctavePath(folder))
+            WarnPathRefused(folder);
     emit userPathsNeeded(Silent_connection);
     emit octaveInfoNeeded();
     const bool startupExists = QFileInfo(Startup_directory).isDir();
@@ -188,8 +196,13 @@ void TOctaveSession::ConnectionEstablished()
 
 void TOctaveSession::Interrupt()
 {
-    if (CommandRunning)
-        m_octave->Interrupt();
+    if (!CommandRunning)
+        return;
+    m_octave->Interrupt();
+    // Some waits (input(), a prompt Octave did not finish) give no prompt
+    // after the interrupt; the next typed line would be eaten. An empty line
+    // brings the prompt back.
+    m_interruptCheck.start();
 }
 
 void TOctaveSession::SendUserCommand(const QString &command)
@@ -231,26 +244,46 @@ QString TOctaveSession::CurrentPrompt() const
 }
 
 bool TOctaveSession::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
-bool TOctaveSession::StartsWithDebugPrompt(const QString &text) const { return text.startsWith(Debugstring); }
+bool TOctaveSession::StartsWithDebugPrompt(const QString &text) const
+{
+    return LeadingDebugPromptLength(text, Debugstring) >= 0;
+}
 
 bool TOctaveSession::IsPromptLine(const QString &line) const
 {
-    return StartsWithPrompt(line) || StartsWithDebugPrompt(line);
+    return LeadingPromptLength(line, Octave_prompt, Debugstring) >= 0
+        || EndsWithPromptText(line, Octave_prompt, Debugstring);
+}
+
+bool TOctaveSession::IsPromptAlone(const QString &line) const
+{
+    // A long line is output, never a bare prompt; no need to trim it.
+    return line.size() < 256 && IsPromptText(line, Octave_prompt, Debugstring);
+}
+
+void TOctaveSession::syncWithDisplay() const
+{
+    if (!m_displayEdited || !DisplayedLastLine)
+        return;
+    m_displayEdited = false;
+    QString line;
+    m_hasLines = DisplayedLastLine(line);
+    m_lastLine = m_hasLines ? line : QString();
 }
 
 QString TOctaveSession::LastLine() const
 {
-    QString line;
-    if (DisplayedLastLine)
-        return DisplayedLastLine(line) ? line : QString();
+    syncWithDisplay();
     return m_hasLines ? m_lastLine : QString();
 }
 
 bool TOctaveSession::HasLines() const
 {
-    QString line;
-    return DisplayedLastLine ? DisplayedLastLine(line) : m_hasLines;
+    syncWithDisplay();
+    return m_hasLines;
 }
+
+void TOctaveSession::DisplayEdited() { m_displayEdited = true; }
 
 void TOctaveSession::LineEnded()
 {
@@ -291,16 +324,21 @@ bool TOctaveSession::DoStuffForProcess()
     if (chunk.isEmpty())
         return false;
     const bool hasLines = HasLines();
-    const TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines ? LastLine() : QString(), CurrentPrompt(),
-                                                    chunk, SwallowPrompt, m_lastLineOpen);
+    const TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines ? m_lastLine : QString(), CurrentPrompt(),
+                                                    chunk, SwallowPrompt, m_lastLineOpen, Debugstring);
     if (r.changed) {
         m_lastLineOpen = r.endsOpen;
-        if (!r.addedLines.isEmpty())
+        if (!r.addedLines.isEmpty()) {
             m_lastLine = r.addedLines.last();
-        else if (r.replaceLast)
-            m_lastLine = r.newLastLine;
+        } else {
+            if (r.replaceLast)
+                m_lastLine = r.newLastLine;
+            m_lastLine += r.appendToLast;
+        }
         m_hasLines = true;
         emit outputReceived(r);
+        // The display now shows what the session recorded.
+        m_displayEdited = false;
     }
     SetCommandRunning(!IsPromptAtLastLine());
     return true;
@@ -320,8 +358,8 @@ void TOctaveSession::readpipetimerTimer()
     bool got = DoStuffForProcess();
 
     if (CommandPending) {
-        const QString t = TrimBlanks(LastLine());
-        const bool match = t == Debugstring || t == Octave_prompt;
+        const QString last = LastLine();
+        const bool match = IsPromptAlone(last) || EndsWithPromptText(last, Octave_prompt, Debugstring);
         if (match) {
             CommandPending = false;
             UpdateStatusText(QStringLiteral("Ready"));
@@ -336,10 +374,8 @@ void TOctaveSession::readpipetimerTimer()
         }
         got = match;
     }
-    if (got) {
-        const QString last = LastLine();
-        emit outputSettled(last == Octave_prompt || last == Debugstring);
-    }
+    if (got)
+        emit outputSettled(IsPromptAlone(LastLine()));
     // What came in while this chunk was shown, or a child that ended.
     if (m_octave->BytesAvailable() > 0 || !m_octave->IsRunning())
         schedulePoll();

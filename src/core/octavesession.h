@@ -49,7 +49,11 @@ public:
     QString CurrentPrompt() const;
     bool StartsWithPrompt(const QString &text) const;
     bool StartsWithDebugPrompt(const QString &text) const;
+    // A line that begins or ends with a prompt (nested debug levels and
+    // keyboard() included).
     bool IsPromptLine(const QString &line) const;
+    // The line is a prompt and nothing else.
+    bool IsPromptAlone(const QString &line) const;
     bool IsPromptAtLastLine() const { return IsPromptLine(LastLine()); }
 
     // The console's last line: what the display shows when one is attached,
@@ -60,6 +64,13 @@ public:
     // that it was cleared, so the next chunk starts a line of its own.
     void LineEnded();
     void DisplayCleared();
+    // The display's last line changed by other means than output (typing,
+    // recall): the session reads it again before the next output.
+    void DisplayEdited();
+
+    // How long an interrupt may go without a prompt before an empty line
+    // is sent to bring one.
+    static constexpr int InterruptPromptWaitMs = 500;
 
     // "Ready", "Busy" and the connection texts; "Disconnected" while Octave
     // does not run.
@@ -125,11 +136,16 @@ private:
     QTimer m_readpipetimer;
     QTimer m_connectionlosttimer;
     QTimer m_hidertimer;
+    QTimer m_interruptCheck;
     TOutputDecoder m_decoder;
     bool m_polling = false;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
-    bool m_hasLines = false;     // the session's own record of the console
-    QString m_lastLine;
+    void syncWithDisplay() const;
+    // The session's record of the console's last line, read again from the
+    // display only after the display says it was edited.
+    mutable bool m_hasLines = false;
+    mutable QString m_lastLine;
+    mutable bool m_displayEdited = true;
     QString m_statusText;
 };
 

@@ -320,21 +320,45 @@ void AddUserPaths(bool silent)
     if (!silent)
         SendOctaveCommand(dispCommand(rsuserfilesaadd));
     for (int i = UserDirs.size() - 1; i >= 0; --i) {
-        if (QFileInfo(UserDirs.at(i)).isDir())
-            AddOctavePath(UserDirs.at(i));
-        else
+        if (QFileInfo(UserDirs.at(i)).isDir()) {
+            if (!AddOctavePath(UserDirs.at(i)))
+                WarnPathRefused(UserDirs.at(i));
+        } else {
             UserDirs.removeAt(i);
+        }
     }
 }
 
-void AddOctavePath(const QString &folder)
+bool FolderFitsOctavePath(const QString &folder)
 {
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdAddPath), {folder}));
+    return !folder.contains(QLatin1Char(':'));
 }
 
-void RemoveOctavePath(const QString &folder)
+QString PathRefusedText(const QString &folder)
 {
+    return FormatStr1(rspathseparator, folder);
+}
+
+void WarnPathRefused(const QString &folder)
+{
+    SendOctaveCommand(QStringLiteral("disp(") + OctaveStringExpr(PathRefusedText(folder)) + QStringLiteral(");"));
+}
+
+bool AddOctavePath(const QString &folder)
+{
+    // addpath would split the name at ":" and add other folders instead.
+    if (!FolderFitsOctavePath(folder))
+        return false;
+    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdAddPath), {folder}));
+    return true;
+}
+
+bool RemoveOctavePath(const QString &folder)
+{
+    if (!FolderFitsOctavePath(folder))
+        return false;
     SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdRmPath), {folder}));
+    return true;
 }
 
 void RequestPathList() { SendOctaveCommand(GetOctaveCommand(cmdPathList)); }
@@ -342,44 +366,53 @@ void RequestPackageList() { SendOctaveCommand(GetOctaveCommand(cmdPckList)); }
 
 void RequestPackageDescriptions()
 {
-    // pkg('describe') describes every installed package; Octave 7 takes
-    // pkg('describe','all') as the name of a package "all".
-    SendOctaveCommand(QStringLiteral("Vexmira_gpd(pkg('describe'))"));
+    // The helper asks pkg('describe') itself: with no package installed
+    // Octave 7.3 fails there, before any function could be called.
+    SendOctaveCommand(GetOctaveCommand(cmdPkgDescribe));
 }
 
 void RequestOctaveConfig() { SendOctaveCommand(GetOctaveCommand(cmdOctaveConfig)); }
 
-void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose)
+// head is the command form's start ("pkg install ", "pkg load").
+QString PackageCommand(const QString &verb, const QString &head, const QStringList &options, const QString &argument)
+{
+    if (!HasLineBreak(argument))
+        return head + options.join(QString()) + QStringLiteral(" '")
+               + QuoteOctaveString(argument) + QLatin1Char('\'');
+    // Command syntax cannot carry a line break; the call form can.
+    QString command = QStringLiteral("pkg('") + verb + QLatin1Char('\'');
+    for (const QString &o : options)
+        command += QLatin1Char(',') + OctaveStringExpr(o.trimmed());
+    return command + QLatin1Char(',') + OctaveStringExpr(argument) + QLatin1Char(')');
+}
+
+void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool verbose)
 {
     QStringList options;
     if (!checkDependencies)
         options << GetString(strPkgNoDeps);
-    options << GetString(global ? strPkgGlobal : strPkgLocal) << GetString(autoLoad ? strPkgAuto : strPkgNoAuto);
+    // -auto and -noauto are left out: Octave 7 only warns about them.
+    options << GetString(global ? strPkgGlobal : strPkgLocal);
     if (verbose)
         options << GetString(strPkgVerbose);
-    QString command;
-    if (!HasLineBreak(fileName)) {
-        command = GetOctaveCommand(cmdPkgInstall) + options.join(QString()) + QStringLiteral(" '")
-                  + QuoteOctaveString(fileName) + QLatin1Char('\'');
-    } else {
-        // Command syntax cannot carry a line break; the call form can.
-        command = QStringLiteral("pkg('install'");
-        for (const QString &o : options)
-            command += QLatin1Char(',') + OctaveStringExpr(o.trimmed());
-        command += QLatin1Char(',') + OctaveStringExpr(fileName) + QLatin1Char(')');
-    }
+    // The end marker on the same line: after an error Octave skips it, so
+    // "finished" is printed only for a package that was installed.
+    const QString command = PackageCommand(QStringLiteral("install"), GetOctaveCommand(cmdPkgInstall), options, fileName);
     SendOctaveCommand(dispCommand(rspleasebepatient_add_pck));
-    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(cmdPkgInstallEnd));
+    SendOctaveCommand(command + QLatin1Char(';') + GetOctaveCommand(cmdPkgInstallEnd));
     RequestPackageList();
 }
 
 void UninstallPackage(const QString &name)
 {
-    QString command;
-    if (!HasLineBreak(name))
-        command = FormatOctaveCommand(GetOctaveCommand(cmdPkgUninstall), {name});
-    else
-        command = QStringLiteral("pkg('uninstall',") + OctaveStringExpr(name) + QLatin1Char(')');
+    // The helper passes the scope the package is listed in and reports
+    // success only when the package is gone from the list.
     SendOctaveCommand(dispCommand(rspleasebepatient_rem_pck));
-    SendOctaveCommand(command + QLatin1Char('\n') + GetOctaveCommand(cmdPkgUninstallEnd));
+    SendOctaveCommand(QStringLiteral("Vexmira_pkgrm(") + OctaveStringExpr(name) + QStringLiteral(");"));
+}
+
+void LoadPackage(const QString &name, bool load)
+{
+    const QString verb = load ? QStringLiteral("load") : QStringLiteral("unload");
+    SendOctaveCommandFlagged(PackageCommand(verb, QStringLiteral("pkg ") + verb, {}, name), true);
 }

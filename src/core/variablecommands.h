@@ -60,11 +60,24 @@ void SaveVariablesDialog(bool ask, bool all);
 void LoadVariablesDialog();
 void LoadVariablesFromFile(const QString &fileName, const QString &option);
 void AddUserPaths(bool silent);
-void AddOctavePath(const QString &folder);
-void RemoveOctavePath(const QString &folder);
+// Octave's addpath and rmpath split a name at ":" (pathsep): a folder
+// holding one cannot be sent. These send nothing for it and return false;
+// the caller tells the user (PathRefusedText, or WarnPathRefused in the
+// console).
+bool FolderFitsOctavePath(const QString &folder);
+QString PathRefusedText(const QString &folder);
+void WarnPathRefused(const QString &folder);
+bool AddOctavePath(const QString &folder);
+bool RemoveOctavePath(const QString &folder);
 void RequestPathList();
 void RequestPackageList();
 void RequestPackageDescriptions();
 void RequestOctaveConfig();
-void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose);
+// "pkg install" with the options and the quoted file, the end marker on
+// the same line, then a new package list request.
+void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool verbose);
+// Removal through the helper Vexmira_pkgrm, which picks the scope.
 void UninstallPackage(const QString &name);
+// "pkg load 'name'" or "pkg unload 'name'" (the name as given, quoted),
+// flagged so that a workspace refresh follows.
+void LoadPackage(const QString &name, bool load);

@@ -53,6 +53,7 @@ VEXMIRA_RS(rsloadvarsfrom, "Load variable(s) from... ")
 VEXMIRA_RS(rsuserfilesaadd, "User paths are being added to Octave...")
 VEXMIRA_RS(rspleasebepatient_add_pck, "Please be patient while loading the package...")
 VEXMIRA_RS(rspleasebepatient_rem_pck, "Please be patient while removing the package...")
+VEXMIRA_RS(rspathseparator, "The folder cannot be put on Octave's path: its name holds the path separator \":\". %s")
 VEXMIRA_RS(rsmalformedreply, "Malformed reply file %s: %s")
 
 // Helper scripts and inter-process replies.

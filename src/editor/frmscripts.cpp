@@ -5,6 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/frmconsole.h"
+#include "core/uiseam.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/ribbon.h"
@@ -57,7 +58,7 @@ void TscriptsFrame::BindActions()
     });
     Bind("S_addpath", [this] {
         const QString folder = ExistingScriptFolder(ActiveScriptFileName());
-        if (!folder.isEmpty())
-            AddOctavePath(folder);
+        if (!folder.isEmpty() && !AddOctavePath(folder))
+            MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
     });
 }

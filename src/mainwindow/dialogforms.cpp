@@ -1,5 +1,16 @@
 #include "mainwindow/dialogforms.h"
 
+#include "environment/configform.h"
+#include "environment/fontform.h"
+#include "environment/inspackages.h"
+#include "environment/octavefinderform.h"
+#include "environment/packagefunctionsform.h"
+#include "environment/packageinfoform.h"
+#include "environment/packageinstallationaskform.h"
+#include "environment/pathsform.h"
+#include "environment/pluginsform.h"
+#include "environment/preferencesform.h"
+
 #include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
@@ -20,18 +31,7 @@
         setWindowTitle(QStringLiteral(caption));                    \
     }
 
-VEXMIRA_PLAIN_FORM_IMPL(Tpreferencesform, "preferencesform", "Preferences")
-VEXMIRA_PLAIN_FORM_IMPL(TPathsform, "Pathsform", "Paths")
-VEXMIRA_PLAIN_FORM_IMPL(Toctavefinderform, "octavefinderform", "Where is Octave?")
-VEXMIRA_PLAIN_FORM_IMPL(Tconfigform, "configform", "Octave Configuration")
-VEXMIRA_PLAIN_FORM_IMPL(Tinspackages, "inspackages", "Installed Packages")
-VEXMIRA_PLAIN_FORM_IMPL(Tpackagefunctionsform, "packagefunctionsform", "Package Functions")
-VEXMIRA_PLAIN_FORM_IMPL(TPackageinstallationaskForm, "PackageinstallationaskForm", "Package Installation")
-VEXMIRA_PLAIN_FORM_IMPL(TpackageinfoForm, "packageinfoForm", "Package Details")
-VEXMIRA_PLAIN_FORM_IMPL(TFontForm, "FontForm", "Font")
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
-VEXMIRA_PLAIN_FORM_IMPL(TpluginsForm, "pluginsForm", "Plugins")
-VEXMIRA_PLAIN_FORM_IMPL(TplugindetailsForm, "plugindetailsForm", "Plugin Details")
 
 namespace {
 QHash<QString, QPointer<QDialog>> &forms()

@@ -13,18 +13,7 @@
         explicit Class(QWidget *parent = nullptr);                  \
     };
 
-VEXMIRA_PLAIN_FORM(Tpreferencesform)
-VEXMIRA_PLAIN_FORM(TPathsform)
-VEXMIRA_PLAIN_FORM(Toctavefinderform)
-VEXMIRA_PLAIN_FORM(Tconfigform)
-VEXMIRA_PLAIN_FORM(Tinspackages)
-VEXMIRA_PLAIN_FORM(Tpackagefunctionsform)
-VEXMIRA_PLAIN_FORM(TPackageinstallationaskForm)
-VEXMIRA_PLAIN_FORM(TpackageinfoForm)
-VEXMIRA_PLAIN_FORM(TFontForm)
 VEXMIRA_PLAIN_FORM(TcompletionForm)
-VEXMIRA_PLAIN_FORM(TpluginsForm)
-VEXMIRA_PLAIN_FORM(TplugindetailsForm)
 
 #undef VEXMIRA_PLAIN_FORM
 

@@ -18,14 +18,7 @@ TinputFRM::TinputFRM(QWidget *parent)
 {
     ui->setupUi(this);
     // The name is typed in the editor's colours, as it will appear there.
-    QPalette p = ui->Edit1->palette();
-    const QColor background = TColorToQColor(Background_color);
-    const QColor text = TColorToQColor(IdentifierColor);
-    if (background.isValid())
-        p.setColor(QPalette::Base, background);
-    if (text.isValid())
-        p.setColor(QPalette::Text, text);
-    ui->Edit1->setPalette(p);
+    ApplyEditorColours(ui->Edit1);
     ui->Edit1->installEventFilter(this);
     connect(ui->okbtn, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(ui->cancelbtn, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -15,6 +15,7 @@
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
+#include "environment/pluginmanager.h"
 #include "editor/frmscripts.h"
 #include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
@@ -87,6 +88,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     HistoryFrame = new THistoryFrame(m_host);
     HistoryFrame->Setup();
     DirFilesFrame = new TDirFilesFrame(m_host);
+    DirFilesFrame->CreateFileList();
     VarListFrame = new TVarListFrame(m_host);
     VarViewFrame = new TVarViewFrame(m_host);
     CurrentPathFrame = new TCurrentPathFrame(m_host);
@@ -120,9 +122,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     }
     WireMainWindow(this);
     connect(VarListFrame, &TVarListFrame::openVariableRequested, VarViewFrame, &TVarViewFrame::OpenVariableInViewer);
+    connect(VarViewFrame, &TVarViewFrame::filesWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    // The file list shows the reported folder before the path bar does.
+    connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
     // A snapshot whose folder cannot be shown leaves no stale folder behind.
     connect(Session, &TOctaveSession::snapshotApplied, this, [this] {
@@ -293,6 +298,7 @@ bool TMainIDE::FormClose()
         WarnSettingsCannotBeSaved();
     if (UserToolbar && AppSession && AppSession->ConfigWritable())
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    FreePluginManager();
     endOctave();
     if (AppSession && !AppSession->EndSession())
         MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')

@@ -8,6 +8,7 @@
 #include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
+#include "workspace/frmdirfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,6 +54,10 @@ void WireMainWindow(TMainIDE *window)
                     names << v.Name;
             return names.join(QLatin1Char(','));
         }
+        case TUserPlaceholder::SelectedDirFiles:
+            return guard->DirFilesFrame ? guard->DirFilesFrame->SelectedCaptions().join(QLatin1Char(',')) : QString();
+        case TUserPlaceholder::Files:
+            return guard->DirFilesFrame ? guard->DirFilesFrame->AllCaptions().join(QLatin1Char(',')) : QString();
         default:
             return QString();
         }

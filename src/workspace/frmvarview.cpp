@@ -648,7 +648,7 @@ void TVarViewFrame::Export(TExportKind kind)
         const QString command = MatExportCommand(t->Name, file);
         if (!command.isEmpty())
             SendOctaveCommand(command);
-        emit filesWritten(CurrentOctaveDir);
+        emit filesWritten();
         return;
     }
     TExportStatus status;
@@ -661,7 +661,7 @@ void TVarViewFrame::Export(TExportKind kind)
     case TExportKind::Tab: status = ExportGridToText(file, '\t', *t->Model); break;
     case TExportKind::Mat: break;
     }
-    emit filesWritten(CurrentOctaveDir);
+    emit filesWritten();
     if (!status.Ok) {
         if (status.ErrorClass.isEmpty())
             MessageDlg(rserror, status.Message, mtError, mbOK);

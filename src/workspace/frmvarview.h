@@ -96,8 +96,9 @@ public:
     void SetStatus(const QString &text);
 
 signals:
-    // A file was written into (or sent to be written into) the folder.
-    void filesWritten(const QString &folder);
+    // An export wrote (or had Octave write) a file: the current folder's
+    // list is out of date.
+    void filesWritten();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

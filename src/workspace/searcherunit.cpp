@@ -106,17 +106,9 @@ QTreeWidget *TsearcherForm::resultslist() const { return ui->resultslist; }
 
 void TsearcherForm::FormCreate()
 {
-    const QColor paper = TColorToQColor(Background_color);
-    const QColor ink = TColorToQColor(IdentifierColor);
     for (QWidget *w : {static_cast<QWidget *>(ui->SearchForCombo), static_cast<QWidget *>(ui->FindTextCombo),
-                       static_cast<QWidget *>(ui->resultslist)}) {
-        QPalette p = w->palette();
-        if (paper.isValid())
-            p.setColor(QPalette::Base, paper);
-        if (ink.isValid())
-            p.setColor(QPalette::Text, ink);
-        w->setPalette(p);
-    }
+                       static_cast<QWidget *>(ui->resultslist)})
+        ApplyEditorColours(w);
 }
 
 QMenu *TsearcherForm::PopupMenu1()

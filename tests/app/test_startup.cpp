@@ -12,11 +12,12 @@
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
 
+#include "../common/tempsession.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -51,7 +52,7 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> temp;
 
     void writeIni(const QString &file, const QList<QStringList> &keys)
     {
@@ -64,14 +65,13 @@ class TestStartup : public QObject
     }
 
 private slots:
+    // The program makes its own session; home is the temporary folder too.
     void init()
     {
-        tmp = new QTemporaryDir;
-        qputenv("HOME", tmp->path().toUtf8());
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
+        temp = std::make_unique<TempSession>(TempSession::NoAppSession);
+        qputenv("HOME", temp->root().toUtf8());
     }
-    void cleanup() { delete tmp; }
+    void cleanup() { temp.reset(); }
 
     // First: the icon theme is set up once a process.
     void iconsSurviveAMessageBoxShownFirst()
@@ -100,7 +100,6 @@ private slots:
     {
         writeIni(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini",
                  {{"General", "showsplashscreen", "0"}, {"Local", "Auto_connect_at_startup", "0"}});
-        SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
         TMainIDE *window = StartVexmira({});
         QVERIFY(!showsplashscreen);
         QVERIFY(splashform == nullptr || !splashform->isVisible());
@@ -109,9 +108,6 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         QCOMPARE(window->windowTitle(), QStringLiteral("Vexmira"));
         EndVexmira(window);
-        SetMessageHandler({});
-        delete AppSession;
-        AppSession = nullptr;
     }
 
     void endSignalClosesLikeTheWindow_data()
@@ -123,16 +119,16 @@ private slots:
     void endSignalClosesLikeTheWindow()
     {
         QFETCH(int, sig);
-        const QString config = tmp->filePath("xdg");
+        const QString config = temp->path("xdg");
         const QString ini = config + "/vexmira/local.ini";
         writeIni(ini, {{"Connection", "Octave_executible", "/usr/bin/octave-cli"},
-                       {"Connection", "Startup_directory", tmp->path()},
+                       {"Connection", "Startup_directory", temp->root()},
                        {"General", "showsplashscreen", "1"}});
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", config);
-        env.insert("HOME", tmp->path());
-        env.insert("TMPDIR", tmp->path());
+        env.insert("HOME", temp->root());
+        env.insert("TMPDIR", temp->root());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);

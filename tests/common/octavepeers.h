@@ -5,8 +5,10 @@
 #include "core/executeoctavecommands.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 
 struct RecordingOctave : TOctaveInput {
     bool running = true;
@@ -20,12 +22,24 @@ struct RecordingOctave : TOctaveInput {
             out << QString::fromUtf8(b);
         return out;
     }
+    // The texts without the line end each was sent with.
+    QStringList lines() const
+    {
+        QStringList out = texts();
+        for (QString &t : out)
+            if (t.endsWith(QLatin1Char('\n')))
+                t.chop(1);
+        return out;
+    }
 };
 
 struct RealOctave : TOctaveInput {
     QProcess p;
-    RealOctave()
+    QByteArray output; // what was read while waiting for a file
+    explicit RealOctave(const QString &workDir = QString())
     {
+        if (!workDir.isEmpty())
+            p.setWorkingDirectory(workDir);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
         p.waitForStarted();
@@ -54,5 +68,72 @@ struct RealOctave : TOctaveInput {
     {
         SendOctaveCommand(command);
         return upTo(marker);
+    }
+    // What command printed, up to a marker printed after it (all that came
+    // when the marker did not). The event loop runs meanwhile, so that the
+    // servers of this process take Octave's messages in.
+    QString run(const QString &command)
+    {
+        static int n = 0;
+        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
+        QByteArray out;
+        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
+        const bool marked = QTest::qWaitFor([&] {
+            out += p.readAll();
+            return out.contains(marker);
+        }, 60000);
+        if (marked)
+            out.truncate(out.indexOf(marker));
+        return QString::fromUtf8(out);
+    }
+    // Waits until the file exists and is not empty, reading Octave's output.
+    bool waitForFile(const QString &name, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (QFileInfo(name).size() > 0)
+                return true;
+            if (p.waitForReadyRead(50))
+                output += p.readAll();
+        }
+        return false;
+    }
+};
+
+// octave-cli on pipes in a folder of its own; while it waits for output the
+// event loop runs, so that the message servers take the helpers' replies in.
+struct OctaveChild : TOctaveInput {
+    QProcess p;
+    QByteArray out;
+    explicit OctaveChild(const QString &workDir)
+    {
+        p.setWorkingDirectory(workDir);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
+        p.waitForStarted();
+    }
+    ~OctaveChild() override
+    {
+        p.write("exit\n");
+        if (!p.waitForFinished(5000))
+            p.kill();
+    }
+    bool IsRunning() const override { return p.state() == QProcess::Running; }
+    void WriteInput(const QByteArray &b) override { p.write(b); }
+    // The output of command, up to a marker printed after it.
+    QString run(const QString &command, int timeoutMs = 30000)
+    {
+        static int n = 0;
+        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
+        out.clear();
+        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(marker) && t.elapsed() < timeoutMs) {
+            QTest::qWait(5);
+            out += p.readAll();
+        }
+        return QString::fromUtf8(out);
     }
 };

@@ -8,8 +8,9 @@
 #include "core/uiseam.h"
 #include "core/historylines.h"
 
+#include "../common/tempsession.h"
+
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 
@@ -17,10 +18,9 @@ class TestConsole : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> temp;
     TconsoleFrame *frame = nullptr;
     THistoryLines history;
-    QStringList boxes;
     int notFoundAsked = 0;
 
     QString text() const { return frame->console()->text(); }
@@ -44,18 +44,12 @@ class TestConsole : public QObject
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        SetDefaultSettings();
-        Octave_executible = "/usr/bin/octave-cli";
-        Startup_directory = tmp->path();
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrNo;
+        temp->UseInstalledOctave();
         Connectioncheckfreq = 100;
         AutoSwitchIDEpages = false;
-        boxes.clear();
         notFoundAsked = 0;
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.text;
-            return int(mrNo);
-        });
         history.Lines.clear();
         frame = new TconsoleFrame;
         frame->Session()->AskOctaveNotFound = [this] {
@@ -74,9 +68,8 @@ private slots:
     {
         delete frame;
         frame = nullptr;
-        SetMessageHandler({});
         SetOctaveInstallationPrefixes({});
-        delete tmp;
+        temp.reset();
     }
 
     void switches_data()
@@ -131,7 +124,7 @@ private slots:
         QCOMPARE(history.Lines.size(), lines);
         // The start-up folder became Octave's folder.
         runCommand("disp(pwd)");
-        QVERIFY(text().contains(tmp->path()));
+        QVERIFY(text().contains(temp->root()));
     }
 
     void outputIsProtected()
@@ -220,11 +213,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->IsPolling(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
         // The watchdog asks once, and the setting is off afterwards.
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
-        QVERIFY(boxes.first().startsWith("Connection between Octave and Vexmira lost."));
+        QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 1, 5000);
+        QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
         QVERIFY(!Connectioncheck);
         QTest::qWait(500);
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(temp->boxes.size(), 1);
     }
 
     void unusableExecutables_data()
@@ -239,11 +232,11 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(int, errorBoxes);
-        SetOctaveInstallationPrefixes({tmp->filePath("no-prefix")});
+        SetOctaveInstallationPrefixes({temp->path("no-prefix")});
         if (kind == "missing")
-            Octave_executible = tmp->filePath("nothing-here");
+            Octave_executible = temp->path("nothing-here");
         else if (kind == "plain") {
-            QFile f(tmp->filePath("octave-cli"));
+            QFile f(temp->path("octave-cli"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("#!/bin/sh\n");
             f.close();
@@ -252,7 +245,7 @@ private slots:
             Octave_executible = "/bin/true";
         frame->Session()->ConnectToOctave();
         QCOMPARE(notFoundAsked, 1);
-        QCOMPARE(boxes.size(), errorBoxes);
+        QCOMPARE(temp->boxes.size(), errorBoxes);
         QVERIFY(!frame->octave()->IsRunning());
         QVERIFY(!frame->Session()->IsPolling());
     }

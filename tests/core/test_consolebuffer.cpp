@@ -19,6 +19,7 @@ struct Lines {
         open = r.endsOpen;
         if (r.replaceLast)
             lines.last() = r.newLastLine;
+        lines.last() += r.appendToLast;
         lines += r.addedLines;
     }
 };

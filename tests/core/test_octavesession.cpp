@@ -7,8 +7,9 @@
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 
+#include "../common/tempsession.h"
+
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 
@@ -16,7 +17,7 @@ class TestOctaveSession : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> temp;
     TOctaveSession *session = nullptr;
     QStringList events; // the announcements in the order they came
     QString output;     // every line the session wrote
@@ -35,13 +36,11 @@ class TestOctaveSession : public QObject
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        SetDefaultSettings();
-        Octave_executible = "/usr/bin/octave-cli";
-        Startup_directory = tmp->path();
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrNo;
+        temp->UseInstalledOctave();
         CommandPending = false;
         DebugMode = false;
-        SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
         events.clear();
         output.clear();
         session = new TOctaveSession;
@@ -59,7 +58,7 @@ private slots:
         connect(s, &TOctaveSession::octaveInfoNeeded, this, [this] { record("octaveInfo"); });
         connect(s, &TOctaveSession::connectSequenceEnded, this, [this] { record("ended"); });
         connect(s, &TOctaveSession::outputReceived, this, [this](const TBufferWriteResult &r) {
-            output += r.newLastLine + '\n' + r.addedLines.join('\n') + '\n';
+            output += r.newLastLine + r.appendToLast + '\n' + r.addedLines.join('\n') + '\n';
         });
     }
     void cleanup()
@@ -68,8 +67,7 @@ private slots:
             session->octave()->Shutdown();
         delete session;
         session = nullptr;
-        SetMessageHandler({});
-        delete tmp;
+        temp.reset();
     }
 
     void connectSequenceInOrder()
@@ -127,8 +125,8 @@ private slots:
 
     void notFoundAsksTheInstalledQuestion()
     {
-        Octave_executible = tmp->filePath("missing");
-        SetOctaveInstallationPrefixes({tmp->filePath("no-prefix")});
+        Octave_executible = temp->path("missing");
+        SetOctaveInstallationPrefixes({temp->path("no-prefix")});
         int asked = 0;
         session->AskOctaveNotFound = [&asked] {
             ++asked;

@@ -21,23 +21,24 @@ class TestReadOnlyConfig : public QObject
     Q_OBJECT
 
     std::unique_ptr<TempSession> session;
-    QStringList boxes;
 
+    void newSession()
+    {
+        session = std::make_unique<TempSession>();
+        session->defaultAnswer = mrOk;
+    }
     void readOnlySession()
     {
         TvexmiraSession::SimulateReadOnlyConfig = true;
-        session = std::make_unique<TempSession>([this](const MessageRequest &r) {
-            boxes << r.caption + QLatin1Char('|') + r.text;
-            return int(mrOk);
-        });
+        newSession();
         TvexmiraSession::SimulateReadOnlyConfig = false;
     }
+    QStringList boxes() const { return session->captioned(QStringLiteral("|")); }
 
 private slots:
-    void init() { boxes.clear(); }
     void cleanup()
     {
-        SetOctaveInput(nullptr);
+        SetOctaveInput(nullptr); // the test's Octave has gone already
         CleanTempScriptsFolder();
         session.reset();
         TvexmiraSession::SimulateReadOnlyConfig = false;
@@ -91,10 +92,10 @@ private slots:
         TMainIDE w;
         w.WarnSettingsCannotBeSaved(); // what the start-up does
         QVERIFY(w.FormClose());
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().startsWith(QStringLiteral("Warning|")));
-        QVERIFY(boxes.first().contains(QStringLiteral("Settings cannot be saved")));
-        QVERIFY(boxes.first().contains(AppSession->AppTempFolder()));
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY(boxes().first().startsWith(QStringLiteral("Warning|")));
+        QVERIFY(boxes().first().contains(QStringLiteral("Settings cannot be saved")));
+        QVERIFY(boxes().first().contains(AppSession->AppTempFolder()));
         // Nor does the user toolbar write local.ini.
         QVERIFY(!QFileInfo::exists(AppSession->iniLoc()));
     }
@@ -102,15 +103,12 @@ private slots:
     void saveThatFailsAtExitIsReported()
     {
         // A folder writable at start that is gone at exit: told at close.
-        session = std::make_unique<TempSession>([this](const MessageRequest &r) {
-            boxes << r.caption + QLatin1Char('|') + r.text;
-            return int(mrOk);
-        });
+        newSession();
         TMainIDE w;
         QVERIFY(QDir(AppSession->AppTempFolder()).removeRecursively());
         QVERIFY(QFile(AppSession->AppTempFolder().chopped(1)).open(QIODevice::WriteOnly)); // a file in its place
         QVERIFY(w.FormClose());
-        QCOMPARE(boxes.filter(QStringLiteral("Settings cannot be saved")).size(), 1);
+        QCOMPARE(boxes().filter(QStringLiteral("Settings cannot be saved")).size(), 1);
     }
 };
 

@@ -3,20 +3,20 @@
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 
+#include "../common/tempsession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSession : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
-    QStringList boxes;
+    std::unique_ptr<TempSession> temp; // no session of its own: the tests make theirs
 
-    QString logName(int n) const { return tmp->filePath(QStringLiteral("~vexmirasessionlog%1.tmp").arg(n)); }
+    QString logName(int n) const { return temp->path(QStringLiteral("~vexmirasessionlog%1.tmp").arg(n)); }
     QStringList logLines(const QString &file)
     {
         QFile f(file);
@@ -28,33 +28,27 @@ class TestSession : public QObject
         lines.removeLast();
         return lines;
     }
-    TvexmiraSession *newSession() { return new TvexmiraSession(tmp->filePath("prog"), tmp->filePath("cfg")); }
+    TvexmiraSession *newSession() { return new TvexmiraSession(temp->path("prog"), temp->path("cfg")); }
 
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        boxes.clear();
-        SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
+        temp = std::make_unique<TempSession>(TempSession::NoAppSession);
+        temp->defaultAnswer = mrOk;
         DeleteTempFileonExit = true;
     }
-    void cleanup()
-    {
-        SetMessageHandler({});
-        delete tmp;
-    }
+    void cleanup() { temp.reset(); }
 
     void foldersAreWorkedOut()
     {
-        TvexmiraSession s(tmp->filePath("prog"), tmp->filePath("cfg"));
-        QCOMPARE(s.AppTempFolder(), tmp->filePath("cfg") + "/");
+        TvexmiraSession s(temp->path("prog"), temp->path("cfg"));
+        QCOMPARE(s.AppTempFolder(), temp->path("cfg") + "/");
         QVERIFY(QFileInfo(s.AppTempFolder()).isDir()); // created when missing
-        QCOMPARE(s.iniLoc(), tmp->filePath("cfg") + "/local.ini");
-        QCOMPARE(s.ExePath(), tmp->filePath("prog") + "/");
-        QCOMPARE(s.HelpFolder(), tmp->filePath("prog") + "/help/html/");
-        QCOMPARE(s.InitialDir(tmp->path()), tmp->path());
-        QCOMPARE(s.InitialDir(tmp->filePath("nope")), s.AppTempFolder());
+        QCOMPARE(s.iniLoc(), temp->path("cfg") + "/local.ini");
+        QCOMPARE(s.ExePath(), temp->path("prog") + "/");
+        QCOMPARE(s.HelpFolder(), temp->path("prog") + "/help/html/");
+        QCOMPARE(s.InitialDir(temp->root()), temp->root());
+        QCOMPARE(s.InitialDir(temp->path("nope")), s.AppTempFolder());
         QCOMPARE(s.InitialDir(QString()), s.AppTempFolder());
         QVERIFY(s.TempScriptsFolder().isEmpty());
     }
@@ -125,7 +119,7 @@ private slots:
         }
         s->EndSession();
         QCOMPARE(QFile::exists(file), kept);
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(temp->boxes.isEmpty());
         if (kept) {
             const QStringList l = logLines(file);
             QVERIFY(l.at(1).contains(" Custom (0)] __________EXCEPTION__________"));
@@ -140,7 +134,7 @@ private slots:
     {
         QStringList opened;
         SetOpenUrlHandler([&opened](const QString &u) { opened << u; });
-        TvexmiraSession s(tmp->filePath("prog"), tmp->filePath("cfg"));
+        TvexmiraSession s(temp->path("prog"), temp->path("cfg"));
         QDir().mkpath(s.HelpFolder());
         QFile page(s.HelpFolder() + "Console.html");
         QVERIFY(page.open(QIODevice::WriteOnly));

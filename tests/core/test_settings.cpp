@@ -4,21 +4,21 @@
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 
+#include "../common/tempsession.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSettings : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> session;
     QString ini;
-    int questionsAsked = 0;
-    int answer = mrYes;
 
-    QString path(const QString &name) const { return tmp->filePath(name); }
+    QString path(const QString &name) const { return session->path(name); }
+    int questionsAsked() const { return session->requests.size(); }
     void writeFile(const QString &name, const QByteArray &data)
     {
         QFile f(name);
@@ -33,8 +33,12 @@ class TestSettings : public QObject
     }
     void freshSession()
     {
-        delete AppSession;
-        AppSession = new TvexmiraSession(path("program"), path("config"));
+        session->StartAppSession("program", "config");
+        forgetStoredSettings();
+    }
+    // What an earlier session left in memory goes; the defaults come back.
+    void forgetStoredSettings()
+    {
         ini = AppSession->iniLoc();
         UserDirs.clear();
         StoredOpenScripts.clear();
@@ -48,25 +52,15 @@ class TestSettings : public QObject
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        QDir().mkpath(path("program"));
-        questionsAsked = 0;
-        answer = mrYes;
-        SetMessageHandler([this](const MessageRequest &r) {
-            ++questionsAsked;
-            if (r.caption != QLatin1String("Question"))
-                qWarning() << "unexpected box" << r.caption << r.text;
-            return answer;
-        });
-        freshSession();
+        session = std::make_unique<TempSession>("program", "config");
+        forgetStoredSettings();
     }
     void cleanup()
     {
-        delete AppSession;
-        AppSession = nullptr;
-        SetMessageHandler({});
-        delete tmp;
+        for (const MessageRequest &r : session->requests)
+            if (r.caption != QLatin1String("Question"))
+                qWarning() << "unexpected box" << r.caption << r.text;
+        session.reset();
     }
 
     void iniKeepsUnknownsAndMatchesWithoutCase()
@@ -113,7 +107,7 @@ private slots:
     void noFileKeepsDefaults()
     {
         LoadSettings();
-        QCOMPARE(questionsAsked, 0);
+        QCOMPARE(questionsAsked(), 0);
         QCOMPARE(Octave_prompt, QString(">>"));
         QCOMPARE(Debugstring, QString("debug>"));
         QCOMPARE(Octave_output_reading_interval_msec, 10);
@@ -146,7 +140,7 @@ private slots:
         SetDefaultSettings();
         PageMargins.Left = 0;
         LoadSettings();
-        QCOMPARE(questionsAsked, 0); // same version: no question
+        QCOMPARE(questionsAsked(), 0); // same version: no question
         QCOMPARE(Octave_prompt, QString("octave>"));
         QCOMPARE(Maximum_console_lines, 1234);
         QVERIFY(NoinitialFile);
@@ -175,7 +169,7 @@ private slots:
         QCOMPARE(LoadSettings(), TSettingsLoad::OtherVersion);
         if (accept)
             QCOMPARE(LoadSettings(true), TSettingsLoad::Loaded);
-        QCOMPARE(questionsAsked, 0);
+        QCOMPARE(questionsAsked(), 0);
         QCOMPARE(Maximum_console_lines, expectedLines);
         QCOMPARE(readFile(ini), QString("[General]\nVersion=old\n[Connection]\nMaximum_console_lines=77\n"));
     }

@@ -7,10 +7,11 @@
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
 
+#include "../common/octavepeers.h"
+#include "../common/tempsession.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,50 +36,17 @@ void writeFile(const QString &name, const QByteArray &data)
     if (f.open(QIODevice::WriteOnly))
         f.write(data);
 }
-
-// The real octave-cli on pipes, the way the console drives it.
-struct RealOctave : TOctaveInput {
-    QProcess p;
-    QByteArray output;
-    RealOctave()
-    {
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~RealOctave() override
-    {
-        p.write("dbquit\nexit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // Waits until the file exists and is not empty, reading Octave's output.
-    bool waitForFile(const QString &name, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (QFileInfo(name).size() > 0)
-                return true;
-            if (p.waitForReadyRead(50))
-                output += p.readAll();
-        }
-        return false;
-    }
-};
 } // namespace
 
 class TestSnapshot : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir tmp;
+    std::unique_ptr<TempSession> temp;
     QStringList calls; // the session's announcements in the order they came
     TOctaveSession *session = nullptr;
 
-    QString path(const QString &name) const { return tmp.filePath(name); }
+    QString path(const QString &name) const { return temp->path(name); }
     QString logText() const
     {
         QFile f(AppSession->Logfilename());
@@ -89,10 +57,8 @@ class TestSnapshot : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        QDir().mkpath(path("program"));
-        AppSession = new TvexmiraSession(path("program"), path("config"));
+        temp = std::make_unique<TempSession>("program", "config");
+        QVERIFY(temp->dir.isValid());
         // Two listeners of one announcement are both reached, in the order
         // they connected: the file list before the path bar.
         session = new TOctaveSession;
@@ -107,9 +73,7 @@ private slots:
     {
         delete session;
         session = nullptr;
-        SetOctaveInput(nullptr);
-        delete AppSession;
-        AppSession = nullptr;
+        temp.reset();
     }
     void init()
     {
@@ -214,7 +178,7 @@ private slots:
         QTest::addColumn<QStringList>("expectedCalls");
         QTest::addColumn<int>("variables");
         QTest::addColumn<bool>("logged");
-        const QString dir = tmp.path();
+        const QString dir = temp->root();
         const QStringList all{"files " + dir, "pathbar " + dir, "varlist", "debugstate", "debugmarks", "buttons"};
         const QByteArray header = "2 0 1 0\n" + dir.toUtf8() + "\n";
         const QByteArray vars = "a\n0\n8\n0\n1x1\ndouble\nb\n0\n8\n0\n1x1\ndouble\n/w/f.m\nf\n1\n";
@@ -241,12 +205,12 @@ private slots:
         writeFile(index, (QStringList{snap, names, paths}.join('\n') + '\n').toUtf8());
         const int logBefore = logText().count("Malformed reply");
 
-        SetReplyFolder(tmp.path());
+        SetReplyFolder(temp->root());
         GetVarsReply(index);
 
         QCOMPARE(calls, expectedCalls);
         QCOMPARE(WorkspaceVariables.size(), variables);
-        QCOMPARE(CurrentOctaveDir, expectedCalls.first().startsWith("files") ? tmp.path() : QString("/before"));
+        QCOMPARE(CurrentOctaveDir, expectedCalls.first().startsWith("files") ? temp->root() : QString("/before"));
         QCOMPARE(CompletionNames, (QStringList{"alpha", "beta"}));
         QCOMPARE(OctavePathList, (QStringList{"/a", "/b"}));
         for (const QString &f : {snap, names, paths, index})
@@ -263,7 +227,7 @@ private slots:
         const QString names = path("n2.tmp"), index = path("i2.tmp");
         writeFile(names, QByteArray("a\0b\n", 4));
         writeFile(index, (path("gone.tmp") + "\n" + names + "\n").toUtf8());
-        SetReplyFolder(tmp.path());
+        SetReplyFolder(temp->root());
         GetVarsReply(index);
         QCOMPARE(calls, QStringList{"buttons"});
         QCOMPARE(CompletionNames, QStringList{"keep"});
@@ -284,7 +248,7 @@ private slots:
         const QString foreign = other.filePath("precious.txt"), index = path("i3.tmp");
         writeFile(foreign, "1 0 0 0\n/\n");
         writeFile(index, (foreign + "\n" + foreign + "\n" + foreign + "\n").toUtf8());
-        SetReplyFolder(tmp.path());
+        SetReplyFolder(temp->root());
         CompletionNames = QStringList{"keep"};
         GetVarsReply(index);
         QVERIFY(QFile::exists(foreign));
@@ -296,7 +260,7 @@ private slots:
     // Vexmira_GetVars with stand-ins for the transport.
     void endToEndWithOctave()
     {
-        QTemporaryDir work(tmp.filePath("work it's ü XXXXXX"));
+        QTemporaryDir work(temp->path("work it's ü XXXXXX"));
         QVERIFY(work.isValid());
         const QString replies = work.filePath("replies"), posted = work.filePath("posted.txt");
         QVERIFY(QDir().mkpath(replies));

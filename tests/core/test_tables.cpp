@@ -131,8 +131,8 @@ void TestTables::octaveCommand_data()
     QTest::newRow("37 prompts") << 37 << "PS1('%s');PS2('%s');";
     QTest::newRow("38 empty double-quoted disp") << 38 << "disp(\"\");disp('";
     QTest::newRow("39 trailing blank") << 39 << "pkg install ";
-    QTest::newRow("40 describes every package")
-        << 40 << "Vexmira_gpd(pkg('describe'))";
+    QTest::newRow("40 the helper describes every package itself")
+        << 40 << "Vexmira_gpd;";
     QTest::newRow("45 last name") << 45 << "Vexmira_LoadVars";
 }
 
@@ -231,28 +231,30 @@ void TestTables::packageDescriptionRequestDescribesInstalledPackages()
     QVERIFY(tar.waitForFinished(30000));
     QCOMPARE(tar.exitCode(), 0);
 
-    // Evaluate what the request hands to the helper function.
+    // The helper run as the request names it, its reply printed in place of
+    // being posted.
+    const QString stub = dir.filePath(QStringLiteral("stub"));
+    QVERIFY(QDir().mkpath(stub));
+    QVERIFY(WriteFile(stub + QStringLiteral("/Vexmira_tmpname.m"),
+                      "function f = Vexmira_tmpname (p)\n  f = [tempname() p];\nend\n"));
+    QVERIFY(WriteFile(stub + QStringLiteral("/vexmiraserver.m"),
+                      "function vexmiraserver (m, t)\n  printf ('%s\\n', m);\n  printf ('%s', fileread (t));\n"
+                      "  unlink (t);\nend\n"));
     const QString request = GetOctaveCommand(40);
-    const QString head = QStringLiteral("Vexmira_gpd(");
-    QVERIFY2(request.startsWith(head) && request.endsWith(QLatin1Char(')')),
-             qPrintable(request));
-    const QString argument = request.mid(head.size(), request.size() - head.size() - 1);
-
     const QString prefix = QuoteOctaveString(dir.filePath(QStringLiteral("prefix")));
     const QString list = QuoteOctaveString(dir.filePath(QStringLiteral("list")));
     const QString code = QStringLiteral(
-        "pkg('prefix','%1','%1');pkg('local_list','%2');"
-        "pkg('install','-local','%3');"
-        "d=%4;printf('count=%d\\n',numel(d));"
-        "for i=1:numel(d), if isfield(d{i},'name'), printf('name=%s\\n',d{i}.name); end, end")
-        .arg(prefix, list, QuoteOctaveString(tarball), argument);
+        "addpath('%4');addpath('%5');"
+        "pkg('prefix','%1','%1');pkg('local_list','%2');pkg('global_list','%2g');"
+        "pkg('install','-local','%3');%6")
+        .arg(prefix, list, QuoteOctaveString(tarball), QuoteOctaveString(stub),
+             QuoteOctaveString(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")), request);
     int exitCode = 0;
     QString errors;
     const QString out = RunOctave(code, &exitCode, &errors);
     const QByteArray report = (out + errors).toLocal8Bit();
     QVERIFY2(exitCode == 0, report.constData());
-    QVERIFY2(out.contains(QStringLiteral("count=1\n")), report.constData());
-    QVERIFY2(out.contains(QStringLiteral("name=vxprobe\n")), report.constData());
+    QVERIFY2(out.contains(QStringLiteral("Vexmira_gpd\n1\nvxprobe\n1.0.0\nprobe package\n")), report.constData());
 }
 
 QTEST_GUILESS_MAIN(TestTables)

@@ -8,13 +8,16 @@
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
+#include "../common/octavepeers.h"
+
+#include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -24,12 +27,6 @@ namespace {
 
 const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
 const QString kVcom = kProgramDir + QStringLiteral("/scripts/vcom");
-
-struct Recorder : TOctaveInput {
-    QStringList sent;
-    bool IsRunning() const override { return true; }
-    void WriteInput(const QByteArray &b) override { sent << QString::fromUtf8(b).chopped(1); }
-};
 
 // Keeps every message it is given.
 struct RecordingServer : TMessageServer {
@@ -53,43 +50,6 @@ struct SpyServer : Tvexmira_octave_communication {
     }
 };
 
-// octave-cli on pipes, the way the console drives it.
-struct OctaveChild : TOctaveInput {
-    QProcess p;
-    QByteArray out;
-    explicit OctaveChild(const QString &workDir)
-    {
-        p.setWorkingDirectory(workDir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
-        p.waitForStarted();
-    }
-    ~OctaveChild() override
-    {
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
-    }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
-    // The output of command, up to a marker printed after it. The event loop
-    // runs meanwhile, so that the servers take their messages in.
-    QString run(const QString &command)
-    {
-        static int n = 0;
-        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
-        out.clear();
-        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 30000) {
-            QTest::qWait(5);
-            out += p.readAll();
-        }
-        return QString::fromUtf8(out);
-    }
-};
-
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
@@ -110,22 +70,21 @@ class TestTransport : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<TempSession> temp;
     QString workDir;
-    QStringList boxes;
     QStringList calls;
-    OctaveChild *octave = nullptr;
+    RealOctave *octave = nullptr;
     SpyServer *spy = nullptr;
 
     // A fresh per-session folder from the program's scripts (its reply
     // folder becomes ReplyFolder()); the commands sent are returned.
     QStringList prepareSession(qint64 id = 1)
     {
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"), id);
         SetOctaveInput(nullptr);
-        return r.sent;
+        return r.lines();
     }
 
     // The real Octave with the helper folder on its path and the
@@ -134,7 +93,7 @@ class TestTransport : public QObject
     {
         if (octave)
             return;
-        octave = new OctaveChild(workDir);
+        octave = new RealOctave(workDir);
         QVERIFY(octave->IsRunning());
         SetOctaveInput(octave);
         spy = new SpyServer;
@@ -165,15 +124,14 @@ class TestTransport : public QObject
 private slots:
     void initTestCase()
     {
-        tmp = new QTemporaryDir;
-        QVERIFY(tmp->isValid());
-        qputenv("TMPDIR", tmp->path().toUtf8()); // sockets and the session log stay here
-        workDir = tmp->filePath(QStringLiteral("work"));
+        // The sockets and the session log stay in the temporary folder; the
+        // configuration folder's name holds every character the shell or
+        // Octave could take for syntax.
+        temp = std::make_unique<TempSession>(kProgramDir, QStringLiteral("cfg it's \"$(touch PWNED4)\" ; `touch PWNED5`"));
+        QVERIFY(temp->dir.isValid());
+        temp->defaultAnswer = mrOk;
+        workDir = temp->path(QStringLiteral("work"));
         QDir().mkpath(workDir);
-        // Every character the shell or Octave could take for syntax.
-        const QString cfg = tmp->filePath(QStringLiteral("cfg it's \"$(touch PWNED4)\" ; `touch PWNED5`"));
-        AppSession = new TvexmiraSession(kProgramDir, cfg);
-        SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
         QVERIFY2(QFileInfo(kVcom).isExecutable(), qPrintable(kVcom));
     }
 
@@ -183,15 +141,12 @@ private slots:
         delete octave;
         delete spy;
         ClearWordHandlers();
-        SetMessageHandler({});
-        delete AppSession;
-        AppSession = nullptr;
-        delete tmp;
+        temp.reset();
     }
 
     void init()
     {
-        boxes.clear();
+        temp->clearBoxes();
         calls.clear();
     }
 
@@ -243,8 +198,8 @@ private slots:
     {
         // TMPDIR reached through a link and with a trailing slash: both
         // sides must end at the same canonical folder.
-        const QString real = tmp->filePath(QStringLiteral("realtmp"));
-        const QString link = tmp->filePath(QStringLiteral("linktmp"));
+        const QString real = temp->path(QStringLiteral("realtmp"));
+        const QString link = temp->path(QStringLiteral("linktmp"));
         QDir().mkpath(real);
         QVERIFY(QFile::link(real, link));
         const QByteArray saved = qgetenv("TMPDIR");
@@ -276,20 +231,20 @@ private slots:
     void prepareCopiesIntoTheNextFreeFolder()
     {
         // The custom temporary folder is the base; scripts0 and scripts1 are taken.
-        const QString base = tmp->filePath(QStringLiteral("custom"));
+        const QString base = temp->path(QStringLiteral("custom"));
         QDir().mkpath(base + QStringLiteral("/scripts0"));
         QDir().mkpath(base + QStringLiteral("/scripts1"));
         writeFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QByteArray());
         WriteCustomTempFolder(AppSession->AppTempFolder() + QStringLiteral("local.ini"), base, true);
 
-        const QString source = tmp->filePath(QStringLiteral("source"));
+        const QString source = temp->path(QStringLiteral("source"));
         QDir().mkpath(source + QStringLiteral("/sub"));
         writeFile(source + QStringLiteral("/sub/inner.m"), "x");
         writeFile(source + QStringLiteral("/Vexmira_GetVars.m"), "function Vexmira_GetVars()\nend\n");
         writeFile(source + QStringLiteral("/vexmiraserver.m"), "stale copy");
         QVERIFY(QFile::copy(kVcom, source + QStringLiteral("/vcom")));
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(source, 4242);
         SetOctaveInput(nullptr);
@@ -297,8 +252,8 @@ private slots:
 
         const QString folder = base + QStringLiteral("/scripts2");
         QCOMPARE(AppSession->TempScriptsFolder(), folder);
-        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(folder)});
-        QVERIFY(r.sent[0].contains(QStringLiteral("addpath('%1');").arg(folder)));
+        QCOMPARE(r.lines(), QStringList{HelperAddPathCommand(folder)});
+        QVERIFY(r.lines()[0].contains(QStringLiteral("addpath('%1');").arg(folder)));
         QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_GetVars.m")).isFile());
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/sub")));
         QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
@@ -314,18 +269,18 @@ private slots:
     void prepareFallsBackWhenTheCopyFails()
     {
         // A file named like the reply folder cannot be copied over it.
-        const QString source = tmp->filePath(QStringLiteral("badsource"));
+        const QString source = temp->path(QStringLiteral("badsource"));
         QDir().mkpath(source);
         writeFile(source + QStringLiteral("/replies"), "x");
         const QString before = AppSession->TempScriptsFolder();
         const QStringList folders = QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         PrepareHelperScripts(source, 1);
         SetOctaveInput(nullptr);
 
-        QCOMPARE(r.sent, QStringList{HelperAddPathCommand(source)});
+        QCOMPARE(r.lines(), QStringList{HelperAddPathCommand(source)});
         QCOMPARE(AppSession->TempScriptsFolder(), before);
         QVERIFY(ReplyFolder().isEmpty());
         QCOMPARE(QDir(AppSession->AppTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
@@ -351,7 +306,7 @@ private slots:
         QCOMPARE(CleanTempScriptsFolder(), !foreignSubfolder);
 
         QCOMPARE(QFileInfo::exists(folder), foreignSubfolder);
-        QVERIFY(boxes.isEmpty()); // the caller warns
+        QVERIFY(temp->boxes.isEmpty()); // the caller warns
         QVERIFY(ReplyFolder().isEmpty());
     }
 
@@ -411,7 +366,7 @@ private slots:
         SetViewerLoader([this](int kind, const QString &f) { this->calls << QStringLiteral("view:%1:%2").arg(kind).arg(f); });
 
         QString path;
-        const QString outside = tmp->filePath(QStringLiteral("outside.txt"));
+        const QString outside = temp->path(QStringLiteral("outside.txt"));
         writeFile(outside, "x");
         if (file == "reply") {
             path = ReplyFolder() + QStringLiteral("/r1");
@@ -430,7 +385,7 @@ private slots:
         for (QString &c : calls)
             c.replace(QStringLiteral("%F"), path);
 
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         Tvexmira_octave_communication server;
         server.HandleMessage(QString(message).replace(QStringLiteral("%F"), path));
@@ -438,7 +393,7 @@ private slots:
         SetViewerLoader({});
 
         QCOMPARE(this->calls, calls);
-        QCOMPARE(r.sent, sent);
+        QCOMPARE(r.lines(), sent);
         if (!path.isEmpty() && file != "missing")
             QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), fileKept);
         QVERIFY(QFileInfo::exists(outside)); // never deleted through a message
@@ -505,7 +460,7 @@ private slots:
         QCOMPARE(second.serverName(), QStringLiteral("vexmira1"));
         QStringList opened;
         SetFileServerHandler([&](const QString &f) { opened << f; });
-        const QString file = tmp->filePath(QStringLiteral("open me.m"));
+        const QString file = temp->path(QStringLiteral("open me.m"));
         writeFile(file, "x");
         QLocalSocket s;
         s.connectToServer(QStringLiteral("vexmira1"));
@@ -571,7 +526,7 @@ private slots:
         QCOMPARE(QStringList({listed[1].Name, listed[1].Size, listed[1].Class}), QStringList({"s", "1x2", "char"}));
         QCOMPARE(QDir(ReplyFolder()).entryList(QDir::Files), QStringList{});
 
-        for (const QString &dir : {workDir, AppSession->TempScriptsFolder(), AppSession->AppTempFolder(), tmp->path()})
+        for (const QString &dir : {workDir, AppSession->TempScriptsFolder(), AppSession->AppTempFolder(), temp->root()})
             QCOMPARE(QDir(dir).entryList({"PWNED*"}), QStringList{});
         QVERIFY(octave->run(QStringLiteral("disp(pwd)")).contains(workDir + QLatin1Char('\n')));
     }
@@ -598,7 +553,7 @@ private slots:
         out = octave->run(QStringLiteral("Vexmira_pkgend('');Vexmira_pkgend('un');"));
         QVERIFY2(out.contains(QStringLiteral("Package installation finished.\nPackage removal finished.")), qPrintable(out));
 
-        const QString folder = tmp->filePath(QStringLiteral("on path"));
+        const QString folder = temp->path(QStringLiteral("on path"));
         QDir().mkpath(folder);
         const QString onPath = QStringLiteral("printf('onpath=%d\\n',any(strcmp(strsplit(path,pathsep),")
                                + OctaveStringExpr(folder) + QStringLiteral(")))");

@@ -14,16 +14,9 @@
 #include <QtTest>
 
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 namespace {
-struct Recorder : TOctaveInput {
-    bool running = true;
-    QStringList writes;
-    bool IsRunning() const override { return running; }
-    void WriteInput(const QByteArray &b) override { writes << QString::fromUtf8(b); }
-};
-
-
 void setWorkspace(const QStringList &names, const QStringList &selected = {})
 {
     WorkspaceVariables.clear();
@@ -48,8 +41,8 @@ class TestVariableCommands : public QObject
 {
     Q_OBJECT
 
-    Recorder rec;
-    QStringList boxes;                 // "caption: text" of every message box
+    std::unique_ptr<TempSession> temp;
+    RecordingOctave rec;
     QList<FileDialogRequest> dialogs;  // file dialogs asked for
     QStringList chosenFiles;           // what the file dialog answers
     int askResult = mrOk;
@@ -59,12 +52,15 @@ class TestVariableCommands : public QObject
     QString selected;
     QStringList imported;
 
+    QStringList boxes() const { return temp->captioned(": "); } // "caption: text" of every message box
+
 private slots:
     void init()
     {
-        rec = Recorder();
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrOk;
+        rec = RecordingOctave();
         SetOctaveInput(&rec);
-        boxes.clear();
         dialogs.clear();
         chosenFiles.clear();
         asked.clear();
@@ -74,10 +70,6 @@ private slots:
         DeleteVariablesDontShow = false;
         CurrentOctaveDir.clear();
         setWorkspace({});
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.caption + ": " + r.text;
-            return int(mrOk);
-        });
         SetFileDialogHandler([this](const FileDialogRequest &r) {
             dialogs << r;
             return chosenFiles;
@@ -104,9 +96,7 @@ private slots:
     }
     void cleanup()
     {
-        SetOctaveInput(nullptr);
-        SetMessageHandler({});
-        SetFileDialogHandler({});
+        temp.reset();
         VariableCommandHooks = TVariableCommandHooks();
         UserDirs.clear();
     }
@@ -157,8 +147,8 @@ private slots:
             RenameVariable(rename);
             QCOMPARE(asked, QStringList{"Rename selected variable|Please select a variable name|" + rename});
         }
-        QCOMPARE(rec.writes, sent);
-        QCOMPARE(boxes, shown);
+        QCOMPARE(rec.texts(), sent);
+        QCOMPARE(boxes(), shown);
         QCOMPARE(CommandPending, !sent.isEmpty());
     }
 
@@ -179,7 +169,7 @@ private slots:
         setWorkspace(workspace);
         selected = selection;
         DuplicateVariable();
-        QCOMPARE(rec.writes, sent);
+        QCOMPARE(rec.texts(), sent);
     }
 
     void deleteSelected_data()
@@ -199,24 +189,22 @@ private slots:
         QFETCH(bool, dontShow);
         QFETCH(QStringList, sent);
         VariableCommandHooks.QuestionDialog = {}; // the fallback through the message seam
-        SetMessageHandler([&](const MessageRequest &r) {
-            asked << r.caption + ": " + r.text;
-            return answer;
-        });
+        temp->defaultAnswer = answer;
         DeleteVariablesDontShow = dontShow;
         setWorkspace({"a", "b", "b_2", "it's", "d\ne", " "}, {"a", "b_2", "it's", "d\ne", " "});
         DeleteSelectedVariables();
-        QCOMPARE(rec.writes, sent);
-        QCOMPARE(asked, dontShow ? QStringList{}
-                                 : QStringList{"Question: Are you sure you want to delete following variable(s)?"
-                                               "\r\na\r\nb_2"});
+        QCOMPARE(rec.texts(), sent);
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(boxes(), dontShow ? QStringList{}
+                                   : QStringList{"Question: Are you sure you want to delete following variable(s)?"
+                                                 "\r\na\r\nb_2"});
 
         // Nothing selected: no question, nothing sent.
         rec.writes.clear();
-        asked.clear();
+        temp->clearBoxes();
         setWorkspace({"a"});
         DeleteSelectedVariables();
-        QVERIFY(rec.writes.isEmpty() && asked.isEmpty());
+        QVERIFY(rec.writes.isEmpty() && asked.isEmpty() && boxes().isEmpty());
     }
 
     void saveFileName_data()
@@ -258,7 +246,7 @@ private slots:
 
         chosenFiles = QStringList{"/d/f.hdf5"};
         SaveVariablesDialog(true, true);
-        QCOMPARE(rec.writes, QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
+        QCOMPARE(rec.texts(), QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
                                          "disp('/d/f.hdf5');\n"});
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].kind, FileDialogRequest::Save);
@@ -269,7 +257,7 @@ private slots:
         rec.writes.clear();
         chosenFiles = QStringList{"/d/it's\nx"};
         SaveVariablesDialog(true, false);
-        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
+        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
                                          "disp('Saved variable(s) to'),disp(['/d/it''s' char(10) 'x.mat']);\n"});
 
         rec.writes.clear();
@@ -280,7 +268,7 @@ private slots:
         touch(dir.filePath("VariableSnapshot1.mat"));
         SaveVariablesDialog(false, true);
         const QString base = dir.filePath("VariableSnapshot2");
-        QCOMPARE(rec.writes, QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
+        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
                                          "disp('" + base + ".mat');\n"});
         QCOMPARE(dialogs.size(), 3);
         QVERIFY(!CommandPending);
@@ -310,7 +298,7 @@ private slots:
     {
         // Names go into commands bare: only plain identifiers are used.
         QFETCH(QString, name);
-        Recorder r;
+        RecordingOctave r;
         SetOctaveInput(&r);
         setWorkspace({name}, {name});
         VariableCommandHooks.SelectedVariableName = [name] { return name; };
@@ -320,7 +308,7 @@ private slots:
         SetOctaveInput(nullptr);
         VariableCommandHooks.SelectedVariableName = nullptr;
         DeleteVariablesDontShow = false;
-        for (const QString &w : r.writes)
+        for (const QString &w : r.texts())
             QVERIFY2(!w.contains(name), qPrintable(w));
     }
 
@@ -334,7 +322,7 @@ private slots:
         touch(path);
         chosenFiles = QStringList{path};
         LoadVariablesDialog();
-        QCOMPARE(rec.writes, QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
+        QCOMPARE(rec.texts(), QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
         QCOMPARE(LoadFileName, path);
         QCOMPARE(LoadFileFormat, format);
         QVERIFY(CommandPending);
@@ -380,7 +368,7 @@ private slots:
         QStringList expected{"addpath('" + QString(u3).replace("'", "''") + "');\n", "addpath('" + u2 + "');\n"};
         if (!silent)
             expected.prepend("disp('User paths are being added to Octave...');\n");
-        QCOMPARE(rec.writes, expected);
+        QCOMPARE(rec.texts(), expected);
         QCOMPARE(UserDirs, (QStringList{u2, u3}));
 
         rec.writes.clear();
@@ -397,27 +385,33 @@ private slots:
         const QString remNotice = "disp('Please be patient while removing the package...');\n";
         QTest::newRow("path list") << 0 << QStringList{"Vexmira_PathList;\n"};
         QTest::newRow("package list") << 1 << QStringList{"Vexmira_PckList;\n"};
-        QTest::newRow("package descriptions in the form Octave 7 accepts")
-            << 2 << QStringList{"Vexmira_gpd(pkg('describe'))\n"};
+        QTest::newRow("package descriptions: the helper asks Octave itself")
+            << 2 << QStringList{"Vexmira_gpd;\n"};
         QTest::newRow("configuration") << 3 << QStringList{"  Vexmira_ocnf;\n"};
         QTest::newRow("add path") << 4 << QStringList{"addpath('/p/it''s');\n"};
         QTest::newRow("remove path with a line feed") << 5 << QStringList{"rmpath(['/p/a' char(10) 'b']);\n"};
-        QTest::newRow("install without dependency check")
+        QTest::newRow("install without dependency check, end marker skipped after an error")
             << 6
-            << QStringList{addNotice, "pkg install  -nodeps -local -noauto '/p/it''s.tar.gz'\nVexmira_pkgend('');\n",
+            << QStringList{addNotice, "pkg install  -nodeps -local '/p/it''s.tar.gz';Vexmira_pkgend('');\n",
                            "Vexmira_PckList;\n"};
-        QTest::newRow("install global, auto, verbose")
-            << 7 << QStringList{addNotice, "pkg install  -global -auto -verbose '/p/a.tar.gz'\nVexmira_pkgend('');\n",
+        QTest::newRow("install global, verbose, no autoload option")
+            << 7 << QStringList{addNotice, "pkg install  -global -verbose '/p/a.tar.gz';Vexmira_pkgend('');\n",
                                 "Vexmira_PckList;\n"};
         QTest::newRow("install a name with a line feed in the call form")
             << 8
             << QStringList{addNotice,
-                           "pkg('install','-nodeps','-local','-noauto',['/p/a' char(10) 'b.tar.gz'])\n"
-                           "Vexmira_pkgend('');\n",
+                           "pkg('install','-nodeps','-local',['/p/a' char(10) 'b.tar.gz']);Vexmira_pkgend('');\n",
                            "Vexmira_PckList;\n"};
-        QTest::newRow("uninstall") << 9 << QStringList{remNotice, "pkg uninstall 'it''s'\nVexmira_pkgend('un');\n"};
+        QTest::newRow("uninstall through the helper that picks the scope")
+            << 9 << QStringList{remNotice, "Vexmira_pkgrm('it''s');\n"};
         QTest::newRow("uninstall a name with a line feed")
-            << 10 << QStringList{remNotice, "pkg('uninstall',['a' char(10) 'b'])\nVexmira_pkgend('un');\n"};
+            << 10 << QStringList{remNotice, "Vexmira_pkgrm(['a' char(10) 'b']);\n"};
+        QTest::newRow("load quotes the caption: a;b cannot run b")
+            << 11 << QStringList{"pkg load 'a;disp(666)'\n"};
+        QTest::newRow("load keeps a trailing blank") << 12 << QStringList{"pkg load 'vx '\n"};
+        QTest::newRow("unload of a name with a line feed") << 13 << QStringList{"pkg('unload',['a' char(10) 'b'])\n"};
+        QTest::newRow("addpath of a folder holding ':' is refused") << 14 << QStringList{};
+        QTest::newRow("rmpath of a folder holding ':' is refused") << 15 << QStringList{};
     }
     void requests()
     {
@@ -430,14 +424,21 @@ private slots:
         case 3: RequestOctaveConfig(); break;
         case 4: AddOctavePath("/p/it's"); break;
         case 5: RemoveOctavePath("/p/a\nb"); break;
-        case 6: InstallPackage("/p/it's.tar.gz", false, false, false, false); break;
-        case 7: InstallPackage("/p/a.tar.gz", true, true, true, true); break;
-        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false, false); break;
+        case 6: InstallPackage("/p/it's.tar.gz", false, false, false); break;
+        case 7: InstallPackage("/p/a.tar.gz", true, true, true); break;
+        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false); break;
         case 9: UninstallPackage("it's"); break;
         case 10: UninstallPackage("a\nb"); break;
+        case 11: LoadPackage("a;disp(666)", true); break;
+        case 12: LoadPackage("vx ", true); break;
+        case 13: LoadPackage("a\nb", false); break;
+        case 14: QVERIFY(!AddOctavePath("/p/a:/etc")); break;
+        case 15: QVERIFY(!RemoveOctavePath("/p/a:b")); break;
         }
-        QCOMPARE(rec.writes, sent);
-        QVERIFY(!CommandPending);
+        QCOMPARE(rec.texts(), sent);
+        // Loading changes the workspace's functions: a refresh follows.
+        QCOMPARE(CommandPending, op >= 11 && op <= 13);
+        CommandPending = false;
     }
 
     // The commands as the real Octave takes them, with hostile file and
@@ -455,6 +456,11 @@ private slots:
         RealOctave octave;
         SetOctaveInput(&octave);
         SendOctaveCommand("addpath(" + OctaveStringExpr(tmp.path()) + ");");
+        SendOctaveCommand("addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');");
+        // The user's own packages are neither seen nor touched.
+        SendOctaveCommand("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," + OctaveStringExpr(tmp.filePath("arch")) +
+                          ");pkg('local_list'," + OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
+                          OctaveStringExpr(tmp.filePath("global.lst")) + ");");
         ChangeOctaveDir(dir);
         CurrentOctaveDir = dir;
 
@@ -505,9 +511,10 @@ private slots:
         QVERIFY2(out.contains("onpath:0"), qPrintable(out));
 
         // A package file that is not there: Octave names it whole.
-        InstallPackage(dir + "/it's.tar.gz", false, false, false, false);
+        InstallPackage(dir + "/it's.tar.gz", false, false, false);
         out = octave.upTo("MARK8");
         QVERIFY2(out.contains("file not found: " + dir + "/it's.tar.gz"), qPrintable(out));
+        QVERIFY2(!out.contains("Package installation finished."), qPrintable(out));
         UninstallPackage("nosuch'pkg");
         out = octave.upTo("MARK9");
         QVERIFY2(out.contains("package nosuch'pkg is not installed"), qPrintable(out));

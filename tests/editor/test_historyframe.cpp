@@ -8,57 +8,39 @@
 #include "editor/frmhistory.h"
 
 #include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
+#include "../common/tempsession.h"
 #include "../common/testfiles.h"
 
 class TestHistoryFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_config;
-    std::unique_ptr<TvexmiraSession> m_session;
-    QList<MessageRequest> m_boxes;
+    std::unique_ptr<TempSession> m_temp;
     QList<FileDialogRequest> m_dialogs;
     QStringList m_dialogAnswer;
 
-    QString config() const { return m_config->path() + "/"; }
-    QString log() const { return QString::fromUtf8(ReadWholeFile(m_session->Logfilename())); }
+    QString config() const { return AppSession->AppTempFolder(); }
+    QString log() const { return QString::fromUtf8(ReadWholeFile(AppSession->Logfilename())); }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void init()
     {
-        m_config = std::make_unique<QTemporaryDir>();
-        m_session = std::make_unique<TvexmiraSession>(QString(), m_config->path());
-        AppSession = m_session.get();
+        m_temp = std::make_unique<TempSession>();
+        m_temp->defaultAnswer = mrOk;
         usehistoryfile = true;
         Maxlinecount = 5000;
         HistoryFile = config() + "history.hst";
-        m_boxes.clear();
         m_dialogs.clear();
         m_dialogAnswer.clear();
-        SetMessageHandler([this](const MessageRequest &r) {
-            m_boxes << r;
-            return int(mrOk);
-        });
         SetFileDialogHandler([this](const FileDialogRequest &r) {
             m_dialogs << r;
             return m_dialogAnswer;
         });
     }
-    void cleanup()
-    {
-        SetMessageHandler({});
-        SetFileDialogHandler({});
-        AppSession = nullptr;
-        m_session.reset();
-        m_config.reset();
-    }
+    void cleanup() { m_temp.reset(); }
 
     void setupLoadsTheFile()
     {
@@ -149,7 +131,7 @@ private slots:
             QCOMPARE(m_dialogs.first().filter, rshistoryfilter);
             QCOMPARE(m_dialogs.first().initialDir, config());
         }
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_temp->requests.isEmpty());
         if (written.isEmpty()) {
             QVERIFY(!log().contains("History saved"));
             return;
@@ -182,11 +164,11 @@ private slots:
             frame.SaveHistory();
         }
         QCOMPARE(ReadWholeFile(HistoryFile), QByteArray("old 1\r\nold 2\r\n"));
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.first().caption, rserror);
-        QCOMPARE(m_boxes.first().type, mtError);
-        QVERIFY(m_boxes.first().text.startsWith(rshistoryerror + "\n"));
-        QVERIFY(m_boxes.first().text.size() > rshistoryerror.size() + 1);
+        QCOMPARE(m_temp->requests.size(), 1);
+        QCOMPARE(m_temp->requests.first().caption, rserror);
+        QCOMPARE(m_temp->requests.first().type, mtError);
+        QVERIFY(m_temp->requests.first().text.startsWith(rshistoryerror + "\n"));
+        QVERIFY(m_temp->requests.first().text.size() > rshistoryerror.size() + 1);
         QVERIFY2(log().contains("Error - History saving <"), qPrintable(log()));
         QVERIFY2(log().contains("> to" + HistoryFile), qPrintable(log()));
         QVERIFY(!log().contains("History saved to"));

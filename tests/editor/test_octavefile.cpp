@@ -14,6 +14,8 @@
 #include "editor/ugoto.h"
 #include "editor/ureplacer.h"
 
+#include "../common/tempsession.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -67,7 +69,9 @@ class TestOctavefile : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir tmp;
+    // Message boxes are answered from the queue, or OK, or the question's
+    // default No when it is empty.
+    std::unique_ptr<TempSession> temp;
     std::unique_ptr<QMainWindow> window;
     QTabWidget *notebook = nullptr;
     TSynOctaveHlFold highlighter;
@@ -77,10 +81,6 @@ class TestOctavefile : public QObject
     TScriptsShared shared;
     QList<TOctavefile *> scripts;
 
-    // Message boxes: every text shown, answered from the queue (OK, or the
-    // question's default No, when it is empty).
-    QStringList boxes;
-    QList<int> answers;
     // The save dialog: the requests seen and the answer (empty: cancel).
     QList<FileDialogRequest> requests;
     QString dialogAnswer;
@@ -112,9 +112,9 @@ class TestOctavefile : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(tmp.isValid());
-        AppSession = new TvexmiraSession(QString(), tmp.filePath(QStringLiteral("config")));
+        temp = std::make_unique<TempSession>(QStringLiteral("prog"), QStringLiteral("config"));
+        QVERIFY(temp->dir.isValid());
+        temp->defaultRule = [](const MessageRequest &r) { return int((r.buttons & mbOK) ? mrOk : mrNo); };
         window = std::make_unique<QMainWindow>();
         auto *central = new QWidget;
         auto *layout = new QVBoxLayout(central);
@@ -136,12 +136,6 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.text;
-            if (!answers.isEmpty())
-                return answers.takeFirst();
-            return int((r.buttons & mbOK) ? mrOk : mrNo);
-        });
         SetFileDialogHandler([this](FileDialogRequest &r) {
             requests << r;
             if (dialogAnswer.isEmpty())
@@ -153,24 +147,21 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetMessageHandler({});
-        SetFileDialogHandler({});
         SetScriptWriter({});
         qDeleteAll(scripts);
         window.reset();
-        delete AppSession;
-        AppSession = nullptr;
+        temp.reset();
     }
 
     void init()
     {
-        boxes.clear();
-        answers.clear();
+        temp->clearBoxes();
+        temp->answers.clear();
         requests.clear();
         dialogAnswer.clear();
         dialogFilter = 1;
         DebugMode = false;
-        CurrentOctaveDir = tmp.path();
+        CurrentOctaveDir = temp->root();
     }
 
     void cleanup()
@@ -189,7 +180,7 @@ private slots:
     {
         static const char raw[] = "caf\xe9 = 1;\r\nnul = '\0';\nthird\nlast";
         const QByteArray original(raw, sizeof raw - 1);
-        const QString name = tmp.filePath(QStringLiteral("bytes.m"));
+        const QString name = temp->path(QStringLiteral("bytes.m"));
         TOctavefile *s = loaded(name, original);
         QCOMPARE(s->Bytes(), original);
         QVERIFY(!s->Modified());
@@ -213,8 +204,8 @@ private slots:
     // its permissions.
     void saveKeepsLinkAndMode()
     {
-        const QString target = tmp.filePath(QStringLiteral("target.m"));
-        const QString link = tmp.filePath(QStringLiteral("link.m"));
+        const QString target = temp->path(QStringLiteral("target.m"));
+        const QString link = temp->path(QStringLiteral("link.m"));
         writeFile(target, "a");
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(QFile::link(target, link));
@@ -229,16 +220,16 @@ private slots:
 
     void blockedSaveWhileDebuggingAsks()
     {
-        const QString name = tmp.filePath(QStringLiteral("debugged.m"));
+        const QString name = temp->path(QStringLiteral("debugged.m"));
         TOctavefile *s = loaded(name, "a");
         type(s, "b");
         DebugMode = true;
         DebugStackFrames = {T_debugStack{name, QStringLiteral("debugged"), 1}};
-        answers << mrNo;
+        temp->answers << mrNo;
         QVERIFY(!s->Save(false));
-        QCOMPARE(boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
+        QCOMPARE(temp->boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
         QCOMPARE(readFile(name), QByteArray("a"));
-        answers << mrYes;
+        temp->answers << mrYes;
         QVERIFY(s->Save(false));
         QCOMPARE(readFile(name), QByteArray("ba"));
         QVERIFY(!s->Modified());
@@ -250,8 +241,8 @@ private slots:
     {
         TOctavefile *s = newScript();
         QString error;
-        QVERIFY(!s->LoadFromFile(tmp.filePath(QStringLiteral("nope.m")), &error));
-        QCOMPARE(error, QStringLiteral("File \"%1\" does not exist.").arg(tmp.filePath(QStringLiteral("nope.m"))));
+        QVERIFY(!s->LoadFromFile(temp->path(QStringLiteral("nope.m")), &error));
+        QCOMPARE(error, QStringLiteral("File \"%1\" does not exist.").arg(temp->path(QStringLiteral("nope.m"))));
         QVERIFY(!s->HasFile);
         QCOMPARE(s->TabCaption, Newscriptfilename);
         QCOMPARE(s->TextEditor->eolMode(), QsciScintilla::EolUnix);
@@ -291,14 +282,14 @@ private slots:
         dialogAnswer = dir.filePath(typed);
         dialogFilter = filter;
         if (answer)
-            answers << answer;
+            temp->answers << answer;
 
         const bool saved = s->Save(false);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].fileName, QStringLiteral("solve.m"));
         QCOMPARE(requests[0].initialDir, dir.path());
         QCOMPARE(requests[0].caption, QStringLiteral("Save script file as"));
-        QCOMPARE(boxes.size(), answer ? 1 : 0);
+        QCOMPARE(temp->boxes.size(), answer ? 1 : 0);
         QCOMPARE(saved, !written.isEmpty());
         if (written.isEmpty()) {
             QCOMPARE(readFile(dir.filePath(QStringLiteral("a.m"))), QByteArray("old"));
@@ -319,39 +310,39 @@ private slots:
     {
         QTemporaryDir other;
         CurrentOctaveDir = other.path();
-        TOctavefile *s = loaded(tmp.filePath(QStringLiteral("own.sci")), "x");
+        TOctavefile *s = loaded(temp->path(QStringLiteral("own.sci")), "x");
         QVERIFY(!s->Save(true));
         QCOMPARE(requests.size(), 1);
-        QCOMPARE(requests[0].initialDir, tmp.path());
+        QCOMPARE(requests[0].initialDir, temp->root());
         QCOMPARE(requests[0].fileName, QStringLiteral("own"));
         QCOMPARE(requests[0].filterIndex, 2);
     }
 
     void unmodifiedScriptIsNotRewritten()
     {
-        const QString name = tmp.filePath(QStringLiteral("keep.m"));
+        const QString name = temp->path(QStringLiteral("keep.m"));
         TOctavefile *s = loaded(name, "mine");
         writeFile(name, "changed elsewhere");
         QVERIFY(s->Save(false));
         QCOMPARE(readFile(name), QByteArray("changed elsewhere"));
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(temp->boxes.isEmpty());
     }
 
     void fileChangedOnDiskAsksBeforeOverwriting()
     {
-        const QString name = tmp.filePath(QStringLiteral("disk.m"));
+        const QString name = temp->path(QStringLiteral("disk.m"));
         TOctavefile *s = loaded(name, "a");
         type(s, "b");
         writeFile(name, "other");
         touchLater(name);
-        answers << mrNo;
+        temp->answers << mrNo;
         QVERIFY(!s->Save(false));
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes[0].contains(QStringLiteral("has been changed on the disk")));
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY(temp->boxes[0].contains(QStringLiteral("has been changed on the disk")));
         QCOMPARE(readFile(name), QByteArray("other"));
         QVERIFY(s->Modified());
 
-        answers << mrYes;
+        temp->answers << mrYes;
         QVERIFY(s->Save(false));
         QCOMPARE(readFile(name), QByteArray("ba"));
         QCOMPARE(s->FileTime, ScriptFileTime(name));
@@ -359,7 +350,7 @@ private slots:
 
     void writeFailureKeepsTextAndTab()
     {
-        const QString name = tmp.filePath(QStringLiteral("fail.m"));
+        const QString name = temp->path(QStringLiteral("fail.m"));
         TOctavefile *s = loaded(name, "a");
         type(s, "b");
         SetScriptWriter([](const QString &, const QByteArray &, TFileError *e) {
@@ -367,13 +358,13 @@ private slots:
             return false;
         });
         QVERIFY(!s->Save(false));
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes[0].startsWith(QStringLiteral("File I/O error.")));
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY(temp->boxes[0].startsWith(QStringLiteral("File I/O error.")));
         QVERIFY(s->Modified());
 
         // Close, answered Yes, whose write fails keeps the tab.
         QSignalSpy closed(s, &TOctavefile::closed);
-        answers << mrYes;
+        temp->answers << mrYes;
         QVERIFY(!s->Close(false));
         QCOMPARE(closed.size(), 0);
         QVERIFY(notebook->indexOf(s->TabSheet) >= 0);
@@ -400,18 +391,18 @@ private slots:
         QFETCH(QList<int>, replies);
         QFETCH(bool, closes);
         QFETCH(QByteArray, onDisk);
-        const QString name = tmp.filePath(QStringLiteral("close.m"));
+        const QString name = temp->path(QStringLiteral("close.m"));
         TOctavefile *s = withFile ? loaded(name, "a") : newScript();
         if (withFile)
             QVERIFY(s->HasFile);
         type(s, "b");
         const int pages = notebook->count();
         QSignalSpy closed(s, &TOctavefile::closed);
-        answers = replies;
+        temp->answers = replies;
         QCOMPARE(s->Close(false), closes);
         QCOMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(notebook->count(), closes ? pages - 1 : pages);
-        QVERIFY(boxes.value(0).startsWith(rssavechanged + QLatin1Char('\n')));
+        QVERIFY(temp->boxes.value(0).startsWith(rssavechanged + QLatin1Char('\n')));
         if (withFile)
             QCOMPARE(readFile(name), onDisk);
     }
@@ -421,10 +412,10 @@ private slots:
         TOctavefile *s = newScript();
         s->ShowFindBar();
         QCOMPARE(bar->parentWidget(), s->TabSheet);
-        answers << mrNo;
+        temp->answers << mrNo;
         QVERIFY(!s->Close(true));
-        QCOMPARE(boxes.value(0), rsclosefile + QStringLiteral("\n") + Newscriptfilename);
-        answers << mrYes;
+        QCOMPARE(temp->boxes.value(0), rsclosefile + QStringLiteral("\n") + Newscriptfilename);
+        temp->answers << mrYes;
         QVERIFY(s->Close(true));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(bar->isHidden());
@@ -433,28 +424,28 @@ private slots:
 
     void clickAsksWhileTheDiskIsNewer()
     {
-        const QString name = tmp.filePath(QStringLiteral("click.m"));
+        const QString name = temp->path(QStringLiteral("click.m"));
         TOctavefile *s = loaded(name, "old");
         QVERIFY(!s->EditorMouseDown());
         writeFile(name, "new");
         touchLater(name);
-        answers << mrNo;
+        temp->answers << mrNo;
         QVERIFY(s->EditorMouseDown());
-        answers << mrYes;
+        temp->answers << mrYes;
         QVERIFY(s->EditorMouseDown()); // refused before: asked again
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes[1], rsfiledatechange);
+        QCOMPARE(temp->boxes.size(), 2);
+        QCOMPARE(temp->boxes[1], rsfiledatechange);
         QCOMPARE(s->Bytes(), QByteArray("new"));
         QVERIFY(!s->EditorMouseDown());
 
         QFile::remove(name);
         QVERIFY(s->EditorMouseDown());
-        QCOMPARE(boxes.last(), rsfileisdeletedafterload);
+        QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
     }
 
     void statusAndCaption()
     {
-        const QString name = tmp.filePath(QStringLiteral("stat.m"));
+        const QString name = temp->path(QStringLiteral("stat.m"));
         TOctavefile *s = loaded(name, "ab\ncd");
         send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, 4);
         s->UpdateStatus();

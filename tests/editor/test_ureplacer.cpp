@@ -3,6 +3,8 @@
 #include "core/uiseam.h"
 #include "editor/ureplacer.h"
 
+#include "../common/tempsession.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -27,20 +29,19 @@ class TestReplacer : public QObject
 {
     Q_OBJECT
 
-    QStringList boxes;
+    std::unique_ptr<TempSession> temp;
+    QStringList boxes() const { return temp->captioned(QStringLiteral("|")); }
 
 private slots:
     void initTestCase()
     {
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.caption + QLatin1Char('|') + r.text;
-            return int(mrOk);
-        });
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrOk;
     }
 
-    void cleanupTestCase() { SetMessageHandler({}); }
+    void cleanupTestCase() { temp.reset(); }
 
-    void init() { boxes.clear(); }
+    void init() { temp->clearBoxes(); }
 
     void search_data()
     {
@@ -135,13 +136,13 @@ private slots:
 
         bar.FindCombo()->setEditText(QStringLiteral("three"));
         bar.FindPreviousButtonClick();
-        QCOMPARE(boxes, QStringList{QStringLiteral("Not found|three is not found")});
+        QCOMPARE(boxes(), QStringList{QStringLiteral("Not found|three is not found")});
         QCOMPARE(send(&ed, QsciScintillaBase::SCI_GETSELECTIONSTART), 12L);
 
         // An empty find text searches nothing.
         bar.FindCombo()->setEditText(QString());
         bar.FindNextButtonClick();
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes().size(), 1);
 
         // "In Selected Text" without a selection is cleared and disabled.
         bar.MI_InselectedText->setChecked(true);

@@ -10,6 +10,8 @@
 #include "core/gui/uguide.h"
 #include "mainwindow/ulayoutsel.h"
 
+#include "../common/tempsession.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -68,14 +69,15 @@ class TestDialogs : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir tmp;
+    std::unique_ptr<TempSession> temp;
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        QVERIFY(tmp.isValid());
-        qputenv("TMPDIR", tmp.path().toUtf8());
+        temp = std::make_unique<TempSession>(TempSession::NoAppSession);
+        QVERIFY(temp->dir.isValid());
     }
+    void cleanup() { temp.reset(); }
 
     // ---- Question box ----------------------------------------------------------
 
@@ -235,13 +237,13 @@ private slots:
     {
         QFETCH(QString, which);
         QFETCH(QString, page);
-        const QString program = tmp.filePath("program");
+        const QString program = temp->path("program");
         QVERIFY(QDir().mkpath(program + "/help/html"));
         for (const char *name : {"QuestionDialog.html", "Creatinganewvariable.html"}) {
             QFile f(program + "/help/html/" + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        AppSession = new TvexmiraSession(program, tmp.filePath("config"));
+        temp->StartAppSession("program", "config");
         QStringList opened;
         SetOpenUrlHandler([&](const QString &url) { opened << url; });
         bool openAfterHelp = false;
@@ -256,8 +258,6 @@ private slots:
             : which == "name"                  ? AskVariableName(out)
                                                : AskText(out, "c", "p", "t");
         SetOpenUrlHandler({});
-        delete AppSession;
-        AppSession = nullptr;
         QCOMPARE(result, 1);
         QVERIFY(openAfterHelp);
         QCOMPARE(opened, QStringList{program + "/help/html/" + page});

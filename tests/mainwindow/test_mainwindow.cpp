@@ -18,18 +18,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
-    QStringList boxes;
-    int answer = mrYes;
+    std::unique_ptr<TempSession> temp;
     QList<QStringList> launches;
 
     void touch(const QString &name, const QByteArray &data = "x")
@@ -42,32 +40,16 @@ class TestMainWindow : public QObject
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        QDir().mkpath(tmp->filePath("prog"));
-        AppSession = new TvexmiraSession(tmp->filePath("prog"), tmp->filePath("cfg"));
-        SetDefaultSettings();
-        boxes.clear();
+        temp = std::make_unique<TempSession>();
         launches.clear();
-        answer = mrYes;
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.text;
-            return answer;
-        });
         TMainIDE::StartLauncher = [this](const QString &p, const QStringList &a) {
             launches << (QStringList{p} + a);
             return true;
         };
-        TMainIDE::ShowExceptionWindow = [this](QWidget *, const QString &t) { boxes << t; };
+        TMainIDE::ShowExceptionWindow = [this](QWidget *, const QString &t) { temp->boxes << t; };
         RestartRequested = false;
     }
-    void cleanup()
-    {
-        SetMessageHandler({});
-        delete AppSession;
-        AppSession = nullptr;
-        delete tmp;
-    }
+    void cleanup() { temp.reset(); }
 
     void firstShowBuildsLayout29WithoutIni()
     {
@@ -76,7 +58,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.Panels()->LayoutIndex(), 29);
         QVERIFY(w.LayoutRestored);
-        QVERIFY(boxes.isEmpty());
+        QVERIFY(temp->boxes.isEmpty());
     }
 
     void switchingLayoutsInAShownWindow()
@@ -110,7 +92,7 @@ private slots:
 
     void restartStartsLauncherThatWaitsForUs()
     {
-        touch(tmp->filePath("prog/vexmiramultilang"));
+        touch(temp->path("prog/vexmiramultilang"));
         TMainIDE w;
         RestartRequested = true;
         QVERIFY(w.FormClose());
@@ -125,26 +107,26 @@ private slots:
     {
         TMainIDE w;
         RestartRequested = true;
-        answer = mrNo;
+        temp->defaultAnswer = mrNo;
         QVERIFY(!w.FormClose());
         QVERIFY(!RestartRequested); // a refused close leaves no restart pending
         QVERIFY(launches.isEmpty());
-        QVERIFY(boxes.first().startsWith("Error : Vexmira can't find vexmiramultilang executable under"));
+        QVERIFY(temp->boxes.first().startsWith("Error : Vexmira can't find vexmiramultilang executable under"));
     }
 
     void droppedFilesAreRoutedByKind()
     {
-        touch(tmp->filePath("a.m"));
-        touch(tmp->filePath("d.mat"));
-        touch(tmp->filePath("D.MAT")); // extensions compare exactly: binary, ignored
+        touch(temp->path("a.m"));
+        touch(temp->path("d.mat"));
+        touch(temp->path("D.MAT")); // extensions compare exactly: binary, ignored
         TMainIDE w;
         RecordingOctave octave;
         SetOctaveInput(&octave);
         CommandPending = true;
-        w.ApplicationProperties1DropFiles({tmp->filePath("a.m")});
+        w.ApplicationProperties1DropFiles({temp->path("a.m")});
         QVERIFY(!CommandPending);
         QVERIFY(octave.writes.isEmpty()); // only scripts: no snapshot request
-        w.ApplicationProperties1DropFiles({tmp->filePath("d.mat"), tmp->filePath("D.MAT")});
+        w.ApplicationProperties1DropFiles({temp->path("d.mat"), temp->path("D.MAT")});
         const QStringList sent = octave.texts();
         QCOMPARE(sent.size(), 2);
         QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load("), qPrintable(sent.first()));
@@ -158,9 +140,8 @@ private slots:
         const QByteArray report = qgetenv("VEXMIRA_EXCEPTION_CHILD");
         if (report.isEmpty())
             QSKIP("runs only as the child of exceptionAnsweredNoEndsOctave");
-        Octave_executible = "/usr/bin/octave-cli";
+        temp->UseInstalledOctave();
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        Startup_directory = tmp->path();
         TMainIDE w;
         WireOctaveSession(w.Session, w.consoleFrame);
         w.Session->ConnectToOctave();
@@ -170,7 +151,7 @@ private slots:
         out.write(QByteArray::number(w.consoleFrame->octave()->ProcessId()) + "\n"
                   + AppSession->TempScriptsFolder().toUtf8() + "\n");
         out.close();
-        answer = mrNo;
+        temp->defaultAnswer = mrNo;
         const std::runtime_error e("boom");
         w.ApplicationProperties1Exception(&e);
         QFAIL("the process should have ended");
@@ -180,7 +161,7 @@ private slots:
     {
         if (!qgetenv("VEXMIRA_EXCEPTION_CHILD").isEmpty())
             QSKIP("the child runs only its own case");
-        const QString report = tmp->filePath("child.txt");
+        const QString report = temp->path("child.txt");
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VEXMIRA_EXCEPTION_CHILD", report);
@@ -206,9 +187,9 @@ private slots:
         const std::runtime_error e("boom");
         w.ApplicationProperties1Exception(&e);
         QVERIFY(AppSession->ErrorOccured());
-        QVERIFY(boxes.first().contains("Message: boom"));
-        QVERIFY(boxes.last().startsWith("The exception was written to the following log file."));
-        QVERIFY(boxes.last().endsWith(AppSession->GetLogfilename()));
+        QVERIFY(temp->boxes.first().contains("Message: boom"));
+        QVERIFY(temp->boxes.last().startsWith("The exception was written to the following log file."));
+        QVERIFY(temp->boxes.last().endsWith(AppSession->GetLogfilename()));
     }
 };
 

@@ -33,7 +33,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QSet>
@@ -42,6 +41,7 @@
 #include <memory>
 
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 namespace {
 
@@ -69,9 +69,7 @@ class TestRibbon : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir *tmp = nullptr;
-    QStringList boxes;
-    QList<int> answers; // message box answers in turn; Yes when empty
+    std::unique_ptr<TempSession> temp; // its temp->boxes answer Yes once the queue is empty
     QList<QStringList> launches;
     RecordingOctave recorder;
     std::unique_ptr<RealOctave> octave;
@@ -103,19 +101,9 @@ class TestRibbon : public QObject
 private slots:
     void init()
     {
-        tmp = new QTemporaryDir;
-        qputenv("TMPDIR", tmp->path().toUtf8());
-        QDir().mkpath(tmp->filePath("prog"));
-        AppSession = new TvexmiraSession(tmp->filePath("prog"), tmp->filePath("cfg"));
-        SetDefaultSettings();
-        boxes.clear();
-        answers.clear();
+        temp = std::make_unique<TempSession>();
         launches.clear();
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.text;
-            return answers.isEmpty() ? int(mrYes) : answers.takeFirst();
-        });
-        SetOpenUrlHandler([this](const QString &u) { boxes << "open " + u; });
+        SetOpenUrlHandler([this](const QString &u) { temp->boxes << "open " + u; });
         TMainIDE::StartLauncher = [this](const QString &p, const QStringList &a) {
             launches << (QStringList{p} + a);
             return true;
@@ -127,16 +115,7 @@ private slots:
         // Any dialog a shortcut opens closes at once, as if cancelled.
         SetDialogHandler([](QDialog &) {});
     }
-    void cleanup()
-    {
-        SetMessageHandler({});
-        SetOpenUrlHandler({});
-        SetDialogHandler({});
-        SetOctaveInput(nullptr);
-        delete AppSession;
-        AppSession = nullptr;
-        delete tmp;
-    }
+    void cleanup() { temp.reset(); }
     void cleanupTestCase() { octave.reset(); }
 
     // Every action has one owner that binds its handler; the actions whose
@@ -145,17 +124,12 @@ private slots:
     {
         static const QSet<QString> unowned = {
             "Action_showpreferences", "Action_ShowPlugins",
-            "DF_refresh", "DF_goup", "DF_NavigateToFolder", "DF_Newfolder", "DF_createNewScript",
-            "DF_addtoPaths", "DF_SearchinFiles", "DF_addSelectedTopaths", "DF_addselectedwithSubFolders",
-            "DF_zip", "DF_delete", "DF_rename", "DF_Showfilepropertes", "DF_OSrun", "df_cut", "df_copy",
-            "df_paste", "Df_showcontents", "DF_tar", "DF_import", "DF_RunScript", "DF_ViewHelp", "DF_load",
             "S_NewFile", "S_openfile", "S_Cut", "S_Copy", "S_Undo", "S_Redo", "S_Indent", "S_unindent",
             "S_comment", "S_uncomment", "S_save", "S_saveas", "S_saveall", "S_print", "S_find", "s_fold",
             "s_unfold", "S_evalselection", "S_selectedtexttoLowercase", "S_selectedtexttoUppercase",
             "S_CloseActive", "S_closeAll", "S_closeallexceptActive", "S_selectall", "S_selectline",
             "S_selectparagraf", "S_gotoline", "S_FindandReplace", "S_findnext", "S_findprevious",
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
-            "SF_ShowContents", "SF_OSExecute", "SF_import", "SF_loadopen", "SF_importFromFile",
             "H_evalselection", "H_deleteselection", "H_print", "H_find",
             "C_print", "C_find",
             "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
@@ -529,11 +503,11 @@ private slots:
     void homeFolderIsQuoted()
     {
         auto w = window();
-        const QString home = tmp->filePath("it's home");
+        const QString home = temp->path("it's home");
         QVERIFY(QDir().mkpath(home));
         Startup_directory = home;
         QVERIFY(ExecuteAction("CD_gotohome"));
-        QCOMPARE(recorder.texts(), QStringList{"cd('" + tmp->path() + "/it''s home');\n"});
+        QCOMPARE(recorder.texts(), QStringList{"cd('" + temp->root() + "/it''s home');\n"});
         QVERIFY(CommandPending);
     }
 
@@ -873,16 +847,16 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(int, launched);
         if (launcherThere) {
-            QFile f(tmp->filePath("prog/vexmiramultilang"));
+            QFile f(temp->path("prog/vexmiramultilang"));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         auto w = window(true);
-        this->answers = answers;
+        temp->answers = answers;
         QVERIFY(ExecuteAction(action));
-        QCOMPARE(boxes.size(), asked.size());
-        QCOMPARE(boxes.first(), asked.first());
+        QCOMPARE(temp->boxes.size(), asked.size());
+        QCOMPARE(temp->boxes.first(), asked.first());
         if (asked.size() > 1)
-            QVERIFY(boxes.at(1).contains("vexmiramultilang"));
+            QVERIFY(temp->boxes.at(1).contains("vexmiramultilang"));
         QCOMPARE(!w->isVisible(), closed);
         QCOMPARE(launches.size(), launched);
         QVERIFY(!RestartRequested);

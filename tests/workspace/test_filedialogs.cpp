@@ -5,6 +5,7 @@
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
 #include "filefixture.h"
+#include "../common/tempsession.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -22,22 +23,15 @@ class TestFileDialogs : public QObject
 {
     Q_OBJECT
 
-    QStringList m_boxes;
+    std::unique_ptr<TempSession> m_temp;
 
 private slots:
     void init()
     {
-        m_boxes.clear();
-        SetMessageHandler([this](const MessageRequest &r) {
-            m_boxes << r.caption + ": " + r.text;
-            return int(mrOk);
-        });
+        m_temp = std::make_unique<TempSession>();
+        m_temp->defaultAnswer = mrOk;
     }
-    void cleanup()
-    {
-        SetMessageHandler({});
-        SetDialogHandler({});
-    }
+    void cleanup() { m_temp.reset(); }
 
     void properties()
     {
@@ -94,7 +88,7 @@ private slots:
         form.ShowFileContents({dir.filePath("X.PY"), dir.filePath("b.png"), dir.filePath("c.pdf"),
                                dir.filePath("README"), dir.filePath("folder"), dir.filePath("gone")});
         pagesAfterwards = form.PageControl()->count();
-        QCOMPARE(m_boxes, QStringList{"Error: c cannot be read.\n"});
+        QCOMPARE(m_temp->captioned(": "), QStringList{"Error: c cannot be read.\n"});
         QCOMPARE(captions, (QStringList{"X.PY", "b.png", "README"}));
         QCOMPARE(lexers, (QStringList{"SynPythonSyn1", "picture", "none"}));
         QVERIFY(text.contains("return 1") && text.contains("plain"));

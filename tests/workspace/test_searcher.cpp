@@ -6,6 +6,7 @@
 #include "core/uiseam.h"
 #include "core/variablecommands.h"
 #include "filefixture.h"
+#include "../common/tempsession.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -26,9 +26,9 @@ class TestSearcher : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QStringList m_boxes;
-    QString root() const { return m_dir.filePath("w"); }
+    std::unique_ptr<TempSession> m_temp;
+    QString root() const { return m_temp->path("w"); }
+    QStringList boxes() const { return m_temp->captioned(": "); }
 
     static QStringList rows(TsearcherForm &f)
     {
@@ -50,22 +50,16 @@ class TestSearcher : public QObject
 private slots:
     void initTestCase()
     {
+        m_temp = std::make_unique<TempSession>();
+        m_temp->defaultAnswer = mrOk;
         QVERIFY(makeFile(root() + "/a.m", "Abc\n"));
         QVERIFY(makeFile(root() + "/sub/b.m", "abc\n"));
         QVERIFY(makeFile(root() + "/sub/deeper/c.m", "x Abc\n"));
         QVERIFY(makeDir(root() + "/x.m"));
         QVERIFY(makeFile(root() + "/data.bin", QByteArray("\x00\x01\x02", 3)));
-        SetMessageHandler([this](const MessageRequest &r) {
-            m_boxes << r.caption + ": " + r.text;
-            return int(mrOk);
-        });
     }
-    void cleanupTestCase()
-    {
-        SetMessageHandler({});
-        SetFileDialogHandler({});
-    }
-    void init() { m_boxes.clear(); }
+    void cleanupTestCase() { m_temp.reset(); }
+    void init() { m_temp->clearBoxes(); }
 
     void scopes()
     {
@@ -94,7 +88,7 @@ private slots:
         search(f, 0, "*.m");
         search(f, 3, "*.bin");
         QCOMPARE(rows(f), QStringList{".../a.m"});
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
     }
 
     void history()
@@ -131,7 +125,7 @@ private slots:
         search(f, 2, "*.m");
         CurrentOctaveDir = before;
         OctavePathList.clear();
-        QCOMPARE(m_boxes, QStringList{"Error: Following directory could not be read.\n/no/such/place"});
+        QCOMPARE(boxes(), QStringList{"Error: Following directory could not be read.\n/no/such/place"});
         QCOMPARE(rows(f), (QStringList{".../sub/b.m", ".../sub/deeper/c.m"}));
     }
 
@@ -190,17 +184,18 @@ private slots:
         f.SearchFolder = root();
         search(f, 1, "*.*");
         f.ImportSelectedFile();
-        QCOMPARE(m_boxes.takeFirst(), QString("Error: Only one file is allowed to be imported"));
+        QCOMPARE(boxes(), QStringList{"Error: Only one file is allowed to be imported"});
+        m_temp->clearBoxes();
         f.resultslist()->findItems(".../data.bin", Qt::MatchExactly).first()->setSelected(true);
         f.ImportSelectedFile();
-        QCOMPARE(m_boxes.takeFirst(),
-                 QString("Error: File \"%1/data.bin\" not a text (ascii) file. Aborting...").arg(root()));
+        QCOMPARE(boxes(), QStringList{QString("Error: File \"%1/data.bin\" not a text (ascii) file. Aborting...").arg(root())});
+        m_temp->clearBoxes();
         f.resultslist()->clearSelection();
         f.resultslist()->findItems(".../a.m", Qt::MatchExactly).first()->setSelected(true);
         f.ImportSelectedFile();
         VariableCommandHooks.OpenImportFile = nullptr;
         QCOMPARE(imported, QStringList{root() + "/a.m"});
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(boxes().isEmpty());
         QStringList names;
         for (QAction *a : f.PopupMenu1()->actions())
             names << (a->isSeparator() ? "-" : a->objectName());

@@ -116,7 +116,7 @@ private slots:
         QFETCH(int, firstCols);
         QFETCH(int, lastCols);
         QFETCH(QByteArray, written);
-        const QString in = octave.tmp->filePath("in.txt"), out = octave.tmp->filePath("out.txt");
+        const QString in = octave.temp->path("in.txt"), out = octave.temp->path("out.txt");
         WriteFileBytes(in, source);
         const TImportStatus s = WriteImportFile(in, out, separator, {firstRows, lastRows, firstCols, lastCols});
         QVERIFY2(s.Ok, qPrintable(s.Message));
@@ -125,19 +125,19 @@ private slots:
 
     void previewAndCount()
     {
-        const QString in = octave.tmp->filePath("p.txt");
+        const QString in = octave.temp->path("p.txt");
         WriteFileBytes(in, "a\r\nb\nc");
         TImportStatus s;
         QCOMPARE(CountImportLines(in, &s), 3);
         QCOMPARE(ReadImportPreviewLines(in, 2, &s), QStringList({"a", "b"}));
         QVERIFY(s.Ok);
-        QCOMPARE(CountImportLines(octave.tmp->filePath("none"), &s), 0);
+        QCOMPARE(CountImportLines(octave.temp->path("none"), &s), 0);
         QVERIFY(!s.Ok);
     }
 
     void octaveLoadsTheImport()
     {
-        const QString in = octave.tmp->filePath("data it's.csv");
+        const QString in = octave.temp->path("data it's.csv");
         WriteFileBytes(in, "h1,h2,h3\n1,,3\n4,5,6\n");
         QString temp;
         const TImportStatus s =
@@ -155,7 +155,7 @@ private slots:
         // A folder in place of the source cannot be read: nothing is left
         // to load.
         QString temp;
-        const TImportStatus s = WriteImportTempFile(octave.tmp->path(), AppSession->TempScriptsFolder(),
+        const TImportStatus s = WriteImportTempFile(octave.temp->root(), AppSession->TempScriptsFolder(),
                                                     QStringLiteral(","), {}, &temp);
         QVERIFY(!s.Ok);
         QVERIFY(temp.isEmpty());

@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(octave.Value("mat2str(a)"), QStringLiteral("[0 0;0 0]"));
 
         // A folder that cannot take the file leaves nothing and says why.
-        QVERIFY(!WritePasteFile(QStringLiteral("1"), octave.tmp->filePath("missing"), &file, &cls, &error));
+        QVERIFY(!WritePasteFile(QStringLiteral("1"), octave.temp->path("missing"), &file, &cls, &error));
         QVERIFY(!error.isEmpty());
     }
 

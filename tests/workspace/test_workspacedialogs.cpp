@@ -5,6 +5,7 @@
 #include "testfiles.h"
 
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
@@ -17,45 +18,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 class TestWorkspaceDialogs : public QObject
 {
     Q_OBJECT
-    QTemporaryDir tmp;
+    std::unique_ptr<TempSession> temp;
     RecordingOctave octave;
-    QStringList boxes;
-    int answer = mrYes;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        AppSession = new TvexmiraSession(QString(), tmp.filePath("cfg"));
-        QDir().mkpath(tmp.filePath("scripts"));
-        AppSession->SetTempScriptsFolder(tmp.filePath("scripts"));
+        temp = std::make_unique<TempSession>();
+        QDir().mkpath(temp->path("scripts"));
+        AppSession->SetTempScriptsFolder(temp->path("scripts"));
         SetOctaveInput(&octave);
-        SetMessageHandler([this](const MessageRequest &r) {
-            boxes << r.text;
-            return answer;
-        });
         SetDialogHandler([](QDialog &) {}); // shown, then closed: Cancel
     }
-    void cleanupTestCase()
-    {
-        SetDialogHandler({});
-        SetMessageHandler({});
-        SetOctaveInput(nullptr);
-        delete AppSession;
-        AppSession = nullptr;
-    }
+    void cleanupTestCase() { temp.reset(); }
     void init()
     {
         octave.writes.clear();
-        boxes.clear();
-        answer = mrYes;
+        temp->clearBoxes();
+        temp->defaultAnswer = mrYes;
         WorkspaceVariables.clear();
         CommandPending = false;
         LoadSelectionDontShow = false;
@@ -93,12 +79,12 @@ private slots:
         TloadselectionFrm d;
         d.Fill("/d/F.mat", "-mat-binary", {{"x", "", "", ""}});
         d.SetMark(0, true);
-        answer = mrNo;
+        temp->defaultAnswer = mrNo;
         d.LoadSelectedVariables();
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().contains(QLatin1String("x\r\n")));
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY(temp->boxes.first().contains(QLatin1String("x\r\n")));
         QCOMPARE(octave.texts(), QStringList());
-        answer = mrYes;
+        temp->defaultAnswer = mrYes;
         d.LoadSelectedVariables();
         QCOMPARE(octave.texts(), QStringList{"load('/d/F.mat','x');\n"});
     }
@@ -123,7 +109,7 @@ private slots:
 
     void openGuessesAndPreviews()
     {
-        const QString file = tmp.filePath("my data.csv");
+        const QString file = temp->path("my data.csv");
         WriteFileBytes(file, "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
         TimportForm d;
         QAbstractItemModelTester tester(d.findChild<QTableView *>("psg")->model(),
@@ -150,7 +136,7 @@ private slots:
         QVERIFY(CommandPending);
         QCOMPARE(octave.texts().size(), 1);
         const QString command = octave.texts().first();
-        QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + tmp.filePath("scripts/import")));
+        QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + temp->path("scripts/import")));
         const QString temp = command.section(QLatin1Char('\''), 3, 3);
         QCOMPARE(ReadFileBytes(temp), QByteArray("1 2 3 \r\n5 6 7 \r\n"));
     }
@@ -172,20 +158,20 @@ private slots:
         TVariable v;
         v.Name = QStringLiteral("taken");
         WorkspaceVariables << v;
-        const QString file = tmp.filePath("n.txt");
+        const QString file = temp->path("n.txt");
         WriteFileBytes(file, "1 2\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
         d.findChild<QLineEdit *>("varnameedit")->setText(name);
         d.findChild<QCheckBox *>("isoverwrite")->setChecked(overwrite);
         d.findChild<QPushButton *>("okbtn")->click();
-        QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        QCOMPARE(temp->boxes, box.isEmpty() ? QStringList() : QStringList{box});
         QCOMPARE(octave.texts().size(), box.isEmpty() ? 1 : 0);
     }
 
     void enterInOtherRereadsOnly()
     {
-        const QString file = tmp.filePath("o.txt");
+        const QString file = temp->path("o.txt");
         WriteFileBytes(file, "1::2::3\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
@@ -200,15 +186,15 @@ private slots:
 
     void nothingWrittenWithoutOctave()
     {
-        const QString file = tmp.filePath("w.txt");
+        const QString file = temp->path("w.txt");
         WriteFileBytes(file, "1 2\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
         octave.running = false;
-        const int before = int(QDir(tmp.filePath("scripts")).entryList(QDir::Files).size());
+        const int before = int(QDir(temp->path("scripts")).entryList(QDir::Files).size());
         d.findChild<QPushButton *>("okbtn")->click();
         octave.running = true;
-        QCOMPARE(int(QDir(tmp.filePath("scripts")).entryList(QDir::Files).size()), before);
+        QCOMPARE(int(QDir(temp->path("scripts")).entryList(QDir::Files).size()), before);
         QCOMPARE(octave.texts(), QStringList());
     }
 };

@@ -9,42 +9,33 @@
 #include "core/utilitiesunit.h"
 #include "core/uvexmiraserver.h"
 
+#include "../common/octavepeers.h"
+#include "../common/tempsession.h"
+
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QtTest>
 
 #include <memory>
 
-struct TWorkspaceOctave : TOctaveInput {
-    QProcess p;
-    QByteArray out;
-    std::unique_ptr<QTemporaryDir> tmp;
+struct TWorkspaceOctave {
+    std::unique_ptr<TempSession> temp; // the sockets and the session log stay here
+    std::unique_ptr<RealOctave> octave;
     std::unique_ptr<Tvexmira_octave_communication> server;
     QString workDir;
 
     // Starts everything; false when any part failed.
     bool Start()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        tmp = std::make_unique<QTemporaryDir>();
-        if (!tmp->isValid())
+        temp = std::make_unique<TempSession>(QStringLiteral(VEXMIRA_PROGRAM_DIR) + QLatin1Char('/'));
+        if (!temp->dir.isValid())
             return false;
-        qputenv("TMPDIR", tmp->path().toUtf8()); // sockets and the session log stay here
-        workDir = tmp->filePath(QStringLiteral("work"));
+        workDir = temp->path(QStringLiteral("work"));
         QDir().mkpath(workDir);
-        AppSession = new TvexmiraSession(QStringLiteral(VEXMIRA_PROGRAM_DIR) + QLatin1Char('/'),
-                                         tmp->filePath(QStringLiteral("cfg")));
-        p.setWorkingDirectory(workDir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
-        if (!p.waitForStarted())
+        octave = std::make_unique<RealOctave>(workDir);
+        if (!octave->IsRunning())
             return false;
-        SetOctaveInput(this);
+        SetOctaveInput(octave.get());
         server = std::make_unique<Tvexmira_octave_communication>();
-        if (!server->StartOctaveServer(p.processId()))
+        if (!server->StartOctaveServer(octave->p.processId()))
             return false;
         PrepareHelperScripts(QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/"));
         Run(QString());
@@ -53,35 +44,19 @@ struct TWorkspaceOctave : TOctaveInput {
     void Stop()
     {
         SetOctaveInput(nullptr);
-        p.write("exit\n");
-        if (!p.waitForFinished(5000))
-            p.kill();
+        octave.reset();
         server.reset();
         CleanTempScriptsFolder();
-        delete AppSession;
-        AppSession = nullptr;
-        tmp.reset();
+        temp.reset();
     }
-    bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
 
-    // Octave's output of command, up to a marker printed after it.
+    // Octave's output of command without the prompts.
     QString Run(const QString &command)
     {
-        static int n = 0;
-        const QByteArray marker = "--done" + QByteArray::number(++n) + "--";
-        out.clear();
-        SendOctaveCommand(command + QStringLiteral("\ndisp('") + QString::fromLatin1(marker) + QStringLiteral("')"));
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(marker) && t.elapsed() < 60000) {
-            QTest::qWait(2);
-            out += p.readAll();
-        }
-        out.truncate(out.indexOf(marker));
-        out.replace(">> ", ""); // the prompts
-        out.replace(">>", "");
-        return QString::fromUtf8(out);
+        QString out = octave->run(command);
+        out.replace(QLatin1String(">> "), QString());
+        out.replace(QLatin1String(">>"), QString());
+        return out;
     }
     // What disp(expression) prints, trimmed.
     QString Value(const QString &expression)

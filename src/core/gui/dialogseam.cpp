@@ -2,6 +2,7 @@
 
 #include "core/uiseam.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace {
@@ -22,8 +23,14 @@ int ExecDialog(QDialog &dialog)
         return normalised(dialog.exec());
     dialog.setResult(0);
     dialog.show();
+    // The activation that showing asks for arrives now, not after the close.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dialogHandler()(dialog);
     if (dialog.isVisible())
         dialog.close();
+    // A modal loop hands the activation back to the window below; without
+    // one (the offscreen platform), a kept dialog would hold it while hidden.
+    if (QApplication::activeWindow() == &dialog && dialog.parentWidget())
+        QApplication::setActiveWindow(dialog.parentWidget()->window());
     return normalised(dialog.result());
 }

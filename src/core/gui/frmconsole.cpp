@@ -232,6 +232,19 @@ void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
     QsciScintilla::inputMethodEvent(e);
 }
 
+void TConsoleEditor::resizeEvent(QResizeEvent *e)
+{
+    // A layout change or a maximised window keeps the prompt in view when
+    // it was.
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long shown = SendScintilla(SCI_LINESONSCREEN);
+    const bool atEnd = first + shown >= lines;
+    QsciScintilla::resizeEvent(e);
+    if (atEnd)
+        SendScintilla(SCI_SCROLLTOEND);
+}
+
 bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
 {
     return false; // no drops into the console
@@ -292,6 +305,10 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
         return true;
     };
     connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
+    connect(m_console, &QsciScintilla::textChanged, this, [this] {
+        if (!m_applyingOutput)
+            m_session->DisplayEdited();
+    });
     connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
         if (atPrompt)
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
@@ -445,29 +462,36 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
     if (!r.changed)
         return;
     const int n = lineCount();
-    // One edit per chunk: the last line's replacement and the new lines together.
+    // One edit per chunk: the last line's replacement or continuation and
+    // the new lines together.
     QString tail;
-    long from = textLength();
-    if (r.replaceLast && n > 0) {
-        from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
+    const bool replace = r.replaceLast && n > 0;
+    if (replace)
         tail = r.newLastLine;
-        for (const QString &l : r.addedLines)
-            tail += QLatin1Char('\n') + l;
-    } else if (n == 0) {
-        tail = r.addedLines.join(QLatin1Char('\n'));
-    } else {
-        for (const QString &l : r.addedLines)
-            tail += QLatin1Char('\n') + l;
+    tail += r.appendToLast;
+    for (int i = 0; i < r.addedLines.size(); ++i) {
+        if (i > 0 || n > 0 || replace || !r.appendToLast.isEmpty())
+            tail += QLatin1Char('\n');
+        tail += r.addedLines.at(i);
     }
     const QByteArray bytes = tail.toUtf8();
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
-    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                             bytes.constData());
+    m_applyingOutput = true;
+    if (replace) {
+        const long from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
+        m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                                 bytes.constData());
+    } else {
+        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                                 bytes.constData());
+    }
+    m_applyingOutput = false;
 }
 
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
+    m_recalling = false;
     Buffer_write(r);
     enforceLineLimit();
     if (PendingInputStart != -1) {
@@ -486,11 +510,18 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 
 void TconsoleFrame::enforceLineLimit()
 {
-    if (lineCount() <= Maximum_console_lines)
+    // The most recent lines stay; the oldest go.
+    const int n = lineCount();
+    const int keep = std::max(1, Maximum_console_lines);
+    if (n <= keep)
         return;
-    const QByteArray last = LastLine().toUtf8();
-    m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(last.size()), last.constData());
+    const long cut = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(n - keep));
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
+    m_applyingOutput = false;
+    if (PendingInputStart != -1)
+        PendingInputStart = std::max(0, PendingInputStart - static_cast<int>(cut));
+    OutputEndY = std::max(0, OutputEndY - (n - keep));
 }
 
 void TconsoleFrame::ClearConsole()
@@ -561,6 +592,12 @@ bool TconsoleFrame::historyRecall(int key)
         return false;
     if (!m_history)
         return true;
+    // After a recall the caret stands at the end of the recalled line; the
+    // prefix stays what the user typed.
+    if (m_recalling)
+        typed = m_recallPrefix;
+    m_recalling = true;
+    m_recallPrefix = typed;
     if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
     const int line = caretLine();
@@ -590,7 +627,11 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
     if ((exactlyCtrl(shift) && key == VK_CONTROL) || (exactlyShift(shift) && key == VK_SHIFT))
         return key;
 
+    if (key != VK_UP && key != VK_DOWN)
+        m_recalling = false;
     const bool ctrl = shift & Qt::ControlModifier;
+    // Ctrl+V and Shift+Insert paste like the console's own Ctrl+X.
+    const bool pasteKey = (exactlyCtrl(shift) && (key == VK_X || key == VK_V)) || (exactlyShift(shift) && key == VK_INSERT);
     // 4. A selection that reaches into the output protects it.
     if (m_console->hasSelectedText()) {
         const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -602,7 +643,8 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
                 else if (key != VK_A && key != VK_C)
                     return 0;
             } else {
-                if ((key >= VK_LEFT && key <= VK_DOWN) || key == VK_A)
+                // Only arrows pass: protected output never changes.
+                if (key >= VK_LEFT && key <= VK_DOWN)
                     return key;
                 return 0;
             }
@@ -654,6 +696,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
     // 8. On the prompt line or below it.
     if (CaretOnOutputEnd() || CaretAboveOutputEnd()) {
         if (key == VK_LEFT || key == VK_RIGHT) {
+            m_recalling = false;
             if (m_history)
                 m_history->RecallIndex = 0;
             return key;
@@ -667,12 +710,8 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
             key = promptProtection(key);
             if (key == 0)
                 return 0;
-        } else if (exactlyCtrl(shift) && key == VK_X) {
-            const QString clip = QApplication::clipboard()->text();
-            if (!clip.isEmpty() && caretAfterPrompt()) {
-                const QByteArray bytes = clip.toUtf8();
-                m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
-            }
+        } else if (pasteKey) {
+            pasteAtCaret();
             return 0;
         }
         // Tab completion joins here once it exists; the key goes on.
@@ -693,7 +732,20 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return key;
     const int n = lineCount();
     setCaret(std::max(0, n - 1), LastLine().size() + 1);
+    if (pasteKey) {
+        pasteAtCaret();
+        return 0;
+    }
     return key;
+}
+
+void TconsoleFrame::pasteAtCaret()
+{
+    const QString clip = QApplication::clipboard()->text();
+    if (!clip.isEmpty() && caretAfterPrompt()) {
+        const QByteArray bytes = clip.toUtf8();
+        m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
+    }
 }
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)

@@ -43,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
+    void resizeEvent(QResizeEvent *e) override;
     bool focusNextPrevChild(bool next) override;
 };
 
@@ -121,6 +122,7 @@ private:
     void enforceLineLimit();
     void showContextMenu(const QPoint &pos);
     void sendConsoleFormat(const QString &format, bool upperCase);
+    void pasteAtCaret();
     void C_evalselectionExecute();
     void C_cutExecute();
 
@@ -134,6 +136,11 @@ private:
     QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
     THistoryLines *m_history = nullptr;
     QTimer m_rdtm;
+    bool m_applyingOutput = false; // the editor changes because output arrived
+    // Successive Ups and Downs walk the history with the prefix the user
+    // typed before the first of them.
+    bool m_recalling = false;
+    QString m_recallPrefix;
 };
 
 // The console's number-format actions, in menu order.

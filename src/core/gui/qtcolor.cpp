@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -97,6 +98,7 @@ QFont ToQFont(const TEditorFont &font)
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
     if (font.Pitch == 2)
         f.setFixedPitch(true);
     if (font.Quality == 3)
@@ -106,3 +108,15 @@ QFont ToQFont(const TEditorFont &font)
     return f;
 }
 
+
+void ApplyEditorColours(QWidget *widget)
+{
+    QPalette p = widget->palette();
+    const QColor paper = TColorToQColor(Background_color);
+    const QColor ink = TColorToQColor(IdentifierColor);
+    if (paper.isValid())
+        p.setColor(QPalette::Base, paper);
+    if (ink.isValid())
+        p.setColor(QPalette::Text, ink);
+    widget->setPalette(p);
+}

@@ -1,0 +1,35 @@
+## Vexmira_pkgrm (NAME)
+##
+## Sent by Vexmira to remove a package: uninstalls NAME from the package
+## list (local, global) that holds it, passing that scope, since as root an
+## unscoped uninstall of a local package deletes its folder but keeps it
+## listed. Reports success only when pkg ("list") no longer holds NAME.
+
+function Vexmira_pkgrm (name)
+  if (nargin < 1 || ! ischar (name))
+    error ("Vexmira_pkgrm: NAME must be a string");
+  endif
+  [local_list, global_list] = pkg ("list");
+  scopes = {};
+  if (holds (local_list, name))
+    scopes{end+1} = "-local";
+  endif
+  if (holds (global_list, name))
+    scopes{end+1} = "-global";
+  endif
+  if (isempty (scopes))
+    error ("package %s is not installed", name);
+  endif
+  for k = 1:numel (scopes)
+    pkg ("uninstall", scopes{k}, name);
+  endfor
+  rehash ();
+  if (holds (pkg ("list"), name))
+    error ("package %s could not be removed", name);
+  endif
+  disp ("Package removal finished.");
+endfunction
+
+function tf = holds (list, name)
+  tf = any (cellfun (@(p) strcmp (p.name, name), list));
+endfunction

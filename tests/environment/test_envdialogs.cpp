@@ -1,0 +1,314 @@
+// The load-path, package, package-functions and configuration dialogs fed
+// with reply files, their buttons pressed and the commands they send
+// recorded.
+#include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "environment/configform.h"
+#include "environment/envmodels.h"
+#include "environment/inspackages.h"
+#include "environment/packagefunctionsform.h"
+#include "environment/packageinfoform.h"
+#include "environment/pathsform.h"
+#include "../common/octavepeers.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "envsession.h"
+
+class TestEnvDialogs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    RecordingOctave rec;
+    QStringList boxes;
+    QList<int> answers; // taken in turn by the questions; Yes when none is left
+    QStringList chosen;
+    int shown = 0;
+
+    QString reply(const QByteArray &bytes)
+    {
+        static int n = 0;
+        const QString name = tmp->filePath(QStringLiteral("r%1").arg(++n));
+        QFile f(name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return name;
+    }
+    static QStringList rows(QTreeWidget *list)
+    {
+        QStringList r;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            r << list->topLevelItem(i)->text(0);
+        return r;
+    }
+    void select(QTreeWidget *list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
+
+private slots:
+    void initTestCase()
+    {
+        tmp = new QTemporaryDir;
+        QVERIFY(tmp->isValid());
+        StartTestSession(*tmp);
+        SetOctaveInput(&rec);
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            if (!(r.buttons & (mbYes | mbCancel)))
+                return int(mrOk);
+            const int a = answers.isEmpty() ? int(mrYes) : answers.takeFirst();
+            return (r.buttons & mbYes) ? a : (a == mrYes ? int(mrOk) : int(mrCancel));
+        });
+        SetFileDialogHandler([this](const FileDialogRequest &) { return chosen; });
+        SetDialogHandler([this](QDialog &) { ++shown; });
+    }
+    void cleanupTestCase()
+    {
+        SetOctaveInput(nullptr);
+        SetMessageHandler({});
+        SetFileDialogHandler({});
+        SetDialogHandler({});
+        EndTestSession();
+        delete tmp;
+    }
+    void init()
+    {
+        rec.writes.clear();
+        boxes.clear();
+        answers.clear();
+        shown = 0;
+        CommandPending = false;
+    }
+
+    void pathsFillHideAndRefreshInPlace()
+    {
+        Scriptsfolder = "/prog/scripts/";
+        TPathsform form;
+        auto *list = form.findChild<QTreeWidget *>("directorylist");
+        form.ReadPathListFile(reply(".:/prog/scripts:/a:/b\n"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(rows(list), (QStringList{"/a"}));
+        // Refreshed while showing: refilled, not shown again.
+        form.show();
+        form.ReadPathListFile(reply("/c:/d:\n"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(rows(list), (QStringList{"/c", "/d"}));
+        form.ReadPathListFile(tmp->filePath("gone"));
+        QCOMPARE(rows(list), (QStringList{"/c", "/d"}));
+        form.hide();
+    }
+
+    void pathsAddRemoveAndBroken()
+    {
+        QTemporaryDir dirs;
+        const QString a = dirs.filePath("Lib");
+        QDir().mkpath(a);
+        TPathsform form;
+        auto *list = form.findChild<QTreeWidget *>("directorylist");
+
+        // Already a user path in other letter case: kept once, still added.
+        UserDirs = QStringList{a.toLower()};
+        chosen = QStringList{a};
+        form.AddClick();
+        QCOMPARE(UserDirs, QStringList{a.toLower()});
+        QCOMPARE(rec.texts(), QStringList{"addpath('" + a + "');\n"});
+
+        // A folder with ':' would be split by addpath: refused, nothing sent.
+        const QString colon = dirs.filePath("x:y");
+        QDir().mkpath(colon);
+        rec.writes.clear();
+        boxes.clear();
+        chosen = QStringList{colon};
+        form.AddClick();
+        QVERIFY(rec.writes.isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(colon));
+
+        // Listed twice among the user paths: asked once, the first removed.
+        form.ReadPathListFile(reply((a + ":" + dirs.filePath("missing") + ":\n").toUtf8()));
+        UserDirs = QStringList{"/other", a, a};
+        rec.writes.clear();
+        boxes.clear();
+        select(list, 0);
+        form.RemoveClick();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0), "Do you want to delete the following directory from search paths?\r\n" + a);
+        QCOMPARE(UserDirs, (QStringList{"/other", a}));
+        QCOMPARE(rec.texts(), (QStringList{"rmpath('" + a + "');\n", "Vexmira_PathList;\n"}));
+
+        rec.writes.clear();
+        boxes.clear();
+        form.BrokenDirectoriesClick();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().endsWith("\r\n" + dirs.filePath("missing")));
+        QCOMPARE(rec.texts(), QStringList{"rmpath('" + dirs.filePath("missing") + "');\n"});
+
+        form.ReadPathListFile(reply((a + ":\n").toUtf8()));
+        boxes.clear();
+        form.BrokenDirectoriesClick();
+        QCOMPARE(boxes, QStringList{"No non-existing paths found."});
+    }
+
+    void configurationRows()
+    {
+        Tconfigform form;
+        QAbstractItemModelTester tester(form.Model());
+        form.ShowReply(reply(" a \nchar\n 1 \nb.c\nchar\n2\n"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(form.Model()->rowCount(), 2);
+        QCOMPARE(form.Model()->Text(0, 0), QString("a"));
+        QCOMPARE(form.Model()->Text(0, 1), QString("1"));
+        form.Model()->sort(0, Qt::DescendingOrder);
+        QCOMPARE(form.Model()->Text(0, 0), QString("b.c"));
+        form.ShowReply(reply(""));
+        QCOMPARE(shown, 2);
+        QCOMPARE(form.Model()->rowCount(), 0);
+        form.ShowReply(tmp->filePath("none"));
+        QCOMPARE(shown, 2);
+    }
+
+    void packagesListLoadAndDetails()
+    {
+        const auto group = [](const QByteArray &name, const QByteArray &autoload) {
+            return name + "\n1.0\nAu\nCat\n/nonexistent/" + name + "\nMa\n2026\nhttps://x/" + name +
+                   "\nTi\nGPL\ndep\n>= 1\nDesc\n/arch\n" + autoload + "\n0\n";
+        };
+        Tinspackages form;
+        auto *list = form.findChild<QTreeWidget *>("packages");
+        form.ReadPackageListFile(reply("2\n" + group("vxb ", "-1") + group("vxa", "2") + group("vxc", "1")));
+        QVERIFY(form.isVisible());
+        QCOMPARE(rows(list), (QStringList{"vxa", "vxb ", "vxc"}));
+        QCOMPARE(list->topLevelItem(1)->text(14), QString("Undefined"));
+        QCOMPARE(list->topLevelItem(0)->text(14), QString("2"));
+        QCOMPARE(list->topLevelItem(2)->text(14), QString("Yes"));
+        QVERIFY(!form.findChild<QPushButton *>("BitBtn3")->isEnabled());
+
+        // Load sends the caption as it is, trailing blank included, quoted.
+        select(list, 1);
+        QVERIFY(form.findChild<QPushButton *>("BitBtn3")->isEnabled());
+        form.LoadClick(true);
+        QCOMPARE(rec.texts(), QStringList{"pkg load 'vxb '\n"});
+        QVERIFY(CommandPending);
+
+        // The details: Web Url row shows the web address as a link; a
+        // missing folder is no link.
+        TpackageinfoForm info;
+        info.ShowPackage(form.SelectedPackage());
+        QCOMPARE(info.findChild<QLabel *>("t1")->text(), QString("VXB "));
+        QCOMPARE(info.findChild<QLabel *>("o7")->text(), QString("https://x/vxb "));
+        QCOMPARE(info.findChild<QLabel *>("o8")->text(), QString("2026"));
+        QCOMPARE(info.findChild<QLabel *>("o15")->text(), QString("Undefined"));
+        QCOMPARE(info.findChild<QLabel *>("o7")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(info.findChild<QLabel *>("o5")->cursor().shape(), Qt::ArrowCursor);
+
+        // No packages: said in the console, the dialog not brought up.
+        form.hide();
+        rec.writes.clear();
+        form.ReadPackageListFile(reply("0\n"));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(rec.texts(), QStringList{"disp('No packages installed');\n"});
+
+        // A missing reply: the error lines for the console.
+        QSignalSpy lines(&form, &Tinspackages::ConsoleLinesWanted);
+        rec.writes.clear();
+        form.ReadPackageListFile(tmp->filePath("none"));
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.at(0).at(0).toStringList(), (QStringList{"", "Errorcode : #9 , cannot obtain installed packages", ""}));
+        QCOMPARE(rec.texts(), QStringList{"disp('');\n"});
+        QCOMPARE(list->topLevelItemCount(), 0);
+    }
+
+    void packageInstallAndUninstall()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("it's.tar.gz");
+        QFile(file).open(QIODevice::WriteOnly);
+        Tinspackages form;
+        // The defaults: dependencies checked, no choice made, not verbose.
+        SetDialogHandler([&](QDialog &d) {
+            if (auto *edit = d.findChild<QLineEdit *>("packageedit")) {
+                edit->setText(file);
+                d.accept();
+            }
+        });
+        form.InstallClick();
+        QCOMPARE(rec.texts(), (QStringList{"disp('Please be patient while loading the package...');\n",
+                                           "pkg install  -local '" + QString(file).replace("'", "''") +
+                                               "';Vexmira_pkgend('');\n",
+                                           "Vexmira_PckList;\n"}));
+        rec.writes.clear();
+        SetDialogHandler([&](QDialog &d) {
+            d.findChild<QLineEdit *>("packageedit")->setText(dir.filePath("none.tar.gz"));
+            d.accept();
+        });
+        form.InstallClick();
+        QVERIFY(rec.writes.isEmpty());
+        QCOMPARE(boxes.size(), 1);
+        SetDialogHandler([this](QDialog &) { ++shown; });
+
+        // Removal is offered only while Octave runs, and asks first.
+        const QByteArray fields = "vx;x\n1\n\n\n\n\n\n\n\n\n\n\n\n\n-1\n0\n";
+        form.ReadPackageListFile(reply("1\n" + fields));
+        auto *list = form.findChild<QTreeWidget *>("packages");
+        select(list, 0);
+        rec.running = false;
+        boxes.clear();
+        form.UninstallClick();
+        QVERIFY(boxes.isEmpty());
+        rec.running = true;
+        answers = {mrYes};
+        form.UninstallClick();
+        QCOMPARE(boxes, QStringList{"Do you want to uninstall the following package?\r\nvx;x"});
+        QCOMPARE(rec.texts(), (QStringList{"disp('Please be patient while removing the package...');\n",
+                                           "Vexmira_pkgrm('vx;x');\n"}));
+        QVERIFY(!form.isVisible());
+    }
+
+    void packageFunctions()
+    {
+        Tpackagefunctionsform form;
+        QAbstractItemModelTester tester(form.Functions());
+        auto *tree = form.findChild<QTreeWidget *>("TW");
+        form.ReadPackageDescriptionFile(reply("0\n"));
+        QCOMPARE(shown, 1);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+
+        SelectedPackageName = " vxb ";
+        form.ReadPackageDescriptionFile(
+            reply("3\nvxa\n1\nda\n2\nc1\n1\nzeta\nc2\n2\nbeta\nalpha\nvxb\n2\ndb\n0\nvxa\n3\nlater\n1\nc3\n1\nmid\n"));
+        QVERIFY(SelectedPackageName.isEmpty());
+        QTreeWidgetItem *root = tree->topLevelItem(0);
+        QCOMPARE(root->childCount(), 3);
+        QCOMPARE(tree->currentItem(), root->child(1)); // the selected package
+        QCOMPARE(root->child(1)->childCount(), 0);    // C=0: a leaf
+
+        tree->setCurrentItem(root);
+        form.TWDblClick();
+        QCOMPARE(form.Functions()->rowCount(), 4);
+        QCOMPARE(form.Functions()->Rows().first(), (QStringList{"alpha", "c2", "vxa"}));
+        QVERIFY(form.findChild<QLabel *>("Label_name")->text().isEmpty());
+
+        // Both packages named vxa give rows; the info shows the later one.
+        tree->setCurrentItem(root->child(0));
+        form.TWDblClick();
+        QCOMPARE(form.Functions()->rowCount(), 4);
+        QCOMPARE(form.findChild<QLabel *>("Label_version")->text(), QString("3"));
+
+        tree->setCurrentItem(root->child(0)->child(1));
+        form.TWDblClick();
+        QCOMPARE(form.Functions()->Rows(), (QVector<QStringList>{{"alpha", "c2", "vxa"}, {"beta", "c2", "vxa"}}));
+    }
+};
+
+QTEST_MAIN(TestEnvDialogs)
+#include "test_envdialogs.moc"

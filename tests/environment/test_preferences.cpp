@@ -1,0 +1,301 @@
+// The Preferences and Font dialogs: filling from the settings, telling a
+// change from none, applying, the raw configuration text and the custom
+// temporary folder.
+#include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "core/tinifile.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "environment/fontform.h"
+#include "environment/preferencesform.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "envsession.h"
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *tmp = nullptr;
+    QStringList boxes;
+    QList<int> answers; // for Yes/No questions in turn; No when none is left
+    std::function<void(QDialog &)> work;
+
+    QString ini() const { return AppSession->iniLoc(); }
+    template <class T>
+    T *child(QObject *o, const char *name)
+    {
+        return o->findChild<T *>(QString::fromLatin1(name));
+    }
+    // Runs the dialog: work(dialog) first, then OK.
+    void pressOk(Tpreferencesform &form, std::function<void(QDialog &)> before = {})
+    {
+        work = [before](QDialog &d) {
+            if (before)
+                before(d);
+            d.accept();
+        };
+        form.ShowPreferences();
+        work = {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        tmp = new QTemporaryDir;
+        QVERIFY(tmp->isValid());
+        StartTestSession(*tmp);
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            if (!(r.buttons & mbYes))
+                return int(mrOk);
+            return answers.isEmpty() ? int(mrNo) : answers.takeFirst();
+        });
+        SetDialogHandler([this](QDialog &d) {
+            if (work)
+                work(d);
+        });
+        SetFileDialogHandler([](const FileDialogRequest &) { return QStringList(); });
+    }
+    void cleanupTestCase()
+    {
+        SetMessageHandler({});
+        SetDialogHandler({});
+        SetFileDialogHandler({});
+        EndTestSession();
+        delete tmp;
+    }
+    void init()
+    {
+        QFile::remove(ini());
+        SetDefaultSettings();
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        boxes.clear();
+        answers.clear();
+        RestartRequested = false;
+    }
+
+    void okUntouchedAsksNothing()
+    {
+        QTemporaryDir dirs;
+        QDir().mkpath(dirs.filePath("b"));
+        QDir().mkpath(dirs.filePath("A"));
+        UserDirs = QStringList{dirs.filePath("b"), dirs.filePath("A")};
+        Maximum_console_lines = 777;      // no item shows it
+        Octave_output_reading_interval_msec = 13;
+        Octave_prompt = QStringLiteral("my>");
+        SaveSettings();
+        WriteCustomTempFolder(ini(), dirs.path(), true);
+        Tpreferencesform form;
+        pressOk(form);
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(Maximum_console_lines, 777);
+        QCOMPARE(Octave_output_reading_interval_msec, 13);
+        QCOMPARE(child<QComboBox>(&form, "Combo_maxconsolelines")->currentText(), QString("777"));
+        QCOMPARE(child<QComboBox>(&form, "Combo_prompt")->currentText(), QString("User defined"));
+        QCOMPARE(child<QLineEdit>(&form, "USERPROMPT")->text(), QString("my>"));
+        QVERIFY(child<QCheckBox>(&form, "CheckBox_customtempfolder")->isChecked());
+
+        // A value no item showed, applied with another change, stays itself.
+        answers = {mrNo};
+        pressOk(form, [this](QDialog &d) { child<QCheckBox>(&d, "checkShowsplash")->toggle(); });
+        QCOMPARE(boxes, QStringList{"Please restart Vexmira in order to apply changes. Would you like to restart?"});
+        QCOMPARE(Maximum_console_lines, 777);
+        QVERIFY(!RestartRequested);
+    }
+
+    void interruptionKeyAndPrompt()
+    {
+        Interruption_key = 13;
+        Tpreferencesform form;
+        form.Fill();
+        QCOMPARE(child<QComboBox>(&form, "interruptionKeyCombo")->currentText(), QString("CTRL + B"));
+        QCOMPARE(Interruption_key, 66);
+
+        Octave_prompt = QStringLiteral("my>");
+        answers = {mrNo};
+        pressOk(form, [this](QDialog &d) { child<QComboBox>(&d, "Combo_prompt")->setCurrentIndex(0); });
+        QCOMPARE(Octave_prompt, QString(">>"));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!child<QLineEdit>(&form, "USERPROMPT")->isEnabled());
+
+        // Other interruption keys by the table.
+        pressOk(form, [this](QDialog &d) { child<QComboBox>(&d, "interruptionKeyCombo")->setCurrentIndex(2); });
+        QCOMPARE(Interruption_key, 45);
+    }
+
+    void fontChangeAsksAtEveryLaterOk()
+    {
+        Tpreferencesform form;
+        work = [](QDialog &d) {
+            if (d.objectName() == "FontForm") {
+                d.findChild<QCheckBox *>("CheckBoxStrike")->setChecked(true);
+                d.accept();
+            }
+        };
+        form.SelectEditorFont();
+        QVERIFY(EditorFont.StrikeOut);
+        QVERIFY(form.EditorFontChanged());
+        for (int i = 0; i < 2; ++i) {
+            boxes.clear();
+            pressOk(form);
+            QCOMPARE(boxes, QStringList{"Please restart Vexmira in order to apply changes. Would you like to restart?"});
+        }
+        // Cancelling the font dialog changes nothing.
+        Tpreferencesform other;
+        work = [](QDialog &) {};
+        other.SelectEditorFont();
+        QVERIFY(!other.EditorFontChanged());
+    }
+
+    void rawTextSavedThenNoThenExitKeepsTheEdit()
+    {
+        SaveSettings();
+        Tpreferencesform form;
+        form.Fill();
+        // Saved unedited: no change.
+        answers = {mrNo};
+        form.SaveConfigFileText();
+        QCOMPARE(boxes.first(), QString("The configuration file has been updated and will be effective at next start."));
+        QVERIFY(!form.Changed());
+
+        form.Fill();
+        QString text = form.configmemo()->text();
+        QVERIFY(text.contains("Maximum_console_lines=5000"));
+        form.configmemo()->setText(text.replace("Maximum_console_lines=5000", "Maximum_console_lines=10000"));
+        boxes.clear();
+        answers = {mrNo};
+        form.SaveConfigFileText();
+        QCOMPARE(boxes.size(), 2);
+        // The settings follow the file and the pages show it.
+        QCOMPARE(Maximum_console_lines, 10000);
+        QCOMPARE(child<QComboBox>(&form, "Combo_maxconsolelines")->currentText(), QString("10000"));
+        QVERIFY(form.Changed()); // saved and edited: OK counts as a change
+        SaveSettings();          // what the close sequence does at exit
+        QCOMPARE(TIniFile(ini()).ReadInteger("Connection", "Maximum_console_lines", 0), 10000);
+    }
+
+    void rawTextWriteFailureIsReported()
+    {
+        QVERIFY(QDir().mkpath(ini())); // a folder where the file should be
+        Tpreferencesform form;
+        form.configmemo()->setText("[General]\n");
+        form.SaveConfigFileText();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith("File I/O error."), qPrintable(boxes.first()));
+        QDir().rmdir(ini());
+    }
+
+    void customTempFolder()
+    {
+        QTemporaryDir dirs;
+        // First run: no local.ini yet; the choice is kept all the same.
+        QVERIFY(!QFileInfo::exists(ini()));
+        Tpreferencesform form;
+        answers = {mrNo};
+        pressOk(form, [&](QDialog &d) {
+            child<QCheckBox>(&d, "CheckBox_customtempfolder")->setChecked(true);
+            child<QLineEdit>(&d, "Edit_customtempfolder")->setText(dirs.path());
+        });
+        QString folder;
+        QVERIFY(ReadCustomTempFolder(ini(), folder));
+        QCOMPARE(folder, dirs.path());
+
+        // Unticked: written at once, even with the restart refused.
+        answers = {mrNo};
+        pressOk(form, [&](QDialog &d) { child<QCheckBox>(&d, "CheckBox_customtempfolder")->setChecked(false); });
+        const TIniFile file(ini());
+        QCOMPARE(file.ReadString("General", "UseCustomTempFolder", "?"), QString("0"));
+        QCOMPARE(file.ReadString("General", "CustomTempFolder", "?"), QString());
+    }
+
+    void userPaths()
+    {
+        QTemporaryDir dirs;
+        const QString kept = dirs.filePath("kept"), gone = dirs.filePath("gone");
+        QDir().mkpath(kept);
+        UserDirs = QStringList{kept, gone};
+        Tpreferencesform form;
+        form.Fill();
+        SetFileDialogHandler([&](const FileDialogRequest &) { return QStringList{kept}; });
+        form.AddUserPathFromDialog();
+        QCOMPARE(child<QTreeWidget>(&form, "pref_userpaths")->topLevelItemCount(), 2);
+        SetFileDialogHandler([](const FileDialogRequest &) { return QStringList(); });
+        QVERIFY(!form.Changed());
+        form.Apply();
+        QCOMPARE(UserDirs, QStringList{kept});
+    }
+
+    void fontDialog_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("strike");
+        QTest::newRow("unknown face kept") << "No Such Face 42" << 2 << false << false;
+        QTest::newRow("quality 7 shows Default") << "No Such Face 42" << 7 << false << false;
+        QTest::newRow("underline alone") << "" << 0 << true << false;
+        QTest::newRow("strike-out") << "" << 0 << false << true;
+    }
+    void fontDialog()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, quality);
+        QFETCH(bool, underline);
+        QFETCH(bool, strike);
+        TFontForm form;
+        TEditorFont in;
+        in.Name = face;
+        in.Quality = quality;
+        in.Underline = underline;
+        in.StrikeOut = strike;
+        in.Size = 14;
+        in.Charset = 204;
+        in.Color = 0x0000FF;
+        form.FontToFontForm(&in);
+        QCOMPARE(form.findChild<QComboBox *>("quality_software")->currentText(),
+                 quality <= 6 ? form.findChild<QComboBox *>("quality_software")->itemText(quality) : QString("Default"));
+        QCOMPARE(form.findChild<QComboBox *>("ComboBox_charset")->currentText(), QString("RUSSIAN_CHARSET"));
+        TEditorFont out;
+        form.FontFormToFont(&out);
+        QCOMPARE(out.Name, face);
+        QCOMPARE(out.Underline, underline);
+        QCOMPARE(out.StrikeOut, strike);
+        QCOMPARE(out.Size, 14);
+        QCOMPARE(out.Charset, 204);
+        QCOMPARE(out.Color, 0x0000FF);
+        QCOMPARE(out.Quality, quality <= 6 ? quality : 0);
+        form.FontToFontForm(nullptr); // nothing happens
+        // Strike-out survives local.ini.
+        EditorFont = out;
+        {
+            TIniFile file(tmp->filePath("font.ini"));
+            WriteFontSection(file, "Editor_font");
+        }
+        TIniFile file(tmp->filePath("font.ini"));
+        TEditorFont back;
+        ReadFontSection(file, "Editor_font", back);
+        QCOMPARE(back.StrikeOut, strike);
+    }
+
+    void fontNamesShrinkToFit()
+    {
+        const QString face = QFontDatabase::families().value(0);
+        QCOMPARE(FontNameDrawHeight(face, 200), 20);
+        const int small = FontNameDrawHeight(face, 8);
+        QVERIFY(small < 20);
+        QVERIFY(small >= 20 - 21);
+    }
+};
+
+QTEST_MAIN(TestPreferences)
+#include "test_preferences.moc"
