@@ -123,7 +123,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "Action_showpreferences", "Action_ShowPlugins",
             "S_NewFile", "S_openfile", "S_Cut", "S_Copy", "S_Undo", "S_Redo", "S_Indent", "S_unindent",
             "S_comment", "S_uncomment", "S_save", "S_saveas", "S_saveall", "S_print", "S_find", "s_fold",
             "s_unfold", "S_evalselection", "S_selectedtexttoLowercase", "S_selectedtexttoUppercase",
@@ -132,7 +131,6 @@ private slots:
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
             "H_evalselection", "H_deleteselection", "H_print", "H_find",
             "C_print", "C_find",
-            "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
         };
         auto w = window();
         QStringList wrong;

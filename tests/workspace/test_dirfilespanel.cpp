@@ -100,10 +100,11 @@ private slots:
     {
         m_boxes.clear();
         m_answers.clear();
-        m_session = std::make_unique<TempSession>([this](const MessageRequest &r) {
+        m_session = std::make_unique<TempSession>();
+        m_session->defaultRule = [this](const MessageRequest &r) {
             m_boxes << Box{r.caption, r.text};
             return m_answers.isEmpty() ? int(mrYes) : m_answers.takeFirst();
-        });
+        };
         m_dir = std::make_unique<QTemporaryDir>();
         CurrentOctaveDir = here();
         DeleteQuestionDontShow = false;
