@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -758,8 +759,11 @@ void TVarViewFrame::buildToolBar()
 
 void TVarViewFrame::BindActions()
 {
-    // Its button opens the export menu; the command itself has nothing to do.
-    Bind("VV_save_StringGrid", [] {});
+    // Saving means choosing an export: the command opens their menu.
+    Bind("VV_save_StringGrid", [this] {
+        if (m_saveMenu)
+            m_saveMenu->popup(QCursor::pos());
+    });
     Bind("VV_refresh", [this] { RefreshActiveTab(); });
     Bind("VV_print", [this] { PrintActiveTab(); });
     Bind("VV_CutfromTable", [this] { CutSelection(); });
