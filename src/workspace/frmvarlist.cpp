@@ -217,6 +217,16 @@ void TVarListFrame::stepFontSize(int step)
     }
 }
 
+void TVarListFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && AppSession) {
+        AppSession->ShowHelpPage(QStringLiteral("VariableList.html"));
+        event->accept();
+        return;
+    }
+    TVexmiraFrame::keyPressEvent(event);
+}
+
 bool TVarListFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_list || event->type() != QEvent::KeyPress)
@@ -230,10 +240,6 @@ bool TVarListFrame::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_Insert:
         CreateBlankVariable();
-        return true;
-    case Qt::Key_F1:
-        if (AppSession)
-            AppSession->ShowHelpPage(QStringLiteral("VariableList.html"));
         return true;
     case Qt::Key_Asterisk:
         if (ctrl && keypad) {

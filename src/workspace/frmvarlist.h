@@ -45,6 +45,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // F1 anywhere in the panel opens its help page.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void plotSelectedVariable(const QString &prefix, const QString &suffix, bool twice);

@@ -582,6 +582,16 @@ void TVarViewFrame::GridDblClick(QTableView *grid, int row, int column)
         OpenVariableInViewer(d.Expression, d.ClassText, d.Sparse);
 }
 
+void TVarViewFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && AppSession) {
+        AppSession->ShowHelpPage(QStringLiteral("VariableViewer.html"));
+        event->accept();
+        return;
+    }
+    TVexmiraFrame::keyPressEvent(event);
+}
+
 bool TVarViewFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton *>(watched)) {

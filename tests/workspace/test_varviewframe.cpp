@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QtTest>
 
 class TestVarViewFrame : public QObject
@@ -356,6 +357,22 @@ private slots:
         TViewerSelection sel;
         QVERIFY(frame->ActiveSelection(&sel));
         QCOMPARE(QList<int>({sel.Top, sel.Left, sel.Bottom, sel.Right}), QList<int>({1, 2, 3, 3}));
+    }
+
+    // The grid and the rest of the panel open the viewer's own page: the
+    // window's F1 is not theirs.
+    void f1OpensTheViewersHelp()
+    {
+        QStringList opened;
+        SetOpenUrlHandler([&opened](const QString &u) { opened << u; });
+        octave.Run(QStringLiteral("h=1;"));
+        QVERIFY(open("h", "double"));
+        QTest::keyClick(tab("h")->Grid, Qt::Key_F1);
+        QTest::keyClick(frame->findChild<QToolBar *>(QStringLiteral("ToolBar1")), Qt::Key_F1);
+        SetOpenUrlHandler({});
+        QCOMPARE(opened.size(), 2);
+        for (const QString &u : opened)
+            QVERIFY2(u.endsWith(QLatin1String("/help/html/VariableViewer.html")), qPrintable(u));
     }
 
     void userFormat()
