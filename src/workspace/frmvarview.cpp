@@ -396,6 +396,11 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     tab->Model->setParent(tab->Page);
     tab->Grid->setModel(tab->Model);
     delete old;
+    // The row header is as wide as its numbers, but never narrower than
+    // the corner's title.
+    const QString corner = tab->Model->CornerText();
+    tab->Grid->verticalHeader()->setMinimumWidth(
+        corner.isEmpty() ? 0 : tab->Grid->verticalHeader()->fontMetrics().horizontalAdvance(corner) + 12);
 
     m_pages->setCurrentWidget(tab->Page);
     tab->Grid->resizeColumnsToContents();
