@@ -73,6 +73,9 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
             CommunicationServer->StartOctaveServer(pid);
     });
     QObject::connect(session, &TOctaveSession::helperScriptsNeeded, session, [] {
+        // A reconnect: the folder of the Octave that ended goes first.
+        if (!CleanTempScriptsFolder())
+            MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
         const THelperScriptsFailure failure = PrepareHelperScripts(Scriptsfolder);
         if (failure.Failed())
             ShowFileIOError(failure.ClassName, failure.Message);
