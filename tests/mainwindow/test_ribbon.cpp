@@ -125,7 +125,7 @@ private slots:
     {
         static const QSet<QString> unowned = {
             "S_evalselection",
-            "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
+            "SE_Run",
             "H_evalselection", "H_deleteselection", "H_print", "H_find",
             "C_print", "C_find",
         };
