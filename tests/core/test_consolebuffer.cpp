@@ -19,7 +19,8 @@ struct Lines {
         open = r.endsOpen;
         if (r.replaceLast)
             lines.last() = r.newLastLine;
-        lines.last() += r.appendToLast;
+        if (!r.appendToLast.isEmpty())
+            lines.last() += r.appendToLast;
         lines += r.addedLines;
     }
 };
