@@ -8,6 +8,7 @@
 #include "core/actionstate.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
+#include "core/octavesession.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/frmconsole.h"
 #include "core/gui/qtcolor.h"
@@ -572,11 +573,17 @@ void TscriptsFrame::buildToolBar()
 void TscriptsFrame::BindActions()
 {
     // The debugger's steps; each is sent only while Octave is stopped in it.
-    Bind("SE_DBContinue", [] { DebugContinue(); });
-    Bind("SE_DBstep", [] { DebugStep(); });
-    Bind("SE_dbup", [] { DebugUp(); });
-    Bind("SE_dbdown", [] { DebugDown(); });
-    Bind("se_dbquit", [] { DebugQuit(); });
+    const auto running = [](bool (*send)()) {
+        return [send] {
+            if (send())
+                MarkCommandRunning();
+        };
+    };
+    Bind("SE_DBContinue", running(&DebugContinue));
+    Bind("SE_DBstep", running(&DebugStep));
+    Bind("SE_dbup", running(&DebugUp));
+    Bind("SE_dbdown", running(&DebugDown));
+    Bind("se_dbquit", running(&DebugQuit));
     buildMenus();
     buildToolBar();
     // The ribbon's Open buttons offer the recent scripts too.
@@ -594,6 +601,8 @@ void TscriptsFrame::BindActions()
                 f(ActiveScript);
         };
     };
+    Bind("SE_Run", withScript([](TOctavefile *s) { s->Run(); }));
+    Bind("S_evalselection", withScript([](TOctavefile *s) { s->EvaluateSelection(); }));
     Bind("S_NewFile", [this] { NewFile(); });
     Bind("S_openfile", [this] { OpenFiles(); });
     Bind("S_Cut", withScript([](TOctavefile *s) {
@@ -714,4 +723,68 @@ void TscriptsFrame::BindActions()
         if (!folder.isEmpty() && !AddOctavePath(folder))
             MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
     });
+}
+
+// ---- The debugger's state ------------------------------------------------------------
+
+void TscriptsFrame::Listen(TOctaveSession *session)
+{
+    if (!session)
+        return;
+    connect(session, &TOctaveSession::debugStateChanged, this, &TscriptsFrame::UpdateDebugState);
+    connect(session, &TOctaveSession::debugMarksChanged, this, &TscriptsFrame::UpdateDebugMarks);
+}
+
+void TscriptsFrame::UpdateDebugState()
+{
+    const TDebugState state = DebugStateOf(DebugStackFrames);
+    DebugMode = state.DebugMode;
+    // The actions follow at once; the periodic state update agrees.
+    for (const char *name : {"SE_DBContinue", "SE_DBstep", "se_dbquit"})
+        if (QAction *a = FindAction(QLatin1String(name)))
+            a->setEnabled(state.CanStep);
+    for (const char *name : {"SE_dbup", "SE_dbdown"})
+        if (QAction *a = FindAction(QLatin1String(name)))
+            a->setEnabled(state.CanMoveStack);
+    DebugPopup->clear();
+    for (const QString &caption : state.StackCaptions) {
+        QAction *item = DebugPopup->addAction(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+        item->setData(caption);
+        connect(item, &QAction::triggered, this, [this, item] { StackMenuClick(item); });
+    }
+
+    QVector<TScriptPaths> open;
+    for (const TOctavefile *s : std::as_const(ScriptFiles))
+        open << TScriptPaths::Of(s->FileName);
+    const TAutoOpenStep step = AutoOpenStepOf(DebugStackFrames, AutoOpenDebugScript, open);
+    if (step.ShowScripts && MainIDE)
+        MainIDE->ShowFrame(rsscripts);
+    if (step.Activate >= 0 && step.Activate < ScriptFiles.size())
+        Activate(ScriptFiles[step.Activate]);
+    else if (!step.Open.isEmpty())
+        OpenInNewTab(step.Open);
+}
+
+void TscriptsFrame::UpdateDebugMarks()
+{
+    for (TOctavefile *s : std::as_const(ScriptFiles)) {
+        if (!s->TextEditor)
+            continue;
+        s->SetDebugMarks(DebugMarksForScript(BreakpointList, DebugStackFrames, TScriptPaths::Of(s->FileName),
+                                             s->TextEditor->lines()));
+    }
+}
+
+void TscriptsFrame::StackMenuClick(QAction *item)
+{
+    if (!item)
+        return;
+    QStringList captions;
+    for (const TOctavefile *s : std::as_const(ScriptFiles))
+        captions << s->TabCaption;
+    const int target = StackMenuTarget(DebugStackFrames, item->data().toString(), captions);
+    if (target >= 0 && target < ScriptFiles.size())
+        Activate(ScriptFiles[target]);
+    else
+        RequestVariables();
 }

@@ -15,6 +15,7 @@ class QTabWidget;
 class QToolButton;
 class TmyPageHeader;
 class TOctavefile;
+class TOctaveSession;
 class TReplacerFrame;
 class TScriptStatusBar;
 class TSynOctaveHlFold;
@@ -84,6 +85,14 @@ public:
     // The folder of a script file, with its trailing "/": empty when the
     // name is empty or names no existing file.
     static QString ExistingScriptFolder(const QString &fileName);
+
+    // After each snapshot: DebugMode, the stack menu and the automatic
+    // opening of the stopped script; then every open script's marks.
+    void UpdateDebugState();
+    void UpdateDebugMarks();
+    void StackMenuClick(QAction *item);
+    // Follows the session's snapshots.
+    void Listen(TOctaveSession *session);
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;

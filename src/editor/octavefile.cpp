@@ -104,6 +104,7 @@ void TOctavefile::SetupEditor()
     ed->setMarginLineNumbers(0, true);
     ed->setMarginSensitivity(kSymbolMargin, true);
     ed->setMarginWidth(kSymbolMargin, 16);
+    DefineDebugMarkers();
     ApplySettings();
 
     // Keys of this editor's table beat QScintilla's own bindings.

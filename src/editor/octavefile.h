@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class QAction;
 class QEvent;
@@ -17,6 +18,10 @@ class TOctaveLexer;
 class TReplacerFrame;
 class TScriptStatusBar;
 class TSynOctaveHlFold;
+struct TDebugMark;
+
+// Sets the console's command-running flag (the status shows "Busy").
+void MarkCommandRunning();
 
 // What every script of the panel shares; the panel owns all of it.
 struct TScriptsShared
@@ -92,10 +97,23 @@ public:
     // then the highlighter's colours and styles.
     void ApplySettings();
 
-    // ---- Running and debugging (built with the debugger) ----------------
+    // ---- Running and debugging ----------------------------------------
+    // Saves a modified script first; then continues the debugger or starts
+    // the script (asking the path question when Octave cannot find it).
+    void Run();
+    // Sends the selected text as it is; nothing without a selection.
+    void EvaluateSelection();
     // Removes the breakpoint marks a rewritten file no longer matches.
     void ClearBreakpointMarks();
+    // line is 1-based: the breakpoint's mark goes, stop marks stay.
+    void RemoveBreakpointMark(int line);
+    // Sets or clears Octave's breakpoint on the 1-based line; the marks
+    // follow the snapshot after the prompt.
     void ToggleBreakpoint(int line);
+    // Replaces every gutter mark by these (lines 1-based).
+    void SetDebugMarks(const QVector<TDebugMark> &marks);
+    // The marks shown now, line by line, as (line, kind).
+    QVector<TDebugMark> DebugMarks() const;
     // Leaves the debugger (before a blocked save writes the file).
     void QuitDebugging();
     // Run, step, continue and evaluate keys (F5 to F10); true when consumed.
@@ -141,6 +159,11 @@ private:
     template <typename Edit> void EditBlock(Edit edit);
     bool IsTableKey(const QKeyEvent *event) const;
 
+    void DefineDebugMarkers();
+    // The path question (the start-up form when there is one).
+    static int AskPathQuestion();
+
     TScriptsShared FShared;
     TOctaveLexer *FLexer = nullptr;
+    bool FDebuggerQuitBySave = false; // the last save left the debugger
 };

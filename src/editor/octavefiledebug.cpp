@@ -1,25 +1,239 @@
-// The script's side of running, debugging and word completion. Until those
-// join, nothing is marked and no key of theirs is taken.
+// The script's side of running and debugging: the run and breakpoint
+// commands, the gutter marks and the debugger's keys; and word completion.
 #include "editor/octavefile.h"
 
+#include "core/debugcommands.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/octavesession.h"
+#include "core/uiseam.h"
+#include "core/vexmirastrings.h"
+#include "editor/pathquestion.h"
+#include "mainwindow/dialogforms.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+constexpr int kDebugMarkMask = (1 << dmKindCount) - 1;
+
+// The five mark pictures, in kind order: a red dot, a green arrow, the
+// arrow on the dot, and the moved ones with a bar under the arrow.
+QPixmap DebugMarkPicture(int kind)
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool breakpoint = kind == dmBreakpoint || kind == dmBreakpointOnStop || kind == dmBreakpointOnMovedStop;
+    const bool stop = kind != dmBreakpoint;
+    const bool moved = kind == dmMovedStop || kind == dmBreakpointOnMovedStop;
+    if (breakpoint) {
+        p.setPen(QColor(0x80, 0, 0));
+        p.setBrush(QColor(0xe0, 0x1b, 0x24));
+        p.drawEllipse(QRectF(1, 1, 12, 12));
+    }
+    if (stop) {
+        QPainterPath arrow;
+        arrow.moveTo(2, 4);
+        arrow.lineTo(7, 4);
+        arrow.lineTo(7, 1);
+        arrow.lineTo(13, 7);
+        arrow.lineTo(7, 13);
+        arrow.lineTo(7, 10);
+        arrow.lineTo(2, 10);
+        arrow.closeSubpath();
+        p.setPen(QColor(0x1a, 0x5f, 0x1a));
+        p.setBrush(QColor(0x33, 0xd1, 0x7a));
+        p.drawPath(arrow);
+        if (moved) {
+            p.setPen(QPen(QColor(0x1a, 0x5f, 0x1a), 2));
+            p.drawLine(QPointF(1, 13), QPointF(13, 13));
+        }
+    }
+    return pm;
+}
+
+} // namespace
+
+void MarkCommandRunning()
+{
+    if (TOctaveSession *s = TOctaveSession::Current())
+        s->SetCommandRunning(true);
+}
+
+void TOctavefile::DefineDebugMarkers()
+{
+    for (int kind = 0; kind < dmKindCount; ++kind)
+        TextEditor->markerDefine(DebugMarkPicture(kind), kind);
+    TextEditor->setMarginMarkerMask(1, kDebugMarkMask);
+}
+
+int TOctavefile::AskPathQuestion()
+{
+    return AskPathChangeAdd(qobject_cast<TPathChangeAddform *>(StartupForm(QStringLiteral("PathChangeAddform"))));
+}
+
+void TOctavefile::Run()
+{
+    if (!TextEditor)
+        return;
+    FDebuggerQuitBySave = false;
+    if (Modified())
+        Save(false);
+    const bool quitBySave = FDebuggerQuitBySave;
+    FDebuggerQuitBySave = false;
+    switch (ChooseRunStep(HasFile, DebugMode, quitBySave)) {
+    case rsNothing:
+        return;
+    case rsContinue:
+        if (DebugContinue())
+            MarkCommandRunning();
+        break;
+    case rsStart: {
+        const TRunCommand run = BuildRunCommand(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
+        if (run.Status == rpFolderNotAddable)
+            MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
+        if (!run.Send())
+            return;
+        SendOctaveCommandFlagged(run.Text, true);
+        MarkCommandRunning();
+        break;
+    }
+    }
+    ExecuteAction(QStringLiteral("I_showConsole"));
+}
+
+void TOctavefile::EvaluateSelection()
+{
+    if (!TextEditor || !TextEditor->hasSelectedText())
+        return;
+    MarkCommandRunning();
+    SendOctaveCommandFlagged(TextEditor->selectedText(), true);
+}
+
+void TOctavefile::ToggleBreakpoint(int line)
+{
+    if (!TextEditor)
+        return;
+    if (FindBreakpoint(BreakpointList, TScriptPaths::Of(FileName), line) >= 0) {
+        RemoveBreakpointMark(line);
+        CommandPending = true;
+        SendOctaveCommand(BreakpointClearCommand(FileName, line));
+        return;
+    }
+    if (!QFileInfo(FileName).isFile()) {
+        Save(true);
+        if (!HasFile)
+            return;
+    }
+    const QString command = BreakpointSetCommand(FileName, line);
+    CommandPending = true;
+    const TRunPrefix prefix = GetRunPrefix(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
+    if (prefix.Status == rpFolderNotAddable)
+        MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
+    if (prefix.Go())
+        SendOctaveCommand(prefix.Prefix + command);
+}
+
+void TOctavefile::RemoveBreakpointMark(int line)
+{
+    if (!TextEditor)
+        return;
+    const unsigned before = unsigned(TextEditor->markersAtLine(line - 1)) & kDebugMarkMask;
+    const unsigned after = RemoveBreakpointMarkBits(before);
+    for (int kind = 0; kind < dmKindCount; ++kind) {
+        const unsigned bit = 1u << kind;
+        if ((before & bit) && !(after & bit))
+            TextEditor->markerDelete(line - 1, kind);
+        else if (!(before & bit) && (after & bit))
+            TextEditor->markerAdd(line - 1, kind);
+    }
+}
 
 void TOctavefile::ClearBreakpointMarks()
 {
+    if (!TextEditor)
+        return;
+    for (int line = TextEditor->markerFindNext(0, kDebugMarkMask); line >= 0;
+         line = TextEditor->markerFindNext(line + 1, kDebugMarkMask))
+        RemoveBreakpointMark(line + 1);
 }
 
-void TOctavefile::ToggleBreakpoint(int)
+void TOctavefile::SetDebugMarks(const QVector<TDebugMark> &marks)
 {
+    if (!TextEditor)
+        return;
+    for (int kind = 0; kind < dmKindCount; ++kind)
+        TextEditor->markerDeleteAll(kind);
+    for (const TDebugMark &m : marks)
+        TextEditor->markerAdd(m.Line - 1, m.Kind);
+}
+
+QVector<TDebugMark> TOctavefile::DebugMarks() const
+{
+    QVector<TDebugMark> marks;
+    if (!TextEditor)
+        return marks;
+    for (int line = TextEditor->markerFindNext(0, kDebugMarkMask); line >= 0;
+         line = TextEditor->markerFindNext(line + 1, kDebugMarkMask)) {
+        const unsigned bits = unsigned(TextEditor->markersAtLine(line)) & kDebugMarkMask;
+        for (int kind = 0; kind < dmKindCount; ++kind)
+            if (bits & (1u << kind))
+                marks.append({line + 1, kind});
+    }
+    return marks;
 }
 
 void TOctavefile::QuitDebugging()
 {
+    FDebuggerQuitBySave = true;
     ExecuteAction(QStringLiteral("se_dbquit"));
 }
 
-bool TOctavefile::DebugKeyDown(QKeyEvent *)
+bool TOctavefile::DebugKeyDown(QKeyEvent *event)
 {
-    return false;
+    if (!TextEditor)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F5:
+        // The run action carries F5; this reaches it when the window's
+        // shortcut did not take the key, and runs only when it may.
+        ExecuteAction(QStringLiteral("SE_Run"));
+        return true;
+    case Qt::Key_F6:
+        if (DebugStep())
+            MarkCommandRunning();
+        return true;
+    case Qt::Key_F7:
+        QTimer::singleShot(300, this, [] {
+            if (DebugStepKey())
+                MarkCommandRunning();
+        });
+        return true;
+    case Qt::Key_F8:
+        if (DebugContinue())
+            MarkCommandRunning();
+        return true;
+    case Qt::Key_F9:
+        EvaluateSelection();
+        return true;
+    case Qt::Key_F10: {
+        int line = 0, index = 0;
+        TextEditor->getCursorPosition(&line, &index);
+        ToggleBreakpoint(line + 1);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TOctavefile::CompleteWordKeyDown(QKeyEvent *)

@@ -135,6 +135,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         scriptsFrame->ShowOrOpen(path);
         ShowFrame(rsscripts);
     };
+    scriptsFrame->Listen(Session);
     // The file list shows the reported folder before the path bar does.
     connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);

@@ -25,6 +25,7 @@ TActionState GatherActionState(TMainIDE *window)
     s.CommandRunning = window->Session && window->Session->CommandRunning;
     s.DebugMode = DebugMode;
     s.DebugStackNotEmpty = !DebugStackFrames.isEmpty();
+    s.DebugStackCanMove = DebugStackFrames.size() >= 2;
     for (const TVexmiraFrame *frame : window->Frames())
         frame->FillActionState(s);
     return s;

@@ -112,7 +112,11 @@ private slots:
             s.DebugMode = true;
             QTest::newRow("debug mode without a stack") << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep"});
             s.DebugStackNotEmpty = true;
-            QTest::newRow("debug mode with a stack")
+            // Up and down need a second frame to move to.
+            QTest::newRow("debug mode with one frame")
+                << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep Toolbtn_debugStack"});
+            s.DebugStackCanMove = true;
+            QTest::newRow("debug mode with two frames")
                 << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep SE_dbdown SE_dbup Toolbtn_debugStack"});
         }
         {

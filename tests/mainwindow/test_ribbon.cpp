@@ -124,8 +124,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "S_evalselection",
-            "SE_Run",
             "H_evalselection", "H_deleteselection", "H_print", "H_find",
             "C_print", "C_find",
         };
