@@ -1,0 +1,263 @@
+// Running and debugging scripts from the Scripts panel against the real
+// Octave: F5 from another folder with the path question, breakpoints set
+// and cleared from F10, the stop position marked, and the debugger's keys.
+#include "../common/octavepeers.h"
+
+#include "app/startup.h"
+#include "core/debugcommands.h"
+#include "core/globalvariables.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
+#include "core/helperscripts.h"
+#include "core/octavesession.h"
+#include "core/uiseam.h"
+#include "core/utilitiesunit.h"
+#include "core/workspacesnapshot.h"
+#include "editor/frmscripts.h"
+#include "editor/octavefile.h"
+#include "mainwindow/mainide.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+
+namespace {
+
+QString marksText(const TOctavefile *s)
+{
+    QStringList out;
+    for (const TDebugMark &m : s->DebugMarks())
+        out << QStringLiteral("%1:%2").arg(m.Line).arg(m.Kind);
+    return out.join(' ');
+}
+
+} // namespace
+
+class TestScriptDebug : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString dir;
+    QStringList boxes;
+
+    QString file(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        dir = QFileInfo(tmp->path()).canonicalFilePath();
+        QDir().mkpath(dir + QStringLiteral("/prog"));
+        AppSession = new TvexmiraSession(dir + QStringLiteral("/prog"), dir + QStringLiteral("/cfg"));
+        SetDefaultSettings();
+        boxes.clear();
+        BreakpointList.clear();
+        DebugStackFrames.clear();
+        OctavePathList.clear();
+        DebugMode = false;
+        SetMessageHandler([this](const MessageRequest &r) {
+            boxes << r.text;
+            return int(mrOk);
+        });
+    }
+
+    void cleanup()
+    {
+        SetMessageHandler({});
+        SetDialogHandler({});
+        SetOctaveInput(nullptr);
+        delete AppSession;
+        AppSession = nullptr;
+        tmp.reset();
+        DebugMode = false;
+        BreakpointList.clear();
+        DebugStackFrames.clear();
+    }
+
+    // The editor shows exactly the marks it is given, and taking a
+    // breakpoint out leaves the stop marks.
+    void marksOnTheEditor_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("breakpoint goes") << int(dmBreakpoint) << QString();
+        QTest::newRow("stop stays") << int(dmStop) << QString("3:1");
+        QTest::newRow("breakpoint on stop becomes stop") << int(dmBreakpointOnStop) << QString("3:1");
+        QTest::newRow("moved stop stays") << int(dmMovedStop) << QString("3:3");
+        QTest::newRow("breakpoint on moved stop becomes moved stop") << int(dmBreakpointOnMovedStop)
+                                                                    << QString("3:3");
+    }
+    void marksOnTheEditor()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, after);
+        TMainIDE w;
+        TOctavefile *s = w.scriptsFrame->NewFile();
+        s->TextEditor->setText(QStringLiteral("a\nb\nc\nd\n"));
+        s->SetDebugMarks({{1, dmBreakpoint}, {3, kind}});
+        QCOMPARE(marksText(s), QStringLiteral("1:0 3:%1").arg(kind));
+        s->RemoveBreakpointMark(3);
+        QCOMPARE(marksText(s), after.isEmpty() ? QString("1:0") : "1:0 " + after);
+        s->ClearBreakpointMarks();
+        QCOMPARE(marksText(s), after);
+        s->SetDebugMarks({});
+        QCOMPARE(marksText(s), QString());
+    }
+
+    // One walk through a debugging session with the real Octave.
+    void runAndDebugWithOctave()
+    {
+        const QString replies = dir + QStringLiteral("/replies"), posted = dir + QStringLiteral("/posted.txt");
+        QVERIFY(QDir().mkpath(replies));
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/elsewhere")));
+        SetReplyFolder(replies);
+        WriteHelperStandIns(dir, replies, posted);
+        // A folder name with a quote and a space: the commands must quote it.
+        const QString script = file(QStringLiteral("it's here/vxrun.m"),
+                                    "% a comment\nx = 1;\ny = x + 1;\ndisp(['vxrun-done ' num2str(y)])\n");
+
+        TMainIDE w;
+        WireOctaveSession(w.Session, w.consoleFrame);
+        TscriptsFrame &frame = *w.scriptsFrame;
+        OctaveChild octave(dir + QStringLiteral("/elsewhere"));
+        QVERIFY(octave.IsRunning());
+        SetOctaveInput(&octave);
+        octave.run(QStringLiteral("addpath(") + OctaveStringExpr(dir) + QStringLiteral(");")
+                   + HelperAddPathCommand(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")));
+        const auto snapshot = [&] {
+            QFile::remove(posted);
+            RequestVariables();
+            octave.run(QStringLiteral("1;"));
+            QFile message(posted);
+            if (!message.open(QIODevice::ReadOnly))
+                return false;
+            for (const QString &line : QString::fromUtf8(message.readAll()).split('\n')) {
+                const QStringList parts = line.split('\t');
+                if (parts.value(0) == QLatin1String("Vexmira_GetVars")) {
+                    GetVarsReply(parts.value(1));
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(snapshot());
+        QCOMPARE(CurrentOctaveDir, dir + QStringLiteral("/elsewhere"));
+
+        TOctavefile *s = frame.OpenInNewTab(script);
+        QVERIFY(s && s->HasFile);
+        QsciScintilla *ed = s->TextEditor;
+        QAction *run = FindAction(QStringLiteral("SE_Run"));
+        QVERIFY(run);
+        const auto key = [&](Qt::Key k) {
+            run->setEnabled(true); // the window's state update needs a running session
+            QTest::keyClick(ed, k);
+        };
+
+        // F5 from another folder: the path question, answered "Add".
+        int asked = 0;
+        SetDialogHandler([&](QDialog &d) {
+            ++asked;
+            d.findChild<QPushButton *>(QStringLiteral("AddButton"))->click();
+        });
+        key(Qt::Key_F5);
+        QCOMPARE(asked, 1);
+        QVERIFY(w.Session->CommandRunning);
+        QString out = octave.run(QStringLiteral("1;"));
+        QVERIFY2(out.contains(QStringLiteral("vxrun-done 2")), qPrintable(out));
+        QVERIFY(snapshot());
+        QVERIFY2(OctavePathList.contains(QFileInfo(script).absolutePath()), qPrintable(OctavePathList.join('|')));
+
+        // F10 on the comment line: Octave sets the breakpoint on the next
+        // code line, and the mark follows the snapshot.
+        ed->setCursorPosition(0, 0);
+        key(Qt::Key_F10);
+        QCOMPARE(marksText(s), QString()); // no mark before Octave lists it
+        QVERIFY(snapshot());
+        QCOMPARE(BreakpointList.size(), 1);
+        QCOMPARE(marksText(s), QString("2:0"));
+
+        // F5 now stops there: the breakpoint on the stop position.
+        key(Qt::Key_F5);
+        QCOMPARE(asked, 1); // the folder is on the path now
+        octave.run(QStringLiteral("1;"));
+        QVERIFY(snapshot());
+        QVERIFY(DebugMode);
+        QCOMPARE(DebugStackFrames.size(), 1);
+        QCOMPARE(marksText(s), QString("2:2"));
+        QVERIFY(FindAction(QStringLiteral("SE_DBstep"))->isEnabled());
+        QVERIFY(!FindAction(QStringLiteral("SE_dbup"))->isEnabled()); // one frame only
+        QCOMPARE(frame.DebugPopup->actions().size(), 1);
+        QCOMPARE(frame.DebugPopup->actions().first()->text(), QString("vxrun"));
+
+        // F10 on the breakpoint clears it at once: the stop mark stays.
+        ed->setCursorPosition(1, 0);
+        key(Qt::Key_F10);
+        QCOMPARE(marksText(s), QString("2:1"));
+        QVERIFY(snapshot());
+        QCOMPARE(BreakpointList.size(), 0);
+        QCOMPARE(marksText(s), QString("2:1"));
+
+        // F6 steps; the stop moves on.
+        key(Qt::Key_F6);
+        QVERIFY(snapshot());
+        QCOMPARE(marksText(s), QString("3:1"));
+
+        // F8 continues to the end: no stop marks, the debugger is left.
+        key(Qt::Key_F8);
+        out = octave.run(QStringLiteral("1;"));
+        QVERIFY(snapshot());
+        QVERIFY(!DebugMode);
+        QCOMPARE(marksText(s), QString());
+        QVERIFY(!FindAction(QStringLiteral("SE_DBstep"))->isEnabled());
+        QCOMPARE(frame.DebugPopup->actions().size(), 0);
+
+        // Outside debugging the steps send nothing.
+        key(Qt::Key_F6);
+        out = octave.run(QStringLiteral("1;"));
+        QVERIFY2(!out.contains(QStringLiteral("error")), qPrintable(out));
+        QVERIFY(boxes.isEmpty());
+    }
+
+    // Cancelling the path question sends nothing.
+    void cancelledQuestionSendsNothing()
+    {
+        const QString script = file(QStringLiteral("away/vxc.m"), "disp(1)\n");
+        TMainIDE w;
+        RecordingOctave rec;
+        SetOctaveInput(&rec);
+        CurrentOctaveDir = dir;
+        TOctavefile *s = w.scriptsFrame->OpenInNewTab(script);
+        SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
+        s->Run();
+        s->ToggleBreakpoint(1);
+        QCOMPARE(rec.lines(), QStringList());
+        SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click(); });
+        s->Run();
+        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");vxc"});
+    }
+};
+
+QTEST_MAIN(TestScriptDebug)
+#include "test_scriptdebug.moc"
