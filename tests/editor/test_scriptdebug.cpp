@@ -62,6 +62,26 @@ class TestScriptDebug : public QObject
         return path;
     }
 
+    // Asks for a workspace snapshot and applies it, as the message server
+    // would; false when none came.
+    static bool takeSnapshot(OctaveChild &octave, const QString &posted)
+    {
+        QFile::remove(posted);
+        RequestVariables();
+        octave.run(QStringLiteral("1;"));
+        QFile message(posted);
+        if (!message.open(QIODevice::ReadOnly))
+            return false;
+        for (const QString &line : QString::fromUtf8(message.readAll()).split('\n')) {
+            const QStringList parts = line.split('\t');
+            if (parts.value(0) == QLatin1String("Vexmira_GetVars")) {
+                GetVarsReply(parts.value(1));
+                return true;
+            }
+        }
+        return false;
+    }
+
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
@@ -146,22 +166,7 @@ private slots:
         SetOctaveInput(&octave);
         octave.run(QStringLiteral("addpath(") + OctaveStringExpr(dir) + QStringLiteral(");")
                    + HelperAddPathCommand(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")));
-        const auto snapshot = [&] {
-            QFile::remove(posted);
-            RequestVariables();
-            octave.run(QStringLiteral("1;"));
-            QFile message(posted);
-            if (!message.open(QIODevice::ReadOnly))
-                return false;
-            for (const QString &line : QString::fromUtf8(message.readAll()).split('\n')) {
-                const QStringList parts = line.split('\t');
-                if (parts.value(0) == QLatin1String("Vexmira_GetVars")) {
-                    GetVarsReply(parts.value(1));
-                    return true;
-                }
-            }
-            return false;
-        };
+        const auto snapshot = [&] { return takeSnapshot(octave, posted); };
         QVERIFY(snapshot());
         QCOMPARE(CurrentOctaveDir, dir + QStringLiteral("/elsewhere"));
 
@@ -238,6 +243,86 @@ private slots:
         out = octave.run(QStringLiteral("1;"));
         QVERIFY2(!out.contains(QStringLiteral("error")), qPrintable(out));
         QVERIFY(boxes.isEmpty());
+    }
+
+    // A stop inside a function called by the script: two frames, the stack
+    // menu, and the stopped file opened only when the setting says so.
+    void stackOfTwoFramesWithOctave_data()
+    {
+        QTest::addColumn<bool>("autoOpen");
+        QTest::newRow("auto-open on") << true;
+        QTest::newRow("auto-open off") << false;
+    }
+    void stackOfTwoFramesWithOctave()
+    {
+        QFETCH(bool, autoOpen);
+        const QString replies = dir + QStringLiteral("/replies"), posted = dir + QStringLiteral("/posted.txt");
+        QVERIFY(QDir().mkpath(replies));
+        SetReplyFolder(replies);
+        WriteHelperStandIns(dir, replies, posted);
+        const QString main = file(QStringLiteral("vxmain.m"), "a = 3;\nb = vxfun(a);\ndisp(b)\n");
+        const QString fun = file(QStringLiteral("vxfun.m"), "function r = vxfun(x)\n  r = x * 2;\nend\n");
+        AutoOpenDebugScript = autoOpen;
+
+        TMainIDE w;
+        WireOctaveSession(w.Session, w.consoleFrame);
+        TscriptsFrame &frame = *w.scriptsFrame;
+        OctaveChild octave(dir);
+        QVERIFY(octave.IsRunning());
+        SetOctaveInput(&octave);
+        octave.run(HelperAddPathCommand(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")));
+        const auto snapshot = [&] { return takeSnapshot(octave, posted); };
+        QVERIFY(snapshot());
+        QCOMPARE(CurrentOctaveDir, dir);
+
+        // The breakpoint goes into the function while its file is open.
+        TOctavefile *f = frame.OpenInNewTab(fun);
+        f->ToggleBreakpoint(2);
+        QVERIFY(snapshot());
+        QCOMPARE(marksText(f), QString("2:0"));
+        QVERIFY(f->Close(false));
+        QCOMPARE(frame.ScriptFiles.size(), 0);
+
+        TOctavefile *m = frame.OpenInNewTab(main);
+        m->Run();
+        octave.run(QStringLiteral("1;"));
+        QVERIFY(snapshot());
+        QCOMPARE(DebugStackFrames.size(), 2);
+        QVERIFY(FindAction(QStringLiteral("SE_dbup"))->isEnabled());
+        QVERIFY(FindAction(QStringLiteral("SE_dbdown"))->isEnabled());
+        QStringList captions;
+        for (const QAction *a : frame.DebugPopup->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"vxfun", "vxmain"}));
+        // The caller's line is marked as a stop in the open script.
+        QCOMPARE(marksText(m), QString("2:1"));
+        QStringList open;
+        for (const TOctavefile *s : frame.ScriptFiles)
+            open << QFileInfo(s->FileName).fileName();
+        if (autoOpen) {
+            QCOMPARE(open, (QStringList{"vxmain.m", "vxfun.m"}));
+            QCOMPARE(frame.ActiveScript->FileName, fun);
+            QCOMPARE(marksText(frame.ActiveScript), QString("2:2"));
+            // The stack menu brings the caller's tab forward.
+            frame.StackMenuClick(frame.DebugPopup->actions().at(1));
+            QCOMPARE(frame.ActiveScript, m);
+        } else {
+            QCOMPARE(open, QStringList{"vxmain.m"});
+        }
+
+        // Up moves Octave's frame; the stop marks stay where the stack is.
+        ExecuteAction(QStringLiteral("SE_dbup"));
+        QVERIFY(snapshot());
+        QCOMPARE(marksText(m), QString("2:1"));
+
+        ExecuteAction(QStringLiteral("SE_DBContinue"));
+        const QString out = octave.run(QStringLiteral("1;"));
+        QVERIFY2(out.contains(QStringLiteral("6")), qPrintable(out));
+        QVERIFY(snapshot());
+        QVERIFY(!DebugMode);
+        QVERIFY(!FindAction(QStringLiteral("SE_dbup"))->isEnabled());
+        QCOMPARE(marksText(m), QString());
+        AutoOpenDebugScript = true;
     }
 
     // Cancelling the path question sends nothing.
