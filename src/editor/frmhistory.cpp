@@ -3,16 +3,28 @@
 #include "core/gui/qtcolor.h"
 
 #include "core/actionstate.h"
+#include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
+#include "core/gui/actionregistry.h"
 #include "core/gui/editorutils.h"
+#include "core/octavesession.h"
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 #include "core/historylines.h"
 #include "core/gui/editorprint.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "editor/octavelexer.h"
+#include "editor/synoctavehighlighterfold.h"
+#include "editor/ureplacer.h"
+#include "mainwindow/mainide.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <Qsci/qsciscintilla.h>
 
@@ -41,14 +53,28 @@ THistoryFrame::THistoryFrame(QWidget *parent)
     setWindowTitle(rshistory);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setVisible(false);
+    layout->addWidget(toolBar);
     m_editor->setObjectName(QStringLiteral("history"));
     m_editor->setReadOnly(true);
     m_editor->setUtf8(true);
+    m_editor->setMarginLineNumbers(0, true);
     m_editor->setMarginWidth(1, 0);
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     // Nothing is undone in a read-only list; keeping undo steps for a long
     // history would only cost time and memory.
     m_editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    layout->addWidget(m_editor);
+    layout->addWidget(m_editor, 1);
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    layout->addWidget(statusBar);
+    m_editor->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, &THistoryFrame::showPopup);
     m_lines->OnChanged = [this] { refresh(); };
     m_lines->OnShowLine = [this](int line) { showLine(line); };
     m_lines->OnAppended = [this](int firstNewLine) { appended(firstNewLine); };
@@ -59,10 +85,8 @@ THistoryFrame::~THistoryFrame()
     delete m_lines;
 }
 
-void THistoryFrame::Setup()
+void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
 {
-    m_editor->setFont(ToQFont(EditorFont));
-    m_editor->setPaper(TColorToQColor(Background_color));
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
         QStringList lines;
         QByteArray text;
@@ -75,6 +99,49 @@ void THistoryFrame::Setup()
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
+    // Commands are coloured like scripts.
+    m_highlighter = scriptsHighlighter;
+    if (!m_highlighter) {
+        m_ownHighlighter = std::make_unique<TSynOctaveHlFold>();
+        ApplyHighlighterSettings(*m_ownHighlighter);
+        m_highlighter = m_ownHighlighter.get();
+    }
+    if (!m_lexer) {
+        m_lexer = new TOctaveLexer(m_highlighter, m_editor);
+        m_editor->setLexer(m_lexer);
+    }
+    applyLooks();
+    if (!m_findBar) {
+        m_findBar = new TReplacerFrame(this);
+        m_findBar->setObjectName(QStringLiteral("TextFindFrame"));
+        m_findBar->Attach(m_editor, true, false);
+        m_findBar->PlaceIn(this);
+        m_findBar->hide();
+    }
+}
+
+void THistoryFrame::applyLooks()
+{
+    const QFont font = ToQFont(EditorFont);
+    if (m_lexer) {
+        m_lexer->setDefaultFont(font);
+        m_lexer->setDefaultPaper(TColorToQColor(Background_color));
+        m_lexer->setDefaultColor(TColorToQColor(EditorFont.Color));
+        m_lexer->ApplyAttributes();
+    }
+    m_editor->setFont(font);
+    m_editor->setPaper(TColorToQColor(Background_color));
+    m_editor->setMarginsFont(font);
+    m_editor->setMarginWidth(0, QStringLiteral("00000"));
+    m_editor->setMarginsBackgroundColor(TColorToQColor(GutterColor));
+    m_editor->setMarginsForegroundColor(TColorToQColor(GutterNumberColor));
+}
+
+void THistoryFrame::NoticeSettings()
+{
+    if (m_ownHighlighter)
+        ApplyHighlighterSettings(*m_ownHighlighter);
+    applyLooks();
 }
 
 void THistoryFrame::SaveHistory()
@@ -116,6 +183,25 @@ void THistoryFrame::DeleteSelection()
     m_lines->DeleteLines(lineFrom, lineTo);
 }
 
+void THistoryFrame::EvaluateSelection()
+{
+    if (!m_editor->hasSelectedText())
+        return;
+    if (MainIDE && MainIDE->Session)
+        MainIDE->Session->SetCommandRunning(true);
+    SendOctaveCommandFlagged(m_editor->selectedText(), true);
+    if (MainIDE)
+        MainIDE->ShowFrame(rsconsole);
+}
+
+void THistoryFrame::ShowFindBar()
+{
+    if (!m_findBar)
+        return;
+    m_findBar->Attach(m_editor, true, false);
+    m_findBar->FocusFindBox();
+}
+
 void THistoryFrame::AddLine(const QString &text)
 {
     m_lines->AddLine(text);
@@ -153,8 +239,90 @@ void THistoryFrame::showLine(int line)
     m_editor->setFirstVisibleLine(line);
 }
 
+bool THistoryFrame::historyKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_F) {
+        ExecuteAction(QStringLiteral("H_find"));
+        return true;
+    }
+    if (key == Qt::Key_F3 && HaveLastSearchText() && m_findBar) {
+        m_findBar->SearchAgain(m_editor, shift & Qt::ShiftModifier);
+        return true;
+    }
+    if (key == Qt::Key_F1 && AppSession)
+        AppSession->ShowHelpPage(QStringLiteral("history.html"));
+    return false;
+}
+
+void THistoryFrame::historyMouseDown()
+{
+    if (AutoSwitchIDEpages)
+        ExecuteAction(QStringLiteral("I_showHistory"));
+}
+
+void THistoryFrame::historyMouseUp()
+{
+    if (!m_editor->hasSelectedText())
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0L);
+}
+
+bool THistoryFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The history's own keys beat the window's shortcuts (F1 is
+            // the main help page elsewhere); Ctrl+F1 stays the console's.
+            auto *e = static_cast<QKeyEvent *>(event);
+            if (e->key() == Qt::Key_F || (e->key() == Qt::Key_F3 && HaveLastSearchText())
+                || (e->key() == Qt::Key_F1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))))
+                event->accept();
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto *e = static_cast<QKeyEvent *>(event);
+            return historyKeyDown(e->key(), e->modifiers());
+        }
+    } else if (watched == m_editor->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            historyMouseDown();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            // After the editor has finished the selection.
+            QMetaObject::invokeMethod(this, &THistoryFrame::historyMouseUp, Qt::QueuedConnection);
+    }
+    return TVexmiraFrame::eventFilter(watched, event);
+}
+
+void THistoryFrame::showPopup(const QPoint &pos)
+{
+    if (!m_popup) {
+        m_popup = new QMenu(this);
+        m_popup->setObjectName(QStringLiteral("PopupMenu_history"));
+    }
+    // Built at each opening from the main window's actions, which exist
+    // only once the window has made them.
+    m_popup->clear();
+    auto add = [](QMenu *menu, const char *name) {
+        if (QAction *a = FindAction(QString::fromLatin1(name)))
+            menu->addAction(a);
+    };
+    add(m_popup, "H_evalselection");
+    m_popup->addSeparator();
+    for (const char *name : {"H_deleteselection", "H_copy", "H_find"})
+        add(m_popup, name);
+    m_popup->addSeparator();
+    QMenu *exportMenu = m_popup->addMenu(QStringLiteral("Export"));
+    for (const char *name : {"H_exportTXT", "H_exportHTML"})
+        add(exportMenu, name);
+    add(m_popup, "H_print");
+    m_popup->popup(m_editor->mapToGlobal(pos));
+}
+
 void THistoryFrame::BindActions()
 {
+    Bind("H_evalselection", [this] { EvaluateSelection(); });
+    Bind("H_deleteselection", [this] { DeleteSelection(); });
+    Bind("H_print", [this] { PrintHistory(); });
+    Bind("H_find", [this] { ShowFindBar(); });
     Bind("H_copy", [this] {
         if (m_editor->hasSelectedText())
             m_editor->copy();
@@ -166,4 +334,10 @@ void THistoryFrame::BindActions()
 void THistoryFrame::FillActionState(TActionState &state) const
 {
     state.HistoryHasSelection = m_editor->hasSelectedText();
+}
+
+void ShowHistoryPanel()
+{
+    if (MainIDE)
+        MainIDE->ShowFrame(rshistory);
 }

@@ -137,8 +137,6 @@ private slots:
             "S_CloseActive", "S_closeAll", "S_closeallexceptActive", "S_selectall", "S_selectline",
             "S_selectparagraf", "S_gotoline", "S_FindandReplace", "S_findnext", "S_findprevious",
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
-            "H_evalselection", "H_deleteselection", "H_print", "H_find",
-            "C_print", "C_find",
             "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
         };
         auto w = window();
