@@ -2,6 +2,7 @@
 // its dialog, box and log line (and before the settings when the window
 // closes), the editor kept in step with the lines, its colours, keys,
 // mouse, menu and actions.
+#include "app/startup.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/historylines.h"
@@ -9,6 +10,7 @@
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
 #include "editor/synoctavehighlighterfold.h"
@@ -226,6 +228,20 @@ private slots:
             exports << a->objectName();
         QCOMPARE(exports, (QStringList{"H_exportTXT", "H_exportHTML"}));
         menu->close();
+    }
+
+    // Octave's "history" message brings the panel forward.
+    void historyMessageShowsThePanel()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        WireOctaveSession(w.Session, w.consoleFrame);
+        QSignalSpy shown(FindAction("I_showHistory"), &QAction::triggered);
+        Tvexmira_octave_communication server;
+        server.HandleMessage("history\t");
+        QCOMPARE(shown.count(), 1);
+        ClearWordHandlers();
     }
 
     // The selection goes to Octave flagged, the console's busy flag is set
