@@ -38,10 +38,7 @@ int main(int argc, char **argv)
 
         reply.clear();
         octave.Run(ViewerOpenCommand(vkNumeric, QStringLiteral("a"), QStringLiteral("1.4f")));
-        QElapsedTimer wait;
-        wait.start();
-        while (reply.isEmpty() && wait.elapsed() < 60000)
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return !reply.isEmpty(); }, 60000);
         if (reply.isEmpty()) {
             std::printf("bench_viewer: no reply for %d\n", n);
             return 1;

@@ -10,6 +10,8 @@
 ## sync, edit home DIR, ...) are accepted and change nothing.
 
 function retval = edit (varargin)
+  ## The warnings below speak for themselves; no "called from" lines.
+  warning ("off", "backtrace", "local");
   states = {"editor", "home", "author", "email", "license", "mode", "editinplace", "get"};
   if (nargin == 2 && ischar (varargin{1}) && any (strcmpi (varargin{1}, states)))
     if (strcmpi (varargin{1}, "get"))

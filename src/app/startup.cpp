@@ -26,6 +26,7 @@
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "editor/frmscripts.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
 
@@ -73,6 +74,9 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
             CommunicationServer->StartOctaveServer(pid);
     });
     QObject::connect(session, &TOctaveSession::helperScriptsNeeded, session, [] {
+        // A reconnect: the folder of the Octave that ended goes first.
+        if (!CleanTempScriptsFolder())
+            MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
         const THelperScriptsFailure failure = PrepareHelperScripts(Scriptsfolder);
         if (failure.Failed())
             ShowFileIOError(failure.ClassName, failure.Message);
@@ -94,6 +98,14 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
     SetWordHandler(QStringLiteral("Vexmira_cest"), [session](const QString &) { session->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
     SetWordHandler(QStringLiteral("Vexmira_m2"), [](const QString &file) { GetVarsReply(file); });
+    // Octave's open and edit (our edit.m) name the scripts to open in a list file.
+    for (const QString &word : {QStringLiteral("open"), QStringLiteral("edit")})
+        SetWordHandler(word, [](const QString &file) {
+            if (MainIDE && MainIDE->scriptsFrame)
+                MainIDE->scriptsFrame->OpenFromListFile(file);
+            else
+                QFile::remove(file);
+        });
     SetFileServerHandler([](const QString &file) {
         if (MainIDE)
             MainIDE->ApplicationProperties1DropFiles({file});

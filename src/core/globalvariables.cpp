@@ -250,6 +250,8 @@ void SetDefaultSettings()
     EditorFont.Name = defaultFontName();
     EditorFont.Size = 10;
     AlternateRowColor = 16777215;
+    StoredOpenScripts.clear();
+    StoredRecentScripts.clear();
     StoredActiveScript.clear();
 }
 
@@ -360,6 +362,9 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     ReadFolderList(ini, UserDirs, QStringLiteral("UserDirs"));
     ReadFontSection(ini, QStringLiteral("Editor_font"), EditorFont);
 
+    // The file's lists replace whatever was remembered before.
+    StoredOpenScripts.clear();
+    StoredRecentScripts.clear();
     const QString open = QStringLiteral("ScriptOpen");
     int n = ini.ReadInteger(open, QStringLiteral("count"), 0);
     for (int k : ini.NumberedKeys(open, {QString()}, n)) {

@@ -3,6 +3,9 @@
 #include <QLatin1String>
 #include <QStringView>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool IsAsciiLetter(QChar c)
@@ -48,17 +51,19 @@ bool EndsValue(QChar before)
     }
 }
 
-const char *const Keywords[] = {
-    "end", "while", "endwhile", "endfor", "endif", "else", "elseif",
-    "unwind_protect", "unwind_protect_cleanup", "end_unwind_protect", "try",
-    "catch", "end_try_catch", "case", "do", "endswitch", "global",
-    "otherwise", "persistent", "switch", "until",
+// Views with their lengths known when compiled: the test runs for every
+// token the console shows.
+constexpr QStringView Keywords[] = {
+    u"end", u"while", u"endwhile", u"endfor", u"endif", u"else", u"elseif",
+    u"unwind_protect", u"unwind_protect_cleanup", u"end_unwind_protect", u"try",
+    u"catch", u"end_try_catch", u"case", u"do", u"endswitch", u"global",
+    u"otherwise", u"persistent", u"switch", u"until",
 };
 
 bool IsKeyword(QStringView token)
 {
-    for (const char *kw : Keywords) {
-        if (token == QLatin1String(kw))
+    for (QStringView kw : Keywords) {
+        if (token == kw)
             return true;
     }
     return false;
@@ -166,6 +171,9 @@ void TSynDemoHl::ResetRange()
 {
     FRange = 0;
     FBlocks.clear();
+    FFrozenCover.clear();
+    FFrozenCount = 0;
+    FCoverCount = -1;
 }
 
 void TSynDemoHl::ScanBlockEnd(QChar mark, int from, bool &inside, bool &closed)
@@ -288,13 +296,41 @@ void TSynDemoHl::ScanToken()
     FRun = FTokenStart + 1;
 }
 
-bool TSynDemoHl::LineInClosedBlock() const
+bool TSynDemoHl::LineInClosedBlock()
 {
-    for (const TSynDemoHlBlock &b : FBlocks) {
-        if (b.FirstLine <= FLineIndex && FLineIndex <= b.LastLine)
-            return true;
+    if (FBlocks.isEmpty())
+        return false;
+    // Only the last entry is ever completed later.
+    for (; FFrozenCount + 1 < FBlocks.size(); ++FFrozenCount) {
+        int first = FBlocks.at(FFrozenCount).FirstLine;
+        int last = FBlocks.at(FFrozenCount).LastLine;
+        if (first > last)
+            continue;
+        auto it = FFrozenCover.upper_bound(first);
+        if (it != FFrozenCover.begin()) {
+            const auto before = std::prev(it);
+            if (before->second >= first - 1) {
+                first = before->first;
+                last = std::max(last, before->second);
+                it = FFrozenCover.erase(before);
+            }
+        }
+        while (it != FFrozenCover.end() && it->first <= last + 1) {
+            last = std::max(last, it->second);
+            it = FFrozenCover.erase(it);
+        }
+        FFrozenCover.emplace(first, last);
     }
-    return false;
+    const TSynDemoHlBlock &open = FBlocks.last();
+    if (open.FirstLine <= FLineIndex && FLineIndex <= open.LastLine)
+        return true;
+    if (FCoverLine != FLineIndex || FCoverCount != FFrozenCount) {
+        const auto it = FFrozenCover.upper_bound(FLineIndex);
+        FCoverHit = it != FFrozenCover.begin() && std::prev(it)->second >= FLineIndex;
+        FCoverLine = FLineIndex;
+        FCoverCount = FFrozenCount;
+    }
+    return FCoverHit;
 }
 
 int TSynDemoHl::AttributeOfToken()
@@ -321,10 +357,10 @@ int TSynDemoHl::AttributeOfToken()
         return aiSymbol;
     if (first == u'#' || first == u'%')
         return aiComment;
-    if (token == QLatin1String("for"))
-        return FLine.startsWith(QLatin1String("Octave was configured for")) ? aiIdent : aiKeys;
-    if (token == QLatin1String("if"))
-        return FLine.startsWith(QLatin1String("Please contribute if")) ? aiIdent : aiKeys;
+    if (token == u"for")
+        return FLine.startsWith(u"Octave was configured for") ? aiIdent : aiKeys;
+    if (token == u"if")
+        return FLine.startsWith(u"Please contribute if") ? aiIdent : aiKeys;
     if (IsKeyword(token))
         return aiKeys;
     if (first == u'"')

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <array>
+#include <map>
 
 #include "core/tcolor.h"
 
@@ -115,7 +116,7 @@ private:
     // from on; the token always runs to the end of the line.
     void ScanBlockEnd(QChar mark, int from, bool &inside, bool &closed);
     int AttributeOfToken();
-    bool LineInClosedBlock() const;
+    bool LineInClosedBlock();
 
     std::array<TSynHighlighterAttributes, aiCount> FAttributes;
     int FTokenStart = 0; // 0-based, first character of the current token
@@ -123,6 +124,16 @@ private:
     QString FLine;
     int FLineIndex = 0;
     QVector<TSynDemoHlBlock> FBlocks;
+    // Every entry of FBlocks but the last can no longer change; they are
+    // folded into disjoint line ranges (first line -> last line), so asking
+    // whether a line lies in a closed block does not walk the whole list,
+    // which grows with each scan of an opening line.
+    std::map<int, int> FFrozenCover;
+    int FFrozenCount = 0;
+    // The cover's answer for one line, asked again for each of its tokens.
+    int FCoverLine = -1;
+    int FCoverCount = -1;
+    bool FCoverHit = false;
     bool FInPercentBlock = false;
     bool FPercentBlockClosed = false;
     bool FInHashBlock = false;

@@ -40,9 +40,16 @@ QString ConvertDialogFilter(const QString &filter)
         const QString pattern = i + 1 < parts.size() ? parts.at(i + 1).trimmed() : QString();
         if (name.isEmpty())
             continue;
-        if (name.contains(QLatin1Char('(')) || pattern.isEmpty())
+        const int open = name.lastIndexOf(QLatin1Char('('));
+        if (pattern.isEmpty()) {
             out << name;
-        else
+        } else if (open >= 0 && name.endsWith(QLatin1Char(')'))) {
+            // Qt filters by what the parentheses hold, so they must hold the
+            // pattern: "All Files (*.*)" with "*" must also list names
+            // without a dot.
+            out << name.left(open) + QLatin1Char('(') + QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '))
+                       + QLatin1Char(')');
+        } else
             out << QStringLiteral("%1 (%2)").arg(name, QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')));
     }
     return out.join(QStringLiteral(";;"));

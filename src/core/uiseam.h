@@ -51,7 +51,8 @@ QStringList FileDialog(FileDialogRequest &request);
 QStringList FileDialog(const FileDialogRequest &request);
 void SetFileDialogHandler(FileDialogHandler handler);
 
-// "HTML File (*.html)|*.html|All (*.*)|*.*" -> "HTML File (*.html);;All (*.*)"
+// "HTML File (*.html)|*.html|All (*.*)|*.*" -> "HTML File (*.html);;All (*.*)";
+// the parentheses shown take the pattern: "All Files (*.*)|*" -> "All Files (*)".
 QString ConvertDialogFilter(const QString &filter);
 
 // Opens a local file or an address with the desktop's default program.

@@ -121,6 +121,7 @@ VEXMIRA_RS(rsexisandsave, "Would you like to exit debugging and save the script?
 VEXMIRA_RS(rssavescriptas, "Save script file as")
 VEXMIRA_RS(rsscriptdialogtitle, "Open existing script file")
 VEXMIRA_RS(rsscriptfilter, "Matlab Script File (*.m)|*.m|Scilab Script File (*.sci)|*.sci|All Files (*.*)|*")
+VEXMIRA_RS(rsfoundmodifiedfiles, "There are modified scripts found. You will lose data if you close them.")
 VEXMIRA_RS(rsfileexistsreplace, "File \"%s\" already exists. Do you want to replace it?")
 VEXMIRA_RS(rsfilechangedondisk,
            "The file \"%s\" has been changed on the disk since it was loaded or saved. Do you want to overwrite it?")

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstring>
 #include <limits>
 
 
@@ -27,7 +28,9 @@ constexpr qint64 MaxListFile = 64 * 1024 * 1024;
 class TReplyReader
 {
 public:
-    explicit TReplyReader(QIODevice &in) : m_in(in) {}
+    // One buffer for every line: asking the device for a new array of the
+    // longest allowed line each time cost more than the parsing.
+    explicit TReplyReader(QIODevice &in) : m_in(in), m_buffer(MaxReplyLine + 3, '\0') {}
 
     // The next line without its line end; false at the end of the data or
     // when the line cannot be a line of a text reply.
@@ -35,19 +38,22 @@ public:
     {
         if (m_failed || m_in.atEnd())
             return false;
-        QByteArray bytes = m_in.readLine(MaxReplyLine + 2);
+        // At most MaxReplyLine + 2 bytes: a full line with CR LF.
+        const qint64 got = m_in.readLine(m_buffer.data(), m_buffer.size());
         ++m_lineNo;
-        if (bytes.isEmpty() && m_in.atEnd())
+        qsizetype n = got > 0 ? qsizetype(got) : 0;
+        const char *bytes = m_buffer.constData();
+        if (n == 0 && m_in.atEnd())
             return false;
-        if (bytes.endsWith('\n'))
-            bytes.chop(1);
+        if (n > 0 && bytes[n - 1] == '\n')
+            --n;
         else if (!m_in.atEnd())
             return fail(QStringLiteral("line %1 is too long").arg(m_lineNo));
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        if (bytes.contains('\0'))
+        if (n > 0 && bytes[n - 1] == '\r')
+            --n;
+        if (std::memchr(bytes, '\0', size_t(n)))
             return fail(QStringLiteral("line %1 holds binary data").arg(m_lineNo));
-        line = QString::fromUtf8(bytes);
+        line = QString::fromUtf8(bytes, n);
         return true;
     }
     // A line that must hold one integer in [lo, hi].
@@ -81,6 +87,7 @@ public:
 
 private:
     QIODevice &m_in;
+    QByteArray m_buffer;
     bool m_failed = false;
     QString m_problem;
     int m_lineNo = 0;

@@ -1,18 +1,107 @@
-// The Scripts panel: one editor tab per open script.
+// The Scripts panel: one editor tab per open script, the shared find bar and
+// highlighter, the lists of open and recent scripts.
 #pragma once
 
 #include "core/gui/vexmiraframe.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class TmyPageHeader;
+class TOctavefile;
+class TReplacerFrame;
+class TScriptStatusBar;
+class TSynOctaveHlFold;
+namespace Ui { class TscriptsFrameUi; }
 
 class TscriptsFrame : public TVexmiraFrame
 {
     Q_OBJECT
 public:
     explicit TscriptsFrame(QWidget *parent = nullptr);
+    ~TscriptsFrame() override;
 
-    void BindActions() override;
+    // Find bar, highlighter and tab strip, then the scripts open at the
+    // last exit; runs before the history panel's set-up.
+    void Setup();
+
+    // The parts every script shares.
+    QTabWidget *scriptsnotebook = nullptr;
+    TReplacerFrame *FindReplaceFrame = nullptr;
+    TSynOctaveHlFold *ScriptsHighlighter = nullptr; // owned; lives as long as the panel
+    TmyPageHeader *PageHeader = nullptr;
+    TScriptStatusBar *Status = nullptr;
+    QMenu *functionPopup = nullptr;
+    QMenu *PopupPreviousFiles = nullptr;
+    QMenu *Popupfolding = nullptr;
+    QMenu *DebugPopup = nullptr;
+    QMenu *PopupNotebook = nullptr;
+    QMenu *ScriptPopup = nullptr;
+    QToolButton *ToolBtn_fcn = nullptr;
+    QToolButton *ToolBtn_folding = nullptr;
+    QToolButton *Toolbtn_debugStack = nullptr;
+
+    // Recently used script files, oldest first.
+    QStringList RecentScripts;
+    TOctavefile *ActiveScript = nullptr;
+    // The open scripts in creation order.
+    QList<TOctavefile *> ScriptFiles;
+
+    // A new empty script, made active, the panel brought forward.
+    TOctavefile *NewFile();
+    void OpenFiles();
+    void AddfiletoPreviousFiles(const QString &fileName);
+    void PopupPreviousFilesPopup();
+    void PreviousFileClick(QAction *item);
+    // Opens the scripts a list file names (one path per line) and deletes it.
+    void OpenFromListFile(const QString &listFileName);
+    void TabCloseClick(QWidget *page);
+    void functionPopupPopup();
+    // Opens the file in a new tab; a failed load is reported and leaves the
+    // empty tab.
+    TOctavefile *OpenInNewTab(const QString &fileName);
+    // The open script with exactly this file name, or none.
+    TOctavefile *FindScript(const QString &fileName) const;
+    void Activate(TOctavefile *script);
+    // A dropped script: every open tab of exactly that file comes forward;
+    // without one the file opens in a new tab.
+    void ShowOrOpen(const QString &fileName);
+    // Closes from the last to the first (skipping the active one when told);
+    // false when the user kept one, which stops the loop.
+    bool CloseAll(bool exceptActive);
+    bool AnyModified() const;
+
     // The active script's file; empty while no script with a file is active.
     QString ActiveScriptFileName() const;
+    QString ActiveScriptCaption() const;
+    QString SelectedScriptText() const;
     // The folder of a script file, with its trailing "/": empty when the
     // name is empty or names no existing file.
     static QString ExistingScriptFolder(const QString &fileName);
+
+    void BindActions() override;
+    void FillActionState(TActionState &state) const override;
+    void NoticeSettings() override;
+
+signals:
+    // A script was written to this file (the current-folder list may show it).
+    void fileWritten(const QString &fileName);
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void adopt(TOctavefile *script);
+    void scriptClosed(TOctavefile *script);
+    void reopenStoredScripts();
+    void setFoldingPicture(const char *actionName);
+
+    std::unique_ptr<Ui::TscriptsFrameUi> ui;
+    std::unique_ptr<TSynOctaveHlFold> FHighlighter;
+    bool FSettingsOwner = false;
 };

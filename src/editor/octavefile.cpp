@@ -99,23 +99,12 @@ void TOctavefile::SetupEditor()
 
     if (FShared.Highlighter) {
         FLexer = new TOctaveLexer(FShared.Highlighter, ed);
-        FLexer->setDefaultFont(ToQFont(EditorFont));
-        FLexer->setDefaultPaper(TColorToQColor(Background_color));
-        FLexer->setDefaultColor(TColorToQColor(EditorFont.Color));
         ed->setLexer(FLexer);
     }
     ed->setMarginLineNumbers(0, true);
-    ed->setMarginsBackgroundColor(TColorToQColor(GutterColor));
-    ed->setMarginsForegroundColor(TColorToQColor(GutterNumberColor));
     ed->setMarginSensitivity(kSymbolMargin, true);
     ed->setMarginWidth(kSymbolMargin, 16);
-    if (EditorShowRightLine) {
-        ed->setEdgeMode(QsciScintilla::EdgeLine);
-        ed->setEdgeColumn(80);
-    } else {
-        ed->setEdgeMode(QsciScintilla::EdgeNone);
-    }
-    ApplyHighlighter();
+    ApplySettings();
 
     // Keys of this editor's table beat QScintilla's own bindings.
     for (const int key : {int(Qt::CTRL) | int(Qt::Key_T), int(Qt::CTRL) | int(Qt::Key_U)}) {
@@ -142,6 +131,27 @@ void TOctavefile::SetupEditor()
         if (margin != kFoldMargin)
             EditorGutterClick(line + 1);
     });
+}
+
+void TOctavefile::ApplySettings()
+{
+    if (!TextEditor)
+        return;
+    QsciScintilla *ed = TextEditor;
+    if (FLexer) {
+        FLexer->setDefaultFont(ToQFont(EditorFont));
+        FLexer->setDefaultPaper(TColorToQColor(Background_color));
+        FLexer->setDefaultColor(TColorToQColor(EditorFont.Color));
+    }
+    ed->setMarginsBackgroundColor(TColorToQColor(GutterColor));
+    ed->setMarginsForegroundColor(TColorToQColor(GutterNumberColor));
+    if (EditorShowRightLine) {
+        ed->setEdgeMode(QsciScintilla::EdgeLine);
+        ed->setEdgeColumn(80);
+    } else {
+        ed->setEdgeMode(QsciScintilla::EdgeNone);
+    }
+    ApplyHighlighter();
 }
 
 void TOctavefile::ApplyHighlighter()

@@ -88,6 +88,9 @@ public:
     void SetFontSize(int size);
     // Re-reads colours and styles from the shared highlighter.
     void ApplyHighlighter();
+    // Re-reads the editor font, colours and right margin from the settings,
+    // then the highlighter's colours and styles.
+    void ApplySettings();
 
     // ---- Running and debugging (built with the debugger) ----------------
     // Removes the breakpoint marks a rewritten file no longer matches.

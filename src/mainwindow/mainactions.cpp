@@ -3,9 +3,14 @@
 #include "mainwindow/mainide.h"
 
 #include "core/globalvariables.h"
+#include "core/gui/dialogseam.h"
+#include "environment/preferencesform.h"
+#include "mainwindow/dialogforms.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/uguide.h"
 #include "core/uiseam.h"
+
+#include <QDialog>
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -51,7 +56,43 @@ void TMainIDE::BindActions()
     // The replies of these requests are handled by the dialogs they fill.
     bind("Action_showpaths", [] { RequestPathList(); });
     bind("Action_ShowOctaveConfig", [] { RequestOctaveConfig(); });
-    bind("Action_ShowPackages", [] { RequestPackageList(); });
+    // The packages dialog shows at once; the list fills it when the reply
+    // arrives.
+    bind("Action_ShowPackages", [] {
+        RequestPackageList();
+        if (QDialog *packages = StartupForm(QStringLiteral("inspackages")))
+            ExecDialog(*packages);
+    });
+    bind("Action_ShowPlugins", [] {
+        if (QDialog *plugins = StartupForm(QStringLiteral("pluginsForm")))
+            ExecDialog(*plugins);
+    });
+    // The preferences dialog and its buttons.
+    auto preferences = [] { return qobject_cast<Tpreferencesform *>(StartupForm(QStringLiteral("preferencesform"))); };
+    bind("Action_showpreferences", [preferences] {
+        if (Tpreferencesform *p = preferences())
+            p->ShowPreferences();
+    });
+    bind("P_addtouserpaths", [preferences] {
+        if (Tpreferencesform *p = preferences())
+            p->AddUserPathFromDialog();
+    });
+    bind("P_deleteuserpaths", [preferences] {
+        if (Tpreferencesform *p = preferences())
+            p->DeleteSelectedUserPaths();
+    });
+    bind("P_configmemosave", [preferences] {
+        if (Tpreferencesform *p = preferences())
+            p->SaveConfigFileText();
+    });
+    bind("P_SelectEditorFont", [preferences] {
+        if (Tpreferencesform *p = preferences())
+            p->SelectEditorFont();
+    });
+    bind("P_searchoctave", [] {
+        if (QDialog *finder = StartupForm(QStringLiteral("octavefinderform")))
+            ExecDialog(*finder);
+    });
 
     bind("I_exit", [this] {
         if (MessageDlg(rsquestion, rsquit, mtConfirmation, mbYes | mbNo) == mrYes)

@@ -19,6 +19,7 @@
 #include "editor/frmscripts.h"
 #include "editor/ucompletionnew.h"
 #include "editor/ureplacer.h"
+#include "editor/octavefile.h"
 #include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/layoutengine.h"
@@ -87,8 +88,10 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     scriptsFrame = new TscriptsFrame(m_host);
+    // The history editor takes the scripts' highlighter.
+    scriptsFrame->Setup();
     HistoryFrame = new THistoryFrame(m_host);
-    HistoryFrame->Setup();
+    HistoryFrame->Setup(scriptsFrame->ScriptsHighlighter);
     DirFilesFrame = new TDirFilesFrame(m_host);
     DirFilesFrame->CreateFileList();
     VarListFrame = new TVarListFrame(m_host);
@@ -128,6 +131,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
+    // A saved script may be new in the folder the file list shows.
+    connect(scriptsFrame, &TscriptsFrame::fileWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
+    DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
+        scriptsFrame->ShowOrOpen(path);
+        ShowFrame(rsscripts);
+    };
     // The file list shows the reported folder before the path bar does.
     connect(Session, &TOctaveSession::currentFolderChanged, DirFilesFrame, &TDirFilesFrame::ShowFolder);
     connect(Session, &TOctaveSession::currentFolderChanged, this, &TMainIDE::SetCurrentFolder);
@@ -213,7 +222,8 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
         const int dot = base.lastIndexOf(QLatin1Char('.'));
         const QString ext = dot >= 0 ? base.mid(dot) : QString();
         if (ext == GetString(strScriptExt)) {
-            // Scripts open in the editor once it exists.
+            if (scriptsFrame)
+                scriptsFrame->ShowOrOpen(name);
             continue;
         }
         nonScript = true;
@@ -265,7 +275,14 @@ void TMainIDE::dropEvent(QDropEvent *e)
 
 bool TMainIDE::FormCloseQuery()
 {
-    // Modified scripts are asked about here once the scripts panel holds them.
+    if (!scriptsFrame || !scriptsFrame->AnyModified())
+        return true;
+    MessageDlg(rswarning, rsfoundmodifiedfiles, mtWarning, mbOK);
+    // The most recently opened first; the first save not done keeps the window.
+    const QList<TOctavefile *> scripts = scriptsFrame->ScriptFiles;
+    for (int i = int(scripts.size()) - 1; i >= 0; --i)
+        if (scripts.at(i)->Modified() && !scripts.at(i)->Save(true))
+            return false;
     return true;
 }
 

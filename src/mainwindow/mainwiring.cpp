@@ -5,6 +5,7 @@
 #include "core/gui/vexmiraframe.h"
 #include "core/octavesession.h"
 #include "editor/frmhistory.h"
+#include "editor/frmscripts.h"
 #include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
@@ -39,6 +40,12 @@ void WireMainWindow(TMainIDE *window)
         switch (p) {
         case TUserPlaceholder::SelectedConsoleText:
             return guard->consoleFrame ? guard->consoleFrame->console()->selectedText() : QString();
+        case TUserPlaceholder::ActiveScriptFull:
+            return guard->scriptsFrame ? guard->scriptsFrame->ActiveScriptFileName() : QString();
+        case TUserPlaceholder::ActiveScript:
+            return guard->scriptsFrame ? guard->scriptsFrame->ActiveScriptCaption() : QString();
+        case TUserPlaceholder::SelectedScriptText:
+            return guard->scriptsFrame ? guard->scriptsFrame->SelectedScriptText() : QString();
         case TUserPlaceholder::SelectedHistoryText:
             return guard->HistoryFrame ? guard->HistoryFrame->history()->selectedText() : QString();
         case TUserPlaceholder::Variables: {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "core/executeoctavecommands.h"
+#include "core/utilitiesunit.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
@@ -137,3 +139,22 @@ struct OctaveChild : TOctaveInput {
         return QString::fromUtf8(out);
     }
 };
+
+// Stand-ins, in folder, for the two generated helpers the Octave-side
+// functions call: reply names in the replies folder, and each posted
+// message (word TAB argument, a line) appended to the file posted instead
+// of sent.
+inline void WriteHelperStandIns(const QString &folder, const QString &replies, const QString &posted)
+{
+    const auto write = [](const QString &name, const QByteArray &text) {
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text);
+    };
+    write(folder + QStringLiteral("/Vexmira_tmpname.m"),
+          "function f = Vexmira_tmpname (prefix)\n  f = tempname (" + OctaveStringExpr(replies).toUtf8()
+              + ", prefix);\nend\n");
+    write(folder + QStringLiteral("/vexmiraserver.m"),
+          "function vexmiraserver (word, arg)\n  fid = fopen (" + OctaveStringExpr(posted).toUtf8()
+              + ", 'a'); fprintf (fid, '%s\\t%s\\n', word, arg); fclose (fid);\nend\n");
+}

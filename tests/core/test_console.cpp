@@ -14,6 +14,8 @@
 
 #include "../common/tempsession.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QtTest>
@@ -227,13 +229,123 @@ private slots:
         SetDialogHandler({});
     }
 
-    void lineLimitKeepsLastLine()
+    void lineLimitKeepsTheMostRecentLines()
     {
         Maximum_console_lines = 50;
         connect();
         runCommand("for i=1:300, disp(i), end");
-        QVERIFY(frame->console()->lines() <= 51);
+        QsciScintilla *c = frame->console();
+        QCOMPARE(c->lines(), 50);
         QCOMPARE(frame->LastLine(), QString(">>"));
+        // The oldest lines went; the newest 49 numbers stay, in order.
+        QCOMPARE(c->text(0).trimmed(), QString("252"));
+        QCOMPARE(c->text(48).trimmed(), QString("300"));
+        // The input still works after the cut.
+        runCommand("disp(4711)");
+        QVERIFY(text().contains("4711"));
+        QCOMPARE(c->lines(), 50);
+    }
+
+    // A prompt that follows output without a line feed is still the
+    // prompt: the next command is not taken for input of a running one.
+    void promptAfterUnfinishedOutput()
+    {
+        connect();
+        type("fprintf('again')");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QCOMPARE(frame->LastLine(), QString("again>>"));
+        QCOMPARE(frame->StatusText(), QString("Ready"));
+        QVERIFY(!frame->Session()->CommandRunning);
+        // The interruption key at an idle prompt sends nothing to Octave.
+        key(Qt::Key_B, Qt::ControlModifier);
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        type("disp(5555)");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QVERIFY(text().contains("5555\n"));
+    }
+
+    void interruptInInputLosesNoCommand()
+    {
+        connect();
+        type("v = input('num? ')");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("num? "), 15000);
+        key(Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->IsPromptAtLastLine(), 15000);
+        runCommand("disp(6666)");
+        QVERIFY(text().contains("6666"));
+    }
+
+    void typingOverSelectedOutputChangesNothing()
+    {
+        connect();
+        runCommand("disp('abcdefgh')");
+        const QString before = text();
+        const int line = frame->console()->lines() - 2;
+        QCOMPARE(frame->console()->text(line).trimmed(), QString("abcdefgh"));
+        frame->console()->setSelection(line, 0, line, 8);
+        type("a");
+        QCOMPARE(text(), before);
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        runCommand("disp(42)");
+        QCOMPARE(history.Lines.last(), QString("disp(42)"));
+        QVERIFY(text().contains("\n42\n") || text().contains("\n42"));
+    }
+
+    void upWalksBackThroughOlderLines()
+    {
+        connect();
+        runCommand("p1=1;");
+        runCommand("q=2;");
+        runCommand("p2=3;");
+        runCommand("p3=4;");
+        // Without a prefix each Up goes one line further back, Down forward.
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>p3=4;"));
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>p2=3;"));
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>q=2;"));
+        key(Qt::Key_Down);
+        QCOMPARE(frame->LastLine(), QString(">>p2=3;"));
+        // With a typed prefix the prefix stays what was typed.
+        key(Qt::Key_Escape);
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        while (frame->LastLine() != ">>")
+            key(Qt::Key_Backspace);
+        key(Qt::Key_Left);
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        type("p");
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>p3=4;"));
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>p2=3;"));
+        key(Qt::Key_Up);
+        QCOMPARE(frame->LastLine(), QString(">>p1=1;"));
+    }
+
+    void pasteKeysPasteIntoTheInput_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    }
+    void pasteKeysPasteIntoTheInput()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(int, modifiers);
+        connect();
+        QApplication::clipboard()->setText("disp(31337)");
+        // Pasted from anywhere, the text lands on the input line.
+        frame->console()->setCursorPosition(0, 0);
+        key(Qt::Key(qtKey), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(frame->LastLine(), QString(">>disp(31337)"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QVERIFY(text().contains("31337\n"));
     }
 
     void hostileOutputDoesNotGarble()

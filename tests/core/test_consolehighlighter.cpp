@@ -84,6 +84,8 @@ private slots:
     void blockComments();
     void blockListKeepsClosedBlockCommented();
     void resetRangeKeepsOpenBlock();
+    void closedBlocksCoverTheirLines_data();
+    void closedBlocksCoverTheirLines();
     void colourConversion_data();
     void colourConversion();
 
@@ -381,6 +383,61 @@ void TestConsoleHighlighter::resetRangeKeepsOpenBlock()
     QVERIFY(!hl.InsidePercentBlock());
     QVERIFY(hl.BlockList().isEmpty());
     QCOMPARE(Tokens(hl, "b", 3), QStringList{"ident[b]"});
+}
+
+void TestConsoleHighlighter::closedBlocksCoverTheirLines_data()
+{
+    // Scans in order, each "line index:text"; afterwards every line is
+    // painted alone and must be a comment exactly when an entry of the
+    // block list covers it.
+    QTest::addColumn<QStringList>("scans");
+    QTest::newRow("separate blocks")
+        << QStringList{"0:%{", "2:%}", "5:#{", "6:#}", "9:%{ x %}"};
+    QTest::newRow("adjacent blocks merge without gaps")
+        << QStringList{"0:%{", "1:%}", "2:%{", "3:%}", "4:%{", "5:%}"};
+    QTest::newRow("nested and overlapping rescans")
+        << QStringList{"3:%{", "8:%}", "0:%{", "4:%}", "6:%{", "12:%}", "1:%{", "2:%}"};
+    QTest::newRow("opening never closed covers nothing after it")
+        << QStringList{"4:%{", "1:#{", "3:#}", "10:%{", "11:%}"};
+    QTest::newRow("inner block inside an earlier outer one")
+        << QStringList{"0:%{", "20:%}", "5:%{", "6:%}", "30:%{", "31:%}"};
+    QTest::newRow("outer block around an earlier inner one")
+        << QStringList{"5:%{", "6:%}", "0:%{", "20:%}", "30:%{", "31:%}"};
+    QTest::newRow("painting scrolls up over earlier blocks")
+        << QStringList{"20:%{", "22:%}", "10:%{", "12:%}", "0:%{", "2:%}", "21:%{", "30:%}"};
+}
+
+void TestConsoleHighlighter::closedBlocksCoverTheirLines()
+{
+    QFETCH(QStringList, scans);
+    TSynDemoHl hl;
+    hl.ResetRange();
+    int maxLine = 0;
+    for (const QString &scan : scans) {
+        const int line = scan.section(u':', 0, 0).toInt();
+        maxLine = std::max(maxLine, line);
+        Tokens(hl, scan.section(u':', 1), line);
+        // A line painted alone in between asks the list, as the editor does;
+        // the scan then goes on in the state it was in.
+        const bool percent = hl.InsidePercentBlock(), hash = hl.InsideHashBlock();
+        hl.SetInsidePercentBlock(false);
+        hl.SetInsideHashBlock(false);
+        Tokens(hl, QStringLiteral("q"), line + 1);
+        hl.SetInsidePercentBlock(percent);
+        hl.SetInsideHashBlock(hash);
+    }
+    QVERIFY(!hl.BlockList().isEmpty());
+    for (int line = 0; line <= maxLine + 2; ++line) {
+        bool covered = false;
+        for (const TSynDemoHlBlock &b : hl.BlockList())
+            covered = covered || (b.FirstLine <= line && line <= b.LastLine);
+        hl.SetInsidePercentBlock(false);
+        hl.SetInsideHashBlock(false);
+        hl.SetPercentBlockClosed(false);
+        hl.SetHashBlockClosed(false);
+        const QStringList expected{covered ? QStringLiteral("comment[a]") : QStringLiteral("ident[a]")};
+        QVERIFY2(Tokens(hl, QStringLiteral("a"), line) == expected, qPrintable(QString::number(line)));
+    }
 }
 
 void TestConsoleHighlighter::colourConversion_data()

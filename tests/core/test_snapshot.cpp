@@ -138,6 +138,13 @@ private slots:
             << QByteArray("1 0 0 0\n/w\nx\0y\n", 15) + "0\n8\n0\n1x1\ndouble\n" + a << "folder=/w" << true << true;
         QTest::newRow("overlong line without line end")
             << "1 0 0 0\n/w\n" + QByteArray(1 << 20, 'n') << "folder=/w" << true << true;
+        // 64 KiB is the longest line a reply may hold, line end aside.
+        const QByteArray longest(64 * 1024, 'n');
+        QTest::newRow("longest line with CR LF, then more lines")
+            << "1 0 0 0\r\n/w\r\n" + longest + "\r\n0\r\n8\r\n0\r\n1x1\r\ndouble\r\n"
+            << "folder=/w\nvar " + QString::fromLatin1(longest) + "|0|8|0|1x1|double" << true << false;
+        QTest::newRow("beyond the longest line with CR LF")
+            << "1 0 0 0\n/w\n" + longest + "nn\n0\n8\n0\n1x1\ndouble\n" << "folder=/w" << true << true;
     }
     void parser()
     {

@@ -243,6 +243,8 @@ void TestTables::packageDescriptionRequestDescribesInstalledPackages()
     const QString request = GetOctaveCommand(40);
     const QString prefix = QuoteOctaveString(dir.filePath(QStringLiteral("prefix")));
     const QString list = QuoteOctaveString(dir.filePath(QStringLiteral("list")));
+    // Both package lists lie in the temporary folder, so the packages the
+    // system registered (Debian's octave-* packages) are not described.
     const QString code = QStringLiteral(
         "addpath('%4');addpath('%5');"
         "pkg('prefix','%1','%1');pkg('local_list','%2');pkg('global_list','%2g');"

@@ -112,8 +112,7 @@ class TestTransport : public QObject
         p.start(kVcom, args);
         p.waitForStarted();
         // The event loop must run: the server reads while vcom waits for it.
-        while (p.state() != QProcess::NotRunning && t.elapsed() < 10000)
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000);
         if (err)
             *err = QString::fromUtf8(p.readAllStandardError());
         if (ms)

@@ -1,5 +1,6 @@
 // Shared helpers: error texts, file names, fields, sorting, grids, fonts.
 #include "core/utilitiesunit.h"
+#include "core/uiseam.h"
 #include "core/gui/editorutils.h"
 
 #include <QApplication>
@@ -55,6 +56,24 @@ private slots:
         out = "untouched";
         QVERIFY(!IOErrorText(0, out));
         QCOMPARE(out, QString("untouched"));
+    }
+
+    void dialogFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("pattern shown already") << "HTML File (*.html)|*.html" << "HTML File (*.html)";
+        QTest::newRow("all files lists names without a dot")
+            << "Matlab Script File (*.m)|*.m|Scilab Script File (*.sci)|*.sci|All Files (*.*)|*"
+            << "Matlab Script File (*.m);;Scilab Script File (*.sci);;All Files (*)";
+        QTest::newRow("name without parentheses gets them") << "Text|*.txt;*.csv" << "Text (*.txt *.csv)";
+    }
+
+    void dialogFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qt);
+        QCOMPARE(ConvertDialogFilter(filter), qt);
     }
 
     void forceFileExtension_data()

@@ -69,14 +69,7 @@ private slots:
         posted = work + QStringLiteral("/posted.txt");
         QVERIFY(QDir().mkpath(replies));
         QVERIFY(QDir().mkpath(work + QStringLiteral("/lib")));
-        // Stand-ins for the two generated helpers: the reply name, and the
-        // message written to a file instead of sent.
-        writeFile(work + QStringLiteral("/Vexmira_tmpname.m"),
-                  ("function f = Vexmira_tmpname (prefix)\n  f = tempname (" + OctaveStringExpr(replies).toUtf8()
-                   + ", prefix);\nend\n"));
-        writeFile(work + QStringLiteral("/vexmiraserver.m"),
-                  ("function vexmiraserver (word, arg)\n  fid = fopen (" + OctaveStringExpr(posted).toUtf8()
-                   + ", 'a'); fprintf (fid, '%s\\t%s\\n', word, arg); fclose (fid);\nend\n"));
+        WriteHelperStandIns(work, replies, posted);
         writeFile(work + QStringLiteral("/f.m"), "function f\nend\n");
         writeFile(work + QStringLiteral("/notes.txt"), "text\n");
         writeFile(work + QStringLiteral("/lib/g.m"), "function g\nend\n");
@@ -155,6 +148,8 @@ private slots:
             QVERIFY2(!out.contains(QStringLiteral("warning")), qPrintable(out));
         else
             QVERIFY2(out.contains(warning), qPrintable(out));
+        // The warning alone, without the lines of edit.m's own call stack.
+        QVERIFY2(!out.contains(QStringLiteral("called from")), qPrintable(out));
     }
 };
 

@@ -6,6 +6,8 @@
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/helperscripts.h"
+#include "core/uvexmiraserver.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainide.h"
@@ -28,6 +30,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QtTest>
 
@@ -180,6 +183,45 @@ private slots:
         QVERIFY2(sent.first().startsWith("Vexmira_LoadVars(load("), qPrintable(sent.first()));
         QVERIFY(sent.last().contains("Vexmira_GetVars"));
         SetOctaveInput(nullptr);
+    }
+
+    // clc reaches the console through its helper, and a reconnect removes
+    // the helper folder of the Octave that ended.
+    void clcClearsAndReconnectCleansUp()
+    {
+        InitializeIPCServers();
+        temp->UseInstalledOctave();
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        {
+            TMainIDE w;
+            WireOctaveSession(w.Session, w.consoleFrame);
+            QsciScintilla *console = w.consoleFrame->console();
+            auto command = [&](const QString &c) {
+                QTest::keyClicks(console, c);
+                QTest::keyClick(console, Qt::Key_Return);
+            };
+            w.Session->ConnectToOctave();
+            QTRY_COMPARE_WITH_TIMEOUT(w.Session->StatusText(), QString("Connection established."), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+            command("disp(987654)");
+            QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("987654\n"), 30000);
+            command("clc");
+            QTRY_VERIFY_WITH_TIMEOUT(!console->text().contains("987654"), 30000);
+
+            const QString first = AppSession->TempScriptsFolder();
+            QVERIFY(QFileInfo(first).isDir());
+            ::kill(static_cast<pid_t>(w.Session->octave()->ProcessId()), SIGKILL);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.Session->IsPolling(), 10000);
+            w.Session->ConnectToOctave();
+            QTRY_COMPARE_WITH_TIMEOUT(w.Session->StatusText(), QString("Connection established."), 30000);
+            // One session folder: the ended Octave's went before the new one.
+            const QDir base = QFileInfo(first).dir();
+            QCOMPARE(base.entryList({"scripts*"}, QDir::Dirs).size(), 1);
+            QVERIFY(QFileInfo(AppSession->TempScriptsFolder()).isDir());
+            w.Session->octave()->Shutdown();
+            CleanTempScriptsFolder();
+        }
+        FinalizeIPCServers();
     }
 
     // Run in a child process: answering No ends it at once.

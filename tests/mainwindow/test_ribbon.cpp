@@ -123,7 +123,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "Action_showpreferences", "Action_ShowPlugins",
             "VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class", "VL_Rename",
             "VL_showSelectedinVariableViewer",
             "VV_refresh", "VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", "VV_deleteRow",
@@ -131,13 +130,8 @@ private slots:
             "VLF_longe", "VLF_shortE_", "VLF_longE_", "VLF_shortg", "VLF_longg", "VLF_shortG_", "VLF_longG_",
             "VLF_Hex", "VLF_user", "VV_print", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV",
             "VV_exportMAT", "VV_exportTAB", "VV_exportTEXT", "VV_exportXML",
-            "S_NewFile", "S_openfile", "S_Cut", "S_Copy", "S_Undo", "S_Redo", "S_Indent", "S_unindent",
-            "S_comment", "S_uncomment", "S_save", "S_saveas", "S_saveall", "S_print", "S_find", "s_fold",
-            "s_unfold", "S_evalselection", "S_selectedtexttoLowercase", "S_selectedtexttoUppercase",
-            "S_CloseActive", "S_closeAll", "S_closeallexceptActive", "S_selectall", "S_selectline",
-            "S_selectparagraf", "S_gotoline", "S_FindandReplace", "S_findnext", "S_findprevious",
+            "S_evalselection",
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
-            "P_searchoctave", "P_addtouserpaths", "P_deleteuserpaths", "P_configmemosave", "P_SelectEditorFont",
         };
         auto w = window();
         QStringList wrong;

@@ -38,10 +38,7 @@ class TestViewerCommands : public QObject
         if (command.isEmpty())
             return QStringLiteral("<nothing sent>");
         octave.Run(command);
-        QElapsedTimer t;
-        t.start();
-        while (grids.size() == before && t.elapsed() < 10000)
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([&] { return grids.size() != before; }, 10000);
         return grids.size() > before ? grids.last() : QStringLiteral("<no reply>");
     }
 

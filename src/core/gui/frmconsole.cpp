@@ -507,9 +507,19 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         InputStart = textLength();
     }
     moveCaretToEnd();
-    m_console->ensureCursorVisible();
-    OutputEndX = caretColumn();
-    OutputEndY = caretLine();
+    // The caret stands at the end of the last line, which the session knows:
+    // measuring a long line in the editor would cost its whole length at
+    // every read.
+    const int lastLength = m_session->LastLine().size();
+    if (lastLength < LongLineChars) {
+        m_console->ensureCursorVisible();
+    } else {
+        const long lines = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+        const long shown = m_console->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, lines - shown));
+    }
+    OutputEndX = lastLength + 1;
+    OutputEndY = lineCount() - 1;
     if (m_history)
         m_history->RecallIndex = 0;
 }

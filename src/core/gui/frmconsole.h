@@ -116,6 +116,9 @@ public:
     // -1: the input starts after the output.
     int PendingInputStart = -1;
     int GuideTipIndex = -1;
+    // From this length on the last line is not scrolled into view sideways
+    // while output continues it.
+    static constexpr int LongLineChars = 10000;
 
 private:
     void outputReceived(const TBufferWriteResult &r);
