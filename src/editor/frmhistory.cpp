@@ -46,6 +46,87 @@ void writeEditorText(QsciScintilla *editor, const QByteArray &text, bool append 
 
 } // namespace
 
+// Colours history lines like scripts, but only those shown or near them:
+// Scintilla asks for everything up to a line it lays out, which for a long
+// history is the whole text at the first look at its end. Lines far above
+// are filled plainly and coloured when they come into view. A history line
+// is a command of its own, so no line needs the ones above it.
+class THistoryLexer : public TOctaveLexer
+{
+public:
+    using TOctaveLexer::TOctaveLexer;
+
+    void styleText(int start, int end) override
+    {
+        QsciScintilla *ed = editor();
+        if (!ed || start >= end)
+            return;
+        if (start == 0)
+            m_pending.clear(); // the whole text is new
+        const long endLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+        const long keepFrom = endLine - send(QsciScintillaBase::SCI_LINESONSCREEN) - kLinesAround;
+        const long cut = keepFrom > 0 ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, keepFrom) : 0;
+        if (cut > start) {
+            const long startLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+            // Only marked as styled: writing a style for every byte of a
+            // long history would cost what colouring it costs.
+            startStyling(int(cut));
+            markPending(startLine, keepFrom);
+            start = int(cut);
+        }
+        TOctaveLexer::styleText(start, end);
+    }
+
+    // Colours the lines left uncoloured among those shown.
+    void StyleShownLines()
+    {
+        if (m_pending.isEmpty() || !editor())
+            return;
+        const long first = send(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+        StyleLines(first, first + send(QsciScintillaBase::SCI_LINESONSCREEN) + 1);
+    }
+
+    // Colours every line left uncoloured (printing, export).
+    void StyleAllLines() { StyleLines(0, long(m_pending.size())); }
+
+private:
+    static constexpr long kLinesAround = 200;
+
+    long send(unsigned int msg, unsigned long w = 0, long l = 0) const
+    {
+        return long(editor()->SendScintilla(msg, w, l));
+    }
+
+    void markPending(long from, long to)
+    {
+        if (long(m_pending.size()) < to)
+            m_pending.resize(int(to));
+        std::fill(m_pending.begin() + from, m_pending.begin() + to, char(1));
+    }
+
+    void StyleLines(long from, long to)
+    {
+        to = std::min(to, long(m_pending.size()));
+        const long endStyled = send(QsciScintillaBase::SCI_GETENDSTYLED);
+        for (long line = std::max(0L, from); line < to; ++line) {
+            if (!m_pending.at(int(line)))
+                continue;
+            long last = line;
+            while (last + 1 < to && m_pending.at(int(last + 1)))
+                ++last;
+            std::fill(m_pending.begin() + line, m_pending.begin() + last + 1, char(0));
+            TOctaveLexer::styleText(int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, line)),
+                                    int(send(QsciScintillaBase::SCI_GETLINEENDPOSITION, last)));
+            line = last;
+        }
+        // What lies below stays styled as it was.
+        if (send(QsciScintillaBase::SCI_GETENDSTYLED) < endStyled)
+            startStyling(int(endStyled));
+    }
+
+    QByteArray m_pending; // per line: not coloured yet
+};
+
 THistoryFrame::THistoryFrame(QWidget *parent)
     : TVexmiraFrame(parent), m_lines(new THistoryLines), m_editor(new QsciScintilla(this))
 {
@@ -87,6 +168,19 @@ THistoryFrame::~THistoryFrame()
 
 void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
 {
+    // Commands are coloured like scripts.
+    m_highlighter = scriptsHighlighter;
+    if (!m_highlighter) {
+        m_ownHighlighter = std::make_unique<TSynOctaveHlFold>();
+        ApplyHighlighterSettings(*m_ownHighlighter);
+        m_highlighter = m_ownHighlighter.get();
+    }
+    if (!m_lexer) {
+        m_lexer = new THistoryLexer(m_highlighter, m_editor);
+        m_editor->setLexer(m_lexer);
+        connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, m_lexer, [this] { m_lexer->StyleShownLines(); });
+    }
+    applyLooks();
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
         QStringList lines;
         QByteArray text;
@@ -99,18 +193,6 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
-    // Commands are coloured like scripts.
-    m_highlighter = scriptsHighlighter;
-    if (!m_highlighter) {
-        m_ownHighlighter = std::make_unique<TSynOctaveHlFold>();
-        ApplyHighlighterSettings(*m_ownHighlighter);
-        m_highlighter = m_ownHighlighter.get();
-    }
-    if (!m_lexer) {
-        m_lexer = new TOctaveLexer(m_highlighter, m_editor);
-        m_editor->setLexer(m_lexer);
-    }
-    applyLooks();
     if (!m_findBar) {
         m_findBar = new TReplacerFrame(this);
         m_findBar->setObjectName(QStringLiteral("TextFindFrame"));
@@ -135,6 +217,12 @@ void THistoryFrame::applyLooks()
     m_editor->setMarginWidth(0, QStringLiteral("00000"));
     m_editor->setMarginsBackgroundColor(TColorToQColor(GutterColor));
     m_editor->setMarginsForegroundColor(TColorToQColor(GutterNumberColor));
+}
+
+void THistoryFrame::styleAllLines()
+{
+    if (m_lexer)
+        m_lexer->StyleAllLines();
 }
 
 void THistoryFrame::NoticeSettings()
@@ -216,6 +304,7 @@ void THistoryFrame::refresh()
 
 bool THistoryFrame::PrintHistory()
 {
+    styleAllLines();
     return PrintEditor(m_editor, QStringLiteral("HistoryWindow"));
 }
 
@@ -328,7 +417,10 @@ void THistoryFrame::BindActions()
             m_editor->copy();
     });
     Bind("H_exportTXT", [this] { SaveEditorAsText(m_editor); });
-    Bind("H_exportHTML", [this] { SaveEditorAsHtml(m_editor); });
+    Bind("H_exportHTML", [this] {
+        styleAllLines();
+        SaveEditorAsHtml(m_editor);
+    });
 }
 
 void THistoryFrame::FillActionState(TActionState &state) const

@@ -8,7 +8,7 @@
 class QMenu;
 class QsciScintilla;
 class THistoryLines;
-class TOctaveLexer;
+class THistoryLexer;
 class TReplacerFrame;
 class TSynOctaveHlFold;
 
@@ -58,11 +58,12 @@ private:
     void showLine(int line);
     void applyLooks();
     void showPopup(const QPoint &pos);
+    void styleAllLines();
 
     THistoryLines *m_lines;
     QsciScintilla *m_editor;
     TReplacerFrame *m_findBar = nullptr;
-    TOctaveLexer *m_lexer = nullptr;
+    THistoryLexer *m_lexer = nullptr;
     TSynOctaveHlFold *m_highlighter = nullptr;
     std::unique_ptr<TSynOctaveHlFold> m_ownHighlighter;
     QMenu *m_popup = nullptr; // PopupMenu_history

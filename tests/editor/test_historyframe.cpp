@@ -131,6 +131,41 @@ private slots:
         QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0x112233L);
     }
 
+    // A long history is coloured where it is shown: at its end after a
+    // command, and at its top once scrolled there.
+    void longHistoryIsColouredWhereShown()
+    {
+        QByteArray file;
+        for (int i = 0; i < 3000; ++i)
+            file += "for i=1:" + QByteArray::number(i) + " % loop\r\n";
+        WriteWholeFile(HistoryFile, file);
+        THistoryFrame frame;
+        frame.resize(400, 200);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.Setup();
+        frame.AddLine("end");
+        QsciScintilla *ed = frame.history();
+        const auto styleAtLine = [ed](int line) {
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT, send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        };
+        const auto commentAtLine = [ed](int line) {
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT,
+                        send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, line) - 1);
+        };
+        QTRY_COMPARE(styleAtLine(3000), long(TSynOctaveHlFold::aiKeywords));
+        QTRY_COMPARE(commentAtLine(2999), long(TSynOctaveHlFold::aiComments));
+        ed->setFirstVisibleLine(0);
+        QTRY_COMPARE(commentAtLine(0), long(TSynOctaveHlFold::aiComments));
+        ed->setFirstVisibleLine(1500);
+        QTRY_COMPARE(commentAtLine(1501), long(TSynOctaveHlFold::aiComments));
+        // A new command leaves what was coloured as it is.
+        frame.AddLine("disp(1)");
+        QTRY_COMPARE(commentAtLine(2998), long(TSynOctaveHlFold::aiComments));
+        QCOMPARE(commentAtLine(1501), long(TSynOctaveHlFold::aiComments));
+        QCOMPARE(commentAtLine(0), long(TSynOctaveHlFold::aiComments));
+    }
+
     // F opens the find bar whatever modifiers are held, F3 and Shift+F3
     // repeat the last search, F1 opens the panel's own help page.
     void keys()
