@@ -1,9 +1,11 @@
 // Viewer speed: 1000x1000 and 2000x2000 doubles from the real Octave to a
-// shown, auto-sized grid. Our part (reading the reply into the model,
-// showing and auto-sizing the grid) next to Octave writing the same layout
-// in one fprintf, measured in the same run; and the model's bytes a cell.
+// shown, auto-sized grid. Our part (the viewer panel reading the reply into
+// its tab, showing and auto-sizing the grid) next to Octave writing the
+// same layout in one fprintf, measured in the same run; and the model's
+// bytes a cell.
 #include "../tests/workspace/workspacefixture.h"
 #include "workspace/viewercommands.h"
+#include "workspace/frmvarview.h"
 #include "workspace/viewermodels.h"
 
 #include <QApplication>
@@ -43,21 +45,20 @@ int main(int argc, char **argv)
             std::printf("bench_viewer: no reply for %d\n", n);
             return 1;
         }
+        // The viewer panel itself loads the reply into its tab, shows and
+        // auto-sizes the grid.
+        TVarViewFrame frame;
+        frame.resize(900, 600);
+        frame.show();
+        frame.VariableName = QStringLiteral("a");
+        frame.Kind = vkNumeric;
         QElapsedTimer t;
         t.start();
-        auto model = CreateViewerModel(vkNumeric, false);
-        model->LoadFile(reply);
-        QFile::remove(reply);
-        QTableView view;
-        view.resize(900, 600);
-        view.setModel(model.get());
-        view.horizontalHeader()->setResizeContentsPrecision(50);
-        view.verticalHeader()->setResizeContentsPrecision(50);
-        view.show();
-        view.resizeColumnsToContents();
+        frame.LoadVariableFile(ViewerKindCurrent, reply);
         QCoreApplication::processEvents();
         const double oursMs = t.nsecsElapsed() / 1e6;
-        const double perCell = double(model->MemoryBytes()) / (double(n) * n);
+        const TViewerModel *model = frame.ViewerTabs().value(0).Model;
+        const double perCell = model ? double(model->MemoryBytes()) / (double(n) * n) : -1.0;
         std::printf("%-10s %12.1f %12.1f %8.2f %8s %14.1f %8s\n", qPrintable(QStringLiteral("%1x%1").arg(n)), oursMs,
                     anchorMs, anchorMs > 0 ? oursMs / anchorMs : -1.0, "<=0.2", perCell, "<=40");
     }

@@ -27,6 +27,7 @@
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
 #include "editor/frmscripts.h"
+#include "workspace/frmvarview.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
 
@@ -170,6 +171,11 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     CreateStartupForms(window, SplashStep);
     InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
     InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
+    QPointer<TVarViewFrame> viewer = window->VarViewFrame;
+    SetViewerLoader([viewer](int kind, const QString &file) {
+        if (viewer)
+            viewer->LoadVariableFile(kind, file);
+    });
     WireEnvironmentReplies(window->consoleFrame);
     if (PluginManager)
         AttachPluginPages(window, *PluginManager);

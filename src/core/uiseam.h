@@ -41,6 +41,9 @@ struct FileDialogRequest {
     QString defaultExt;  // with or without the dot
     QString fileName;    // proposed name
     int filterIndex = 1; // 1-based: the filter shown first, and after the dialog the one chosen
+    // Save: the dialog itself asks before replacing a file; callers that
+    // change the name afterwards ask themselves.
+    bool confirmOverwrite = true;
 };
 
 using FileDialogHandler = std::function<QStringList(FileDialogRequest &)>;

@@ -92,6 +92,8 @@ VEXMIRA_RS(rsimportnamealreadyexist, "Variable %s already exists, please pick a 
 VEXMIRA_RS(rsimporttempnotreadable, "Cannot read temp file while importing.")
 VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
 VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
+VEXMIRA_RS(rswriteformat, "Please specify the format")
+VEXMIRA_RS(rstoolargetoprint, "The table is too large to print. Please export it instead.")
 VEXMIRA_RS(rsexportwarning, "Presicion will be lost since the data will be exported as displayed.")
 VEXMIRA_RS(rsexported, "%s has been saved.")
 VEXMIRA_RS(rscvs, "Comma-Separated Variables File (*.cvs)")

@@ -128,6 +128,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         }
     }
     WireMainWindow(this);
+    connect(VarListFrame, &TVarListFrame::openVariableRequested, VarViewFrame, &TVarViewFrame::OpenVariableInViewer);
+    connect(VarViewFrame, &TVarViewFrame::filesWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);

@@ -463,8 +463,14 @@ void TRibbon::scopeShortcuts()
         // Ctrl+N is "New script" in the current folder, "New" everywhere else.
         {QStringLiteral("S_NewFile"), allBut(w->DirFilesFrame)},
         {QStringLiteral("DF_createNewScript"), {w->DirFilesFrame}},
-        // The console opens its own help page on F1.
-        {QStringLiteral("he_help"), allBut(w->consoleFrame)},
+        // The console, the variable list and the viewer open their own help
+        // pages on F1.
+        {QStringLiteral("he_help"), [&] {
+             QList<QWidget *> out = allBut(w->consoleFrame);
+             out.removeAll(w->VarListFrame);
+             out.removeAll(w->VarViewFrame);
+             return out;
+         }()},
     };
     // Editing keys act on the active script, and only from the scripts
     // panel: elsewhere they belong to the focused editor, grid or list.

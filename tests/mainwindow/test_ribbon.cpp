@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QSet>
+#include <QTreeWidget>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 #include <memory>
@@ -123,13 +124,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "VL_sort_name", "VL_sort_size", "VL_sort_byte", "VL_sort_class", "VL_Rename",
-            "VL_showSelectedinVariableViewer",
-            "VV_refresh", "VV_CutfromTable", "VV_Copyfromtable", "VV_PastetoTable", "VV_deleteRow",
-            "VV_deleteColumn", "VLF_none", "VLF_Free", "VLF_Rational", "VLF_short", "VLF_long", "VLF_shorte",
-            "VLF_longe", "VLF_shortE_", "VLF_longE_", "VLF_shortg", "VLF_longg", "VLF_shortG_", "VLF_longG_",
-            "VLF_Hex", "VLF_user", "VV_print", "VV_exportXLS", "VV_exportOpenOffice", "VV_exportCSV",
-            "VV_exportMAT", "VV_exportTAB", "VV_exportTEXT", "VV_exportXML",
             "S_evalselection",
             "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
         };
@@ -662,6 +656,53 @@ private slots:
         QCOMPARE(newFile.size(), reached == "S_NewFile" ? 1 : 0);
         QCOMPARE(newScript.size(), reached == "DF_createNewScript" ? 1 : 0);
         QVERIFY2(warnings.filter("Ambiguous").isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // F1 is the window's help everywhere but in the console, the variable
+    // list and the viewer, which open their own pages.
+    void f1ByPanel_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("windowHelp");
+        QTest::newRow("scripts") << "scriptsFrame" << true;
+        QTest::newRow("history") << "HistoryFrame" << true;
+        QTest::newRow("current folder") << "DirFilesFrame" << true;
+        QTest::newRow("variables") << "VarListFrame" << false;
+        QTest::newRow("viewer") << "VarViewFrame" << false;
+        QTest::newRow("console") << "consoleFrame" << false;
+    }
+    void f1ByPanel()
+    {
+        QFETCH(QString, panel);
+        QFETCH(bool, windowHelp);
+        auto w = window(true);
+        QWidget *target = focusTarget(w->findChild<QWidget *>(panel));
+        target->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return target->hasFocus(); }));
+        QSignalSpy help(act("he_help"), &QAction::triggered);
+        SetOpenUrlHandler([](const QString &) {});
+        QTest::keyClick(target, Qt::Key_F1);
+        SetOpenUrlHandler({});
+        QCOMPARE(help.size(), windowHelp ? 1 : 0);
+    }
+
+    // The list's double-click reaches the viewer, which asks Octave.
+    void listOpensInTheViewer()
+    {
+        auto w = window();
+        TVariable v;
+        v.Name = QStringLiteral("a");
+        v.VarClass = QStringLiteral("double");
+        v.Size = QStringLiteral("2x2");
+        WorkspaceVariables = {v};
+        w->Session->AnnounceSnapshot(QString());
+        SetOctaveInput(&recorder); // the session's own process took the place
+        auto *list = w->VarListFrame->findChild<QTreeWidget *>(QStringLiteral("varlist"));
+        QVERIFY(list && list->topLevelItemCount() == 1);
+        list->setCurrentItem(list->topLevelItem(0));
+        QVERIFY(ExecuteAction(QStringLiteral("VL_showSelectedinVariableViewer")));
+        QCOMPARE(recorder.texts(), QStringList({"Vexmira_DataView(a,'1.4f');\n"}));
+        WorkspaceVariables.clear();
     }
 
     // Every shortcut pressed in every panel: never ambiguous, and every

@@ -68,6 +68,8 @@ QStringList showFileDialog(FileDialogRequest &request)
     case FileDialogRequest::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case FileDialogRequest::Folder:
         dialog.setFileMode(QFileDialog::Directory);
