@@ -101,7 +101,7 @@ public:
     // The console's find bar: taken over by the panel, docked at its top,
     // bound to the console and hidden until C_find.
     void SetFindBar(TFindBar *bar);
-    TFindBar *TextFindFrame = nullptr;
+    QPointer<TFindBar> TextFindFrame;
     // Completion at the caret for Tab (names) and Shift+Tab (fromHistory:
     // the history's lines); true when it handled the key, which it then
     // sets to 0. Unset: Tab goes on like any other key.
