@@ -1,6 +1,8 @@
 // The Scripts panel: one editor tab per open script, the shared find bar and
 // highlighter, the lists of open and recent scripts.
 #include "editor/frmscripts.h"
+
+#include "core/debugcommands.h"
 #include "ui_frmscripts.h"
 
 #include "core/actionstate.h"
@@ -569,6 +571,12 @@ void TscriptsFrame::buildToolBar()
 
 void TscriptsFrame::BindActions()
 {
+    // The debugger's steps; each is sent only while Octave is stopped in it.
+    Bind("SE_DBContinue", [] { DebugContinue(); });
+    Bind("SE_DBstep", [] { DebugStep(); });
+    Bind("SE_dbup", [] { DebugUp(); });
+    Bind("SE_dbdown", [] { DebugDown(); });
+    Bind("se_dbquit", [] { DebugQuit(); });
     buildMenus();
     buildToolBar();
     // The ribbon's Open buttons offer the recent scripts too.

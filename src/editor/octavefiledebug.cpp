@@ -2,6 +2,8 @@
 // join, nothing is marked and no key of theirs is taken.
 #include "editor/octavefile.h"
 
+#include "core/gui/actionregistry.h"
+
 void TOctavefile::ClearBreakpointMarks()
 {
 }
@@ -12,6 +14,7 @@ void TOctavefile::ToggleBreakpoint(int)
 
 void TOctavefile::QuitDebugging()
 {
+    ExecuteAction(QStringLiteral("se_dbquit"));
 }
 
 bool TOctavefile::DebugKeyDown(QKeyEvent *)

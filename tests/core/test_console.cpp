@@ -326,6 +326,24 @@ private slots:
         QCOMPARE(frame->LastLine(), QString(">>p1=1;"));
     }
 
+    // A layout change or a maximised window keeps the prompt in view.
+    void resizeKeepsThePromptInView()
+    {
+        connect();
+        runCommand("for i=1:200, disp(i), end");
+        QsciScintilla *c = frame->console();
+        auto endShown = [c] {
+            const long lines = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+            return c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)
+                       + c->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) >= lines;
+        };
+        QVERIFY(endShown());
+        for (const QSize &size : {QSize(800, 150), QSize(800, 700), QSize(300, 90)}) {
+            frame->resize(size);
+            QTRY_VERIFY(endShown());
+        }
+    }
+
     void pasteKeysPasteIntoTheInput_data()
     {
         QTest::addColumn<int>("qtKey");

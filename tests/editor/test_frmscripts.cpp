@@ -483,8 +483,8 @@ private slots:
     {
         TMainIDE w;
         TscriptsFrame &frame = *w.scriptsFrame;
-        for (const QString &n : {"1.m", "2.m", "3.m"})
-            frame.OpenInNewTab(file(n));
+        for (const char *n : {"1.m", "2.m", "3.m"})
+            frame.OpenInNewTab(file(QString::fromLatin1(n)));
         for (TOctavefile *s : frame.ScriptFiles)
             s->TextEditor->insert(QStringLiteral("% changed\n"));
         // Third: close yes, save no. Second: close no (kept).

@@ -30,7 +30,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include "core/gui/actionregistry.h"
+#include "core/debugcommands.h"
 #include <QtTest>
+
+#include "../common/octavepeers.h"
 
 #include <memory>
 
@@ -229,10 +233,25 @@ private slots:
         QVERIFY(!s->Save(false));
         QCOMPARE(temp->boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
         QCOMPARE(readFile(name), QByteArray("a"));
+        // Yes leaves the debugger through its action first, then writes.
+        QAction quit;
+        quit.setObjectName(QStringLiteral("se_dbquit"));
+        RegisterAction(&quit);
+        RecordingOctave octave;
+        SetOctaveInput(&octave);
+        QStringList order;
+        connect(&quit, &QAction::triggered, this, [&] {
+            order << QString::fromLatin1(readFile(name));
+            DebugQuit();
+        });
         temp->answers << mrYes;
         QVERIFY(s->Save(false));
+        QCOMPARE(order, QStringList{"a"});
+        QCOMPARE(octave.lines(), QStringList{"dbquit;"});
         QCOMPARE(readFile(name), QByteArray("ba"));
         QVERIFY(!s->Modified());
+        SetOctaveInput(nullptr);
+        UnregisterAction(&quit);
         DebugStackFrames.clear();
         DebugMode = false;
     }

@@ -125,7 +125,7 @@ private slots:
     {
         static const QSet<QString> unowned = {
             "S_evalselection",
-            "SE_Run", "SE_DBContinue", "SE_DBstep", "SE_dbdown", "SE_dbup", "se_dbquit",
+            "SE_Run",
         };
         auto w = window();
         QStringList wrong;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -191,6 +192,9 @@ int VirtualKeyOf(const QKeyEvent *e)
 TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
 {
     setAcceptDrops(false);
+    // Whether the end is in view, as the user last left it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_atEnd = value >= verticalScrollBar()->maximum(); });
 }
 
 void TConsoleEditor::keyPressEvent(QKeyEvent *e)
@@ -241,14 +245,15 @@ void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
 void TConsoleEditor::resizeEvent(QResizeEvent *e)
 {
     // A layout change or a maximised window keeps the prompt in view when
-    // it was.
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
-    const long shown = SendScintilla(SCI_LINESONSCREEN);
-    const bool atEnd = first + shown >= lines;
+    // it was. The editor learns its new height in steps, after this event.
+    const bool keepEnd = m_atEnd;
     QsciScintilla::resizeEvent(e);
-    if (atEnd)
-        SendScintilla(SCI_SCROLLTOEND);
+    if (keepEnd)
+        QTimer::singleShot(0, this, [this] {
+            const long count = SendScintilla(SCI_GETLINECOUNT);
+            SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, count - SendScintilla(SCI_LINESONSCREEN)));
+            m_atEnd = true;
+        });
 }
 
 bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const

@@ -45,6 +45,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void resizeEvent(QResizeEvent *e) override;
+
+private:
+    bool m_atEnd = true;
     bool focusNextPrevChild(bool next) override;
 };
 
