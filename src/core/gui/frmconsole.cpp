@@ -791,6 +791,7 @@ void TconsoleFrame::SetFindBar(TFindBar *bar)
     TextFindFrame = bar;
     if (!bar)
         return;
+    bar->setObjectName(QStringLiteral("TextFindFrame"));
     bar->PlaceIn(this);
     bar->Attach(m_console, true, false);
     bar->hide();
