@@ -126,8 +126,6 @@ private slots:
         static const QSet<QString> unowned = {
             "S_evalselection",
             "SE_Run",
-            "H_evalselection", "H_deleteselection", "H_print", "H_find",
-            "C_print", "C_find",
         };
         auto w = window();
         QStringList wrong;
