@@ -14,6 +14,7 @@
 #include "core/uvexmiraserver.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
+#include "editor/frmhistory.h"
 #include "environment/configform.h"
 #include "environment/inspackages.h"
 #include "environment/packagefunctionsform.h"
@@ -94,6 +95,7 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
             folders << PluginManager->EnabledScriptFolders();
     });
     SetWordHandler(QStringLiteral("clc"), [console](const QString &) { console->ClearConsole(); });
+    SetWordHandler(QStringLiteral("history"), [](const QString &) { ShowHistoryPanel(); });
     SetWordHandler(QStringLiteral("Vexmira_cest"), [session](const QString &) { session->ConnectionEstablished(); });
     SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
     SetWordHandler(QStringLiteral("Vexmira_m2"), [](const QString &file) { GetVarsReply(file); });

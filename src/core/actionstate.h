@@ -28,8 +28,7 @@ struct TActionState {
     bool AnyScriptModified = false;
 
     bool DebugMode = false;          // stopped in the debugger
-    bool DebugStackNotEmpty = false; // the reported call stack has frames
-    bool DebugStackCanMove = false;  // at least two frames: up and down have somewhere to go
+    int DebugFrameCount = 0;         // frames of the reported call stack
 
     int SelectedVariables = 0;    // selected rows of the variable list
     int VariableCount = 0;        // rows of the variable list

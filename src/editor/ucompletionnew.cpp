@@ -4,6 +4,8 @@
 #include "core/globalvariables.h"
 #include "core/completionlogic.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/frmconsole.h"
+#include "core/historylines.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -309,4 +311,14 @@ bool CompleteFromHistoryKey(QsciScintilla *editor, int &key, const QStringList &
     CompleteFromHistory(editor, historyLines, inserted);
     key = 0;
     return true;
+}
+
+void InstallConsoleCompletion(TconsoleFrame *console)
+{
+    console->CompleteKey = [console](QsciScintilla *editor, int &key, bool fromHistory) {
+        if (!fromHistory)
+            return CompleteWordKey(editor, key);
+        const THistoryLines *history = console->History();
+        return CompleteFromHistoryKey(editor, key, history ? history->Lines : QStringList());
+    };
 }

@@ -12,6 +12,7 @@
 class QLabel;
 class QStringListModel;
 class QsciScintilla;
+class TconsoleFrame;
 
 // The pop-up's list: the candidates filtered by what has been typed.
 class Tmycompletion : public QListView
@@ -117,3 +118,6 @@ bool CompleteFromHistory(QsciScintilla *editor, const QStringList &historyLines,
 // The key handlers: complete, then consume the key whatever was chosen.
 bool CompleteWordKey(QsciScintilla *editor, int &key);
 bool CompleteFromHistoryKey(QsciScintilla *editor, int &key, const QStringList &historyLines);
+
+// The console's Tab completes names and Shift+Tab its history's lines.
+void InstallConsoleCompletion(TconsoleFrame *console);

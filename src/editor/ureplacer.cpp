@@ -171,7 +171,7 @@ int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replace
 // ---- The bar ---------------------------------------------------------------------
 
 TReplacerFrame::TReplacerFrame(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TReplacerFrameForm>())
+    : TFindBar(parent), ui(std::make_unique<Ui::TReplacerFrameForm>())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FindReplaceFrame"));
@@ -420,5 +420,5 @@ bool TReplacerFrame::eventFilter(QObject *watched, QEvent *event)
         }
         return FindComboKeyDown(ke);
     }
-    return QWidget::eventFilter(watched, event);
+    return TFindBar::eventFilter(watched, event);
 }

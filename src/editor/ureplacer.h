@@ -2,7 +2,7 @@
 // search text that F3 repeats.
 #pragma once
 
-#include <QWidget>
+#include "core/gui/findbar.h"
 
 #include <memory>
 
@@ -48,7 +48,7 @@ enum TSearchOption { ssoMatchCase = 1, ssoWholeWord = 2, ssoBackwards = 4, ssoSe
 // for all); with none the selection stays as it was.
 int SearchReplace(QsciScintilla *editor, const QString &text, const QString &replacement, int options);
 
-class TReplacerFrame : public QWidget
+class TReplacerFrame : public TFindBar
 {
     Q_OBJECT
 public:
@@ -56,14 +56,14 @@ public:
     ~TReplacerFrame() override;
 
     // Binds the bar to the editor and shows it.
-    void Attach(QsciScintilla *editor, bool readOnly, bool replace);
+    void Attach(QsciScintilla *editor, bool readOnly, bool replace) override;
     // Moves the bar into parent, docked at its top or bottom as "Show on
     // top" says (the parent's layout must be a QVBoxLayout).
-    void PlaceIn(QWidget *parent);
+    void PlaceIn(QWidget *parent) override;
     // F3: points the bar at the editor and repeats the last search.
     void SearchAgain(QsciScintilla *editor, bool backward);
 
-    void FocusFindBox();
+    void FocusFindBox() override;
     QComboBox *FindCombo() const;
     QLineEdit *ReplaceEdit() const;
     QCheckBox *ReplaceEnabled() const;

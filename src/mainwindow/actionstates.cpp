@@ -80,8 +80,9 @@ TActionStates ComputeActionStates(const TActionState &s)
          "idedirs", "ToolButton8", "MenuItem23"},
         R);
     set({"SE_DBContinue", "se_dbquit", "SE_DBstep"}, R && s.DebugMode);
-    set({"Toolbtn_debugStack"}, R && s.DebugStackNotEmpty);
-    set({"SE_dbdown", "SE_dbup"}, R && s.DebugStackCanMove);
+    set({"Toolbtn_debugStack"}, R && s.DebugFrameCount > 0);
+    // Moving up or down the stack needs a frame to move to.
+    set({"SE_dbdown", "SE_dbup"}, R && s.DebugFrameCount >= 2);
     set({"C_cut", "c_copy", "C_evalselection"}, R && s.ConsoleHasSelection);
     set({"C_paste"}, R && s.ConsoleCanPaste);
     set({"C_Interrupt"}, R && s.CommandRunning);

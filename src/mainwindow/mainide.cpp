@@ -17,6 +17,8 @@
 #include "editor/frmhistory.h"
 #include "environment/pluginmanager.h"
 #include "editor/frmscripts.h"
+#include "editor/ucompletionnew.h"
+#include "editor/ureplacer.h"
 #include "editor/octavefile.h"
 #include "core/historylines.h"
 #include "mainwindow/frmcurrentpath.h"
@@ -89,7 +91,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     // The history editor takes the scripts' highlighter.
     scriptsFrame->Setup();
     HistoryFrame = new THistoryFrame(m_host);
-    HistoryFrame->Setup();
+    HistoryFrame->Setup(scriptsFrame->ScriptsHighlighter);
     DirFilesFrame = new TDirFilesFrame(m_host);
     DirFilesFrame->CreateFileList();
     VarListFrame = new TVarListFrame(m_host);
@@ -100,6 +102,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     Session = new TOctaveSession(this);
     consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
+    consoleFrame->SetFindBar(new TReplacerFrame);
+    InstallConsoleCompletion(consoleFrame);
     consoleFrame->DoonCreate();
 
     m_host->SetFrame(TFrameId::Scripts, scriptsFrame);
@@ -312,6 +316,9 @@ bool TMainIDE::FormClose()
             return false;
         }
     }
+    // The history's save may ask for a new file name, which the settings keep.
+    if (HistoryFrame)
+        HistoryFrame->SaveHistory();
     if (!SkipSettingsSave && !SaveSettings())
         WarnSettingsCannotBeSaved();
     if (UserToolbar && AppSession && AppSession->ConfigWritable())

@@ -24,8 +24,7 @@ TActionState GatherActionState(TMainIDE *window)
     s.OctaveRunning = window->Session && window->Session->IsRunning();
     s.CommandRunning = window->Session && window->Session->CommandRunning;
     s.DebugMode = DebugMode;
-    s.DebugStackNotEmpty = !DebugStackFrames.isEmpty();
-    s.DebugStackCanMove = DebugStackFrames.size() >= 2;
+    s.DebugFrameCount = DebugStackFrames.size();
     for (const TVexmiraFrame *frame : window->Frames())
         frame->FillActionState(s);
     return s;

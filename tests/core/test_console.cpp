@@ -1,18 +1,23 @@
 // The console panel against the real Octave child: connecting, the command
-// line, the protected output, prompt detection and a dying Octave.
+// line, the protected output, completion, prompt detection and a dying
+// Octave.
 #include "core/executeoctavecommands.h"
+#include "core/gui/dialogseam.h"
 #include "core/gui/frmconsole.h"
+#include "core/gui/uguide.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 #include "core/historylines.h"
+#include "editor/ucompletionnew.h"
 
 #include "../common/tempsession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 #include <csignal>
 
@@ -172,6 +177,56 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
         QCOMPARE(history.Lines.last(), QString("a1=1;"));
+    }
+
+    // Tab completes names and Shift+Tab history lines, each after the tip;
+    // the commands that follow still get their prompt and "Ready", and the
+    // input starts after the last prompt again.
+    void tabCompletionThenTheNextCommandShowsItsPrompt()
+    {
+        connect();
+        InstallConsoleCompletion(frame);
+        WorkspaceVariables.clear();
+        CompletionNames.clear();
+        QStringList seen;
+        QString pick;
+        SetDialogHandler([&](QDialog &d) {
+            if (auto *list = d.findChild<Tmycompletion *>()) {
+                seen << "pop-up " + list->Filter();
+                list->setCurrentIndex(list->model()->index(list->Items().indexOf(pick), 0));
+                QTest::keyClick(list, Qt::Key_Return);
+            } else if (auto *title = d.findChild<QLabel *>("Label1")) {
+                seen << "tip " + title->text();
+                d.close();
+            }
+        });
+        runCommand("a1=11;");
+        pick = "isprint";
+        type("ispr");
+        key(Qt::Key_Tab);
+        QCOMPARE(frame->LastLine(), QString(">>isprint"));
+        type("('a')");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QVERIFY(text().contains("ans = 1"));
+        pick = "a1=11;";
+        type("a");
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(frame->LastLine(), QString(">>a1=11;"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        // A command without output: only its prompt comes back.
+        runCommand("x=1;");
+        QCOMPARE(frame->StatusText(), QString("Ready"));
+        runCommand("disp(x+a1)");
+        QVERIFY(text().contains("12"));
+        QCOMPARE(history.Lines.mid(history.Lines.size() - 4),
+                 (QStringList{"isprint('a')", "a1=11;", "x=1;", "disp(x+a1)"}));
+        const QString afterCompletion = text().mid(text().indexOf(">>isprint"));
+        QVERIFY2(!afterCompletion.contains("error"), qPrintable(afterCompletion));
+        const QString tip = "tip " + ConsoleCompletionTipTitle;
+        QCOMPARE(seen, (QStringList{tip, "pop-up ispr", tip, "pop-up a"}));
+        SetDialogHandler({});
     }
 
     void lineLimitKeepsTheMostRecentLines()

@@ -1,18 +1,46 @@
 // The History panel with its file: loading at set-up, saving at exit with
-// its dialog, box and log line, and the editor kept in step with the lines.
+// its dialog, box and log line (and before the settings when the window
+// closes), the editor kept in step with the lines, its colours, keys,
+// mouse, menu and actions.
+#include "app/startup.h"
 #include "core/globalvariables.h"
+#include "core/gui/actionregistry.h"
 #include "core/historylines.h"
+#include "core/octavesession.h"
+#include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "core/uvexmiraserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/frmhistory.h"
+#include "editor/synoctavehighlighterfold.h"
+#include "editor/ureplacer.h"
+#include "mainwindow/mainide.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
+#include <QMenu>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
+#include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
+
+namespace {
+long send(QsciScintilla *ed, unsigned int msg, unsigned long w = 0, long l = 0)
+{
+    return long(ed->SendScintilla(msg, w, l));
+}
+QString selectionAt(QsciScintilla *ed)
+{
+    int lineFrom, indexFrom, lineTo, indexTo;
+    ed->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    return QStringLiteral("%1:%2 %3").arg(lineFrom).arg(indexFrom).arg(ed->selectedText());
+}
+} // namespace
 
 class TestHistoryFrame : public QObject
 {
@@ -39,8 +67,254 @@ private slots:
             m_dialogs << r;
             return m_dialogAnswer;
         });
+        AutoSwitchIDEpages = false;
+        LastSearchText.clear();
     }
     void cleanup() { m_temp.reset(); }
+
+    // The window's close writes the history first: a name chosen in its
+    // save dialog is what the settings then keep.
+    void closeSavesTheHistoryBeforeTheSettings()
+    {
+        HistoryFile = config() + "gone/mine.hst";
+        const QString picked = config() + "picked.hst";
+        m_dialogAnswer << picked;
+        {
+            TMainIDE w;
+            w.HistoryFrame->AddLine("q=1");
+            QVERIFY(w.FormClose());
+        }
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(ReadWholeFile(picked), QByteArray("q=1\r\n"));
+        TIniFile ini(AppSession->iniLoc());
+        QCOMPARE(ini.ReadString("History", "File", QString()), picked);
+    }
+
+    // Background, gutter and line numbers from the settings; commands are
+    // coloured by the scanner the panel is given, or its own from the
+    // settings.
+    void colours_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("own scanner from the settings") << false;
+        QTest::newRow("the scripts' scanner") << true;
+    }
+    void colours()
+    {
+        QFETCH(bool, shared);
+        Background_color = 0x708090;
+        GutterColor = 0x102030;
+        GutterNumberColor = 0x405060;
+        KeywordsColor = 0x0000C0;
+        CommentColor = 0x00A000;
+        TSynOctaveHlFold scripts;
+        ApplyHighlighterSettings(scripts);
+        scripts.KeywordsAttri()->Foreground = 0xAA0000; // the scripts panel's own look
+        THistoryFrame frame;
+        frame.Setup(shared ? &scripts : nullptr);
+        frame.AddLine("for i=1:3 % loop");
+        QsciScintilla *ed = frame.history();
+        send(ed, QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        const long keyword = send(ed, QsciScintillaBase::SCI_GETSTYLEAT, 0);
+        const long comment = send(ed, QsciScintillaBase::SCI_GETSTYLEAT, 11);
+        QCOMPARE(keyword, long(TSynOctaveHlFold::aiKeywords));
+        QCOMPARE(comment, long(TSynOctaveHlFold::aiComments));
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETFORE, keyword), shared ? 0xAA0000L : 0x0000C0L);
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETFORE, comment), 0x00A000L);
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETBACK, keyword), 0x708090L);
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0x102030L);
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER), 0x405060L);
+        QVERIFY(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0) > 0);
+        // The preferences changed: the panel reads them again.
+        GutterColor = 0x112233;
+        frame.NoticeSettings();
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER), 0x112233L);
+    }
+
+    // A long history is coloured where it is shown: at its end after a
+    // command, and at its top once scrolled there.
+    void longHistoryIsColouredWhereShown()
+    {
+        QByteArray file;
+        for (int i = 0; i < 3000; ++i)
+            file += "for i=1:" + QByteArray::number(i) + " % loop\r\n";
+        WriteWholeFile(HistoryFile, file);
+        THistoryFrame frame;
+        frame.resize(400, 200);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.Setup();
+        frame.AddLine("end");
+        QsciScintilla *ed = frame.history();
+        const auto styleAtLine = [ed](int line) {
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT, send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        };
+        const auto commentAtLine = [ed](int line) {
+            return send(ed, QsciScintillaBase::SCI_GETSTYLEAT,
+                        send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, line) - 1);
+        };
+        QTRY_COMPARE(styleAtLine(3000), long(TSynOctaveHlFold::aiKeywords));
+        QTRY_COMPARE(commentAtLine(2999), long(TSynOctaveHlFold::aiComments));
+        ed->setFirstVisibleLine(0);
+        QTRY_COMPARE(commentAtLine(0), long(TSynOctaveHlFold::aiComments));
+        ed->setFirstVisibleLine(1500);
+        QTRY_COMPARE(commentAtLine(1501), long(TSynOctaveHlFold::aiComments));
+        // A new command leaves what was coloured as it is.
+        frame.AddLine("disp(1)");
+        QTRY_COMPARE(commentAtLine(2998), long(TSynOctaveHlFold::aiComments));
+        QCOMPARE(commentAtLine(1501), long(TSynOctaveHlFold::aiComments));
+        QCOMPARE(commentAtLine(0), long(TSynOctaveHlFold::aiComments));
+    }
+
+    // F opens the find bar whatever modifiers are held, F3 and Shift+F3
+    // repeat the last search, F1 opens the panel's own help page.
+    void keys()
+    {
+        QStringList opened;
+        SetOpenUrlHandler([&opened](const QString &url) { opened << url; });
+        QVERIFY(QDir().mkpath(AppSession->HelpFolder()));
+        WriteWholeFile(AppSession->HelpFolder() + "history.html", "<html/>");
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        THistoryFrame *frame = w.HistoryFrame;
+        for (const char *c : {"disp(1)", "plot(x)", "disp(2)"})
+            frame->AddLine(c);
+        QsciScintilla *ed = frame->history();
+        w.ShowFrame(rshistory);
+        ed->setFocus();
+        TReplacerFrame *bar = frame->TextFindFrame();
+        QVERIFY(bar && !bar->isVisible());
+        QTest::keyClick(ed, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->TargetEditor, ed);
+        QVERIFY(bar->ReadOnlyTarget);
+        QTRY_VERIFY(bar->FindCombo()->hasFocus() || bar->FindCombo()->lineEdit()->hasFocus());
+        QTest::keyClick(bar->FindCombo()->lineEdit(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        ed->setFocus();
+        QTest::keyClick(ed, Qt::Key_F);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(ed->text(), QString("disp(1)\nplot(x)\ndisp(2)"));
+
+        // Nothing searched yet: F3 does nothing.
+        ed->setFocus();
+        ed->setCursorPosition(1, 0);
+        QTest::keyClick(ed, Qt::Key_F3);
+        QVERIFY(!ed->hasSelectedText());
+        LastSearchText = "disp";
+        QTest::keyClick(ed, Qt::Key_F3);
+        QCOMPARE(selectionAt(ed), QString("2:0 disp"));
+        QTest::keyClick(ed, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selectionAt(ed), QString("0:0 disp"));
+        QVERIFY(m_temp->boxes.isEmpty());
+
+        QTest::keyClick(ed, Qt::Key_F1);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY2(opened.first().endsWith("history.html"), qPrintable(opened.first()));
+    }
+
+    void mouse()
+    {
+        QAction show;
+        show.setObjectName("I_showHistory");
+        RegisterAction(&show);
+        QSignalSpy shown(&show, &QAction::triggered);
+        THistoryFrame frame;
+        frame.Setup();
+        frame.resize(300, 200);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.AddLine("x=" + QString(400, '1'));
+        QsciScintilla *ed = frame.history();
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(150, 5));
+        QCOMPARE(shown.count(), 0);
+        AutoSwitchIDEpages = true;
+        send(ed, QsciScintillaBase::SCI_SETXOFFSET, 300);
+        // Right of the line numbers: a click there selects nothing.
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(150, 5));
+        QCOMPARE(shown.count(), 1);
+        // A click without a selection scrolls back to the first column.
+        QTRY_COMPARE(send(ed, QsciScintillaBase::SCI_GETXOFFSET), 0L);
+        // A selection keeps the view where it is.
+        ed->selectAll();
+        send(ed, QsciScintillaBase::SCI_SETXOFFSET, 300);
+        frame.historyMouseUp();
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETXOFFSET), 300L);
+        UnregisterAction(&show);
+    }
+
+    void popupMenu()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QsciScintilla *ed = w.HistoryFrame->history();
+        emit ed->customContextMenuRequested(QPoint(150, 5));
+        auto *menu = w.HistoryFrame->findChild<QMenu *>("PopupMenu_history");
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? QString("-") : a->menu() ? a->text() : a->objectName());
+        QCOMPARE(items, (QStringList{"H_evalselection", "-", "H_deleteselection", "H_copy", "H_find", "-", "Export",
+                                     "H_print"}));
+        QStringList exports;
+        for (QAction *a : menu->actions().at(6)->menu()->actions())
+            exports << a->objectName();
+        QCOMPARE(exports, (QStringList{"H_exportTXT", "H_exportHTML"}));
+        menu->close();
+    }
+
+    // Octave's "history" message brings the panel forward.
+    void historyMessageShowsThePanel()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        WireOctaveSession(w.Session, w.consoleFrame);
+        QSignalSpy shown(FindAction("I_showHistory"), &QAction::triggered);
+        Tvexmira_octave_communication server;
+        server.HandleMessage("history\t");
+        QCOMPARE(shown.count(), 1);
+        ClearWordHandlers();
+    }
+
+    // The selection goes to Octave flagged, the console's busy flag is set
+    // and the Console panel comes forward; the action deletes likewise.
+    void evaluateAndDeleteSelection()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        RecordingOctave octave;
+        SetOctaveInput(&octave);
+        THistoryFrame *frame = w.HistoryFrame;
+        for (const char *c : {"a=1", "b=2", "c=3"})
+            frame->AddLine(c);
+        QAction *eval = FindAction("H_evalselection");
+        QAction *showConsole = FindAction("I_showConsole");
+        QVERIFY(eval && showConsole);
+        QSignalSpy consoleShown(showConsole, &QAction::triggered);
+        eval->setEnabled(true);
+        CommandPending = false;
+        eval->trigger(); // no selection: nothing
+        QVERIFY(octave.writes.isEmpty());
+        QCOMPARE(consoleShown.count(), 0);
+        frame->history()->setSelection(0, 0, 1, 3);
+        eval->trigger();
+        QCOMPARE(octave.lines(), QStringList{"a=1\nb=2"});
+        QVERIFY(CommandPending);
+        QVERIFY(w.Session->CommandRunning);
+        QCOMPARE(consoleShown.count(), 1);
+        SetOctaveInput(nullptr);
+
+        QAction *del = FindAction("H_deleteselection");
+        QVERIFY(del);
+        del->setEnabled(true);
+        del->trigger();
+        QCOMPARE(frame->Lines()->Lines, QStringList{"c=3"});
+        QCOMPARE(frame->history()->text(), QString("c=3"));
+    }
 
     void setupLoadsTheFile()
     {

@@ -95,7 +95,7 @@ private slots:
             s.ScriptCanUndo = true;
             s.ScriptCaretLine = QStringLiteral("  x = 1");
             s.DebugMode = true;
-            s.DebugStackNotEmpty = true;
+            s.DebugFrameCount = 2;
             s.SelectedVariables = 1;
             s.VariableCount = 3;
             s.ConsoleHasSelection = true;
@@ -111,12 +111,11 @@ private slots:
             TActionState s = running();
             s.DebugMode = true;
             QTest::newRow("debug mode without a stack") << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep"});
-            s.DebugStackNotEmpty = true;
-            // Up and down need a second frame to move to.
-            QTest::newRow("debug mode with one frame")
+            s.DebugFrameCount = 1;
+            QTest::newRow("one frame: nowhere to move up or down")
                 << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep Toolbtn_debugStack"});
-            s.DebugStackCanMove = true;
-            QTest::newRow("debug mode with two frames")
+            s.DebugFrameCount = 2;
+            QTest::newRow("two frames: up and down")
                 << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep SE_dbdown SE_dbup Toolbtn_debugStack"});
         }
         {

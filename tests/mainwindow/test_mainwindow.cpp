@@ -13,7 +13,18 @@
 #include "mainwindow/mainide.h"
 #include "core/gui/frmconsole.h"
 #include "core/octaveprocess.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
+#include "editor/ureplacer.h"
 #include "app/startup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <Qsci/qsciscintilla.h>
 
 #include <QProcess>
 #include <csignal>
@@ -115,6 +126,43 @@ private slots:
         QVERIFY(!RestartRequested); // a refused close leaves no restart pending
         QVERIFY(launches.isEmpty());
         QVERIFY(temp->boxes.first().startsWith("Error : Vexmira can't find vexmiramultilang executable under"));
+    }
+
+    // The console's find bar searches the console, read-only; its print
+    // runs the print dialog on the console's text.
+    void consoleFindAndPrint()
+    {
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QsciScintilla *console = w.consoleFrame->console();
+        console->setText(">>disp(1)\n1\n>>");
+        auto *bar = qobject_cast<TReplacerFrame *>(w.consoleFrame->TextFindFrame);
+        QVERIFY(bar);
+        QCOMPARE(bar->parentWidget(), w.consoleFrame);
+        QVERIFY(!bar->isVisible());
+        QAction *find = FindAction("C_find");
+        find->setEnabled(true);
+        find->trigger();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->TargetEditor, console);
+        QVERIFY(bar->ReadOnlyTarget);
+        QVERIFY(!bar->ReplaceEnabled()->isVisible());
+        QTRY_VERIFY(bar->FindCombo()->lineEdit()->hasFocus());
+        QTest::keyClicks(bar->FindCombo()->lineEdit(), "disp");
+        QTest::keyClick(bar->FindCombo()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(console->selectedText(), QString("disp"));
+
+        QString docName;
+        SetDialogHandler([&docName](QDialog &d) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(&d))
+                docName = dialog->printer()->docName();
+            d.reject();
+        });
+        QAction *print = FindAction("C_print");
+        print->setEnabled(true);
+        print->trigger();
+        QCOMPARE(docName, QString("Console"));
     }
 
     void droppedFilesAreRoutedByKind()

@@ -124,8 +124,6 @@ private slots:
     void everyActionBoundOnce()
     {
         static const QSet<QString> unowned = {
-            "H_evalselection", "H_deleteselection", "H_print", "H_find",
-            "C_print", "C_find",
         };
         auto w = window();
         QStringList wrong;

@@ -1,6 +1,8 @@
 #include "core/gui/frmconsole.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
+#include "core/gui/editorprint.h"
+#include "core/gui/findbar.h"
 
 #include "core/commandtable.h"
 #include "core/gui/consolelexer.h"
@@ -52,6 +54,10 @@ bool exactlyCtrl(Qt::KeyboardModifiers m)
 bool exactlyShift(Qt::KeyboardModifiers m)
 {
     return (m & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+bool noShiftKey(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 bool isNavigationKey(int key)
 {
@@ -545,6 +551,7 @@ void TconsoleFrame::ClearConsole()
     m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     moveCaretToEnd();
     InputStart = 0;
+    PendingInputStart = -1;
     OutputEndX = 1;
     OutputEndY = 0;
 }
@@ -693,6 +700,8 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
             SendOctaveCommand(command);
         }
         InputStart = textLength();
+        // A completion's input start belongs to the line just sent.
+        PendingInputStart = -1;
         return 0;
     }
 
@@ -728,8 +737,10 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         } else if (pasteKey) {
             pasteAtCaret();
             return 0;
+        } else if (key == VK_TAB && (noShiftKey(shift) || exactlyShift(shift))) {
+            if (caretAfterPrompt() && tabCompletion(key, exactlyShift(shift)))
+                return 0;
         }
-        // Tab completion joins here once it exists; the key goes on.
         // 9. The prompt itself cannot be edited.
         const QString prompt = CurrentPrompt();
         if (CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size() &&
@@ -752,6 +763,38 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return 0;
     }
     return key;
+}
+
+QPoint TconsoleFrame::caretScreenPoint() const
+{
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int x = int(m_console->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(m_console->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    return m_console->viewport()->mapToGlobal(QPoint(x, y));
+}
+
+bool TconsoleFrame::tabCompletion(int &key, bool fromHistory)
+{
+    if (GuideMessages)
+        GuideMessages->ShowTip(GuideTipIndex, caretScreenPoint());
+    if (!CompleteKey || !CompleteKey(m_console, key, fromHistory))
+        return false;
+    // Output that arrives before Enter must leave the completed text in
+    // the input. The prompt of the next command is still shown.
+    PendingInputStart = InputStart;
+    return true;
+}
+
+void TconsoleFrame::SetFindBar(TFindBar *bar)
+{
+    delete TextFindFrame;
+    TextFindFrame = bar;
+    if (!bar)
+        return;
+    bar->setObjectName(QStringLiteral("TextFindFrame"));
+    bar->PlaceIn(this);
+    bar->Attach(m_console, true, false);
+    bar->hide();
 }
 
 void TconsoleFrame::pasteAtCaret()
@@ -865,6 +908,13 @@ void TconsoleFrame::BindActions()
     Bind("C_Interrupt", [this] { m_session->Interrupt(); });
     Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
     Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
+    Bind("C_print", [this] { PrintEditor(m_console, rsconsole); });
+    Bind("C_find", [this] {
+        if (!TextFindFrame)
+            return;
+        TextFindFrame->Attach(m_console, true, false);
+        TextFindFrame->FocusFindBox();
+    });
     struct Format {
         const char *action;
         QString format;

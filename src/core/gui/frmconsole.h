@@ -16,6 +16,7 @@ class QStatusBar;
 class QLabel;
 class QToolBar;
 class TConsoleLexer;
+class TFindBar;
 class TOctaveProcess;
 class TOctaveSession;
 class THistoryLines;
@@ -100,6 +101,15 @@ public:
     void SetHistory(THistoryLines *history) { m_history = history; }
     THistoryLines *History() const { return m_history; }
 
+    // The console's find bar: taken over by the panel, docked at its top,
+    // bound to the console and hidden until C_find.
+    void SetFindBar(TFindBar *bar);
+    QPointer<TFindBar> TextFindFrame;
+    // Completion at the caret for Tab (names) and Shift+Tab (fromHistory:
+    // the history's lines); true when it handled the key, which it then
+    // sets to 0. Unset: Tab goes on like any other key.
+    std::function<bool(QsciScintilla *editor, int &key, bool fromHistory)> CompleteKey;
+
     // Fields.
     QString RecalledText;
     int OutputEndX = 1;  // caret column, 1-based
@@ -124,6 +134,8 @@ private:
     int textLength() const;
     bool caretAfterPrompt() const;
     bool historyRecall(int key);
+    bool tabCompletion(int &key, bool fromHistory);
+    QPoint caretScreenPoint() const;
     int promptProtection(int key);
     void enforceLineLimit();
     void showContextMenu(const QPoint &pos);
