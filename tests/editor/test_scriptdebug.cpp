@@ -325,6 +325,27 @@ private slots:
         AutoOpenDebugScript = true;
     }
 
+    // F5 on a modified script that is being debugged: the save quits the
+    // debugger, so the script starts again instead of continuing (Octave
+    // rejects dbcont at the top level).
+    void runAfterBlockedSaveStarts()
+    {
+        const QString script = file(QStringLiteral("vxd.m"), "x = 1;\n");
+        TMainIDE w;
+        RecordingOctave rec;
+        SetOctaveInput(&rec);
+        CurrentOctaveDir = dir;
+        TOctavefile *s = w.scriptsFrame->OpenInNewTab(script);
+        DebugStackFrames = {T_debugStack{script, QStringLiteral("vxd"), 1}};
+        w.scriptsFrame->UpdateDebugState();
+        QVERIFY(DebugMode);
+        s->TextEditor->append(QStringLiteral("y = 2;\n"));
+        SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
+        s->Run();
+        QCOMPARE(rec.lines(), (QStringList{"dbquit;", "vxd"}));
+        QVERIFY(!s->Modified());
+    }
+
     // Cancelling the path question sends nothing.
     void cancelledQuestionSendsNothing()
     {
