@@ -9,6 +9,8 @@
 
 #include "../common/tempsession.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 #include <csignal>
@@ -121,6 +123,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
         QVERIFY(!session->IsPolling());
         QCOMPARE(session->StatusText(), QString("Disconnected"));
+    }
+
+    // A keyboard prompt and a breakpoint hit while already stopped each end
+    // the pending command: the status turns "Ready" on "keyboard>" and
+    // "[1]debug>" as on ">>".
+    void debugPromptsEndTheCommand()
+    {
+        connectAndWait();
+        QFile script(temp->path("vxnested.m"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("a = 1;\nb = 2;\nc = 3;\n");
+        script.close();
+        const auto send = [this](const QString &command, const QString &prompt) {
+            session->LineEnded();
+            session->SendUserCommand(command);
+            QVERIFY(CommandPending);
+            QTRY_VERIFY2_WITH_TIMEOUT(!CommandPending, qPrintable(command + " | " + session->LastLine()), 30000);
+            QCOMPARE(session->StatusText(), QString("Ready"));
+            QCOMPARE(session->LastLine().trimmed(), prompt);
+        };
+        send("cd(" + OctaveStringExpr(QFileInfo(script).absolutePath()) + ")", ">>");
+        send("keyboard", "keyboard>");
+        // A command at the keyboard prompt comes back to it.
+        send("x = 1;", "keyboard>");
+        send("dbstop vxnested 2", "keyboard>");
+        send("vxnested", "[1]debug>");
+        QVERIFY(output.contains("stopped in vxnested at line 2"));
+        send("dbstep", "[1]debug>");
+        send("dbquit", "keyboard>");
+        send("dbquit", ">>");
     }
 
     void notFoundAsksTheInstalledQuestion()
