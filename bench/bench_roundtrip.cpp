@@ -1,41 +1,18 @@
 // Round trip: Enter on "x=1;" in the console until the variable list's data
 // knows x (the snapshot read and parsed), median of 50, next to octave-cli
 // on bare pipes answering the same command with its prompt.
-#include "app/startup.h"
-#include "core/globalvariables.h"
+#include "benchsession.h"
+
 #include "core/gui/frmconsole.h"
-#include "core/octavesession.h"
-#include "core/tinifile.h"
-#include "mainwindow/mainide.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // octave-cli on pipes: the command written, its prompt read back.
 QVector<double> bareOctave(int runs)
 {
@@ -66,32 +43,13 @@ QVector<double> bareOctave(int runs)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QDir().mkpath(home.filePath("vexmira"));
-    {
-        TIniFile ini(home.filePath("vexmira/local.ini"));
-        ini.WriteString("General", "Version", BuildVersionTag());
-        ini.WriteBool("General", "showsplashscreen", false);
-        // The benchmark runs from bench/: the helper scripts are the program's.
-        ini.WriteString("Settings", "Scriptsfolder", VEXMIRA_PROGRAM_DIR "/scripts/");
-        ini.UpdateFile();
-    }
+    BenchSessionHome(home);
     QApplication app(argc, argv);
-    TMainIDE *window = StartVexmira({});
-    TOctaveSession *session = window->Session;
-    if (!waitFor([session] { return session->StatusText() == "Connection established." || session->StatusText() == "Ready"; })
-        || !waitFor([] { return !CommandPending; })) {
-        std::printf("round trip: Octave did not connect (%s)\n", qPrintable(session->StatusText()));
+    TMainIDE *window = BenchConnectedWindow("round trip");
+    if (!window)
         return 1;
-    }
-    // The connection's own snapshot comes last; then Octave is idle.
-    int connectSnapshots = 0;
-    auto counter = QObject::connect(session, &TOctaveSession::snapshotApplied, [&connectSnapshots] { ++connectSnapshots; });
-    waitFor([&] { return connectSnapshots > 0; });
-    QObject::disconnect(counter);
-    QTest::qWait(500);
+    TOctaveSession *session = window->Session;
     QsciScintilla *console = window->consoleFrame->console();
     console->setFocus();
     auto enter = [console](const char *command) {
@@ -104,22 +62,22 @@ int main(int argc, char **argv)
     for (int i = 0; i < 50; ++i) {
         applied = 0;
         enter("clear x");
-        if (!waitFor([&] { return applied > 0 && !VariableExists("x"); })) {
+        if (!BenchWaitFor([&] { return applied > 0 && !VariableExists("x"); })) {
             break;
         }
         QElapsedTimer t;
         t.start();
         applied = 0;
         enter("x=1;");
-        if (!waitFor([&] { return applied > 0 && VariableExists("x"); })) {
+        if (!BenchWaitFor([&] { return applied > 0 && VariableExists("x"); })) {
             break;
         }
         times << t.nsecsElapsed() / 1e6;
     }
     const QVector<double> bare = bareOctave(50);
     std::printf("round trip over %d commands\n", int(times.size()));
-    std::printf("  Enter on x=1; to the variable list knowing x : %.1f ms median (goal: under 40 ms)\n", median(times));
-    std::printf("  octave-cli on bare pipes, x=1; to its prompt : %.1f ms median (anchor)\n", median(bare));
+    std::printf("  Enter on x=1; to the variable list knowing x : %.1f ms median (goal: under 40 ms)\n", BenchMedian(times));
+    std::printf("  octave-cli on bare pipes, x=1; to its prompt : %.1f ms median (anchor)\n", BenchMedian(bare));
     window->close();
     EndVexmira(window);
     return times.size() == 50 ? 0 : 1;

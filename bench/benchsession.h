@@ -1,0 +1,71 @@
+// What the benchmarks against the running program share: a settings home
+// with the program's helper scripts, a window connected to Octave and idle,
+// waiting on a condition, and the median.
+#pragma once
+
+#include "app/startup.h"
+#include "core/globalvariables.h"
+#include "core/octavesession.h"
+#include "core/tinifile.h"
+#include "mainwindow/mainide.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+inline double BenchMedian(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+inline bool BenchWaitFor(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Settings in the temporary home, before the application starts.
+inline void BenchSessionHome(const QTemporaryDir &home)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir().mkpath(home.filePath("vexmira"));
+    TIniFile ini(home.filePath("vexmira/local.ini"));
+    ini.WriteString("General", "Version", BuildVersionTag());
+    ini.WriteBool("General", "showsplashscreen", false);
+    // The benchmark runs from bench/: the helper scripts are the program's.
+    ini.WriteString("Settings", "Scriptsfolder", VEXMIRA_PROGRAM_DIR "/scripts/");
+    ini.UpdateFile();
+}
+
+// The main window once Octave is connected and its connection's own
+// snapshot is in; null (after a line saying so) when it did not connect.
+inline TMainIDE *BenchConnectedWindow(const char *bench)
+{
+    TMainIDE *window = StartVexmira({});
+    TOctaveSession *session = window->Session;
+    if (!BenchWaitFor([session] { return session->StatusText() == "Connection established." || session->StatusText() == "Ready"; })
+        || !BenchWaitFor([] { return !CommandPending; })) {
+        std::printf("%s: Octave did not connect (%s)\n", bench, qPrintable(session->StatusText()));
+        return nullptr;
+    }
+    // The connection's own snapshot comes last; then Octave is idle.
+    int connectSnapshots = 0;
+    auto counter = QObject::connect(session, &TOctaveSession::snapshotApplied, [&connectSnapshots] { ++connectSnapshots; });
+    BenchWaitFor([&] { return connectSnapshots > 0; });
+    QObject::disconnect(counter);
+    QTest::qWait(500);
+    return window;
+}
