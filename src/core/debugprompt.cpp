@@ -68,8 +68,3 @@ bool EndsWithPromptText(const QString &text, const QString &prompt, const QStrin
     }
     return false;
 }
-
-int LeadingDebugPromptLength(const QString &line, const QString &debugPrompt)
-{
-    return leadingDebugPrompt(line, debugPrompt);
-}

@@ -22,7 +22,3 @@ int LeadingPromptLength(const QString &line, const QString &prompt, const QStrin
 // debug prompt: output printed without a final line feed stays on the
 // prompt's line ("again>>"), and that line is the prompt too.
 bool EndsWithPromptText(const QString &text, const QString &prompt, const QString &debugPrompt);
-
-// The length of the debug prompt (with its level prefix) a line begins
-// with, or -1.
-int LeadingDebugPromptLength(const QString &line, const QString &debugPrompt);

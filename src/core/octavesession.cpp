@@ -243,11 +243,6 @@ QString TOctaveSession::CurrentPrompt() const
     return DebugMode ? Debugstring : Octave_prompt;
 }
 
-bool TOctaveSession::StartsWithPrompt(const QString &text) const { return text.startsWith(Octave_prompt); }
-bool TOctaveSession::StartsWithDebugPrompt(const QString &text) const
-{
-    return LeadingDebugPromptLength(text, Debugstring) >= 0;
-}
 
 bool TOctaveSession::IsPromptLine(const QString &line) const
 {

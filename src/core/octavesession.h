@@ -47,8 +47,6 @@ public:
 
     // The prompt rules.
     QString CurrentPrompt() const;
-    bool StartsWithPrompt(const QString &text) const;
-    bool StartsWithDebugPrompt(const QString &text) const;
     // A line that begins or ends with a prompt (nested debug levels and
     // keyboard() included).
     bool IsPromptLine(const QString &line) const;

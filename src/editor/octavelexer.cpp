@@ -76,17 +76,7 @@ void TOctaveLexer::styleText(int start, int end)
 
         hl.SetRange(range);
         hl.SetLine(text);
-        while (!hl.GetEol()) {
-            const int style = hl.AttributeIndex(hl.GetTokenAttribute());
-            const QChar *tokenText;
-            int tokenLength;
-            hl.GetTokenEx(tokenText, tokenLength);
-            const int pos = hl.GetTokenPos();
-            const int b0 = offsets[pos];
-            const int b1 = offsets[std::min<int>(pos + tokenLength, int(text.size()))];
-            std::fill(styles.begin() + lineStart + b0, styles.begin() + lineStart + b1, char(style));
-            hl.Next();
-        }
+        StyleScannedLine(hl, text, offsets, styles, lineStart);
         range = hl.GetRange();
         if (send(QsciScintillaBase::SCI_GETLINESTATE, line) != range)
             send(QsciScintillaBase::SCI_SETLINESTATE, line, range);

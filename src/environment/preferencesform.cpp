@@ -1,5 +1,6 @@
 // The Preferences dialog.
 #include "environment/preferencesform.h"
+#include "core/gui/vexmiraframe.h"
 
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
@@ -387,6 +388,10 @@ void Tpreferencesform::ShowPreferences()
     if (!Changed())
         return;
     Apply();
+    // The one path for changed settings: every panel re-reads them.
+    if (MainIDE)
+        for (TVexmiraFrame *frame : MainIDE->Frames())
+            frame->NoticeSettings();
     if (MessageDlg(rsquestion, rsrestart, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     SaveSettings();

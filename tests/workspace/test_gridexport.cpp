@@ -4,7 +4,7 @@
 #include "workspace/ugridexport.h"
 #include "workspace/viewermodels.h"
 
-#include "testfiles.h"
+#include "../common/testfiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -175,7 +175,7 @@ private slots:
         const TExportStatus s = ExportGridToCsv(g, path("m.dat"));
         QVERIFY(s.Ok);
         QCOMPARE(s.FileName, path("m.csv"));
-        QCOMPARE(ReadFileBytes(s.FileName), QByteArray("\r\n,1,2\r\n1, 1.0000, 2.0000\r\n2, 3.0000, 4.0000"));
+        QCOMPARE(ReadWholeFile(s.FileName), QByteArray("\r\n,1,2\r\n1, 1.0000, 2.0000\r\n2, 3.0000, 4.0000"));
     }
 
     void csvQuotesWhatWouldShiftColumns()
@@ -184,7 +184,7 @@ private slots:
         g.rows = {{"", "1", "2"}, {"1", " a,b", "say \"hi\""}, {"2", "two\nlines", "plain"}};
         const TExportStatus s = ExportGridToCsv(g, path("q.csv"));
         QVERIFY(s.Ok);
-        QCOMPARE(ReadFileBytes(s.FileName),
+        QCOMPARE(ReadWholeFile(s.FileName),
                  QByteArray("\r\n,1,2\r\n1,\" a,b\",\"say \"\"hi\"\"\"\r\n2,\"two\nlines\",plain"));
     }
 
@@ -192,9 +192,9 @@ private slots:
     {
         const TTestGrid g = grid2x2();
         QVERIFY(ExportGridToText(path("t.txt"), ' ', g).Ok);
-        QCOMPARE(ReadFileBytes(path("t.txt")), QByteArray("1.0000 2.0000 \r\n3.0000 4.0000 \r\n"));
+        QCOMPARE(ReadWholeFile(path("t.txt")), QByteArray("1.0000 2.0000 \r\n3.0000 4.0000 \r\n"));
         QVERIFY(ExportGridToText(path("tab.txt"), '\t', g).Ok);
-        QCOMPARE(ReadFileBytes(path("tab.txt")), QByteArray("1.0000\t2.0000\t\r\n3.0000\t4.0000\t\r\n"));
+        QCOMPARE(ReadWholeFile(path("tab.txt")), QByteArray("1.0000\t2.0000\t\r\n3.0000\t4.0000\t\r\n"));
     }
 
     void modelsExportAsShown()
@@ -203,11 +203,11 @@ private slots:
         TDenseViewerModel m(vkLogical);
         QVERIFY(m.Load(QByteArray("1 2\n1 1 1\n1 2 0\n")).Ok);
         QVERIFY(ExportGridToCsv(m, path("l.csv")).Ok);
-        QCOMPARE(ReadFileBytes(path("l.csv")), QByteArray("\r\n,1,2\r\n1,True,False"));
+        QCOMPARE(ReadWholeFile(path("l.csv")), QByteArray("\r\n,1,2\r\n1,True,False"));
         TSparseViewerModel sp(vkNumeric);
         QVERIFY(sp.Load(QByteArray("2 2\n2 1 7\n")).Ok);
         QVERIFY(ExportGridToText(path("s.txt"), ' ', sp).Ok);
-        QCOMPARE(ReadFileBytes(path("s.txt")), QByteArray("1 7 \r\n  \r\n"));
+        QCOMPARE(ReadWholeFile(path("s.txt")), QByteArray("1 7 \r\n  \r\n"));
     }
 
     void writeFailureIsReported()
@@ -224,7 +224,7 @@ private slots:
         TTestGrid g;
         g.rows = {{"", "1"}, {"1", "<a & \"b\">\x01"}};
         QVERIFY(ExportGridToXml(g, path("g.xml")).Ok);
-        QXmlStreamReader x(ReadFileBytes(path("g.xml")));
+        QXmlStreamReader x(ReadWholeFile(path("g.xml")));
         QStringList seen;
         QString count;
         while (!x.atEnd()) {
@@ -343,7 +343,7 @@ private slots:
         const TExportStatus s = ExportGridToOds(g, path("s.dat"));
         QVERIFY2(s.Ok, qPrintable(s.Message));
         QCOMPARE(s.FileName, path("s.ods"));
-        const QByteArray bytes = ReadFileBytes(s.FileName);
+        const QByteArray bytes = ReadWholeFile(s.FileName);
         // mimetype stored first, without extra fields, where readers look.
         QCOMPARE(bytes.mid(30, 8), QByteArray("mimetype"));
         QCOMPARE(bytes.mid(38, 46), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));

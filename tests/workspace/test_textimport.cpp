@@ -3,7 +3,7 @@
 #include "workspace/textimport.h"
 #include "workspacefixture.h"
 
-#include "testfiles.h"
+#include "../common/testfiles.h"
 
 #include <QFile>
 #include <QtTest>
@@ -117,16 +117,16 @@ private slots:
         QFETCH(int, lastCols);
         QFETCH(QByteArray, written);
         const QString in = octave.temp->path("in.txt"), out = octave.temp->path("out.txt");
-        WriteFileBytes(in, source);
+        WriteWholeFile(in, source);
         const TImportStatus s = WriteImportFile(in, out, separator, {firstRows, lastRows, firstCols, lastCols});
         QVERIFY2(s.Ok, qPrintable(s.Message));
-        QCOMPARE(ReadFileBytes(out), written);
+        QCOMPARE(ReadWholeFile(out), written);
     }
 
     void previewAndCount()
     {
         const QString in = octave.temp->path("p.txt");
-        WriteFileBytes(in, "a\r\nb\nc");
+        WriteWholeFile(in, "a\r\nb\nc");
         TImportStatus s;
         QCOMPARE(CountImportLines(in, &s), 3);
         QCOMPARE(ReadImportPreviewLines(in, 2, &s), QStringList({"a", "b"}));
@@ -138,7 +138,7 @@ private slots:
     void octaveLoadsTheImport()
     {
         const QString in = octave.temp->path("data it's.csv");
-        WriteFileBytes(in, "h1,h2,h3\n1,,3\n4,5,6\n");
+        WriteWholeFile(in, "h1,h2,h3\n1,,3\n4,5,6\n");
         QString temp;
         const TImportStatus s =
             WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), {1, 0, 0, 0}, &temp);

@@ -2,7 +2,7 @@
 // (offscreen, no modal loop), with a recorder in place of Octave.
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
-#include "testfiles.h"
+#include "../common/testfiles.h"
 
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
@@ -110,7 +110,7 @@ private slots:
     void openGuessesAndPreviews()
     {
         const QString file = temp->path("my data.csv");
-        WriteFileBytes(file, "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
+        WriteWholeFile(file, "a,b,c,d\n1,2,3,4\n5,6,7,8\n");
         TimportForm d;
         QAbstractItemModelTester tester(d.findChild<QTableView *>("psg")->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -138,7 +138,7 @@ private slots:
         const QString command = octave.texts().first();
         QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + temp->path("scripts/import")));
         const QString temp = command.section(QLatin1Char('\''), 3, 3);
-        QCOMPARE(ReadFileBytes(temp), QByteArray("1 2 3 \r\n5 6 7 \r\n"));
+        QCOMPARE(ReadWholeFile(temp), QByteArray("1 2 3 \r\n5 6 7 \r\n"));
     }
 
     void badNamesAndTakenNamesStop_data()
@@ -159,7 +159,7 @@ private slots:
         v.Name = QStringLiteral("taken");
         WorkspaceVariables << v;
         const QString file = temp->path("n.txt");
-        WriteFileBytes(file, "1 2\n");
+        WriteWholeFile(file, "1 2\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
         d.findChild<QLineEdit *>("varnameedit")->setText(name);
@@ -172,7 +172,7 @@ private slots:
     void enterInOtherRereadsOnly()
     {
         const QString file = temp->path("o.txt");
-        WriteFileBytes(file, "1::2::3\n");
+        WriteWholeFile(file, "1::2::3\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
         d.findChild<QComboBox *>("ComboBox_sep")->setCurrentIndex(4);
@@ -187,7 +187,7 @@ private slots:
     void nothingWrittenWithoutOctave()
     {
         const QString file = temp->path("w.txt");
-        WriteFileBytes(file, "1 2\n");
+        WriteWholeFile(file, "1 2\n");
         TimportForm d;
         d.OpenImportFile(file, false, " ");
         octave.running = false;

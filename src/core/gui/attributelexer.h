@@ -4,6 +4,11 @@
 
 #include <Qsci/qscilexercustom.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <algorithm>
+
 struct TSynHighlighterAttributes;
 
 class TAttributeLexer : public QsciLexerCustom
@@ -27,3 +32,23 @@ protected:
     virtual const TSynHighlighterAttributes *StyleAttribute(int style) const = 0;
     virtual int StyleCount() const = 0;
 };
+
+// Writes the style of every token of one decoded line into the styling
+// bytes: the scanner has the line set; offsets map its characters to bytes
+// from lineStart (DecodeLine).
+template<typename Scanner>
+void StyleScannedLine(Scanner &hl, const QString &text, const QVector<int> &offsets, QByteArray &styles,
+                      int lineStart)
+{
+    while (!hl.GetEol()) {
+        const int style = hl.AttributeIndex(hl.GetTokenAttribute());
+        const QChar *tokenText;
+        int tokenLength;
+        hl.GetTokenEx(tokenText, tokenLength);
+        const int pos = hl.GetTokenPos();
+        const int b0 = offsets[pos];
+        const int b1 = offsets[std::min<int>(pos + tokenLength, int(text.size()))];
+        std::fill(styles.begin() + lineStart + b0, styles.begin() + lineStart + b1, char(style));
+        hl.Next();
+    }
+}

@@ -69,18 +69,7 @@ void TConsoleLexer::styleText(int start, int end)
         hl.SetPercentBlockClosed(false);
         hl.SetHashBlockClosed(false);
         hl.SetLine(text, line);
-        while (!hl.GetEol()) {
-            const int style = hl.AttributeIndex(hl.GetTokenAttribute());
-            const QChar *tokenText;
-            int tokenLength;
-            hl.GetTokenEx(tokenText, tokenLength);
-            const int pos = hl.GetTokenPos();
-            const int b0 = offsets[pos];
-            const int b1 = offsets[std::min<int>(pos + tokenLength, text.size())];
-            std::fill(styles.begin() + lineStart + b0, styles.begin() + lineStart + b1,
-                      char(style));
-            hl.Next();
-        }
+        StyleScannedLine(hl, text, offsets, styles, lineStart);
 
         state = (hl.InsidePercentBlock() ? lsInsidePercentBlock : 0)
               | (hl.InsideHashBlock() ? lsInsideHashBlock : 0);

@@ -1,6 +1,6 @@
 // What every panel of the main window shares: it binds the actions it owns,
 // tells the action-state timer its part of the state, re-reads the settings
-// after the preferences change and writes its own sections of local.ini.
+// after the preferences change.
 #pragma once
 
 #include <QWidget>
@@ -8,7 +8,6 @@
 #include <functional>
 
 struct TActionState;
-class TIniFile;
 
 class TVexmiraFrame : public QWidget
 {
@@ -23,8 +22,6 @@ public:
     virtual void FillActionState(TActionState &state) const { Q_UNUSED(state); }
     // The settings were changed (the preferences dialog).
     virtual void NoticeSettings() {}
-    // Writes the panel's own sections into the settings file being saved.
-    virtual void WriteSettings(TIniFile &ini) const { Q_UNUSED(ini); }
 
 protected:
     // Binds one action of the panel's to a handler that lives as long as
