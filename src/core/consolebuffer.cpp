@@ -27,6 +27,70 @@ QString CollapsePrompts(const QString &line, const QString &prompt)
     return s;
 }
 
+namespace {
+// Length of the prompt Octave printed at the start of the text, with the
+// blank it may print after it, or 0. An empty prompt prints nothing.
+int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt)
+{
+    int k = !prompt.isEmpty() && text.startsWith(prompt) ? prompt.size()
+                                                                : LeadingDebugPromptLength(text, debugPrompt);
+    if (k <= 0)
+        return 0;
+    if (k < text.size() && text.at(k) == QLatin1Char(' '))
+        ++k;
+    return k;
+}
+}
+
+TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
+                                  const QString &debugPrompt)
+{
+    TPromptFilterResult r;
+    r.text.reserve(chunk.size());
+    const int n = chunk.size();
+    int barePromptAt = -1; // where a bare prompt written in this chunk begins
+    int i = 0;
+    while (i < n) {
+        if (state.lineStart || state.atPrompt) {
+            const int k = promptAt(QStringView(chunk).mid(i), prompt, debugPrompt);
+            if (k > 0) {
+                ++r.prompts;
+                if (!state.atPrompt) {
+                    barePromptAt = state.lineStart ? r.text.size() : -1;
+                    r.text += QStringView(chunk).mid(i, k);
+                    state.promptAlone = state.lineStart;
+                    state.atPrompt = true;
+                    state.lineStart = false;
+                }
+                i += k;
+                continue;
+            }
+        }
+        const int j = chunk.indexOf(QLatin1Char('\n'), i);
+        const int end = j < 0 ? n : j + 1;
+        if (state.atPrompt && state.promptAlone) {
+            // Output where input was awaited: the prompt's line is the output's.
+            if (barePromptAt >= 0)
+                r.text.truncate(barePromptAt);
+            else
+                r.clearLastLine = true;
+        }
+        barePromptAt = -1;
+        state.atPrompt = false;
+        const QStringView piece = QStringView(chunk).mid(i, end - i);
+        r.text += piece;
+        state.lineStart = j >= 0;
+        i = end;
+        // Output without a line feed keeps the prompt on its line ("again>>").
+        if (j < 0 && piece.size() < 256 && EndsWithPromptText(piece.toString(), prompt, debugPrompt)) {
+            ++r.prompts;
+            state.atPrompt = true;
+            state.promptAlone = false;
+        }
+    }
+    return r;
+}
+
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
                                       const QString &chunk, bool &swallowPrompt, bool continueLast,
                                       const QString &debugPrompt)
@@ -50,11 +114,15 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
     bool first = true;
     int from = 0;
     bool sawLineFeed = false;
-    if (continueLast && hasLines && TrimBlanks(head) != prompt) {
+    // The empty line a line feed left is the next text's line, whatever
+    // the read it comes in: a prompt read apart from the output before it
+    // leaves no blank line.
+    const bool fillsEmptyLine = hasLines && lastLine.isEmpty();
+    if (hasLines && (fillsEmptyLine || (continueLast && TrimBlanks(head) != prompt))) {
         // The line that the last read cut off goes on.
         r.appendToLast = head;
         if (firstBreak < 0) {
-            r.endsOpen = true;
+            r.endsOpen = TrimBlanks(head) != prompt;
             return r;
         }
         first = false;

@@ -32,6 +32,27 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
                                       const QString &chunk, bool &swallowPrompt, bool continueLast = false,
                                       const QString &debugPrompt = QString());
 
+// What the console knows of the end of Octave's output between chunks.
+struct TPromptState {
+    bool atPrompt = false;    // it ends with a prompt that nothing followed yet
+    bool promptAlone = false; // ... and that prompt stands alone on its line
+    bool lineStart = true;    // it ends at the start of a line
+};
+
+struct TPromptFilterResult {
+    QString text;               // the chunk as the console shows it
+    bool clearLastLine = false; // the bare prompt already shown gives its line up
+    int prompts = 0;            // prompts the chunk held, shown or not
+};
+
+// Octave prints a prompt for every line it reads, the program's own
+// requests included. A prompt that follows a prompt with nothing between
+// them is dropped, and a prompt alone on its line gives the line up to the
+// output that follows it; the last prompt always stays. The user's Enter
+// ends the line (state.lineStart), so a typed command keeps its prompt.
+TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
+                                  const QString &debugPrompt);
+
 // True when the text begins with the prompt (an empty prompt always matches).
 bool BeginsWith(const QString &text, const QString &prompt);
 

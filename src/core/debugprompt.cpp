@@ -9,7 +9,7 @@ const QString kKeyboardPrompt = QStringLiteral("keyboard>");
 
 // Length of an optional "[digits]" at the start of the text; 0 when there
 // is none or it is not closed after at least one digit.
-int levelPrefixLength(const QString &text)
+int levelPrefixLength(QStringView text)
 {
     if (!text.startsWith(QLatin1Char('[')))
         return 0;
@@ -22,22 +22,22 @@ int levelPrefixLength(const QString &text)
 }
 
 // Length of the debug prompt that begins the text, or -1.
-int leadingDebugPrompt(const QString &text, const QString &debugPrompt)
+} // namespace
+
+int LeadingDebugPromptLength(QStringView text, const QString &debugPrompt)
 {
     const int level = levelPrefixLength(text);
     for (const QString &p : {debugPrompt, kKeyboardPrompt}) {
-        if (!p.isEmpty() && QStringView(text).mid(level).startsWith(p))
+        if (!p.isEmpty() && text.mid(level).startsWith(p))
             return level + p.size();
     }
     return -1;
 }
 
-} // namespace
-
 bool IsDebugPromptText(const QString &text, const QString &debugPrompt)
 {
     const QString t = TrimBlanks(text);
-    return leadingDebugPrompt(t, debugPrompt) == t.size() && !t.isEmpty();
+    return LeadingDebugPromptLength(t, debugPrompt) == t.size() && !t.isEmpty();
 }
 
 bool IsPromptText(const QString &text, const QString &prompt, const QString &debugPrompt)
@@ -49,7 +49,7 @@ int LeadingPromptLength(const QString &line, const QString &prompt, const QStrin
 {
     if (line.startsWith(prompt))
         return prompt.size();
-    return leadingDebugPrompt(line, debugPrompt);
+    return LeadingDebugPromptLength(line, debugPrompt);
 }
 
 bool EndsWithPromptText(const QString &text, const QString &prompt, const QString &debugPrompt)

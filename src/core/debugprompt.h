@@ -13,6 +13,10 @@ bool IsDebugPromptText(const QString &text, const QString &debugPrompt);
 // prompt: the test of the command-pending poll.
 bool IsPromptText(const QString &text, const QString &prompt, const QString &debugPrompt);
 
+// The length of the debug prompt the text begins with, its level prefix
+// included, or -1.
+int LeadingDebugPromptLength(QStringView text, const QString &debugPrompt);
+
 // The length of the prompt a console line begins with (the normal prompt
 // first, then a debug prompt with its level prefix), or -1 when it begins
 // with none. An empty normal prompt begins every line (length 0).

@@ -80,8 +80,10 @@ bool TOctaveProcess::IsRunning() const
 
 void TOctaveProcess::WriteInput(const QByteArray &bytes)
 {
-    if (IsRunning())
-        m_process.write(bytes);
+    if (!IsRunning())
+        return;
+    m_process.write(bytes);
+    emit InputWritten(bytes);
 }
 
 qint64 TOctaveProcess::ProcessId() const

@@ -35,6 +35,7 @@ public:
 
 signals:
     void Finished();
+    void InputWritten(const QByteArray &bytes);
 
 private:
     QProcess m_process;

@@ -57,6 +57,7 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     });
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
+    connect(m_octave, &TOctaveProcess::InputWritten, this, &TOctaveSession::inputWritten);
     SetOctaveInput(m_octave);
     currentSession = this;
 }
@@ -75,6 +76,43 @@ void TOctaveSession::schedulePoll()
 {
     if (m_polling && !m_readpipetimer.isActive())
         m_readpipetimer.start();
+}
+
+void TOctaveSession::inputWritten(const QByteArray &bytes)
+{
+    const bool pending = CommandPending;
+    for (const char c : bytes)
+        if (c == '\n')
+            m_linesAwaitingPrompt.push_back(pending);
+    if (!pending)
+        return;
+    m_pendingLinesAwaitingPrompt += int(bytes.count('\n'));
+    // "Busy" at once, not only when output comes.
+    schedulePoll();
+}
+
+void TOctaveSession::promptsRead(int count)
+{
+    for (int i = 0; i < count && !m_linesAwaitingPrompt.empty(); ++i) {
+        const bool pending = m_linesAwaitingPrompt.front();
+        m_linesAwaitingPrompt.pop_front();
+        if (!pending)
+            continue;
+        --m_pendingLinesAwaitingPrompt;
+        // Lines of one block (a loop typed line by line, the answer to an
+        // input()) give one prompt between them: the prompt ends them all.
+        while (!m_linesAwaitingPrompt.empty() && m_linesAwaitingPrompt.front()) {
+            m_linesAwaitingPrompt.pop_front();
+            --m_pendingLinesAwaitingPrompt;
+        }
+    }
+}
+
+void TOctaveSession::resetPromptCount()
+{
+    // Octave's first prompt comes before it reads anything.
+    m_linesAwaitingPrompt.assign(1, false);
+    m_pendingLinesAwaitingPrompt = 0;
 }
 
 void TOctaveSession::StopPolling()
@@ -142,6 +180,8 @@ void TOctaveSession::ConnectToOctave()
     emit statusTextChanged(m_statusText);
     m_decoder = TOutputDecoder();
     m_lastLineOpen = false;
+    m_promptState = TPromptState();
+    resetPromptCount();
     m_polling = true;
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();
@@ -278,11 +318,14 @@ bool TOctaveSession::HasLines() const
     return m_hasLines;
 }
 
+bool TOctaveSession::IsReady() const { return !CommandPending && IsPromptAtLastLine(); }
+
 void TOctaveSession::DisplayEdited() { m_displayEdited = true; }
 
 void TOctaveSession::LineEnded()
 {
     m_lastLineOpen = false;
+    m_promptState = TPromptState();
     m_hasLines = true;
     m_lastLine.clear();
 }
@@ -290,6 +333,7 @@ void TOctaveSession::LineEnded()
 void TOctaveSession::DisplayCleared()
 {
     m_lastLineOpen = false;
+    m_promptState = TPromptState();
     m_hasLines = false;
     m_lastLine.clear();
 }
@@ -315,12 +359,26 @@ bool TOctaveSession::DoStuffForProcess()
 {
     if (m_octave->BytesAvailable() <= 0)
         return false;
-    QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
+    const QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
     if (chunk.isEmpty())
         return false;
+    // The program's own requests leave no prompts behind: the filter drops
+    // every prompt that the snapshot request's prompt would have been.
+    const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt, Debugstring);
+    promptsRead(shown.prompts);
+    if (shown.prompts > 0)
+        SwallowPrompt = false;
     const bool hasLines = HasLines();
-    const TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines ? m_lastLine : QString(), CurrentPrompt(),
-                                                    chunk, SwallowPrompt, m_lastLineOpen, Debugstring);
+    const bool clearLast = hasLines && shown.clearLastLine;
+    bool swallowNothing = false;
+    TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines && !clearLast ? m_lastLine : QString(),
+                                              CurrentPrompt(), shown.text, swallowNothing,
+                                              m_lastLineOpen && !clearLast, Debugstring);
+    if (clearLast && !r.replaceLast) {
+        r.changed = true;
+        r.replaceLast = true;
+        r.newLastLine.clear();
+    }
     if (r.changed) {
         m_lastLineOpen = r.endsOpen;
         if (!r.addedLines.isEmpty()) {
@@ -354,7 +412,8 @@ void TOctaveSession::readpipetimerTimer()
 
     if (CommandPending) {
         const QString last = LastLine();
-        const bool match = IsPromptAlone(last) || EndsWithPromptText(last, Octave_prompt, Debugstring);
+        const bool match = m_pendingLinesAwaitingPrompt == 0
+                           && (IsPromptAlone(last) || EndsWithPromptText(last, Octave_prompt, Debugstring));
         if (match) {
             CommandPending = false;
             UpdateStatusText(QStringLiteral("Ready"));

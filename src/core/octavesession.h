@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <deque>
 #include <functional>
 
 class TOctaveProcess;
@@ -53,6 +54,9 @@ public:
     // The line is a prompt and nothing else.
     bool IsPromptAlone(const QString &line) const;
     bool IsPromptAtLastLine() const { return IsPromptLine(LastLine()); }
+    // Octave waits at its prompt for the user: no flagged command still
+    // waits for the prompt that ends it.
+    bool IsReady() const;
 
     // The console's last line: what the display shows when one is attached,
     // else the last line of output as the session wrote it.
@@ -138,6 +142,16 @@ private:
     TOutputDecoder m_decoder;
     bool m_polling = false;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
+    TPromptState m_promptState;
+    // Octave prints one prompt for each line it reads, in order: the lines
+    // sent whose prompt has not come yet, true for a line sent while a
+    // command was pending. A prompt that the program's own requests are
+    // owed cannot end the pending command.
+    std::deque<bool> m_linesAwaitingPrompt;
+    int m_pendingLinesAwaitingPrompt = 0;
+    void inputWritten(const QByteArray &bytes);
+    void promptsRead(int count);
+    void resetPromptCount();
     void syncWithDisplay() const;
     // The session's record of the console's last line, read again from the
     // display only after the display says it was edited.

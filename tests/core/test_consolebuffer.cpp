@@ -37,7 +37,7 @@ private slots:
         QTest::addColumn<QStringList>("chunks");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("output then prompt") << QStringList{""} << QStringList{"ans = 5\n", ">>"}
-                                            << QStringList{"ans = 5", "", ">>"};
+                                            << QStringList{"ans = 5", ">>"};
         QTest::newRow("a lone line feed changes nothing") << QStringList{"x"} << QStringList{"\n"} << QStringList{"x"};
         QTest::newRow("prompt after prompt stays apart") << QStringList{">>"} << QStringList{">>\n"}
                                                          << QStringList{">>", ">>", ""};
@@ -66,12 +66,12 @@ private slots:
         QTest::addColumn<QStringList>("chunks");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("a long line read in pieces") << QStringList{"yyy", "yyy", "y\n", ">>"}
-                                                    << QStringList{"", "yyyyyyy", "", ">>"};
+                                                    << QStringList{"yyyyyyy", ">>"};
         QTest::newRow("a line feed alone ends it") << QStringList{"abc", "\n", "def\n"}
-                                                   << QStringList{"", "abc", "def", ""};
-        QTest::newRow("the prompt keeps its own line") << QStringList{"abc", ">>"} << QStringList{"", "abc", ">>"};
+                                                   << QStringList{"abc", "def", ""};
+        QTest::newRow("the prompt keeps its own line") << QStringList{"abc", ">>"} << QStringList{"abc", ">>"};
         QTest::newRow("after the prompt nothing continues") << QStringList{">>", "x\n"}
-                                                            << QStringList{"", ">>x", ""};
+                                                            << QStringList{">>x", ""};
     }
     void cutOffLinesGoOn()
     {
@@ -96,6 +96,69 @@ private slots:
         l.write("  >>  ");
         QVERIFY(!l.swallow);
         QCOMPARE(l.lines, (QStringList{"x", "ans = 1"}));
+    }
+
+    // What the console shows of Octave's output once the prompts of lines
+    // that gave nothing to show are gone. "<Enter>" is the user ending the
+    // line.
+    void ownPromptsLeaveNoTrace_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("start-up burst read apart")
+            << QStringList{"GNU Octave\n\n", ">> ", ">>", ">>", ">>", "Welcome to Vexmira.\n", ">>"}
+            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5;
+        QTest::newRow("start-up burst in one read")
+            << QStringList{"GNU Octave\n\n>> >>>>>>Welcome to Vexmira.\n>>"}
+            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5;
+        QTest::newRow("a request at the prompt") << QStringList{">>", ">>"} << ">>" << 2;
+        QTest::newRow("a request's error takes the prompt's line")
+            << QStringList{">>", "error: boom\n", ">>"} << "error: boom\n>>" << 2;
+        QTest::newRow("a typed command keeps its prompt")
+            << QStringList{">>", "<Enter>", "x = 5\n>>", ">>"} << ">>\nx = 5\n>>" << 3;
+        QTest::newRow("an empty Enter gives a new prompt")
+            << QStringList{">>", "<Enter>", ">>"} << ">>\n>>" << 2;
+        QTest::newRow("output without a line feed keeps the prompt on its line")
+            << QStringList{"<Enter>", "abc", ">>", ">>"} << "\nabc>>" << 2;
+        QTest::newRow("debug prompts")
+            << QStringList{"debug> ", "stopped in f at line 1\n1: x=1\ndebug> ", "debug> "}
+            << "stopped in f at line 1\n1: x=1\ndebug> " << 3;
+        QTest::newRow("nested keyboard prompts") << QStringList{"[1]keyboard> ", "[1]keyboard> "} << "[1]keyboard> "
+                                                 << 2;
+        QTest::newRow("a question of input() is no prompt")
+            << QStringList{"<Enter>", "q? ", "<Enter>", "x = 3\n>>"} << "\nq? \nx = 3\n>>" << 1;
+        QTest::newRow("prompt text inside output is output")
+            << QStringList{"a >> b\n>>", ">>"} << "a >> b\n>>" << 2;
+    }
+    void ownPromptsLeaveNoTrace()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(QString, shown);
+        QFETCH(int, prompts);
+        TPromptState state;
+        QString display;
+        int seen = 0;
+        for (const QString &c : chunks) {
+            if (c == "<Enter>") {
+                display += '\n';
+                state = TPromptState();
+                continue;
+            }
+            const TPromptFilterResult r = FilterPrompts(c, state, ">>", "debug>");
+            if (r.clearLastLine)
+                display.truncate(display.lastIndexOf('\n') + 1);
+            display += r.text;
+            seen += r.prompts;
+        }
+        QCOMPARE(display, shown);
+        QCOMPARE(seen, prompts);
+    }
+    void anEmptyPromptDropsNothing()
+    {
+        TPromptState state;
+        QCOMPARE(FilterPrompts("x\n", state, "", "debug>").text, QString("x\n"));
+        QCOMPARE(FilterPrompts("y\n", state, "", "debug>").text, QString("y\n"));
     }
 
     void collapse_data()

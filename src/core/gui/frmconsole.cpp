@@ -308,11 +308,14 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
 
     // The console is the display whose last line the output continues.
+    // The console is the display whose last line the output continues: the
+    // output's end, without what the user typed after it.
     m_session->DisplayedLastLine = [this](QString &line) {
-        const int n = lineCount();
-        if (n == 0)
+        if (textLength() == 0)
             return false;
-        line = lineText(n - 1);
+        const long end = outputEnd();
+        const long line0 = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+        line = QString::fromUtf8(textRange(m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line0), end));
         return true;
     };
     connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
@@ -356,7 +359,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
     m_console->onMouseDown = [this] { consoleMouseDown(); };
     m_console->onBeforeTextInput = [this] {
-        if (caretLine() < OutputEndY)
+        if (caretPosition() < outputEnd())
             moveCaretToEnd();
     };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
@@ -445,6 +448,25 @@ void TconsoleFrame::setCaret(int line, int column)
     m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos > 0 || column == 1 ? pos : start);
 }
 
+long TconsoleFrame::caretPosition() const
+{
+    return m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+}
+
+long TconsoleFrame::outputEnd() const
+{
+    return std::clamp<long>(InputStart, 0, textLength());
+}
+
+QByteArray TconsoleFrame::textRange(long from, long to) const
+{
+    if (to <= from)
+        return QByteArray();
+    QByteArray b = m_console->bytes(static_cast<int>(from), static_cast<int>(to));
+    b.truncate(static_cast<int>(to - from)); // without the terminating NUL
+    return b;
+}
+
 void TconsoleFrame::moveCaretToEnd()
 {
     m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
@@ -503,15 +525,31 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
     m_recalling = false;
+    // What the user typed after the output is pending input: the output
+    // goes in before it, and it moves on, whole, with the caret in it.
+    const long inputFrom = outputEnd();
+    const long caret = caretPosition();
+    const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const QByteArray pending = textRange(inputFrom, textLength());
+    m_applyingOutput = true;
+    if (!pending.isEmpty())
+        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, inputFrom, static_cast<long>(pending.size()));
+    m_applyingOutput = false;
     Buffer_write(r);
     enforceLineLimit();
-    if (PendingInputStart != -1) {
-        InputStart = std::min(PendingInputStart, textLength());
-        PendingInputStart = -1;
-    } else {
-        InputStart = textLength();
+    InputStart = textLength();
+    PendingInputStart = -1;
+    if (!pending.isEmpty()) {
+        m_applyingOutput = true;
+        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(pending.size()),
+                                 pending.constData());
+        m_applyingOutput = false;
     }
-    moveCaretToEnd();
+    if (caret >= inputFrom && !pending.isEmpty())
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, InputStart + std::max(0L, anchor - inputFrom),
+                                 InputStart + (caret - inputFrom));
+    else
+        moveCaretToEnd();
     // The caret stands at the end of the last line, which the session knows:
     // measuring a long line in the editor would cost its whole length at
     // every read.
@@ -524,7 +562,7 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, lines - shown));
     }
     OutputEndX = lastLength + 1;
-    OutputEndY = lineCount() - 1;
+    OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
     if (m_history)
         m_history->RecallIndex = 0;
 }
@@ -606,10 +644,21 @@ bool TconsoleFrame::historyRecall(int key)
 {
     // Returns true when the key was swallowed.
     const QString prompt = CurrentPrompt();
-    QString typed = TextBeforeCaret();
     const bool promptShown = LastLine().startsWith(prompt);
-    if (promptShown)
-        typed.remove(0, prompt.size());
+    const int line = caretLine();
+    long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    // Output still coming on this line stays; only the input is replaced.
+    const bool afterOutput = !promptShown && outputEnd() > start && outputEnd() <= end;
+    QString typed;
+    if (afterOutput) {
+        start = outputEnd();
+        typed = QString::fromUtf8(textRange(start, std::max(start, caretPosition())));
+    } else {
+        typed = TextBeforeCaret();
+        if (promptShown)
+            typed.remove(0, prompt.size());
+    }
     if (promptShown && CaretOnOutputEnd() && caretColumn() - 1 < prompt.size())
         return false;
     if (!m_history)
@@ -622,10 +671,7 @@ bool TconsoleFrame::historyRecall(int key)
     m_recallPrefix = typed;
     if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
-    const int line = caretLine();
     const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
-    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     const QByteArray bytes = replacement.toUtf8();
     m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, start);
     m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
@@ -680,28 +726,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
     // 6. Enter sends the input.
     if (key == VK_RETURN) {
-        QString command;
-        if (InputStart < textLength()) {
-            const QByteArray all = m_console->text().toUtf8();
-            command = TrimBlanks(QString::fromUtf8(all.mid(InputStart)));
-        }
-        if (!command.isEmpty()) {
-            m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-            m_session->LineEnded();
-            moveCaretToEnd();
-            OutputEndX = caretColumn();
-            OutputEndY = caretLine();
-            if (m_history) {
-                m_history->RecallIndex = 1;
-                m_history->AddLine(command);
-            }
-            m_session->SendUserCommand(command);
-        } else {
-            SendOctaveCommand(command);
-        }
-        InputStart = textLength();
-        // A completion's input start belongs to the line just sent.
-        PendingInputStart = -1;
+        sendInput();
         return 0;
     }
 
@@ -742,9 +767,17 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
                 return 0;
         }
         // 9. The prompt itself cannot be edited.
-        const QString prompt = CurrentPrompt();
-        if (CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size() &&
-            !isNavigationKey(key))
+        if (isNavigationKey(key))
+            return key;
+        if (inPromptArea())
+            return 0;
+        // Nor can output that has no prompt yet: typing goes to the input.
+        if (caretPosition() < outputEnd() && !(ctrl && (key == VK_A || key == VK_C))) {
+            if (key == VK_BACK || key == VK_DELETE)
+                return 0;
+            moveCaretToEnd();
+        }
+        if (key == VK_BACK && caretPosition() == outputEnd() && !m_console->hasSelectedText())
             return 0;
         return key;
     }
@@ -763,6 +796,32 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return 0;
     }
     return key;
+}
+
+void TconsoleFrame::sendInput()
+{
+    const QString command = TrimBlanks(QString::fromUtf8(textRange(outputEnd(), textLength())));
+    // The line ends for an empty command too: Octave's next prompt gets a
+    // line of its own, as in a terminal.
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+    m_applyingOutput = false;
+    m_session->LineEnded();
+    moveCaretToEnd();
+    OutputEndX = caretColumn();
+    OutputEndY = caretLine();
+    InputStart = textLength();
+    // A completion's input start belongs to the line just sent.
+    PendingInputStart = -1;
+    if (command.isEmpty()) {
+        SendOctaveCommand(command);
+        return;
+    }
+    if (m_history) {
+        m_history->RecallIndex = 1;
+        m_history->AddLine(command);
+    }
+    m_session->SendUserCommand(command);
 }
 
 QPoint TconsoleFrame::caretScreenPoint() const
@@ -799,16 +858,35 @@ void TconsoleFrame::SetFindBar(TFindBar *bar)
 
 void TconsoleFrame::pasteAtCaret()
 {
-    const QString clip = QApplication::clipboard()->text();
-    if (!clip.isEmpty() && caretAfterPrompt()) {
-        const QByteArray bytes = clip.toUtf8();
+    QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty() || inPromptArea())
+        return;
+    if (caretPosition() < outputEnd())
+        moveCaretToEnd();
+    clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    clip.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Each pasted line ends like a typed one; the last, without its line
+    // feed, stays as input.
+    const QStringList lines = clip.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray bytes = lines.at(i).toUtf8();
         m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
+        if (i + 1 < lines.size())
+            sendInput();
     }
+}
+
+bool TconsoleFrame::inPromptArea() const
+{
+    const QString prompt = CurrentPrompt();
+    return CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size();
 }
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    m_session->UpdateStatusText(IsPromptAtLastLine() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    // The session knows whether the prompt shown is the one that ended the
+    // last command; typed input after it changes nothing.
+    m_session->UpdateStatusText(m_session->IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
     if (shift & Qt::ShiftModifier) {
         if ((key == VK_END || key == VK_HOME) && m_console->selectedText().startsWith(Octave_prompt)) {
             int lineFrom, indexFrom, lineTo, indexTo;

@@ -131,6 +131,13 @@ private:
     int caretColumn() const; // 1-based, in characters
     void setCaret(int line, int column);
     void moveCaretToEnd();
+    long caretPosition() const;
+    // Where Octave's output ends and the user's input begins.
+    long outputEnd() const;
+    QByteArray textRange(long from, long to) const;
+    // Enter: sends the input line and starts a new one.
+    void sendInput();
+    bool inPromptArea() const;
     int textLength() const;
     bool caretAfterPrompt() const;
     bool historyRecall(int key);

@@ -1,0 +1,239 @@
+// The console in a connected main window against the real Octave, the way
+// a user meets it: typing while Octave is busy, pasting several lines, the
+// status while a script runs, and a console that shows only Octave's own
+// output.
+#include "app/startup.h"
+#include "core/commandtable.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/frmconsole.h"
+#include "core/helperscripts.h"
+#include "core/historylines.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/uvexmiraserver.h"
+#include "core/workspacesnapshot.h"
+#include "editor/frmhistory.h"
+#include "editor/frmscripts.h"
+#include "editor/octavefile.h"
+#include "mainwindow/mainide.h"
+
+#include "../common/tempsession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+
+class TestConsoleInUse : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSession> temp;
+    std::unique_ptr<TMainIDE> w;
+
+    QsciScintilla *console() const { return w->consoleFrame->console(); }
+    TOctaveSession *session() const { return w->Session; }
+    QString text() const { return console()->text(); }
+    void type(const QString &s) { QTest::keyClicks(console(), s); }
+    void enter() { QTest::keyClick(console(), Qt::Key_Return); }
+    bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
+    // Waits until the snapshot that follows the prompt has been applied.
+    void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+        QTest::qWait(150);
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+    }
+    QStringList history() const { return w->HistoryFrame->Lines()->Lines; }
+
+    void connectWindow()
+    {
+        w = std::make_unique<TMainIDE>();
+        WireOctaveSession(w->Session, w->consoleFrame);
+        w->show();
+        console()->setFocus();
+        w->Session->ConnectToOctave();
+        QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>") && !CommandPending, 30000);
+        QTest::qWait(200);
+    }
+
+private slots:
+    void init()
+    {
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrNo;
+        InitializeIPCServers();
+        temp->UseInstalledOctave();
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        AutoSwitchIDEpages = false;
+    }
+    void cleanup()
+    {
+        if (w) {
+            w->Session->octave()->Shutdown();
+            w.reset();
+        }
+        CleanTempScriptsFolder();
+        FinalizeIPCServers();
+        temp.reset();
+    }
+
+    // The banner (or nothing when silent), the welcome line and one prompt.
+    void startUpShowsOnlyOctavesOutput_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("with the banner") << false;
+        QTest::newRow("silent") << true;
+    }
+    void startUpShowsOnlyOctavesOutput()
+    {
+        QFETCH(bool, silent);
+        Silent_connection = silent;
+        connectWindow();
+        if (silent)
+            QCOMPARE(text(), QString("Welcome to Vexmira.\n>>"));
+        else
+            QVERIFY2(text().startsWith("GNU Octave") && text().endsWith("\n\nWelcome to Vexmira.\n>>"),
+                     qPrintable(text()));
+    }
+
+    // Requests of the program's own leave no prompt behind; one that fails
+    // shows its error in place of the prompt it came after.
+    void ownRequestsLeaveNoTrace()
+    {
+        Silent_connection = true;
+        connectWindow();
+        type("x=3;");
+        enter();
+        settle();
+        const QString before = text();
+        QVERIFY2(before.endsWith(">>x=3;\n>>"), qPrintable(before));
+        QSignalSpy applied(session(), &TOctaveSession::snapshotApplied);
+        RequestVariables();
+        SendFormatCommand("long");
+        SendFormatCommand("short");
+        RequestVariables();
+        QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 30000);
+        QTest::qWait(200);
+        QCOMPARE(text(), before);
+        SendOctaveCommand("error('vx:own', 'vx-boom')");
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vx-boom"), 30000);
+        QTest::qWait(200);
+        QCOMPARE(text(), before.chopped(2) + "error: vx-boom\n>>");
+    }
+
+    // Keys typed before the prompt came back are the next command, whole.
+    void typingAheadIsTheNextCommand()
+    {
+        Silent_connection = true;
+        connectWindow();
+        type("fclose(fopen('m1','w'));");
+        enter();
+        type("d"); // before any output was read
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+        type("isp(6*7)");
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>disp(6*7)"));
+        enter();
+        settle();
+        QVERIFY2(text().endsWith(">>disp(6*7)\n42\n>>"), qPrintable(text()));
+        QCOMPARE(history().last(), QString("disp(6*7)"));
+
+        // Typed during a pause and sent after the prompt came back.
+        type("pause(1.5);");
+        enter();
+        QTest::qWait(300);
+        type("disp(314)");
+        QCOMPARE(session()->StatusText(), QString("Busy"));
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>disp(314)"));
+        enter();
+        settle();
+        QVERIFY2(text().endsWith(">>disp(314)\n314\n>>"), qPrintable(text()));
+
+        // Enter during the busy time queues the line, as before.
+        type("pause(1);");
+        enter();
+        type("disp(2718)");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("2718\n"), 30000);
+        settle();
+        QVERIFY2(text().endsWith("2718\n>>"), qPrintable(text()));
+        QCOMPARE(history().mid(history().size() - 2), (QStringList{"pause(1);", "disp(2718)"}));
+    }
+
+    // Typed keys never land in output that has no prompt yet.
+    void outputWithoutPromptIsProtected()
+    {
+        Silent_connection = true;
+        connectWindow();
+        type("fprintf('partial'); pause(1);");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("partial"), 30000);
+        QTest::keyClick(console(), Qt::Key_Backspace);
+        QTest::keyClick(console(), Qt::Key_Left);
+        QTest::keyClick(console(), Qt::Key_Left);
+        type("zz");
+        QVERIFY2(text().endsWith("partialzz"), qPrintable(text()));
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+        QVERIFY2(text().endsWith("partial\n>>zz"), qPrintable(text()));
+    }
+
+    // Each pasted line ends like Enter; the last one stays as input.
+    void pastedLinesRunInOrder()
+    {
+        Silent_connection = true;
+        connectWindow();
+        const int before = history().size();
+        QApplication::clipboard()->setText("p1=20;\r\np2=p1+1;\ndisp(p2*2)\nlast");
+        QTest::keyClick(console(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(history().mid(before), (QStringList{"p1=20;", "p2=p1+1;", "disp(p2*2)"}));
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("\n42\n"), 30000);
+        settle();
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>last"));
+        QCOMPARE(session()->StatusText(), QString("Ready"));
+
+        // A loop block: its lines give Octave's one prompt between them.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(console(), Qt::Key_Backspace);
+        QApplication::clipboard()->setText("for k=1:2\ndisp(k*11)\nend\n");
+        QTest::keyClick(console(), Qt::Key_V, Qt::ControlModifier);
+        settle();
+        QVERIFY2(text().endsWith("\n11\n22\n>>"), qPrintable(text()));
+    }
+
+    // A script started with F5 shows "Busy" until its prompt; the old
+    // prompt on the last line does not count.
+    void runningScriptIsBusy()
+    {
+        Silent_connection = true;
+        connectWindow();
+        const QString name = temp->path("vxbusy.m");
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("pause(2); disp('vxbusy-done')\n");
+        f.close();
+        TOctavefile *script = w->scriptsFrame->OpenInNewTab(name);
+        QVERIFY(script);
+        QAction *run = FindAction(QStringLiteral("SE_Run"));
+        run->setEnabled(true);
+        script->TextEditor->setFocus();
+        QTest::keyClick(script->TextEditor, Qt::Key_F5);
+        for (int ms : {300, 700}) {
+            QTest::qWait(ms);
+            QCOMPARE(session()->StatusText(), QString("Busy"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxbusy-done"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(session()->StatusText(), QString("Ready"), 30000);
+        settle();
+        QVERIFY2(text().endsWith("vxbusy-done\n>>"), qPrintable(text()));
+    }
+};
+
+QTEST_MAIN(TestConsoleInUse)
+#include "test_consoleinuse.moc"
