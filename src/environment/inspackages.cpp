@@ -183,7 +183,9 @@ void Tinspackages::packagesDblClick()
     }
     info->ShowPackage(p);
     info->show();
+    // In front of the packages list, which keeps the focus otherwise.
     info->raise();
+    info->activateWindow();
 }
 
 void Tinspackages::helpbtnClick()
