@@ -206,7 +206,8 @@ private slots:
         for (const char c : QByteArray("disp(4242)"))
             QTest::keyClick(window->windowHandle(), c);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("\n4242\n"), 30000);
+        // Octave's answer, whether or not a prompt came before it.
+        QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("4242\n"), 30000);
         QVERIFY(packages->isVisible());
 
         packages->close();
