@@ -28,6 +28,7 @@ VEXMIRA_RS(serrpluginfolderinuse,
 VEXMIRA_RS(serrpluginentry, "The zip file cannot be installed: its entry \"%s\" %s.")
 VEXMIRA_RS(serrpluginzip, "The zip file %s cannot be read: %s")
 VEXMIRA_RS(serrpluginwrite, "The plugin cannot be unpacked into %s: %s")
+VEXMIRA_RS(serrpluginspace, "The plugin cannot be installed: it unpacks to %s, but only %s are free on %s.")
 VEXMIRA_RS(rsinfonoplugins, "No plugins installed.")
 VEXMIRA_RS(rsremoveplugin, "Would you like to remove the following plugin?")
 VEXMIRA_RS(rsplin15, "Plugin installation completed. Would you like to restart Vexmira to apply changes?")

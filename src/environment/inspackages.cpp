@@ -15,6 +15,7 @@
 #include "environment/packageinstallationaskform.h"
 #include "mainwindow/dialogforms.h"
 #include "mainwindow/mainide.h"
+#include "mainwindow/ribbon.h"
 #include "ui_inspackages.h"
 
 #include <QFileInfo>
@@ -87,6 +88,7 @@ void Tinspackages::ReadPackageListFile(const QString &fileName)
     }
     ui->packages->setSortingEnabled(false);
     ui->packages->clear();
+    const QIcon picture = RibbonIcon(PackagePicture);
     for (const TPackageFields &f : packages) {
         QStringList shown = f;
         for (int i : {14, 15})
@@ -94,6 +96,7 @@ void Tinspackages::ReadPackageListFile(const QString &fileName)
                 shown[i] = PackageFlagText(shown.at(i));
         auto *item = new QTreeWidgetItem(ui->packages, shown);
         item->setData(0, kFieldsRole, f);
+        item->setIcon(0, picture);
     }
     ui->packages->setSortingEnabled(true);
     ui->packages->sortByColumn(0, Qt::AscendingOrder);
@@ -183,7 +186,9 @@ void Tinspackages::packagesDblClick()
     }
     info->ShowPackage(p);
     info->show();
+    // In front of the packages list, which keeps the focus otherwise.
     info->raise();
+    info->activateWindow();
 }
 
 void Tinspackages::helpbtnClick()

@@ -48,5 +48,8 @@ private:
     QVector<QAction *> m_rowActions;
 };
 
+// The picture of a package wherever one is listed.
+inline const QString PackagePicture = QStringLiteral("package-x-generic");
+
 // The package chosen for the functions browser (trimmed).
 extern QString SelectedPackageName;

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -39,6 +40,13 @@ Toctavefinderform::Toctavefinderform(QWidget *parent)
     setWindowFlag(Qt::Tool);
     ui->continueButton->hide();
     ui->BitBtn3->hide();
+    // Wide enough at first for the success text, the longest the status
+    // shows but for folder names.
+    const QMargins outer = layout()->contentsMargins();
+    const int statusMargins = 24; // the status bar's own, left and right of its message
+    resize(qMax(width(), ui->Status->fontMetrics().horizontalAdvance(rsoctavefound) + statusMargins + outer.left() +
+                             outer.right()),
+           height());
     m_etwt.setInterval(500);
     connect(&m_etwt, &QTimer::timeout, this, &Toctavefinderform::etwtot);
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &Toctavefinderform::BitBtn_selectClick);
@@ -142,14 +150,18 @@ void Toctavefinderform::BitBtn2Click()
     };
     scan.Start(chosen.first());
     while (!scan.Done()) {
+        // Named before it is scanned: a hit's question comes while its
+        // folder is shown.
+        const QString next = scan.NextFolder();
+        if (!next.isEmpty())
+            ui->Status->showMessage(rsnumberofpaths + QString::number(scan.FoldersCounted() + 1) +
+                                    QStringLiteral(" - ") + next);
         // Abort, the animation and painting get their turn once per folder.
         QCoreApplication::processEvents();
         if (!self)
             return;
         if (!scan.Step())
             break;
-        ui->Status->showMessage(rsnumberofpaths + QString::number(scan.FoldersCounted()) + QStringLiteral(" - ") +
-                                scan.CurrentFolder());
     }
     if (!self)
         return;

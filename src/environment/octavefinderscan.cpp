@@ -71,7 +71,6 @@ void TOctaveFinderScan::Start(const QString &root)
     QString r = root;
     while (r.size() > 1 && r.endsWith(QLatin1Char('/')))
         r.chop(1);
-    m_current = r;
     scanFolder(r, true);
 }
 
@@ -116,6 +115,13 @@ void TOctaveFinderScan::scanFolder(const QString &folder, bool root)
     ::closedir(dir);
 }
 
+// Folders with "octave" in their path first, then those with "bin", else
+// the last one waiting.
+size_t TOctaveFinderScan::nextIndex() const
+{
+    return !m_octave.empty() ? *m_octave.begin() : !m_bin.empty() ? *m_bin.begin() : m_queue.size() - 1;
+}
+
 bool TOctaveFinderScan::Step()
 {
     if (m_done)
@@ -125,9 +131,10 @@ bool TOctaveFinderScan::Step()
         return false;
     }
     ++m_count;
-    const size_t i = !m_octave.empty() ? *m_octave.begin() : !m_bin.empty() ? *m_bin.begin() : m_queue.size() - 1;
-    m_current = m_queue[i].path;
-    scanFolder(m_current, false);
+    const size_t i = nextIndex();
+    // A copy: the scan appends to the queue, which may move its entries.
+    const QString folder = m_queue[i].path;
+    scanFolder(folder, false);
     // Removed once scanned: the last entry, maybe one just found, takes
     // its place.
     removeAt(i);

@@ -33,10 +33,11 @@ public:
     // Runs Step until it is done.
     void Run();
 
+    // The folder the next Step scans; empty when none waits.
+    QString NextFolder() const { return m_queue.empty() ? QString() : m_queue[nextIndex()].path; }
     bool Done() const { return m_done; }
     QString Found() const { return m_found; }
     int FoldersCounted() const { return m_count; }
-    QString CurrentFolder() const { return m_current; }
     int Waiting() const { return int(m_queue.size()); }
 
 private:
@@ -46,6 +47,7 @@ private:
         bool bin;
     };
     void scanFolder(const QString &folder, bool root);
+    size_t nextIndex() const;
     void push(const QString &path);
     void removeAt(size_t i);
 
@@ -56,7 +58,6 @@ private:
     std::set<size_t> m_octave;
     std::set<size_t> m_bin;
     QString m_found;
-    QString m_current;
     int m_count = 0;
     bool m_done = true;
 };

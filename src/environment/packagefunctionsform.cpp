@@ -7,6 +7,7 @@
 #include "environment/envstrings.h"
 #include "environment/envwidgets.h"
 #include "environment/inspackages.h"
+#include "mainwindow/ribbon.h"
 #include "ui_packagefunctionsform.h"
 
 #include <QHeaderView>
@@ -65,11 +66,15 @@ void Tpackagefunctionsform::FillPackageTree()
     ui->description_Memo->clear();
     ui->TW->clear();
     m_functions->SetRows({});
+    const QIcon package = RibbonIcon(PackagePicture);
+    const QIcon category = RibbonIcon(QStringLiteral("folder"));
     auto *root = new QTreeWidgetItem(ui->TW, {rspackages});
+    root->setIcon(0, RibbonIcon(QStringLiteral("system-software-install")));
     for (const T_packagefunction_main &p : std::as_const(PackageDescriptions)) {
         auto *node = new QTreeWidgetItem(root, {p.Name});
+        node->setIcon(0, package);
         for (const T_packagefunctions &c : p.Categories)
-            new QTreeWidgetItem(node, {c.Category});
+            (new QTreeWidgetItem(node, {c.Category}))->setIcon(0, category);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "environment/envreplies.h"
 #include "environment/envstrings.h"
 #include "mainwindow/mainide.h"
+#include "mainwindow/ribbon.h"
 #include "environment/envwidgets.h"
 #include "ui_pathsform.h"
 
@@ -34,6 +35,13 @@ bool sendPathCommand(const QString &folder, bool add)
         return true;
     MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
     return false;
+}
+
+QTreeWidgetItem *folderRow(const QString &folder)
+{
+    auto *row = new QTreeWidgetItem(QStringList{folder});
+    row->setIcon(0, RibbonIcon(QStringLiteral("folder")));
+    return row;
 }
 }
 
@@ -85,7 +93,7 @@ void TPathsform::ReadPathListFile(const QString &fileName)
     ui->directorylist->clear();
     QList<QTreeWidgetItem *> items;
     for (const QString &f : folders)
-        items << new QTreeWidgetItem(QStringList{f});
+        items << folderRow(f);
     ui->directorylist->addTopLevelItems(items);
     ui->directorylist->resizeColumnToContents(0);
     if (!isVisible())
@@ -217,7 +225,7 @@ void TPathsform::directorylistColumnClick()
     });
     ui->directorylist->clear();
     for (const QString &t : texts)
-        new QTreeWidgetItem(ui->directorylist, {t});
+        ui->directorylist->addTopLevelItem(folderRow(t));
 }
 
 void TPathsform::helpbtnClick()

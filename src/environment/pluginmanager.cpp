@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <archive.h>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +85,10 @@ bool makeFolders(const QString &target, const QStringList &parts, QString *error
     return true;
 }
 
-bool writeEntryData(struct archive *a, const QString &path, mode_t mode, QString *error)
+// Writes the entry's data, never more than limit bytes (what its header
+// declared when the space was counted).
+bool writeEntryData(struct archive *a, const QString &name, const QString &path, mode_t mode, la_int64_t limit,
+                    QString *error)
 {
     const QByteArray native = QFile::encodeName(path);
     // A link can never stand here, but a file written through one could
@@ -99,6 +105,13 @@ bool writeEntryData(struct archive *a, const QString &path, mode_t mode, QString
     int r;
     bool ok = true;
     while ((r = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
+        // The reader checks the size only after the last byte: a small zip
+        // could fill the disk before that.
+        if (la_int64_t(size) > limit - offset) {
+            *error = FormatStr(serrpluginentry, {name, QStringLiteral("holds more data than its declared size")});
+            ok = false;
+            break;
+        }
         if (offset > written && ::lseek(fd, offset, SEEK_SET) < 0)
             ok = false;
         const char *p = static_cast<const char *>(buf);
@@ -131,6 +144,53 @@ bool writeEntryData(struct archive *a, const QString &path, mode_t mode, QString
         *error = FormatStr(serrpluginwrite, {path, QString::fromLocal8Bit(std::strerror(errno))});
         ok = false;
     }
+    return ok;
+}
+
+struct archive *openZip(const QString &zipFile, QString *error)
+{
+    struct archive *a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, QFile::encodeName(zipFile).constData(), 1 << 16) == ARCHIVE_OK)
+        return a;
+    *error = FormatStr(serrpluginzip, {zipFile, QString::fromLocal8Bit(archive_error_string(a))});
+    archive_read_free(a);
+    return nullptr;
+}
+
+QString entryName(struct archive_entry *entry)
+{
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return utf8 ? QString::fromUtf8(utf8) : QFile::decodeName(archive_entry_pathname(entry));
+}
+
+// The sizes the entries declare, in zip order, and their sum (which stops
+// at the largest number rather than wrap).
+bool declaredSizes(const QString &zipFile, QVector<la_int64_t> &sizes, la_int64_t &total, QString *error)
+{
+    struct archive *a = openZip(zipFile, error);
+    if (!a)
+        return false;
+    total = 0;
+    struct archive_entry *entry = nullptr;
+    int r;
+    bool ok = true;
+    while ((r = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
+        const la_int64_t size = archive_entry_size(entry);
+        if (!archive_entry_size_is_set(entry) || size < 0) {
+            *error = FormatStr(serrpluginentry, {entryName(entry), QStringLiteral("declares no size")});
+            ok = false;
+            break;
+        }
+        sizes << size;
+        total = size > std::numeric_limits<la_int64_t>::max() - total ? std::numeric_limits<la_int64_t>::max()
+                                                                        : total + size;
+    }
+    if (ok && r != ARCHIVE_EOF) {
+        *error = FormatStr(serrpluginzip, {zipFile, QString::fromLocal8Bit(archive_error_string(a))});
+        ok = false;
+    }
+    archive_read_free(a);
     return ok;
 }
 
@@ -297,16 +357,34 @@ T_plugin *T_pluginManager::FindByName(const QString &name)
 
 bool ExtractPluginZip(const QString &zipFile, const QString &target, QString *error)
 {
-    struct archive *a = archive_read_new();
-    archive_read_support_format_zip(a);
-    bool ok = archive_read_open_filename(a, QFile::encodeName(zipFile).constData(), 1 << 16) == ARCHIVE_OK;
-    if (!ok)
-        *error = FormatStr(serrpluginzip, {zipFile, QString::fromLocal8Bit(archive_error_string(a))});
+    // Counted before anything is written: the user's disk keeps its free
+    // space, whatever the zip holds.
+    QVector<la_int64_t> sizes;
+    la_int64_t total = 0;
+    if (!declaredSizes(zipFile, sizes, total, error))
+        return false;
+    const QStorageInfo disk(target);
+    if (disk.isValid() && disk.isReady() && total > disk.bytesAvailable()) {
+        const QLocale locale;
+        *error = FormatStr(serrpluginspace, {locale.formattedDataSize(total),
+                                             locale.formattedDataSize(disk.bytesAvailable()), disk.rootPath()});
+        return false;
+    }
+    struct archive *a = openZip(zipFile, error);
+    if (!a)
+        return false;
+    bool ok = true;
     struct archive_entry *entry = nullptr;
     int r = ARCHIVE_OK;
+    int index = 0;
     while (ok && (r = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
-        const char *utf8 = archive_entry_pathname_utf8(entry);
-        const QString name = utf8 ? QString::fromUtf8(utf8) : QFile::decodeName(archive_entry_pathname(entry));
+        const QString name = entryName(entry);
+        if (index >= sizes.size()) {
+            *error = FormatStr(serrpluginzip, {zipFile, QStringLiteral("it changed while it was read")});
+            ok = false;
+            break;
+        }
+        const la_int64_t limit = sizes.at(index++);
         QString why;
         const QStringList parts = entryParts(name, &why);
         const mode_t type = archive_entry_filetype(entry);
@@ -327,7 +405,7 @@ bool ExtractPluginZip(const QString &zipFile, const QString &target, QString *er
         // Our modes: read for all, execute only where the entry had it.
         const mode_t mode = (archive_entry_perm(entry) & 0111) ? 0755 : 0644;
         if (ok)
-            ok = writeEntryData(a, target + QLatin1Char('/') + parts.join(QLatin1Char('/')), mode, error);
+            ok = writeEntryData(a, name, target + QLatin1Char('/') + parts.join(QLatin1Char('/')), mode, limit, error);
     }
     if (ok && r != ARCHIVE_EOF) {
         *error = FormatStr(serrpluginzip, {zipFile, QString::fromLocal8Bit(archive_error_string(a))});

@@ -87,7 +87,9 @@ extern T_pluginManager *PluginManager;
 void FreePluginManager();
 
 // Unpacks the zip's regular files and folders into the empty folder target.
-// Refused (false, with the reason): links, devices and other special
-// entries, absolute names and names with a ".." part. Files get mode 0644,
-// or 0755 when the entry has an execute bit; folders 0755; never setuid.
+// Refused (false, with the reason): a zip whose entries' declared sizes add
+// up to more than the free space of target's file system, an entry holding
+// more than it declares, links, devices and other special entries, absolute
+// names and names with a ".." part. Files get mode 0644, or 0755 when the
+// entry has an execute bit; folders 0755; never setuid.
 bool ExtractPluginZip(const QString &zipFile, const QString &target, QString *error);

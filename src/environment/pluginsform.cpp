@@ -9,6 +9,7 @@
 #include "environment/envstrings.h"
 #include "environment/pluginmanager.h"
 #include "mainwindow/dialogforms.h"
+#include "mainwindow/ribbon.h"
 #include "core/gui/dialogseam.h"
 #include "ui_plugindetailsform.h"
 #include "ui_pluginsform.h"
@@ -109,9 +110,11 @@ void TpluginsForm::fillList()
     selectionChanged();
     if (!PluginManager)
         return;
+    const QIcon picture = RibbonIcon(QStringLiteral("application-x-addon"));
     for (const T_plugin &p : PluginManager->Plugins)
-        new QTreeWidgetItem(ui->plugins_list, {p.Name, p.Version, p.Author, p.Path, p.Web, p.License, p.Depenson,
-                                               p.Description, p.Enabled ? rsyes : rsno});
+        (new QTreeWidgetItem(ui->plugins_list, {p.Name, p.Version, p.Author, p.Path, p.Web, p.License, p.Depenson,
+                                                p.Description, p.Enabled ? rsyes : rsno}))
+            ->setIcon(0, picture);
 }
 
 void TpluginsForm::BitBtn_RefreshClick()

@@ -13,6 +13,7 @@
 #include "environment/fontform.h"
 #include "mainwindow/dialogforms.h"
 #include "mainwindow/mainide.h"
+#include "mainwindow/ribbon.h"
 #include "ui_preferencesform.h"
 
 #include <Qsci/qscilexerproperties.h>
@@ -92,8 +93,15 @@ Tpreferencesform::Tpreferencesform(QWidget *parent)
 
     m_pageButtons = {ui->tb_general, ui->tb_connection, ui->tb_console, ui->tb_history,
                      ui->tb_settings, ui->tb_colors, ui->tb_advanced};
-    for (int i = 0; i < m_pageButtons.size(); ++i)
+    const char *const pictures[] = {"preferences-system",   "network-wired",
+                                    "utilities-terminal",   "document-open-recent",
+                                    "preferences-other",    "preferences-desktop-theme",
+                                    "document-properties"};
+    for (int i = 0; i < m_pageButtons.size(); ++i) {
+        m_pageButtons.at(i)->setIcon(RibbonIcon(QLatin1String(pictures[i])));
+        m_pageButtons.at(i)->setIconSize(QSize(48, 48));
         connect(m_pageButtons.at(i), &QToolButton::clicked, this, [this, i] { ShowPage(i); });
+    }
     ShowPage(0);
 
     ui->SpinEditmostrecent->addItems(numbers(1, 20, 1));

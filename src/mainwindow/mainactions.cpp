@@ -57,11 +57,15 @@ void TMainIDE::BindActions()
     bind("Action_showpaths", [] { RequestPathList(); });
     bind("Action_ShowOctaveConfig", [] { RequestOctaveConfig(); });
     // The packages dialog shows at once; the list fills it when the reply
-    // arrives.
+    // arrives. It stays open beside the console, which takes the package
+    // commands' output, so it is never modal.
     bind("Action_ShowPackages", [] {
         RequestPackageList();
-        if (QDialog *packages = StartupForm(QStringLiteral("inspackages")))
-            ExecDialog(*packages);
+        if (QDialog *packages = StartupForm(QStringLiteral("inspackages"))) {
+            packages->show();
+            packages->raise();
+            packages->activateWindow();
+        }
     });
     bind("Action_ShowPlugins", [] {
         if (QDialog *plugins = StartupForm(QStringLiteral("pluginsForm")))

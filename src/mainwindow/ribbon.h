@@ -34,8 +34,8 @@ struct TRibbonActionDef {
 // The rows in table order.
 const QVector<TRibbonActionDef> &RibbonActionTable();
 
-// A picture for the ribbon and the menus, 32 pixels on the tool bars and
-// 16 in menus. Theme names come from the desktop's icon theme with the
+// A picture for the ribbon and the menus, 32 pixels on the tool bars, 16
+// in menus and list rows, 48 on large buttons. Theme names come from the desktop's icon theme with the
 // Adwaita theme behind it; "@name" pictures are drawn here.
 QIcon RibbonIcon(const QString &icon);
 // Sets up the icon theme the ribbon's pictures come from; the start-up

@@ -421,6 +421,7 @@ QIcon RibbonIcon(const QString &icon)
     // Themes often have 24 and 48 but no 32: the tool bars want a full 32.
     out.addPixmap(take(16, 16));
     out.addPixmap(take(48, 32));
+    out.addPixmap(take(48, 48));
     return out;
 }
 

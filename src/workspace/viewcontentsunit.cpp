@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <Qsci/qscilexerbash.h>
 #include <Qsci/qscilexerbatch.h>
 #include <Qsci/qscilexercpp.h>
@@ -108,6 +109,17 @@ QRect TContentPicture::PictureRect(const QSize &area) const
     return QRect(at, size);
 }
 
+void TContentPicture::ApplyAutoSize()
+{
+    // The page is a scroll area whose viewport holds the picture.
+    auto *page = parentWidget() ? qobject_cast<QScrollArea *>(parentWidget()->parentWidget()) : nullptr;
+    if (!page)
+        return;
+    page->setWidgetResizable(!AutoSize);
+    if (AutoSize)
+        resize(Picture.size());
+}
+
 void TContentPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -174,11 +186,16 @@ void TviewcontentsForm::addTextPage(const QString &path)
 
 void TviewcontentsForm::addPicturePage(const QString &path)
 {
+    auto *page = new QScrollArea;
+    page->setObjectName(QStringLiteral("contentsPicturePage"));
+    page->setFrameShape(QFrame::NoFrame);
     auto *picture = new TContentPicture(QPixmap(path));
     picture->setObjectName(QStringLiteral("contentsPicture"));
     picture->setContextMenuPolicy(Qt::DefaultContextMenu);
     picture->installEventFilter(this);
-    ui->PageControl->addTab(picture, FileCaption(path));
+    page->setWidget(picture);
+    picture->ApplyAutoSize();
+    ui->PageControl->addTab(page, FileCaption(path));
 }
 
 bool TviewcontentsForm::eventFilter(QObject *watched, QEvent *event)
@@ -210,6 +227,7 @@ void TviewcontentsForm::flip(bool TContentPicture::*setting)
 {
     if (TContentPicture *t = ImagePopupTarget) {
         t->*setting = !(t->*setting);
+        t->ApplyAutoSize();
         t->update();
     }
 }

@@ -11,20 +11,23 @@ namespace Ui { class TviewcontentsForm; }
 class QMenu;
 class QTabWidget;
 
-// A picture page: shown as it is, scaled (proportionally or stretched) and
-// centred as its popup menu says.
+// A picture on its page: filling the page, scaled (proportionally or
+// stretched) and centred as its popup menu says, or, sized automatically,
+// as large as the picture itself, the page scrolling when it is larger.
 class TContentPicture : public QWidget
 {
     Q_OBJECT
 public:
     explicit TContentPicture(const QPixmap &picture, QWidget *parent = nullptr);
-    bool AutoSize = true;
+    bool AutoSize = false;
     bool Proportional = false;
     bool Stretch = false;
     bool Center = false;
     QPixmap Picture;
     // Where the picture is drawn in a widget of the given size.
     QRect PictureRect(const QSize &area) const;
+    // Takes the size AutoSize asks for on its scrolling page.
+    void ApplyAutoSize();
 
 protected:
     void paintEvent(QPaintEvent *) override;

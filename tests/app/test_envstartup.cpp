@@ -4,7 +4,11 @@
 #include "app/startup.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
+#include "core/executeoctavecommands.h"
+#include "core/gui/frmconsole.h"
 #include "core/helperscripts.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -20,13 +24,57 @@
 #include "mainwindow/mainide.h"
 #include "mainwindow/uusericon.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <Qsci/qsciscintilla.h>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
+
+namespace {
+// Home and temporary folder in tmp; a local.ini of this version that does
+// not connect at start, with what more wants adds.
+bool prepareIni(const QTemporaryDir &tmp, const std::function<void(TIniFile &)> &more = {})
+{
+    qputenv("HOME", tmp.path().toUtf8());
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    const QString iniFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini";
+    QDir().mkpath(QFileInfo(iniFile).path());
+    TIniFile ini(iniFile);
+    ini.WriteString("General", "Version", BuildVersionTag());
+    ini.WriteString("Local", "Auto_connect_at_startup", "0");
+    if (more)
+        more(ini);
+    return ini.UpdateFile();
+}
+
+// A helper's reply file with those bytes, handed to the message server as
+// Octave's message would; its path, empty when it could not be written.
+QString postReply(const QTemporaryDir &tmp, const QString &word, const QString &name, const QByteArray &bytes)
+{
+    const QString replies = tmp.filePath("replies");
+    QDir().mkpath(replies);
+    SetReplyFolder(replies);
+    const QString file = replies + "/" + name;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    f.close();
+    CommunicationServer->HandleMessage(word + "\t" + file);
+    return file;
+}
+}
 
 class TestEnvStartup : public QObject
 {
@@ -36,16 +84,7 @@ private slots:
     void formsPluginsAndReplies()
     {
         QTemporaryDir tmp;
-        qputenv("HOME", tmp.path().toUtf8());
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
-        const QString iniFile =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini";
-        QDir().mkpath(QFileInfo(iniFile).path());
-        {
-            TIniFile ini(iniFile);
-            ini.WriteString("General", "Version", BuildVersionTag());
-            ini.WriteString("Local", "Auto_connect_at_startup", "0");
+        QVERIFY(prepareIni(tmp, [&](TIniFile &ini) {
             ini.WriteInteger("Plugins", "count", 1);
             T_plugin p;
             p.Name = "vxpage";
@@ -53,8 +92,7 @@ private slots:
             p.Enabled = false; // disabled plug-ins still get their page
             p.Buttons = {{"Go", tmp.filePath("plug/images/none.png"), "disp(1)"}};
             p.SaveToIni(ini, "plugin_item0");
-            QVERIFY(ini.UpdateFile());
-        }
+        }));
         SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
         int shown = 0;
         SetDialogHandler([&](QDialog &) { ++shown; });
@@ -74,16 +112,8 @@ private slots:
         QCOMPARE(window->findChild<QStackedWidget *>("PageControl1")->currentWidget(), page);
 
         // A configuration reply opens the configuration viewer.
-        const QString replies = tmp.filePath("replies");
-        QDir().mkpath(replies);
-        SetReplyFolder(replies);
-        const QString file = replies + "/oc1";
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("name\nchar\nvalue\n");
-        }
-        CommunicationServer->HandleMessage("Vexmira_ocnf\t" + file);
+        const QString file = postReply(tmp, "Vexmira_ocnf", "oc1", "name\nchar\nvalue\n");
+        QVERIFY(!file.isEmpty());
         QCOMPARE(shown, 1);
         QVERIFY(!QFileInfo::exists(file));
         auto *config = qobject_cast<Tconfigform *>(StartupForm("configform"));
@@ -95,6 +125,92 @@ private slots:
         SetMessageHandler({});
         delete AppSession;
         AppSession = nullptr;
+    }
+
+    // Installed Packages and Package Details stay open while the user works:
+    // no modal loop, the details in front with a working OK and link, and
+    // the console, connected to the real Octave, takes commands meanwhile.
+    void packagesStayOpenWhileTheUserWorks()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(prepareIni(tmp));
+        SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
+        QStringList opened;
+        SetOpenUrlHandler([&](const QString &url) { opened << url; });
+        TMainIDE *window = StartVexmira({});
+        const auto end = qScopeGuard([&] {
+            window->Session->octave()->Shutdown();
+            CleanTempScriptsFolder();
+            EndVexmira(window);
+            SetOpenUrlHandler({});
+            SetMessageHandler({});
+            delete AppSession;
+            AppSession = nullptr;
+        });
+        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+        Startup_directory = tmp.path();
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        window->Session->ConnectToOctave();
+        QTRY_COMPARE_WITH_TIMEOUT(window->Session->StatusText(), QString("Connection established."), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        // The package prefix and both lists are the test's own.
+        SendOctaveCommandFlagged("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," +
+                                     OctaveStringExpr(tmp.filePath("arch")) + ");pkg('local_list'," +
+                                     OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
+                                     OctaveStringExpr(tmp.filePath("global.lst")) + ");",
+                                 true);
+        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QsciScintilla *console = window->consoleFrame->console();
+
+        // A modal loop would run this inside the action; it ends the loop.
+        QPointer<QWidget> modal;
+        QTimer::singleShot(0, window, [&] {
+            modal = QApplication::activeModalWidget();
+            if (modal)
+                modal->close();
+        });
+        window->findChild<QAction *>("Action_ShowPackages")->trigger();
+        QTest::qWait(0);
+        QVERIFY2(!modal, "Installed Packages ran a modal loop");
+        QDialog *packages = StartupForm("inspackages");
+        QVERIFY(packages->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("No packages installed"), 30000);
+        QVERIFY(packages->isVisible());
+
+        QVERIFY(!postReply(tmp, "Vexmira_PckList", "pk1",
+                           "1\nvx\n1.0\nAu\nCat\n/nonexistent\nMa\n2026\nhttps://x/vx\nTi\nGPL\n\n\nDesc\n\n0\n0\n")
+                     .isEmpty());
+        auto *list = packages->findChild<QTreeWidget *>("packages");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        // Clicked through the window system, which drops input to windows
+        // that a modal dialog blocks.
+        const auto at = [](QWidget *w, const QPoint &p) { return w->mapTo(w->window(), p); };
+        const QRect name = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseDClick(packages->windowHandle(), Qt::LeftButton, {}, at(list->viewport(), name.center()));
+        QDialog *details = StartupForm("packageinfoForm");
+        QVERIFY(details->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), details);
+        const auto click = [&](QWidget *w) {
+            QTest::mouseClick(details->windowHandle(), Qt::LeftButton, {}, at(w, w->rect().center()));
+        };
+        click(details->findChild<QLabel *>("o7"));
+        QCOMPARE(opened, QStringList{"https://x/vx"});
+        click(details->findChild<QPushButton *>("okbtn"));
+        QVERIFY(!details->isVisible());
+        QVERIFY(packages->isVisible());
+
+        // The console takes a command while the packages stay open.
+        window->activateWindow();
+        console->setFocus();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        for (const char c : QByteArray("disp(4242)"))
+            QTest::keyClick(window->windowHandle(), c);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+        // Octave's answer, whether or not a prompt came before it.
+        QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("4242\n"), 30000);
+        QVERIFY(packages->isVisible());
+
+        packages->close();
     }
 };
 

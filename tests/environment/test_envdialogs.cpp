@@ -11,6 +11,9 @@
 #include "environment/packagefunctionsform.h"
 #include "environment/packageinfoform.h"
 #include "environment/pathsform.h"
+#include "environment/pluginmanager.h"
+#include "environment/pluginsform.h"
+#include "environment/preferencesform.h"
 #include "../common/octavepeers.h"
 
 #include <QAbstractItemModelTester>
@@ -19,8 +22,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include "envsession.h"
@@ -307,6 +312,52 @@ private slots:
         tree->setCurrentItem(root->child(0)->child(1));
         form.TWDblClick();
         QCOMPARE(form.Functions()->Rows(), (QVector<QStringList>{{"alpha", "c2", "vxa"}, {"beta", "c2", "vxa"}}));
+    }
+
+    // The Preferences page buttons show their 48 pixel pictures; the rows
+    // of the Paths, Packages, Plugins and Package Functions lists theirs.
+    void picturesOnPageButtonsAndRows()
+    {
+        Tpreferencesform preferences;
+        for (const char *name : {"tb_general", "tb_connection", "tb_console", "tb_history", "tb_settings",
+                                 "tb_colors", "tb_advanced"}) {
+            auto *button = preferences.findChild<QToolButton *>(name);
+            QVERIFY2(button->icon().availableSizes().contains(QSize(48, 48)), name);
+            QCOMPARE(button->iconSize(), QSize(48, 48));
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        }
+
+        QStringList bare;
+        const auto pictured = [&](QTreeWidget *list) {
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                if ((*it)->icon(0).isNull())
+                    bare << list->objectName() + ":" + (*it)->text(0);
+            return list->topLevelItemCount();
+        };
+        TPathsform paths;
+        paths.ReadPathListFile(reply("/a:/b:\n"));
+        QCOMPARE(pictured(paths.findChild<QTreeWidget *>("directorylist")), 2);
+        paths.directorylistColumnClick(); // the rows made again, sorted
+        QCOMPARE(pictured(paths.findChild<QTreeWidget *>("directorylist")), 2);
+
+        Tinspackages packages;
+        packages.ReadPackageListFile(reply("1\nvx\n1\n\n\n\n\n\n\n\n\n\n\n\n\n0\n0\n"));
+        QCOMPARE(pictured(packages.findChild<QTreeWidget *>("packages")), 1);
+
+        Tpackagefunctionsform functions;
+        functions.ReadPackageDescriptionFile(reply("1\nvx\n1\nd\n1\ncat\n1\nf\n"));
+        QCOMPARE(pictured(functions.findChild<QTreeWidget *>("TW")), 1);
+
+        FreePluginManager();
+        TpluginsForm plugins;
+        T_plugin plugin;
+        plugin.Name = "vxpic";
+        PluginManager->Plugins << plugin;
+        plugins.BitBtn_RefreshClick();
+        QCOMPARE(pictured(plugins.findChild<QTreeWidget *>("plugins_list")), 1);
+        FreePluginManager();
+
+        QCOMPARE(bare, QStringList{});
     }
 };
 

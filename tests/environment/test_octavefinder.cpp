@@ -31,6 +31,8 @@ class TestOctaveFinder : public QObject
     Q_OBJECT
 
     QStringList boxes;
+    QStatusBar *status = nullptr; // when set, its text at each box goes to statusAtBox
+    QStringList statusAtBox;
     int answer = mrYes;
     QStringList chosen;
 
@@ -39,6 +41,8 @@ private slots:
     {
         SetMessageHandler([this](const MessageRequest &r) {
             boxes << r.text;
+            if (status)
+                statusAtBox << status->currentMessage();
             return (r.buttons & mbYes) ? answer : int(mrOk);
         });
         SetFileDialogHandler([this](const FileDialogRequest &) { return chosen; });
@@ -48,7 +52,12 @@ private slots:
         SetMessageHandler({});
         SetFileDialogHandler({});
     }
-    void init() { boxes.clear(); }
+    void init()
+    {
+        boxes.clear();
+        statusAtBox.clear();
+        status = nullptr;
+    }
 
     void programNames_data()
     {
@@ -175,7 +184,7 @@ private slots:
     void dialogSearch()
     {
         Toctavefinderform form;
-        auto *status = form.findChild<QStatusBar *>("Status");
+        status = form.findChild<QStatusBar *>("Status");
         auto *edit = form.findChild<QLineEdit *>("Edit1");
         chosen.clear();
         form.BitBtn2Click();
@@ -188,11 +197,22 @@ private slots:
         form.BitBtn2Click();
         QCOMPARE(boxes, QStringList{"The following file seems to be Octave executible. Do you want Vexmira to use it? -> " +
                                     tree.filePath("deep/er/octave-cli")});
+        // Asked while the status names the folder of the hit.
+        QCOMPARE(statusAtBox, QStringList{"Number of paths : 2 - " + tree.filePath("deep/er")});
+        QCOMPARE(status->currentMessage(),
+                 QString("Octave executible file is found successfully, please click on continue to proceed."));
         QCOMPARE(Octave_executible, tree.filePath("deep/er/octave-cli"));
         QCOMPARE(edit->text(), Octave_executible);
         QVERIFY(edit->isEnabled());
         QVERIFY(!form.findChild<QPushButton *>("continueButton")->isHidden());
         QVERIFY(!form.etwt()->isActive());
+        // The success text fits the dialog as it first opens; the status
+        // bar keeps 6 pixels left and 12 right of its message.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY2(status->fontMetrics().horizontalAdvance(status->currentMessage()) <= status->width() - 18,
+                 qPrintable(QString::number(status->width())));
+        form.hide();
 
         // Abort while searching: clicked at the first yield.
         QTimer::singleShot(0, &form, [&] {

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -153,6 +155,9 @@ private slots:
         QTest::newRow("link entry") << QByteArray("link") << "The zip file cannot be installed: its entry \"scripts/passwd\" is a link.";
         QTest::newRow("device entry") << QByteArray("device")
                                       << "The zip file cannot be installed: its entry \"dev\" is not a regular file or folder.";
+        QTest::newRow("entry larger than it declares")
+            << QByteArray("oversized")
+            << "The zip file cannot be installed: its entry \"scripts/zeros.m\" holds more data than its declared size.";
     }
     void refused()
     {
@@ -181,6 +186,8 @@ private slots:
                 z.symlink("scripts/passwd", "/etc/passwd");
             else if (kind == "device")
                 z.file("dev", "", S_IFCHR | 0644);
+            else if (kind == "oversized")
+                z.deflated("scripts/zeros.m", QByteArray(1 << 20, '\0'), 1000);
         }
         T_pluginManager m;
         QString error;
@@ -192,6 +199,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(iniFile()));
         QVERIFY(!QFileInfo::exists("/tmp/evil.m") || kind != "absolute");
         QVERIFY(!QFileInfo::exists(tmp->filePath("evil.m")));
+    }
+
+    // Counted before a byte is written: a plug-in that would not fit in the
+    // free space is refused; the same data declaring its true size installs.
+    void sizesCountedBeforeUnpacking()
+    {
+        const QByteArray zeros(1 << 16, '\0');
+        const qint64 huge = qint64(1) << 60;
+        ZipMaker z;
+        z.file("info.ini", infoIni("vxzeros"));
+        z.deflated("images/zeros.bin", zeros, huge);
+        T_pluginManager m;
+        QString error;
+        QVERIFY(!m.InstallFromZip(zip("vxzeros.zip", z), cfg, &error));
+        const QStorageInfo disk(cfg);
+        const QString start = "The plugin cannot be installed: it unpacks to " + QLocale().formattedDataSize(huge) +
+                              ", but only ";
+        QVERIFY2(error.startsWith(start) && error.endsWith(" are free on " + disk.rootPath() + "."), qPrintable(error));
+        QVERIFY(m.Plugins.isEmpty());
+        QCOMPARE(QDir(cfg + "plugins").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+        QVERIFY(!QFileInfo::exists(iniFile()));
+
+        ZipMaker honest;
+        honest.file("info.ini", infoIni("vxzeros"));
+        honest.deflated("images/zeros.bin", zeros);
+        QVERIFY2(m.InstallFromZip(zip("vxzeros.zip", honest), cfg, &error), qPrintable(error));
+        QCOMPARE(readAll(cfg + "plugins/vxzeros/images/zeros.bin"), zeros);
     }
 
     void setuidEntryLosesItsBits()

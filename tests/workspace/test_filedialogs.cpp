@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +20,15 @@
 #include <Qsci/qsciscintilla.h>
 
 using namespace filefixture;
+
+namespace {
+bool makePicture(const QString &path, const QSize &size, Qt::GlobalColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    return img.save(path);
+}
+}
 
 class TestFileDialogs : public QObject
 {
@@ -62,9 +73,7 @@ private slots:
     void contentsPagesAndErrors()
     {
         QTemporaryDir dir;
-        QImage img(4, 3, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QVERIFY(img.save(dir.filePath("b.png")));
+        QVERIFY(makePicture(dir.filePath("b.png"), QSize(4, 3), Qt::red));
         QVERIFY(makeFile(dir.filePath("X.PY"), "def f():\n    return 1\n"));
         QVERIFY(makeFile(dir.filePath("README"), "plain\n"));
         QVERIFY(makeFile(dir.filePath("c.pdf"), QByteArray("%PDF\x00\x01\x02", 7)));
@@ -98,9 +107,7 @@ private slots:
     void picturePopup()
     {
         QTemporaryDir dir;
-        QImage img(40, 20, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        QVERIFY(img.save(dir.filePath("p.jpeg")));
+        QVERIFY(makePicture(dir.filePath("p.jpeg"), QSize(40, 20), Qt::blue));
         TviewcontentsForm form;
         QList<bool> ticks;
         QRect stretched;
@@ -122,9 +129,45 @@ private slots:
             stretched = picture->PictureRect(QSize(100, 100));
         });
         form.ShowFileContents({dir.filePath("p.jpeg")});
-        QCOMPARE(ticks, (QList<bool>{true, true, true, false}));
+        QCOMPARE(ticks, (QList<bool>{false, true, true, false}));
         QCOMPARE(stretched, QRect(0, 0, 100, 50));
         QVERIFY(form.ImagePopupTarget.isNull());
+    }
+
+    // Autosize: the picture as large as itself, the page scrolling when it
+    // is larger; unticked, the picture fills the page again.
+    void pictureAutosize()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makePicture(dir.filePath("big.png"), QSize(2000, 1500), Qt::green));
+        TviewcontentsForm form;
+        QStringList seen;
+        SetDialogHandler([&](QDialog &d) {
+            d.resize(640, 480);
+            auto *page = qobject_cast<QScrollArea *>(form.PageControl()->widget(0));
+            QVERIFY(page);
+            auto *picture = page->findChild<TContentPicture *>();
+            QAction *autosize = form.PopupMenuImages->findChild<QAction *>("MenuItem1");
+            const auto state = [&] {
+                QApplication::processEvents();
+                const bool fills = picture->size() == page->viewport()->size();
+                return QString("%1 %2 %3")
+                    .arg(fills ? "fills" : QString("%1x%2").arg(picture->width()).arg(picture->height()))
+                    .arg(page->horizontalScrollBar()->maximum() > 0 ? "scrolls" : "still")
+                    .arg(autosize->isChecked() ? "ticked" : "unticked");
+            };
+            QTest::mousePress(picture, Qt::LeftButton);
+            form.PopupMenuImagesPopup();
+            seen << state();
+            autosize->trigger();
+            form.PopupMenuImagesPopup();
+            seen << state();
+            autosize->trigger();
+            form.PopupMenuImagesPopup();
+            seen << state();
+        });
+        form.ShowFileContents({dir.filePath("big.png")});
+        QCOMPARE(seen, (QStringList{"fills still unticked", "2000x1500 scrolls ticked", "fills still unticked"}));
     }
 };
 
