@@ -462,6 +462,65 @@ private slots:
         QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
     }
 
+    // A click anywhere in the gutter toggles that line's breakpoint: the
+    // line numbers, the mark column and the fold column beside no fold
+    // box; a fold box folds and toggles nothing.
+    void gutterClickTogglesTheBreakpoint_data()
+    {
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("line"); // 1-based
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("line number") << 0 << 2 << true;
+        QTest::newRow("mark column") << 1 << 3 << true;
+        QTest::newRow("fold column beside no box") << 2 << 2 << true;
+        QTest::newRow("fold box folds") << 2 << 1 << false;
+    }
+    void gutterClickTogglesTheBreakpoint()
+    {
+        QFETCH(int, margin);
+        QFETCH(int, line);
+        QFETCH(bool, toggles);
+        const QString name = temp->path(QStringLiteral("gutter.m"));
+        TOctavefile *s = loaded(name, "function f\n  a = 1;\n  b = 2;\nend\n");
+        QsciScintilla *ed = s->TextEditor;
+        send(ed, QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        RecordingOctave octave;
+        SetOctaveInput(&octave);
+        int x = 0;
+        for (int m = 0; m < margin; ++m)
+            x += int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, m));
+        x += int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, margin)) / 2;
+        const long pos = send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1);
+        const int y = int(send(ed, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos))
+                      + int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2;
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        SetOctaveInput(nullptr);
+        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
+        QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
+        QVERIFY(!ed->hasSelectedText());
+    }
+
+    // The line numbers are never cut: the gutter grows with the largest one.
+    void lineNumbersFitTheLargestLine()
+    {
+        TOctavefile *s = newScript();
+        QsciScintilla *ed = s->TextEditor;
+        const auto fits = [ed](const char *number) {
+            return send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)
+                   >= long(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, number));
+        };
+        QVERIFY(fits("99999"));
+        const long narrow = send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0);
+        type(s, QByteArray(100000, '\n'));
+        QCOMPARE(ed->lines(), 100001);
+        QVERIFY(fits("100001"));
+        s->Undo(); // a quiet edit
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), narrow);
+        s->SetFontSize(20);
+        type(s, QByteArray(100000, '\n'));
+        QVERIFY(fits("100001"));
+    }
+
     void statusAndCaption()
     {
         const QString name = temp->path(QStringLiteral("stat.m"));

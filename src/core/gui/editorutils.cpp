@@ -198,3 +198,11 @@ void ChangeFontSize(QWidget *control, int step)
         editor->setMarginsFont(f);
     }
 }
+
+void FitLineNumberMargin(QsciScintilla *editor)
+{
+    if (!editor)
+        return;
+    const int digits = std::max(5, int(QString::number(std::max(1, editor->lines())).size()));
+    editor->setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
