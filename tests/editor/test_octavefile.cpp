@@ -38,6 +38,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString &name, const QByteArray &bytes)
@@ -389,6 +394,59 @@ private slots:
         QVERIFY(notebook->indexOf(s->TabSheet) >= 0);
         QCOMPARE(s->Bytes(), QByteArray("ba"));
         QCOMPARE(readFile(name), QByteArray("a"));
+    }
+
+    // A save that the system refuses names the system's reason, never Qt's
+    // internal error code, and leaves the old file whole.
+    void writeFailureNamesTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("where"); // the folder the script is saved into
+        QTest::addColumn<int>("fileSizeLimit"); // 0: none
+        QTest::addColumn<int>("reason");
+        QTest::newRow("folder is a file") << "plain" << 0 << ENOTDIR;
+        QTest::newRow("missing folder") << "gone/deeper" << 0 << ENOENT;
+        // A full disk, as the file-size limit makes it: the first write
+        // goes through in part and the next is refused.
+        QTest::newRow("disk full") << "" << 1000 << EFBIG;
+        if (geteuid() != 0)
+            QTest::newRow("read-only folder") << "locked" << 0 << EACCES;
+    }
+    void writeFailureNamesTheSystemsReason()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(int, reason);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("plain")), "x");
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString name = QDir(dir.filePath(where)).filePath(QStringLiteral("a.m"));
+        // Where a file can be, the old one is there to be kept.
+        TOctavefile *s = where.isEmpty() ? loaded(name, "old") : newScript();
+        type(s, QByteArray(5000, 'x'));
+        dialogAnswer = name;
+
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        if (fileSizeLimit) {
+            rlimit small = old;
+            small.rlim_cur = rlim_t(fileSizeLimit);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const bool saved = s->Save(false);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+
+        QVERIFY(!saved);
+        QCOMPARE(temp->boxes.size(), 1);
+        const QStringList box = temp->boxes[0].split(QStringLiteral("\r\n"));
+        QCOMPARE(box.value(0), QStringLiteral("File I/O error."));
+        QVERIFY2(!box.value(1).contains(QStringLiteral("QFileDevice")), qPrintable(box.value(1)));
+        QCOMPARE(box.value(2), qt_error_string(reason) + QStringLiteral(": ") + name);
+        QCOMPARE(readFile(name), where.isEmpty() ? QByteArray("old") : QByteArray());
+        QVERIFY(s->Modified());
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void closeQuestions_data()
