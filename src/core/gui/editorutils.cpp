@@ -204,5 +204,7 @@ void FitLineNumberMargin(QsciScintilla *editor)
     if (!editor)
         return;
     const int digits = std::max(5, int(QString::number(std::max(1, editor->lines())).size()));
-    editor->setMarginWidth(0, QString(digits, QLatin1Char('0')));
+    // The blank makes room for the gap the editor keeps right of the number,
+    // which would otherwise cut off its first digit.
+    editor->setMarginWidth(0, QLatin1Char(' ') + QString(digits, QLatin1Char('0')));
 }
