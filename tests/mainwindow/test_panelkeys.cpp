@@ -34,31 +34,29 @@ class TestPanelKeys : public QObject
     QStringList triggered; // action names, in turn
     QStringList opened;    // help pages and addresses, in turn
 
+    // The panel's key-taking widget, brought forward and focused.
     QWidget *focusIn(const QString &panel)
     {
         QWidget *target = nullptr;
-        if (panel == "script")
+        QString caption;
+        if (panel == "script") {
             target = w->scriptsFrame->NewFile()->TextEditor;
-        else if (panel == "history")
+            caption = QStringLiteral("Scripts");
+        } else if (panel == "history") {
             target = w->HistoryFrame->history();
-        else if (panel == "files")
+            caption = QStringLiteral("History");
+        } else if (panel == "files") {
             target = w->DirFilesFrame->filelist;
-        else if (panel == "variables")
+            caption = QStringLiteral("Current Folder");
+        } else if (panel == "variables") {
             target = w->VarListFrame->findChild<QTreeWidget *>(QStringLiteral("varlist"));
+            caption = QStringLiteral("Variables");
+        }
         if (!target)
             return nullptr;
-        if (panel == "script")
-            w->ShowFrame(QStringLiteral("Scripts"));
-        else if (panel == "history")
-            w->ShowFrame(QStringLiteral("History"));
-        else if (panel == "files")
-            w->ShowFrame(QStringLiteral("Current Folder"));
-        else
-            w->ShowFrame(QStringLiteral("Variables"));
+        w->ShowFrame(caption);
         target->setFocus();
-        if (!QTest::qWaitFor([&] { return target->hasFocus(); }))
-            return nullptr;
-        return target;
+        return QTest::qWaitFor([&] { return target->hasFocus(); }) ? target : nullptr;
     }
 
 private slots:
