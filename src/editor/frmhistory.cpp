@@ -156,6 +156,7 @@ THistoryFrame::THistoryFrame(QWidget *parent)
     m_editor->installEventFilter(this);
     m_editor->viewport()->installEventFilter(this);
     connect(m_editor, &QWidget::customContextMenuRequested, this, &THistoryFrame::showPopup);
+    connect(m_editor, &QsciScintilla::linesChanged, this, [this] { FitLineNumberMargin(m_editor); });
     m_lines->OnChanged = [this] { refresh(); };
     m_lines->OnShowLine = [this](int line) { showLine(line); };
     m_lines->OnAppended = [this](int firstNewLine) { appended(firstNewLine); };
@@ -214,7 +215,7 @@ void THistoryFrame::applyLooks()
     m_editor->setFont(font);
     m_editor->setPaper(TColorToQColor(Background_color));
     m_editor->setMarginsFont(font);
-    m_editor->setMarginWidth(0, QStringLiteral("00000"));
+    FitLineNumberMargin(m_editor);
     m_editor->setMarginsBackgroundColor(TColorToQColor(GutterColor));
     m_editor->setMarginsForegroundColor(TColorToQColor(GutterNumberColor));
 }

@@ -3,6 +3,7 @@
 #include "editor/octavefile.h"
 
 #include "core/globalvariables.h"
+#include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -49,6 +50,7 @@ QString BaseName(const QString &fileName)
     return QFileInfo(fileName).completeBaseName();
 }
 
+constexpr int kLineNumberMargin = 0;
 constexpr int kSymbolMargin = 1;
 constexpr int kFoldMargin = 2;
 
@@ -102,6 +104,9 @@ void TOctavefile::SetupEditor()
         ed->setLexer(FLexer);
     }
     ed->setMarginLineNumbers(0, true);
+    // A click anywhere in the gutter is for the line's breakpoint, the line
+    // numbers included (they would select the line otherwise).
+    ed->setMarginSensitivity(kLineNumberMargin, true);
     ed->setMarginSensitivity(kSymbolMargin, true);
     ed->setMarginWidth(kSymbolMargin, 16);
     DefineDebugMarkers();
@@ -128,10 +133,20 @@ void TOctavefile::SetupEditor()
     ed->viewport()->installEventFilter(this);
     connect(ed, &QsciScintilla::cursorPositionChanged, this, &TOctavefile::EditorStatusChange);
     connect(ed, &QsciScintilla::modificationChanged, this, &TOctavefile::EditorStatusChange);
-    connect(ed, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
-        if (margin != kFoldMargin)
-            EditorGutterClick(line + 1);
+    connect(ed, &QsciScintilla::marginClicked, this, [this](int, int line, Qt::KeyboardModifiers) {
+        EditorGutterClick(line + 1);
     });
+    // QScintilla keeps fold-column clicks to itself and drops those beside
+    // no fold box; those toggle the breakpoint like the rest of the gutter.
+    connect(ed, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
+        if (margin != kFoldMargin || !TextEditor)
+            return;
+        const long line = Send(TextEditor, QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+        if (!(Send(TextEditor, QsciScintillaBase::SCI_GETFOLDLEVEL, line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
+            EditorGutterClick(int(line) + 1);
+    });
+    // Also after the quiet edits (undo, replace all), which report only this.
+    connect(ed, &QsciScintilla::textChanged, this, [this] { FitLineNumberMargin(TextEditor); });
 }
 
 void TOctavefile::ApplySettings()
@@ -161,7 +176,7 @@ void TOctavefile::ApplyHighlighter()
         return;
     const QFont f = FLexer ? FLexer->defaultFont() : ToQFont(EditorFont);
     TextEditor->setMarginsFont(f);
-    TextEditor->setMarginWidth(0, QStringLiteral("00000"));
+    FitLineNumberMargin(TextEditor);
     QColor lines = TColorToQColor(EditorFont.Color);
     if (FShared.Highlighter) {
         const int fg = FShared.Highlighter->IdentifierAttri()->Foreground;

@@ -119,8 +119,8 @@ public:
     // Run, step, continue and evaluate keys (F5 to F10); true when consumed.
     bool DebugKeyDown(QKeyEvent *event);
 
-    // ---- Word completion (built with completion) ------------------------
-    // Shift+Tab; true when consumed.
+    // ---- Word completion ------------------------------------------------
+    // Shift+Tab: name completion at the caret; always consumed.
     bool CompleteWordKeyDown(QKeyEvent *event);
 
 signals:

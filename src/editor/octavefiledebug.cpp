@@ -10,6 +10,7 @@
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
 #include "editor/pathquestion.h"
+#include "editor/ucompletionnew.h"
 #include "mainwindow/dialogforms.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -238,5 +239,7 @@ bool TOctavefile::DebugKeyDown(QKeyEvent *event)
 
 bool TOctavefile::CompleteWordKeyDown(QKeyEvent *)
 {
-    return false;
+    // Consumed whatever is chosen: the editor must not unindent instead.
+    int key = Qt::Key_Tab;
+    return TextEditor && CompleteWordKey(TextEditor, key);
 }

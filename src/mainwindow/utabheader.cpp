@@ -79,6 +79,19 @@ TTabStripLayout LayoutTabStrip(const QVector<int> &textWidths, int current, int 
     return out;
 }
 
+int FirstVisibleForActive(const QVector<int> &textWidths, int current, int firstVisible,
+                          int width, int height, const TTabMetrics &m)
+{
+    if (current < 0 || current >= textWidths.size())
+        return firstVisible;
+    if (current < firstVisible)
+        return current;
+    int first = qMax(0, firstVisible);
+    while (first < current && LayoutTabStrip(textWidths, current, first, width, height, m).ActiveDrawn < 0)
+        ++first;
+    return first;
+}
+
 int TabStripTabsWidth(const QVector<int> &textWidths, int current, int firstVisible, const TTabMetrics &m)
 {
     int sum = 0;
@@ -190,9 +203,17 @@ int TmyPageHeader::TabsWidth() const
 void TmyPageHeader::UpdateLayout()
 {
     TTabStripLayout l;
-    if (PageControl)
-        l = LayoutTabStrip(captionWidths(), PageControl->currentIndex(), FirstVisibleTab, width(),
-                           height(), Metrics());
+    if (PageControl) {
+        const QVector<int> widths = captionWidths();
+        const int current = PageControl->currentIndex();
+        // A page that has become active is scrolled into view once, so that
+        // its tab and close box show; the scroll buttons may move it out later.
+        if (isVisible() && PageControl->currentWidget() != m_shownActive) {
+            m_shownActive = PageControl->currentWidget();
+            FirstVisibleTab = FirstVisibleForActive(widths, current, FirstVisibleTab, width(), height(), Metrics());
+        }
+        l = LayoutTabStrip(widths, current, FirstVisibleTab, width(), height(), Metrics());
+    }
     TabRects = l.TabRects;
     CloseRect = l.CloseRect;
     ListRect = l.ListRect;

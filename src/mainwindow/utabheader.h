@@ -44,6 +44,11 @@ struct TTabStripLayout {
 // tab that does not fit is not drawn, nor is any after it.
 TTabStripLayout LayoutTabStrip(const QVector<int> &textWidths, int current, int firstVisible,
                                int width, int height, const TTabMetrics &m = TTabMetrics());
+// The first page to draw so that the active page's tab is drawn: the active
+// page itself when it lies before firstVisible, else the smallest start from
+// firstVisible on at which it fits.
+int FirstVisibleForActive(const QVector<int> &textWidths, int current, int firstVisible,
+                          int width, int height, const TTabMetrics &m = TTabMetrics());
 // Total width of the tabs from firstVisible to the last page, without the fit test.
 int TabStripTabsWidth(const QVector<int> &textWidths, int current, int firstVisible,
                       const TTabMetrics &m = TTabMetrics());
@@ -127,4 +132,6 @@ protected:
 
 private:
     QVector<int> captionWidths() const;
+    // The active page that was last scrolled into view.
+    QPointer<QWidget> m_shownActive;
 };

@@ -211,9 +211,12 @@ void TmyFilelist::returnToFolder()
     RequestVariables();
 }
 
-void TmyFilelist::keyPressEvent(QKeyEvent *event)
+namespace {
+
+// The keys the list runs an action for and takes from the window;
+// ctrl: only with Ctrl held.
+const char *listKeyAction(const QKeyEvent *event)
 {
-    // Keys the panel takes from the list; ctrl: only with Ctrl held.
     static const struct {
         int key;
         bool ctrl;
@@ -224,17 +227,37 @@ void TmyFilelist::keyPressEvent(QKeyEvent *event)
         {Qt::Key_C, true, "df_copy"},          {Qt::Key_X, true, "df_cut"},
         {Qt::Key_V, true, "df_paste"},
     };
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    for (const auto &k : consumed)
+        if (k.key == event->key() && (ctrl || !k.ctrl))
+            return k.action;
+    return nullptr;
+}
+
+} // namespace
+
+bool TmyFilelist::event(QEvent *event)
+{
+    // The list's own keys win over the window's shortcuts (F5 is Run and
+    // Ctrl+F5 a panel switch there).
+    if (event->type() == QEvent::ShortcutOverride && listKeyAction(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return TmyFile_list::event(event);
+}
+
+void TmyFilelist::keyPressEvent(QKeyEvent *event)
+{
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool ctrl = mods & Qt::ControlModifier;
     const int key = event->key();
     if (key == Qt::Key_Delete && mods == Qt::NoModifier)
         ExecuteAction(QStringLiteral("DF_delete"));
-    for (const auto &k : consumed)
-        if (k.key == key && (ctrl || !k.ctrl)) {
-            ExecuteAction(QLatin1String(k.action));
-            event->accept();
-            return;
-        }
+    if (const char *action = listKeyAction(event)) {
+        ExecuteAction(QLatin1String(action));
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Backspace && mods == Qt::NoModifier)
         returnToFolder();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {

@@ -166,6 +166,28 @@ private slots:
         QCOMPARE(commentAtLine(0), long(TSynOctaveHlFold::aiComments));
     }
 
+    // The gutter grows with the largest line number, loaded or added.
+    void lineNumbersFitTheLargestLine()
+    {
+        Maxlinecount = 200000;
+        QByteArray file;
+        for (int i = 0; i < 99999; ++i)
+            file += "x\r\n";
+        WriteWholeFile(HistoryFile, file);
+        THistoryFrame frame;
+        frame.Setup();
+        QsciScintilla *ed = frame.history();
+        const auto fits = [ed](const char *number) {
+            return send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)
+                   >= long(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, number));
+        };
+        QVERIFY(fits("99999"));
+        frame.AddLine("y");
+        frame.AddLine("z");
+        QCOMPARE(ed->lines(), 100001);
+        QVERIFY(fits("100001"));
+    }
+
     // F opens the find bar whatever modifiers are held, F3 and Shift+F3
     // repeat the last search, F1 opens the panel's own help page.
     void keys()

@@ -38,6 +38,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString &name, const QByteArray &bytes)
@@ -391,6 +396,59 @@ private slots:
         QCOMPARE(readFile(name), QByteArray("a"));
     }
 
+    // A save that the system refuses names the system's reason, never Qt's
+    // internal error code, and leaves the old file whole.
+    void writeFailureNamesTheSystemsReason_data()
+    {
+        QTest::addColumn<QString>("where"); // the folder the script is saved into
+        QTest::addColumn<int>("fileSizeLimit"); // 0: none
+        QTest::addColumn<int>("reason");
+        QTest::newRow("folder is a file") << "plain" << 0 << ENOTDIR;
+        QTest::newRow("missing folder") << "gone/deeper" << 0 << ENOENT;
+        // A full disk, as the file-size limit makes it: the first write
+        // goes through in part and the next is refused.
+        QTest::newRow("disk full") << "" << 1000 << EFBIG;
+        if (geteuid() != 0)
+            QTest::newRow("read-only folder") << "locked" << 0 << EACCES;
+    }
+    void writeFailureNamesTheSystemsReason()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(int, reason);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("plain")), "x");
+        QDir(dir.path()).mkdir(QStringLiteral("locked"));
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString name = QDir(dir.filePath(where)).filePath(QStringLiteral("a.m"));
+        // Where a file can be, the old one is there to be kept.
+        TOctavefile *s = where.isEmpty() ? loaded(name, "old") : newScript();
+        type(s, QByteArray(5000, 'x'));
+        dialogAnswer = name;
+
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        if (fileSizeLimit) {
+            rlimit small = old;
+            small.rlim_cur = rlim_t(fileSizeLimit);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const bool saved = s->Save(false);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+
+        QVERIFY(!saved);
+        QCOMPARE(temp->boxes.size(), 1);
+        const QStringList box = temp->boxes[0].split(QStringLiteral("\r\n"));
+        QCOMPARE(box.value(0), QStringLiteral("File I/O error."));
+        QVERIFY2(!box.value(1).contains(QStringLiteral("QFileDevice")), qPrintable(box.value(1)));
+        QCOMPARE(box.value(2), qt_error_string(reason) + QStringLiteral(": ") + name);
+        QCOMPARE(readFile(name), where.isEmpty() ? QByteArray("old") : QByteArray());
+        QVERIFY(s->Modified());
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
     void closeQuestions_data()
     {
         QTest::addColumn<bool>("withFile");
@@ -460,6 +518,65 @@ private slots:
         QFile::remove(name);
         QVERIFY(s->EditorMouseDown());
         QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
+    }
+
+    // A click anywhere in the gutter toggles that line's breakpoint: the
+    // line numbers, the mark column and the fold column beside no fold
+    // box; a fold box folds and toggles nothing.
+    void gutterClickTogglesTheBreakpoint_data()
+    {
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("line"); // 1-based
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("line number") << 0 << 2 << true;
+        QTest::newRow("mark column") << 1 << 3 << true;
+        QTest::newRow("fold column beside no box") << 2 << 2 << true;
+        QTest::newRow("fold box folds") << 2 << 1 << false;
+    }
+    void gutterClickTogglesTheBreakpoint()
+    {
+        QFETCH(int, margin);
+        QFETCH(int, line);
+        QFETCH(bool, toggles);
+        const QString name = temp->path(QStringLiteral("gutter.m"));
+        TOctavefile *s = loaded(name, "function f\n  a = 1;\n  b = 2;\nend\n");
+        QsciScintilla *ed = s->TextEditor;
+        send(ed, QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        RecordingOctave octave;
+        SetOctaveInput(&octave);
+        int x = 0;
+        for (int m = 0; m < margin; ++m)
+            x += int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, m));
+        x += int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, margin)) / 2;
+        const long pos = send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line - 1);
+        const int y = int(send(ed, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos))
+                      + int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2;
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        SetOctaveInput(nullptr);
+        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
+        QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
+        QVERIFY(!ed->hasSelectedText());
+    }
+
+    // The line numbers are never cut: the gutter grows with the largest one.
+    void lineNumbersFitTheLargestLine()
+    {
+        TOctavefile *s = newScript();
+        QsciScintilla *ed = s->TextEditor;
+        const auto fits = [ed](const char *number) {
+            return send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)
+                   >= long(ed->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, number));
+        };
+        QVERIFY(fits("99999"));
+        const long narrow = send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0);
+        type(s, QByteArray(100000, '\n'));
+        QCOMPARE(ed->lines(), 100001);
+        QVERIFY(fits("100001"));
+        s->Undo(); // a quiet edit
+        QCOMPARE(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0), narrow);
+        s->SetFontSize(20);
+        type(s, QByteArray(100000, '\n'));
+        QVERIFY(fits("100001"));
     }
 
     void statusAndCaption()

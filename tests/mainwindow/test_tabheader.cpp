@@ -116,6 +116,30 @@ private slots:
                  }());
     }
 
+    // Where the strip starts so that the active tab is drawn whole.
+    void firstVisibleForActive_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("expected");
+        // Ten tabs of 40 + 16 pixels, the active one 18 wider, in 300 pixels.
+        QTest::newRow("already drawn") << 2 << 0 << 0;
+        QTest::newRow("past the right end") << 7 << 0 << 5;
+        QTest::newRow("the last page may reach the edge") << 9 << 0 << 5;
+        QTest::newRow("before the first drawn") << 1 << 3 << 1;
+        QTest::newRow("no page") << -1 << 3 << 3;
+    }
+    void firstVisibleForActive()
+    {
+        QFETCH(int, current);
+        QFETCH(int, first);
+        const QVector<int> widths(10, 40);
+        const int start = FirstVisibleForActive(widths, current, first, 300, 24);
+        QTEST(start, "expected");
+        if (current >= 0)
+            QVERIFY(LayoutTabStrip(widths, current, start, 300, 24).ActiveDrawn >= 0);
+    }
+
     void strictHitTest_data()
     {
         QTest::addColumn<QPoint>("point");
@@ -283,6 +307,26 @@ private slots:
         QCOMPARE(s.header->FirstVisibleTab, 2);
         s.header->resize(s.header->TabsWidth() + 400, 24);
         QCOMPARE(s.header->FirstVisibleTab, 0);
+    }
+
+    // Each script opened becomes active and its tab, close box included,
+    // comes into view; scrolling away from it afterwards is left alone.
+    void activePageComesIntoView()
+    {
+        Strip s({}, 300);
+        for (int i = 1; i <= 14; ++i) {
+            s.pages->setCurrentIndex(s.pages->addTab(new QWidget, QStringLiteral("script_%1.m").arg(i)));
+            s.relayout();
+            QVERIFY2(!s.header->ActiveTabRect.IsZero(), qPrintable(QString::number(i)));
+            QVERIFY(!s.header->CloseRect.IsZero() && s.header->CloseRect.Right <= 300);
+        }
+        QVERIFY(s.header->FirstVisibleTab > 0);
+        s.pages->setCurrentIndex(0);
+        s.relayout();
+        QCOMPARE(s.header->FirstVisibleTab, 0);
+        s.click(centre(s.header->ShiftRightRect));
+        QCOMPARE(s.header->FirstVisibleTab, 1);
+        QVERIFY(s.header->ActiveTabRect.IsZero());
     }
 
     void pageList()

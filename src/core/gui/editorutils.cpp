@@ -198,3 +198,13 @@ void ChangeFontSize(QWidget *control, int step)
         editor->setMarginsFont(f);
     }
 }
+
+void FitLineNumberMargin(QsciScintilla *editor)
+{
+    if (!editor)
+        return;
+    const int digits = std::max(5, int(QString::number(std::max(1, editor->lines())).size()));
+    // The blank makes room for the gap the editor keeps right of the number,
+    // which would otherwise cut off its first digit.
+    editor->setMarginWidth(0, QLatin1Char(' ') + QString(digits, QLatin1Char('0')));
+}

@@ -18,3 +18,6 @@ void SaveEditorAsText(QsciScintilla *editor);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).
 void CopyGridSelection(QAbstractItemView *grid, bool clear);
 void ChangeFontSize(QWidget *control, int step);
+// The line-number margin widened to the largest line number, never below
+// five digits; called again whenever the line count or the margin font changes.
+void FitLineNumberMargin(QsciScintilla *editor);
