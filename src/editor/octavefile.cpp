@@ -2,7 +2,9 @@
 // line, block edits, the function menu and the editor's keys.
 #include "editor/octavefile.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
+#include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -197,13 +199,7 @@ bool TOctavefile::Modified() const
 
 QByteArray TOctavefile::Bytes() const
 {
-    if (!TextEditor)
-        return {};
-    const long length = Send(TextEditor, QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray bytes(int(length) + 1, '\0');
-    TextEditor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, uintptr_t(length + 1), bytes.data());
-    bytes.resize(int(length));
-    return bytes;
+    return TextEditor ? EditorBytes(TextEditor) : QByteArray();
 }
 
 void TOctavefile::SetBytes(const QByteArray &bytes)
@@ -330,7 +326,7 @@ bool TOctavefile::Save(bool saveAs)
         AfterWrite();
         return true;
     }
-    const bool exists = QFileInfo(FileName).isFile();
+    const bool exists = IsExistingFile(FileName);
     if (!exists)
         return SaveAsDialog(SaveNameFromFunctionLine(Lines(), FileName));
     if (saveAs)
@@ -406,7 +402,7 @@ bool TOctavefile::Close(bool ask)
                                       mbYes | mbNo | mbIgnore);
         if (answer == mrYes) {
             // A save that was cancelled or failed keeps the tab and its text.
-            if (QFileInfo(FileName).isFile()) {
+            if (IsExistingFile(FileName)) {
                 if (!MayOverwrite() || !WriteTo(FileName))
                     return false;
             } else if (!Save(true)) {
@@ -666,7 +662,7 @@ bool TOctavefile::EditorMouseDown()
 
 void TOctavefile::EditorGutterClick(int line)
 {
-    if (QFileInfo(FileName).isFile()) {
+    if (IsExistingFile(FileName)) {
         if (ScriptFileTime(FileName) != FileTime) {
             if (MessageDlg(rsquestion, rsfiledatechange, mtInformation, mbYes | mbNo | mbCancel) != mrYes)
                 return;

@@ -2,6 +2,7 @@
 // standard buttons.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -18,3 +19,6 @@ void SaveEditorAsText(QsciScintilla *editor);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).
 void CopyGridSelection(QAbstractItemView *grid, bool clear);
 void ChangeFontSize(QWidget *control, int step);
+// An editor's text as its bytes, which need not be UTF-8, and back.
+QByteArray EditorBytes(QsciScintilla *editor);
+void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes);
