@@ -32,7 +32,9 @@ function Vexmira_GetVars (vars, bps, stack)
     write_text (snapfile, snapshot_lines (vars, bps, stack));
     write_text (namesfile, completion_names (vars));
     ## One line; a folder holding a line break could not be told apart.
-    folders = strsplit (path (), pathsep ());
+    ## ostrsplit: strsplit fails on a folder name that is not UTF-8.
+    folders = ostrsplit (path (), pathsep ());
+    folders = folders(! cellfun (@isempty, folders));
     write_text (pathfile, {strjoin(cellfun (@one_line, folders, "UniformOutput", false), pathsep ())});
     ## The index last, so that everything it names is complete.
     write_text (indexfile, {snapfile, namesfile, pathfile});

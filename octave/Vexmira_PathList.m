@@ -6,7 +6,8 @@
 
 function Vexmira_PathList ()
   try
-    folders = strsplit (path (), pathsep ());
+    ## ostrsplit: strsplit fails on a folder name that is not UTF-8.
+    folders = ostrsplit (path (), pathsep ());
     folders = folders(! cellfun (@isempty, folders));
     Vexmira_reply ("Vexmira_PathList", "pl", {sprintf(["%s" pathsep()], folders{:})});
   catch err

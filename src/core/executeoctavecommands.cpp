@@ -2,9 +2,8 @@
 
 #include "core/commandtable.h"
 #include "core/conststrings.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
-
-#include <QFileInfo>
 
 namespace {
 TOctaveInput *currentInput = nullptr;
@@ -45,7 +44,20 @@ void RequestOctaveInfo()
 
 QString OctaveStringExpr(const QString &text)
 {
-    if (!HasLineBreak(text))
+    // Octave replaces bytes of its input that are not UTF-8, and a line
+    // break would end the command: both go in as char(n).
+    const auto special = [&text](qsizetype i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return int(c.unicode());
+        if (i > 0 && text.at(i - 1).isHighSurrogate())
+            return -1;
+        return RawByteOf(c);
+    };
+    bool plain = true;
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+        plain = special(i) < 0;
+    if (plain)
         return QLatin1Char('\'') + QuoteOctaveString(text) + QLatin1Char('\'');
     QString out = QStringLiteral("[");
     QString piece;
@@ -54,12 +66,13 @@ QString OctaveStringExpr(const QString &text)
             out += QLatin1Char('\'') + QuoteOctaveString(piece) + QStringLiteral("' ");
         piece.clear();
     };
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = special(i);
+        if (code >= 0) {
             flush();
-            out += QStringLiteral("char(%1) ").arg(c.unicode());
+            out += QStringLiteral("char(%1) ").arg(code);
         } else {
-            piece += c;
+            piece += text.at(i);
         }
     }
     flush();
@@ -70,7 +83,7 @@ QString OctaveStringExpr(const QString &text)
 
 void ChangeOctaveDir(const QString &folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!IsExistingFolder(folder))
         return;
     // "cd('" folder "');" with the folder as a safe string expression.
     const QString start = GetString(strCdOpen); // cd('

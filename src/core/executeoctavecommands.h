@@ -26,5 +26,6 @@ void ChangeOctaveDir(const QString &folder);
 
 // A text as an Octave string expression: 'it''s' normally; a text holding a
 // line feed or carriage return becomes ['a' char(10) 'b'], so it can never
-// split the command line that carries it.
+// split the command line that carries it; a file name's byte that is not
+// UTF-8 (see filenames.h) goes in as char(n) as well.
 QString OctaveStringExpr(const QString &text);

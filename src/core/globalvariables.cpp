@@ -1,5 +1,6 @@
 #include "core/globalvariables.h"
 
+#include "core/filenames.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -194,12 +195,12 @@ QString defaultFontName()
 
 bool folderExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    return IsExistingFolder(path);
 }
 
 bool fileExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return IsExistingFile(path);
 }
 
 } // namespace
@@ -262,9 +263,8 @@ void ReadFolderList(TIniFile &ini, QStringList &list, const QString &section)
         const QString dir = ini.ReadString(section, QStringLiteral("dir_%1").arg(k), QString());
         if (!folderExists(dir))
             continue;
-        const QString withDelimiter = IncludeTrailingPathDelimiter(dir);
-        if (!list.contains(withDelimiter))
-            list << withDelimiter;
+        if (IndexOfFolder(list, dir) < 0)
+            list << IncludeTrailingPathDelimiter(dir);
     }
 }
 

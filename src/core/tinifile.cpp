@@ -1,5 +1,7 @@
 #include "core/tinifile.h"
 
+#include "core/filenames.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -35,7 +37,9 @@ void TIniFile::parse(const QByteArray &data)
             rawRow.chop(1);
         if (i == rows.size() - 1 && rawRow.isEmpty())
             break; // the final line end
-        const QString row = QString::fromUtf8(rawRow);
+        // Values often name files: their bytes are kept even where they are
+        // not UTF-8, so a value read is a value that can be written back.
+        const QString row = DecodeFileName(rawRow);
         const QString trimmed = row.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
@@ -252,15 +256,15 @@ QByteArray TIniFile::ToBytes() const
             if (!l.raw.isNull())
                 out += l.raw;
             else if (l.isEntry)
-                out += l.key.toUtf8() + '=' + l.value.toUtf8();
+                out += EncodeFileName(l.key) + '=' + EncodeFileName(l.value);
             else
-                out += l.value.toUtf8();
+                out += EncodeFileName(l.value);
             out += '\n';
         }
     };
     emitLines(m_preamble);
     for (const Section &s : m_sections) {
-        out += s.rawHeader.isNull() ? '[' + s.name.toUtf8() + "]" : s.rawHeader;
+        out += s.rawHeader.isNull() ? '[' + EncodeFileName(s.name) + "]" : s.rawHeader;
         out += '\n';
         emitLines(s);
     }

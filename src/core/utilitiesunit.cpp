@@ -1,6 +1,7 @@
 #include "core/utilitiesunit.h"
 
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -137,7 +138,7 @@ void TvexmiraSession::StartSessionLog()
     QString name;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         name = FreeLogFileName(QDir::tempPath());
-        const QByteArray path = QFile::encodeName(name);
+        const QByteArray path = EncodeFileName(name);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
@@ -296,10 +297,9 @@ bool IsScriptsFolderValid(const QString &folder)
 bool FileExistsAndOpenable(const QString &fileName)
 {
     // A regular file only: opening a FIFO or a device could block or consume it.
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile())
+    if (!IsExistingFile(fileName))
         return false;
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = EncodeFileName(fileName);
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -338,8 +338,8 @@ bool IsTextFile(const QString &fileName)
 {
     if (!FileExistsAndOpenable(fileName))
         return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly))
         return false;
     return IsTextSample(f.read(1024));
 }

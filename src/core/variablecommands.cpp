@@ -3,6 +3,7 @@
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -320,7 +321,7 @@ void AddUserPaths(bool silent)
     if (!silent)
         SendOctaveCommand(dispCommand(rsuserfilesaadd));
     for (int i = UserDirs.size() - 1; i >= 0; --i) {
-        if (QFileInfo(UserDirs.at(i)).isDir()) {
+        if (IsExistingFolder(UserDirs.at(i))) {
             if (!AddOctavePath(UserDirs.at(i)))
                 WarnPathRefused(UserDirs.at(i));
         } else {

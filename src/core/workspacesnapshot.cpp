@@ -5,12 +5,12 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <cstring>
 #include <limits>
@@ -53,7 +53,8 @@ public:
             --n;
         if (std::memchr(bytes, '\0', size_t(n)))
             return fail(QStringLiteral("line %1 holds binary data").arg(m_lineNo));
-        line = QString::fromUtf8(bytes, n);
+        // Folder and file names keep their bytes, UTF-8 or not.
+        line = DecodeFileName(QByteArray::fromRawData(bytes, n));
         return true;
     }
     // A line that must hold one integer in [lo, hi].
@@ -137,7 +138,7 @@ void logMalformed(const QString &fileName, const QString &problem)
 }
 
 // Lines as a string list loads them: CR LF, LF and CR end a line, and a
-// line end at the very end adds no empty item.
+// line end at the very end adds no empty item. Folder names keep their bytes.
 QStringList splitLines(const QByteArray &text)
 {
     QStringList out;
@@ -146,13 +147,13 @@ QStringList splitLines(const QByteArray &text)
         const char c = text.at(i);
         if (c != '\n' && c != '\r')
             continue;
-        out << QString::fromUtf8(text.constData() + start, i - start);
+        out << DecodeFileName(text.mid(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        out << QString::fromUtf8(text.constData() + start, text.size() - start);
+        out << DecodeFileName(text.mid(start));
     return out;
 }
 
@@ -272,12 +273,12 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
     }
     QString newFolder;
     const QString &folder = snapshot.Folder;
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    if (IsExistingFolder(folder)) {
         CurrentOctaveDir = folder;
         newFolder = folder;
     } else if (folder.isEmpty() || folder.contains(QChar::ReplacementCharacter)) {
-        // Octave's folder could not be carried (a line break or bytes that
-        // are not UTF-8 in its name): the one known before is not it.
+        // Octave's folder could not be carried (a line break in its name, or
+        // Octave's own replacement of bytes): the one known before is not it.
         CurrentOctaveDir.clear();
     }
     WorkspaceVariables = snapshot.Variables;

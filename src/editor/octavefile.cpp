@@ -2,6 +2,7 @@
 // line, block edits, the function menu and the editor's keys.
 #include "editor/octavefile.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
@@ -212,13 +213,7 @@ bool TOctavefile::Modified() const
 
 QByteArray TOctavefile::Bytes() const
 {
-    if (!TextEditor)
-        return {};
-    const long length = Send(TextEditor, QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray bytes(int(length) + 1, '\0');
-    TextEditor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, uintptr_t(length + 1), bytes.data());
-    bytes.resize(int(length));
-    return bytes;
+    return TextEditor ? EditorBytes(TextEditor) : QByteArray();
 }
 
 void TOctavefile::SetBytes(const QByteArray &bytes)
@@ -345,7 +340,7 @@ bool TOctavefile::Save(bool saveAs)
         AfterWrite();
         return true;
     }
-    const bool exists = QFileInfo(FileName).isFile();
+    const bool exists = IsExistingFile(FileName);
     if (!exists)
         return SaveAsDialog(SaveNameFromFunctionLine(Lines(), FileName));
     if (saveAs)
@@ -421,7 +416,7 @@ bool TOctavefile::Close(bool ask)
                                       mbYes | mbNo | mbIgnore);
         if (answer == mrYes) {
             // A save that was cancelled or failed keeps the tab and its text.
-            if (QFileInfo(FileName).isFile()) {
+            if (IsExistingFile(FileName)) {
                 if (!MayOverwrite() || !WriteTo(FileName))
                     return false;
             } else if (!Save(true)) {
@@ -681,7 +676,7 @@ bool TOctavefile::EditorMouseDown()
 
 void TOctavefile::EditorGutterClick(int line)
 {
-    if (QFileInfo(FileName).isFile()) {
+    if (IsExistingFile(FileName)) {
         if (ScriptFileTime(FileName) != FileTime) {
             if (MessageDlg(rsquestion, rsfiledatechange, mtInformation, mbYes | mbNo | mbCancel) != mrYes)
                 return;

@@ -1,13 +1,18 @@
 // Raw reads and safe writes of script files.
 #include "editor/scriptfile.h"
 
+#include "core/filenames.h"
 #include "core/utilitiesunit.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,13 +57,73 @@ int writeAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
+// A name Qt cannot spell (its bytes are not UTF-8) is written the same
+// safe way by hand: a temporary file beside it, renamed over it once whole;
+// where no file can be made beside it, in place.
+bool writeByName(const QString &fileName, const QByteArray &bytes, TFileError *error)
+{
+    QByteArray target = EncodeFileName(fileName);
+    // A link stays a link: its target is written.
+    char resolved[PATH_MAX];
+    if (::realpath(target.constData(), resolved))
+        target = resolved;
+    const int slash = int(target.lastIndexOf('/'));
+    QByteArray temp = (slash >= 0 ? target.left(slash + 1) : QByteArray()) + ".vexmira-save-XXXXXX";
+    const auto fail = [&](int err) {
+        if (error)
+            *error = {QStringLiteral("EWriteError"),
+                      QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(": ") + fileName};
+        return false;
+    };
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        QFile f;
+        QString why;
+        if (!OpenFileByName(f, fileName, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+            if (error)
+                *error = {FileErrorClassName(int(QFileDevice::OpenError)), why + QStringLiteral(": ") + fileName};
+            return false;
+        }
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            setError(error, f, fileName);
+            return false;
+        }
+        return true;
+    }
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0) {
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    if (const int failed = writeAll(fd, bytes)) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return fail(failed);
+    }
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        setError(error, f, fileName);
+    QFile f;
+    QString why;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly, &why)) {
+        if (error)
+            *error = {FileErrorClassName(int(QFileDevice::OpenError)), why + QStringLiteral(": ") + fileName};
         return false;
     }
     bytes = f.readAll();
@@ -73,6 +138,8 @@ bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileErro
 {
     if (scriptWriter())
         return scriptWriter()(fileName, bytes, error);
+    if (EncodeFileName(fileName) != QFile::encodeName(fileName))
+        return writeByName(fileName, bytes, error);
     QSaveFile f(fileName);
     // A folder we may write files in but not create them in still gets the
     // file written, in place.
@@ -102,10 +169,10 @@ void SetScriptWriter(TScriptWriter writer)
 
 qint64 ScriptFileTime(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    struct stat st;
+    if (fileName.isEmpty() || ::stat(EncodeFileName(fileName).constData(), &st) != 0)
         return -1;
-    return info.lastModified().toMSecsSinceEpoch();
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
 QByteArray FirstLineEnd(const QByteArray &bytes)

@@ -1,6 +1,8 @@
 // Readers of the environment dialogs' reply files.
 #include "environment/envreplies.h"
 
+#include "core/filenames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,8 @@ void setError(TReplyError *error, const QString &className, const QString &messa
 
 // The file's lines without their line ends; false (with the error) when
 // it cannot be read. A missing or unopenable file gives *missing.
-bool readLines(const QString &fileName, QStringList &lines, bool *missing, TReplyError *error)
+// With nameBytes the lines name folders, which keep their bytes, UTF-8 or not.
+bool readLines(const QString &fileName, QStringList &lines, bool *missing, TReplyError *error, bool nameBytes = false)
 {
     *missing = false;
     const QFileInfo info(fileName);
@@ -38,7 +41,7 @@ bool readLines(const QString &fileName, QStringList &lines, bool *missing, TRepl
         setError(error, QStringLiteral("EInOutError"), f.errorString());
         return false;
     }
-    lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    lines = (nameBytes ? DecodeFileName(bytes) : QString::fromUtf8(bytes)).split(QLatin1Char('\n'));
     // The line end after the last line starts no further line.
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
@@ -71,7 +74,7 @@ TReplyStatus ReadPathListFile(const QString &fileName, const QStringList &hidden
 {
     QStringList lines;
     bool missing = false;
-    if (!readLines(fileName, lines, &missing, error))
+    if (!readLines(fileName, lines, &missing, error, true))
         return missing ? TReplyStatus::Missing : TReplyStatus::Error;
     QStringList hidden;
     for (const QString &h : hiddenFolders)

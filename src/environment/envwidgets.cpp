@@ -80,9 +80,11 @@ void SetColorBoxValue(QComboBox *box, int color)
 {
     int i = box->findData(color);
     if (i < 0 || color == kCustomItem) {
-        // A custom colour: an item of its own before "Custom...".
+        // A colour without a name: an item of its own before "Custom...",
+        // named by what its swatch shows (a system colour as it resolves).
         i = box->count() - 1;
-        addColor(box, QStringLiteral("#%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')), color, i);
+        const QColor painted = TColorToQColor(color);
+        addColor(box, painted.isValid() ? painted.name(QColor::HexRgb).toUpper() : QStringLiteral("None"), color, i);
     }
     box->setCurrentIndex(i);
     box->setProperty("vx_last", i);

@@ -1,6 +1,7 @@
 // The Paths dialog.
 #include "environment/pathsform.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/executeoctavecommands.h"
 #include "core/gui/dialogseam.h"
@@ -15,7 +16,6 @@
 #include "environment/envwidgets.h"
 #include "ui_pathsform.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <QHeaderView>
 #include <QMenu>
@@ -123,14 +123,14 @@ void TPathsform::AddClick()
     if (chosen.isEmpty())
         return;
     const QString folder = chosen.first().trimmed();
-    if (!QFileInfo(folder).isDir())
+    if (!IsExistingFolder(folder))
         return;
     if (!FolderFitsOctavePath(folder)) {
         MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
         return;
     }
     if (MessageDlg(rsquestion, rsadduserpath, mtConfirmation, mbYes | mbNo) == mrYes
-        && !UserDirs.contains(folder, Qt::CaseInsensitive))
+        && IndexOfFolder(UserDirs, folder) < 0)
         UserDirs << folder;
     accept();
     AddOctavePath(folder);
@@ -156,8 +156,9 @@ void TPathsform::RemoveClick()
     }
     if (MessageDlg(rsquestion, rsdelpath + QStringLiteral("\r\n") + folder, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
+    // Octave lists folders without the trailing separator they are stored with.
     for (int i = 0; i < UserDirs.size(); ++i) {
-        if (TrimBlanks(UserDirs.at(i)) == folder) {
+        if (SameFolder(TrimBlanks(UserDirs.at(i)), folder)) {
             if (MessageDlg(rsquestion, rsdelpathuserpath, mtConfirmation, mbYes | mbNo) == mrYes)
                 UserDirs.removeAt(i);
             break;
@@ -172,7 +173,7 @@ void TPathsform::BrokenDirectoriesClick()
     QStringList missing;
     for (int i = 0; i < ui->directorylist->topLevelItemCount(); ++i) {
         const QString f = ui->directorylist->topLevelItem(i)->text(0).trimmed();
-        if (!QFileInfo(f).isDir())
+        if (!IsExistingFolder(f))
             missing << f;
     }
     if (missing.isEmpty()) {
@@ -198,14 +199,14 @@ void TPathsform::SetToCurrentDirectoryClick()
 void TPathsform::OsOpenClick()
 {
     const QString folder = selectedFolder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+    if (IsExistingFolder(folder))
         OpenUrlExternally(folder);
 }
 
 void TPathsform::directorylistDblClick()
 {
     const QString folder = selectedFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!IsExistingFolder(folder))
         return;
     accept();
     if (folder != CurrentOctaveDir)

@@ -2,8 +2,10 @@
 #include "environment/preferencesform.h"
 #include "core/gui/vexmiraframe.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
@@ -60,7 +62,7 @@ bool sameFolders(const QStringList &a, const QStringList &b)
     if (a.size() != b.size())
         return false;
     for (const QString &f : a)
-        if (!b.contains(f, Qt::CaseInsensitive))
+        if (IndexOfFolder(b, f) < 0)
             return false;
     return true;
 }
@@ -82,6 +84,8 @@ Tpreferencesform::Tpreferencesform(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tpreferencesform>()), m_configmemo(new QsciScintilla)
 {
     ui->setupUi(this);
+    // The user paths are sorted by their text, ascending as the header shows.
+    ui->pref_userpaths->sortByColumn(0, Qt::AscendingOrder);
     // The raw configuration text: INI highlighting, fixed pitch, line numbers.
     m_configmemo->setObjectName(QStringLiteral("configmemo"));
     auto *lexer = new QsciLexerProperties(m_configmemo);
@@ -260,8 +264,9 @@ void Tpreferencesform::fillPages(bool keepConfigText)
         m_configmemo->clear();
         if (QFileInfo(iniFile()).isFile()) {
             QFile f(iniFile());
+            // As bytes: a folder name that is not UTF-8 must survive a save.
             if (f.open(QIODevice::ReadOnly))
-                m_configmemo->setText(QString::fromUtf8(f.readAll()));
+                SetEditorBytes(m_configmemo, f.readAll());
         }
         m_configmemo->setModified(false);
     }
@@ -375,7 +380,7 @@ void Tpreferencesform::Apply()
     UserDirs.clear();
     for (int i = 0; i < ui->pref_userpaths->topLevelItemCount(); ++i) {
         const QString f = ui->pref_userpaths->topLevelItem(i)->text(0);
-        if (QFileInfo(f).isDir())
+        if (IsExistingFolder(f))
             UserDirs << f;
     }
     // On the first run there is no local.ini yet to hold the folder: the
@@ -418,8 +423,9 @@ void Tpreferencesform::AddUserPathFromDialog()
     if (chosen.isEmpty())
         return;
     const QString folder = chosen.first();
+    // The stored folders end in a separator, the dialog's do not.
     for (int i = 0; i < ui->pref_userpaths->topLevelItemCount(); ++i)
-        if (ui->pref_userpaths->topLevelItem(i)->text(0) == folder)
+        if (SameFolder(ui->pref_userpaths->topLevelItem(i)->text(0), folder))
             return;
     new QTreeWidgetItem(ui->pref_userpaths, {folder});
 }
@@ -435,7 +441,7 @@ void Tpreferencesform::DeleteSelectedUserPaths()
 void Tpreferencesform::SaveConfigFileText()
 {
     QSaveFile f(iniFile());
-    if (iniFile().isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(m_configmemo->text().toUtf8()) < 0 || !f.commit()) {
+    if (iniFile().isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(EditorBytes(m_configmemo)) < 0 || !f.commit()) {
         ShowFileIOError(QStringLiteral("EInOutError"), f.errorString());
         return;
     }

@@ -1,12 +1,12 @@
 #include "mainwindow/upathchange.h"
 
+#include "core/filenames.h"
 #include "mainwindow/strippictures.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -103,7 +103,7 @@ namespace {
 // is not UTF-8 (a Latin-1 one, say) would be dropped.
 void scanSubFolders(const QString &folder, const std::function<bool(const QString &)> &found)
 {
-    const QByteArray dir = QFile::encodeName(withSep(folder));
+    const QByteArray dir = EncodeFileName(withSep(folder));
     DIR *d = ::opendir(dir.constData());
     if (!d)
         return;
@@ -116,7 +116,7 @@ void scanSubFolders(const QString &folder, const std::function<bool(const QStrin
             struct stat st {};
             isDir = ::stat((dir + name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
-        if (isDir && !found(QFile::decodeName(name)))
+        if (isDir && !found(DecodeFileName(name)))
             break;
     }
     ::closedir(d);
@@ -200,7 +200,7 @@ TTypedFolder JudgeTypedFolder(const QString &typed, const QString &shown, QStrin
     const QString t = withoutSep(trimControls(typed));
     if (t == withoutSep(shown))
         return TTypedFolder::Unchanged;
-    if (t.isEmpty() || !QFileInfo(t).isDir())
+    if (!IsExistingFolder(t))
         return TTypedFolder::Ignored;
     if (folder)
         *folder = t;
@@ -264,7 +264,7 @@ QFont Tmypathchange::segmentFont() const
 
 bool Tmypathchange::shownPathExists() const
 {
-    return !ShownPath.isEmpty() && QFileInfo(ShownPath).isDir();
+    return IsExistingFolder(ShownPath);
 }
 
 void Tmypathchange::SetPath(const QString &folder)
@@ -274,7 +274,7 @@ void Tmypathchange::SetPath(const QString &folder)
     m_segmentClickPending = false;
     Segments.clear();
     SegmentArrows.clear();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    if (IsExistingFolder(folder)) {
         ShownPath = folder;
         Segments = SplitPath(folder);
     }

@@ -1,6 +1,7 @@
 // Packing selected files and folders into new zip and tar archives.
 #include "workspace/filearchives.h"
 
+#include "core/filenames.h"
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
 
@@ -90,7 +91,7 @@ public:
     {
         QString candidate = archiveName;
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            m_fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            m_fd = ::open(EncodeFileName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             if (m_fd >= 0) {
                 created = candidate;
                 m_created = true;
@@ -113,7 +114,7 @@ public:
     bool Add(const TArchiveEntry &e, qint64 &written, qint64 total, const std::function<void(double)> &progress,
              QString &error)
     {
-        const QByteArray path = QFile::encodeName(e.Path);
+        const QByteArray path = EncodeFileName(e.Path);
         struct stat st;
         if (lstat(path.constData(), &st) != 0) {
             error = errnoText(e.Path, errno);
@@ -296,7 +297,7 @@ TArchiveResult WriteArchive(TArchiveKind kind, const QString &archiveName, const
     qint64 total = 0;
     for (const TArchiveEntry &e : entries) {
         struct stat st;
-        if (lstat(QFile::encodeName(e.Path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        if (lstat(EncodeFileName(e.Path).constData(), &st) == 0 && S_ISREG(st.st_mode))
             total += st.st_size;
     }
     const QString first = kind == TArchiveKind::Zip ? UniqueZipName(archiveName) : UniqueTarName(archiveName);
@@ -313,6 +314,6 @@ TArchiveResult WriteArchive(TArchiveKind kind, const QString &archiveName, const
     }
     // Only the file this writer created is removed: the name was ours alone.
     if (!r.Ok && created)
-        ::unlink(QFile::encodeName(r.ArchiveName).constData());
+        ::unlink(EncodeFileName(r.ArchiveName).constData());
     return r;
 }

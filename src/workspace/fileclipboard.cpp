@@ -1,11 +1,11 @@
 // The file clipboard's data and the copy, move and naming rules of Paste.
 #include "workspace/fileclipboard.h"
 
+#include "core/filenames.h"
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 
 #include <cerrno>
@@ -40,16 +40,10 @@ QString lastPart(const QString &path)
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString canonical(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
-
 // target is folder itself or lies below it.
 bool isInside(const QString &target, const QString &folder)
 {
-    const QString t = canonical(target), f = canonical(folder);
+    const QString t = CanonicalFolder(target), f = CanonicalFolder(folder);
     return t == f || t.startsWith(WithTrailingSlash(f));
 }
 
@@ -67,7 +61,7 @@ bool copyLink(const QByteArray &from, const QByteArray &to)
 // device and never replaces anything.
 bool copyEntry(const QString &source, const QString &destination, bool keepTime)
 {
-    const QByteArray from = QFile::encodeName(source), to = QFile::encodeName(destination);
+    const QByteArray from = EncodeFileName(source), to = EncodeFileName(destination);
     struct stat st;
     if (lstat(from.constData(), &st) != 0)
         return false;
@@ -232,9 +226,9 @@ bool CopyFolderTree(const QString &source, const QString &destination)
     const QString src = stripSlashes(source);
     const QString dst = WithTrailingSlash(destination);
     struct stat st;
-    if (stat(QFile::encodeName(src).constData(), &st) != 0)
+    if (stat(EncodeFileName(src).constData(), &st) != 0)
         return false;
-    if (EntryTypeOf(dst) == TEntryType::Missing && mkdir(QFile::encodeName(dst).constData(), st.st_mode & 07777) != 0)
+    if (EntryTypeOf(dst) == TEntryType::Missing && mkdir(EncodeFileName(dst).constData(), st.st_mode & 07777) != 0)
         return false;
     if (EntryTypeOf(dst) != TEntryType::Folder)
         return false;
@@ -244,8 +238,8 @@ bool CopyFolderTree(const QString &source, const QString &destination)
         const QString to = dst + e.Relative;
         if (e.Type == TEntryType::Folder) {
             struct stat fs;
-            const mode_t mode = stat(QFile::encodeName(e.Path).constData(), &fs) == 0 ? (fs.st_mode & 07777) : 0755;
-            if (mkdir(QFile::encodeName(to).constData(), mode | S_IRWXU) != 0 && errno != EEXIST)
+            const mode_t mode = stat(EncodeFileName(e.Path).constData(), &fs) == 0 ? (fs.st_mode & 07777) : 0755;
+            if (mkdir(EncodeFileName(to).constData(), mode | S_IRWXU) != 0 && errno != EEXIST)
                 ok = false;
         } else if (!copyEntry(e.Path, to, true)) {
             ok = false;
@@ -291,7 +285,7 @@ bool MoveFileList(const QStringList &paths, const QString &target, QString &erro
         const QString p = stripSlashes(path);
         const QString parent = p.left(p.lastIndexOf(QLatin1Char('/')) + 1);
         // Already in the target: moving it there changes nothing.
-        if (canonical(parent.isEmpty() ? QStringLiteral("/") : parent) == canonical(t))
+        if (SameFolder(parent.isEmpty() ? QStringLiteral("/") : parent, t))
             return true;
         if (EntryTypeOf(p) == TEntryType::Folder && isInside(t, p))
             return false;

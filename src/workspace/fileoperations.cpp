@@ -5,6 +5,7 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/utilitiesunit.h"
 #include "core/variablecommands.h"
@@ -38,23 +39,16 @@ bool isOctaveKeyword(const QString &name)
     return keywords.contains(name);
 }
 
-QString canonicalFolder(const QString &path)
-{
-    const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
-}
-
 } // namespace
 
 TOpenDecision OpenKindOf(const QString &path)
 {
     TOpenDecision d;
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    if (IsExistingFolder(path)) {
         d.Kind = TOpenKind::Folder;
         return d;
     }
-    const QString ext = NameExtension(info.fileName());
+    const QString ext = NameExtension(QFileInfo(path).fileName());
     d.LoadOption = LoadOptionForFile(path);
     if (!d.LoadOption.isEmpty())
         d.Kind = TOpenKind::DataFile;
@@ -82,7 +76,7 @@ TOctaveCommand RunScriptCommand(const QString &fullPath, const QString &currentO
         return c;
     const QString name = caption.left(caption.size() - ScriptExt.size());
     c.Flagged = true;
-    const bool here = canonicalFolder(info.absolutePath()) == canonicalFolder(currentOctaveDir);
+    const bool here = SameFolder(info.absolutePath(), currentOctaveDir);
     if (here && IsOctaveIdentifier(name) && !isOctaveKeyword(name) && !VariableExists(name))
         c.Text = name;
     else if (info.absoluteFilePath().contains(QLatin1Char('\'')) || HasLineBreak(info.absoluteFilePath()))
@@ -135,9 +129,9 @@ TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QS
     const QString p = WithTrailingSlash(folder) + answer;
     if (created)
         *created = p;
-    if (QFileInfo(p).isDir())
+    if (IsExistingFolder(p))
         return TCreateResult::Exists;
-    return ::mkdir(QFile::encodeName(p).constData(), 0777) == 0 ? TCreateResult::Created : TCreateResult::Failed;
+    return ::mkdir(EncodeFileName(p).constData(), 0777) == 0 ? TCreateResult::Created : TCreateResult::Failed;
 }
 
 QString NewScriptName(const QString &answer)
@@ -150,10 +144,10 @@ TCreateResult CreateNewScriptIn(const QString &folder, const QString &answer, QS
     const QString p = WithTrailingSlash(folder) + NewScriptName(answer);
     if (created)
         *created = p;
-    if (QFileInfo(p).isFile())
+    if (IsExistingFile(p))
         return TCreateResult::Exists;
     // O_EXCL: whatever holds the name (a file made since, a link) stays intact.
-    const int fd = ::open(QFile::encodeName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(EncodeFileName(p).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int err = errno;
         if (errorText)

@@ -2,6 +2,7 @@
 // texts of their rows and the size texts the Size sort reads back.
 #include "workspace/filescan.h"
 
+#include "core/filenames.h"
 #include "workspace/folderwalk.h"
 
 #include <QDateTime>
@@ -74,7 +75,7 @@ int CompareFileNames(const QByteArray &a, const QByteArray &b)
 
 int CompareFileItemsByName(const TFileItem &a, const TFileItem &b)
 {
-    return CompareFileNames(QFile::encodeName(a.Name), QFile::encodeName(b.Name));
+    return CompareFileNames(EncodeFileName(a.Name), EncodeFileName(b.Name));
 }
 
 int CompareFileItemsFoldersFirst(const TFileItem &a, const TFileItem &b)
@@ -113,7 +114,7 @@ QVector<TFileItem> ScanFolder(const QString &folder, const QString &mask, TScanO
             bool isFolder = e.Type == TEntryType::Folder;
             if (e.Type == TEntryType::Link) {
                 struct stat st;
-                isFolder = stat(QFile::encodeName(base + e.Name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+                isFolder = stat(EncodeFileName(base + e.Name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
             }
             if (e.Name.startsWith(QLatin1Char('.')) && !(kinds & ekHidden))
                 continue;
@@ -202,7 +203,7 @@ QVector<TFileRow> ScanFileRows(const QString &folder)
         row.IsFolder = item.IsFolder;
         row.TypeText = NameExtension(item.Name);
         struct stat st;
-        const bool found = stat(QFile::encodeName(base + item.Name).constData(), &st) == 0;
+        const bool found = stat(EncodeFileName(base + item.Name).constData(), &st) == 0;
         row.SizeText = FileSizeText(!found ? -1 : item.IsFolder ? 0 : qint64(st.st_size));
         if (found && !item.IsFolder)
             row.ModifiedText = ShortDateLongTimeText(QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec));

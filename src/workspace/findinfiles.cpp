@@ -2,6 +2,7 @@
 // optionally only the text files holding a given text.
 #include "workspace/findinfiles.h"
 
+#include "core/filenames.h"
 #include "core/utilitiesunit.h"
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
@@ -50,7 +51,7 @@ TTextSearch FileContainsText(const QString &file, const QString &text, QString *
         return TTextSearch::NotFound;
     if (!FileExistsAndOpenable(file))
         return TTextSearch::NotFound;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(EncodeFileName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errorText)
             *errorText = readErrorText(file, errno);

@@ -2,6 +2,7 @@
 // operation of the current-folder panel visits the disk.
 #include "workspace/folderwalk.h"
 
+#include "core/filenames.h"
 #include "workspace/filescan.h"
 
 #include <QFile>
@@ -62,7 +63,7 @@ struct RawEntry {
 QVector<RawEntry> readRaw(const QString &folder)
 {
     QVector<RawEntry> out;
-    DIR *d = opendir(QFile::encodeName(folder).constData());
+    DIR *d = opendir(EncodeFileName(folder).constData());
     if (!d)
         return out;
     const int fd = dirfd(d);
@@ -94,7 +95,7 @@ QString WithTrailingSlash(const QString &path)
 TEntryType EntryTypeOf(const QString &path)
 {
     struct stat st;
-    if (path.isEmpty() || lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || lstat(EncodeFileName(path).constData(), &st) != 0)
         return TEntryType::Missing;
     return typeOfMode(st.st_mode);
 }
@@ -102,7 +103,7 @@ TEntryType EntryTypeOf(const QString &path)
 bool PathIsFree(const QString &path)
 {
     struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+    return lstat(EncodeFileName(path).constData(), &st) != 0 && errno == ENOENT;
 }
 
 QVector<TDirEntry> ReadFolderEntries(const QString &folder)
@@ -111,7 +112,7 @@ QVector<TDirEntry> ReadFolderEntries(const QString &folder)
     const QVector<RawEntry> raw = readRaw(folder);
     out.reserve(raw.size());
     for (const RawEntry &r : raw)
-        out.push_back(TDirEntry{QFile::decodeName(r.Name), r.Type});
+        out.push_back(TDirEntry{DecodeFileName(r.Name), r.Type});
     return out;
 }
 
@@ -161,7 +162,7 @@ void ListFolderFiles(const QString &folder, QStringList &list)
 
 bool RenameNoReplace(const QString &from, const QString &to, int *errorCode)
 {
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    const QByteArray a = EncodeFileName(from), b = EncodeFileName(to);
     if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
     int err = errno;
@@ -190,7 +191,7 @@ bool RemoveEntry(const QString &path)
     if (type != TEntryType::Folder) {
         if (faultRemoving(path))
             return false;
-        return unlink(QFile::encodeName(path).constData()) == 0;
+        return unlink(EncodeFileName(path).constData()) == 0;
     }
     // Everything below first, deepest folders last, then the folder itself.
     bool ok = true;
@@ -198,13 +199,13 @@ bool RemoveEntry(const QString &path)
     WalkFolderTree(path, [&](const TWalkEntry &e) {
         if (e.Type == TEntryType::Folder)
             folders << e.Path;
-        else if (faultRemoving(e.Path) || unlink(QFile::encodeName(e.Path).constData()) != 0)
+        else if (faultRemoving(e.Path) || unlink(EncodeFileName(e.Path).constData()) != 0)
             ok = false;
         return true;
     });
     folders.prepend(path);
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
-        if (faultRemoving(*it) || rmdir(QFile::encodeName(*it).constData()) != 0)
+        if (faultRemoving(*it) || rmdir(EncodeFileName(*it).constData()) != 0)
             ok = false;
     return ok;
 }

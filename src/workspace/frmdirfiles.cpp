@@ -5,6 +5,7 @@
 
 #include "core/actionstate.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
@@ -431,7 +432,7 @@ void TDirFilesFrame::ImportSelected()
         return;
     }
     const QString &p = paths.first();
-    if (!QFileInfo(p).isDir() && IsTextFile(p) && VariableCommandHooks.OpenImportFile)
+    if (!IsExistingFolder(p) && IsTextFile(p) && VariableCommandHooks.OpenImportFile)
         VariableCommandHooks.OpenImportFile(p, QStringLiteral(" "));
 }
 

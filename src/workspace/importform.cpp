@@ -4,6 +4,7 @@
 #include "ui_importform.h"
 
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
@@ -120,8 +121,8 @@ TImportIgnore TimportForm::Ignore() const
 
 void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QString &separator)
 {
-    const QFileInfo info(TrimBlanks(fileName));
-    if (!TrimBlanks(fileName).isEmpty() && info.exists() && !info.isDir()) {
+    const QString trimmed = TrimBlanks(fileName);
+    if (PathExists(trimmed) && !IsExistingFolder(trimmed)) {
         ImportFileName = fileName;
         ui->ContentsMemo->clear();
         m_lines.clear();
@@ -139,8 +140,8 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
             ShowFileIOError(s.ErrorClass, s.Message);
         ui->ContentsMemo->setPlainText(m_lines.join(QLatin1Char('\n')));
         setWindowTitle(rsimport + QLatin1Char(' ') + fileName);
-        ui->varnameedit->setText(info.completeBaseName());
-        ui->importfileLabel->setText(info.fileName());
+        ui->varnameedit->setText(QFileInfo(trimmed).completeBaseName());
+        ui->importfileLabel->setText(QFileInfo(trimmed).fileName());
     }
     QString sep = separator;
     if (!reread) {
@@ -214,9 +215,8 @@ bool TimportForm::eventFilter(QObject *watched, QEvent *event)
 
 void TimportForm::okbtnClick()
 {
-    const QFileInfo info(ImportFileName);
     const QString separator = ChosenSeparator();
-    if (ImportFileName.isEmpty() || !info.exists() || info.isDir() || separator.isEmpty())
+    if (!PathExists(ImportFileName) || IsExistingFolder(ImportFileName) || separator.isEmpty())
         return;
     ComboBox_sepChange();
     const QString name = TrimBlanks(ui->varnameedit->text());

@@ -4,6 +4,7 @@
 
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -140,8 +141,8 @@ bool IsImportCellIgnored(int c, int r, int gridColumns, int gridRows, const TImp
 QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportStatus *status)
 {
     QStringList lines;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
         if (status)
             *status = failed(f);
         return lines;
@@ -162,8 +163,8 @@ QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportSt
 
 qint64 CountImportLines(const QString &fileName, TImportStatus *status)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
         if (status)
             *status = failed(f);
         return 0;
@@ -196,8 +197,8 @@ TImportStatus WriteImportFile(const QString &source, const QString &target, cons
     if (!status.Ok)
         return status;
     status.Lines = total;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenFileByName(in, source, QIODevice::ReadOnly))
         return failed(in);
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -3,6 +3,7 @@
 #include "workspace/udirectoryfilesview.h"
 
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/utilitiesunit.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeDatabase>
@@ -203,7 +203,7 @@ void TmyFilelist::SortBySize()
 
 void TmyFilelist::returnToFolder()
 {
-    if (ReturnFolder.isEmpty() || !QFileInfo(ReturnFolder).isDir())
+    if (!IsExistingFolder(ReturnFolder))
         return;
     if (WithTrailingSlash(ReturnFolder) == WithTrailingSlash(CurrentOctaveDir))
         return;

@@ -1,5 +1,5 @@
-// Small file helpers for tests: whole-file read and write, and a write
-// limit that makes a file write break off half way, as on a full disk.
+// Small file helpers for tests: whole-file read and write, files named by
+// raw bytes, and a write limit that makes a file write break off half way, as on a full disk.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 inline QByteArray ReadWholeFile(const QString &file)
@@ -20,6 +21,16 @@ inline void WriteWholeFile(const QString &file, const QByteArray &data)
     QFile f(file);
     if (f.open(QIODevice::WriteOnly))
         f.write(data);
+}
+
+// A file named by raw bytes, which need not be UTF-8 (Qt could not name it).
+inline bool WriteRawFile(const QByteArray &path, const QByteArray &data)
+{
+    FILE *f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data.constData(), 1, size_t(data.size()), f) == size_t(data.size());
+    return std::fclose(f) == 0 && ok;
 }
 
 // While it lives, this process writes no file past the given size; the

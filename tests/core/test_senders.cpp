@@ -1,12 +1,15 @@
 // The senders, against a recorder and against the real Octave child.
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../common/octavepeers.h"
 
@@ -76,6 +79,10 @@ private slots:
         QTest::newRow("quote doubled") << "it's" << "'it''s'";
         QTest::newRow("line feed") << "a\nb" << "['a' char(10) 'b']";
         QTest::newRow("carriage return at the end") << "a'\r" << "['a''' char(13)]";
+        // A file name's byte that is not UTF-8: Octave would replace it in a literal.
+        QTest::newRow("latin-1 byte of a name") << DecodeFileName("caf\xe9's") << "['caf' char(233) '''s']";
+        QTest::newRow("utf-8 stays in the literal") << QStringLiteral("caf\u00e9 \U0001F600")
+                                                   << QStringLiteral("'caf\u00e9 \U0001F600'");
     }
     void stringExpressions()
     {
@@ -99,6 +106,25 @@ private slots:
         QVERIFY2(!out.contains("error"), qPrintable(out));
         QVERIFY2(!out.contains("\nINJECTED"), qPrintable(out));
         QVERIFY2(out.contains("1\n"), qPrintable(out));
+    }
+
+    void realOctaveTakesLatin1FolderNames()
+    {
+        // Octave goes into the folder by its bytes and reports them back.
+        QTemporaryDir tmp;
+        const QByteArray bytes = QFile::encodeName(tmp.path()) + "/caf\xe9";
+        QCOMPARE(::mkdir(bytes.constData(), 0700), 0);
+        const QString folder = DecodeFileName(bytes);
+        RealOctave octave;
+        QVERIFY(octave.IsRunning());
+        SetOctaveInput(&octave);
+        ChangeOctaveDir(folder);
+        const QString out = octave.runUntil("p = pwd; disp(sprintf('<%d %d>', strcmp(p, " + OctaveStringExpr(folder)
+                                                + "), double(p(end))))",
+                                            "END-OF-TEST");
+        QVERIFY2(!out.contains("error") && !out.contains("warning"), qPrintable(out));
+        QVERIFY2(out.contains("<1 233>"), qPrintable(out));
+        ::rmdir(bytes.constData());
     }
 
     void realOctaveAcceptsFormatCommands()

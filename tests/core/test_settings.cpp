@@ -1,4 +1,5 @@
 // local.ini: the INI class, and loading and saving the settings.
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestSettings : public QObject
 {
@@ -212,6 +215,25 @@ private slots:
         UserDirs.clear();
         LoadSettings();
         QCOMPARE(UserDirs, (QStringList{path("d1") + "/", path("d3") + "/"}));
+    }
+
+    void latin1UserPathKeepsItsBytes()
+    {
+        // A folder whose name is not UTF-8 is read, found and written back as
+        // the bytes the file system holds, not dropped at the next exit.
+        const QByteArray folder = QFile::encodeName(path("caf")) + "\xe9";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        writeFile(ini, "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n[UserDirs]\ncount=2\ndir_1=" + folder
+                           + "\ndir_2=" + folder + "/\n");
+        LoadSettings();
+        QCOMPARE(UserDirs.size(), 1);
+        QCOMPARE(EncodeFileName(UserDirs.first()), folder + "/");
+        SaveSettings();
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        QVERIFY2(after.contains("[UserDirs]\ncount=1\ndir_1=" + folder + "/\n"), after.constData());
+        ::rmdir(folder.constData());
     }
 
     void openScriptsLeaveGapsForUnsaved()

@@ -2,6 +2,7 @@
 // save dialog's filter and name, cancelled and failed saves, files changed
 // on disk, closing, block edits as one undo step, the function menu and the
 // editor's keys.
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
@@ -15,6 +16,7 @@
 #include "editor/ureplacer.h"
 
 #include "../common/tempsession.h"
+#include "../common/testfiles.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -36,7 +38,10 @@
 
 #include "../common/octavepeers.h"
 
+#include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -225,6 +230,43 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(target), QByteArray("ba"));
         QVERIFY(QFileInfo(target).permissions() & QFile::ExeOwner);
+    }
+
+    // A script whose file name is not UTF-8 opens and is saved over the
+    // same file, keeping its mode; nothing else appears in the folder.
+    void latin1NamedScriptLoadsAndSaves()
+    {
+        const QByteArray folder = QFile::encodeName(temp->path(QStringLiteral("latin1")));
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray file = folder + "/caf\xe9.m";
+        QVERIFY(WriteRawFile(file, "a\n"));
+        QCOMPARE(::chmod(file.constData(), 0750), 0);
+        const QString name = DecodeFileName(file);
+        TOctavefile *s = newScript();
+        QString error;
+        QVERIFY2(s->LoadFromFile(name, &error), qPrintable(error));
+        QCOMPARE(s->Bytes(), QByteArray("a\n"));
+        QCOMPARE(s->TabCaption, DecodeFileName("caf\xe9"));
+        QCOMPARE(s->FileTime, ScriptFileTime(name));
+        QVERIFY(s->FileTime > 0);
+        type(s, "b");
+        QVERIFY(s->Save(false));
+        QVERIFY2(temp->boxes.isEmpty(), qPrintable(temp->boxes.join("|")));
+        QFile back;
+        QVERIFY(OpenFileByName(back, name, QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("ba\n"));
+        struct stat st;
+        QCOMPARE(::stat(file.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0750);
+        int entries = 0;
+        if (DIR *d = ::opendir(folder.constData())) {
+            while (const dirent *e = ::readdir(d))
+                entries += e->d_name[0] != '.';
+            ::closedir(d);
+        }
+        QCOMPARE(entries, 1); // no temporary file left beside it
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
     }
 
     void blockedSaveWhileDebuggingAsks()

@@ -120,11 +120,11 @@ private slots:
         TPathsform form;
         auto *list = form.findChild<QTreeWidget *>("directorylist");
 
-        // Already a user path in other letter case: kept once, still added.
-        UserDirs = QStringList{a.toLower()};
+        // Already a user path, stored with its separator: kept once, still added.
+        UserDirs = QStringList{a + "/"};
         chosen = QStringList{a};
         form.AddClick();
-        QCOMPARE(UserDirs, QStringList{a.toLower()});
+        QCOMPARE(UserDirs, QStringList{a + "/"});
         QCOMPARE(rec.texts(), QStringList{"addpath('" + a + "');\n"});
 
         // A folder with ':' would be split by addpath: refused, nothing sent.

@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "envoctave.h"
 #include "envsession.h"
 
 namespace {
-const QString kProgramDir = QStringLiteral(VEXMIRA_PROGRAM_DIR);
 
 bool writeFile(const QString &name, const QByteArray &bytes)
 {
@@ -54,8 +54,8 @@ class TestEnvOctave : public QObject
     Q_OBJECT
 
     QTemporaryDir *tmp = nullptr;
+    std::unique_ptr<EnvOctave> env;
     OctaveChild *octave = nullptr;
-    Tvexmira_octave_communication *server = nullptr;
     QStringList boxes;
     // The replies, read as the dialogs read them.
     QStringList pathFolders;
@@ -76,13 +76,9 @@ private slots:
         QVERIFY(tmp->isValid());
         StartTestSession(*tmp);
         SetMessageHandler([this](const MessageRequest &r) { boxes << r.text; return int(mrOk); });
-        QDir().mkpath(tmp->filePath("work"));
-        octave = new OctaveChild(tmp->filePath("work"));
-        QVERIFY(octave->IsRunning());
-        SetOctaveInput(octave);
-        server = new Tvexmira_octave_communication;
-        QVERIFY(server->StartOctaveServer(octave->p.processId()));
-        PrepareHelperScripts(kProgramDir + "/scripts/");
+        env = std::make_unique<EnvOctave>();
+        QVERIFY(env->Start(*tmp));
+        octave = env->octave.get();
         // Root and user alike: the prefix and both lists are the test's own.
         const QString setup = "pkg('prefix'," + OctaveStringExpr(tmp->filePath("pfx")) + "," +
                               OctaveStringExpr(tmp->filePath("arch")) + ");pkg('local_list'," +
@@ -111,9 +107,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetOctaveInput(nullptr);
-        delete octave;
-        delete server;
+        env.reset();
         ClearWordHandlers();
         SetMessageHandler({});
         EndTestSession();

@@ -3,9 +3,11 @@
 // temporary folder.
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/qtcolor.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/utilitiesunit.h"
+#include "environment/envwidgets.h"
 #include "environment/fontform.h"
 #include "environment/preferencesform.h"
 
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -184,6 +187,24 @@ private slots:
         QCOMPARE(TIniFile(ini()).ReadInteger("Connection", "Maximum_console_lines", 0), 10000);
     }
 
+    void rawTextKeepsBytesThatAreNotUtf8()
+    {
+        SaveSettings();
+        QFile f(ini());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("[UserDirs]\ncount=1\ndir_1=/tmp/caf\xe9/\n");
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        Tpreferencesform form;
+        form.Fill();
+        answers = {mrNo};
+        form.SaveConfigFileText();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
     void rawTextWriteFailureIsReported()
     {
         QVERIFY(QDir().mkpath(ini())); // a folder where the file should be
@@ -233,6 +254,56 @@ private slots:
         QVERIFY(!form.Changed());
         form.Apply();
         QCOMPARE(UserDirs, QStringList{kept});
+    }
+
+    void userPathsSortedAscending()
+    {
+        QTemporaryDir dirs;
+        for (const char *n : {"b", "c", "a"})
+            QDir().mkpath(dirs.filePath(n));
+        UserDirs = QStringList{dirs.filePath("b"), dirs.filePath("c"), dirs.filePath("a")};
+        Tpreferencesform form;
+        form.Fill();
+        auto *list = child<QTreeWidget>(&form, "pref_userpaths");
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0);
+        QCOMPARE(rows, (QStringList{dirs.filePath("a"), dirs.filePath("b"), dirs.filePath("c")}));
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(!form.Changed());
+    }
+
+    // A colour box names what it shows: a pretty name where one exists,
+    // else the painted colour as #RRGGBB.
+    void colourBoxNames_data()
+    {
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("named red") << 255 << "Red";
+        QTest::newRow("named extended colour") << 0xF0CAA6 << "Sky Blue";
+        QTest::newRow("the console warning's orange") << 33023 << "#FF8000";
+        QTest::newRow("red in the low byte") << 0x102030 << "#302010";
+        QTest::newRow("default") << clDefault << "Default";
+    }
+    void colourBoxNames()
+    {
+        QFETCH(int, color);
+        QFETCH(QString, name);
+        QComboBox box;
+        FillColorBox(&box);
+        SetColorBoxValue(&box, color);
+        QCOMPARE(box.currentText(), name);
+        QCOMPARE(ColorBoxValue(&box), color);
+    }
+    void systemColourNamedAsPainted()
+    {
+        QComboBox box;
+        FillColorBox(&box);
+        SetColorBoxValue(&box, clBtnFace);
+        const QColor painted = TColorToQColor(clBtnFace);
+        QCOMPARE(box.currentText(), painted.name().toUpper());
+        QCOMPARE(box.itemIcon(box.currentIndex()).pixmap(16, 12).toImage().pixelColor(4, 4), painted);
+        QCOMPARE(ColorBoxValue(&box), clBtnFace);
     }
 
     void fontDialog_data()

@@ -1,15 +1,19 @@
 // The path bar's edit box confirmed with Enter while the combo box has the
 // focus, and folders whose names are not plain text: one holding a line
-// feed or invalid UTF-8 leaves no stale folder shown (checked through the
-// real Octave's snapshot), and a Latin-1-named folder is listed.
+// feed leaves no stale folder shown, one whose bytes are not UTF-8 is shown
+// (both checked through the real Octave's snapshot), and a Latin-1-named
+// folder is listed.
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
+#include "core/filenames.h"
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
 #include "mainwindow/frmcurrentpath.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/upathchange.h"
+#include "workspace/frmdirfiles.h"
+#include "workspace/udirectoryfilesview.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -112,15 +116,17 @@ private slots:
         QVERIFY(names.filter(QStringLiteral("caf")).size() == 1);
     }
 
-    void unshowableFolderLeavesNoStaleFolder_data()
+    void oddFolderNamesInTheSnapshot_data()
     {
         QTest::addColumn<QByteArray>("name");
-        QTest::newRow("line feed") << QByteArray("a\nb");
-        QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("line feed: nothing stale shown") << QByteArray("a\nb") << false;
+        QTest::newRow("invalid UTF-8: shown by its bytes") << QByteArray("caf\xe9") << true;
     }
-    void unshowableFolderLeavesNoStaleFolder()
+    void oddFolderNamesInTheSnapshot()
     {
         QFETCH(QByteArray, name);
+        QFETCH(bool, shown);
         const RawFolder folder(session->dir.path(), name);
         QVERIFY(folder.made());
         TMainIDE w;
@@ -145,9 +151,15 @@ private slots:
         QCOMPARE(index.size(), 1);
         GetVarsReply(ReplyFolder() + '/' + index.first());
 
-        // Not the folder Octave left: nothing is shown.
-        QCOMPARE(bar->ShownPath, QString());
-        QVERIFY(bar->Segments.isEmpty());
+        if (shown) {
+            QCOMPARE(EncodeFileName(bar->ShownPath), QFile::encodeName(session->dir.path()) + '/' + name);
+            QCOMPARE(EncodeFileName(CurrentOctaveDir), EncodeFileName(bar->ShownPath));
+            QCOMPARE(EncodeFileName(w.DirFilesFrame->filelist->Folder), EncodeFileName(bar->ShownPath));
+        } else {
+            // Not the folder Octave left: nothing is shown.
+            QCOMPARE(bar->ShownPath, QString());
+            QVERIFY(bar->Segments.isEmpty());
+        }
     }
 };
 

@@ -7,7 +7,10 @@
 
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
+#include "../common/testfiles.h"
 #include "core/actionstate.h"
+#include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
 #include "core/variablecommands.h"
@@ -454,6 +457,46 @@ private slots:
         QVERIFY(makeFile(at("new.m")));
         QVERIFY(ExecuteAction("DF_refresh"));
         QVERIFY(w.DirFilesFrame->AllCaptions().contains("new.m"));
+    }
+
+    void latin1NamesListOpenAndDelete()
+    {
+        // Names whose bytes are not UTF-8, made and checked by their bytes:
+        // Qt would look for other files.
+        const QByteArray dir = QFile::encodeName(here()) + '/';
+        const auto raw = [&dir](const char *name) { return dir + name; };
+        for (const char *name : {"caf\xe9.m", "r\xe9sum\xe9.txt"})
+            QVERIFY(WriteRawFile(raw(name), "x=1\n"));
+        QCOMPARE(::mkdir(raw("d\xe9").constData(), 0700), 0);
+        const QString script = DecodeFileName("caf\xe9.m"), text = DecodeFileName("r\xe9sum\xe9.txt"),
+                      folder = DecodeFileName("d\xe9");
+        m_frame->RefreshFiles();
+        QCOMPARE(rows(), (QStringList{folder, script, text}));
+        const QTreeWidgetItem *row = m_frame->filelist->findItems(script, Qt::MatchExactly).value(0);
+        QVERIFY(row);
+        QCOMPARE(row->text(1), QString("4 bytes"));
+        QVERIFY(!row->text(3).isEmpty()); // its date
+
+        QStringList opened;
+        VariableCommandHooks.OpenImportFile = [&](const QString &f, const QString &) { opened << "import:" + f; };
+        m_frame->OpenScriptInEditor = [&](const QString &f) { opened << "script:" + f; };
+        for (const QString &name : {script, text, folder}) {
+            select({name});
+            QTest::keyClick(m_frame->filelist, Qt::Key_Return);
+        }
+        QCOMPARE(opened, (QStringList{"script:" + at(script), "import:" + at(text)}));
+        QCOMPARE(sent().value(0), "cd([" + OctaveStringExpr(here() + "/d") + " char(233)]);\n");
+
+        DialogAnswers answers;
+        select({script, folder});
+        m_frame->DeleteSelected();
+        QCOMPARE(m_boxes.size(), 0); // no "in-use or unavailable" question
+        QCOMPARE(answers.shown, 1);
+        struct stat st;
+        QVERIFY(::lstat(raw("caf\xe9.m").constData(), &st) != 0);
+        QVERIFY(::lstat(raw("d\xe9").constData(), &st) != 0);
+        QCOMPARE(rows(), QStringList{text});
+        ::unlink(raw("r\xe9sum\xe9.txt").constData());
     }
 
     void actionStateAndCaptions()

@@ -189,6 +189,36 @@ private slots:
         QCOMPARE(captions(frame.varlist()), QStringList({"a/1", "sp/5", "b/4", "t/3"}));
     }
 
+    // A click on a column header sorts every time, the direction flipping
+    // with each click and going on after a refill.
+    void headerClicksSortEveryTime()
+    {
+        TFilledPanel p;
+        TVarListFrame &frame = p.frame;
+        frame.resize(400, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QHeaderView *header = frame.varlist()->header();
+        const auto click = [header](int column) {
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        };
+        const QStringList ascending{"a/1", "b/4", "sp/5", "t/3"}, descending{"t/3", "sp/5", "b/4", "a/1"};
+        ListSortDescending = false; // the next sort ascends
+        click(0);
+        QCOMPARE(captions(frame.varlist()), ascending);
+        click(0);
+        QCOMPARE(captions(frame.varlist()), descending);
+        click(0);
+        QCOMPARE(captions(frame.varlist()), ascending);
+        p.session.AnnounceSnapshot(QString()); // refilled in the snapshot's order
+        click(0);
+        QCOMPARE(captions(frame.varlist()), descending);
+        click(2); // the bytes, as numbers
+        QCOMPARE(captions(frame.varlist()), (QStringList{"t/3", "b/4", "sp/5", "a/1"}));
+    }
+
     void fontKeysStayInRange_data()
     {
         QTest::addColumn<int>("start");

@@ -58,13 +58,17 @@ void SortListViewByColumn(QTreeWidget *list, int column, bool numeric)
     if (!ListSortDescending)
         std::reverse(order.begin(), order.end());
 
+    // Switching the view's own sorting off also makes its header ignore
+    // clicks: it is touched only when it was on.
     const bool sorting = list->isSortingEnabled();
-    list->setSortingEnabled(false);
+    if (sorting)
+        list->setSortingEnabled(false);
     while (list->topLevelItemCount())
         list->takeTopLevelItem(0);
     for (int i : order)
         list->addTopLevelItem(items[i]);
-    list->setSortingEnabled(sorting);
+    if (sorting)
+        list->setSortingEnabled(true);
 }
 
 bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor)
@@ -207,4 +211,19 @@ void FitLineNumberMargin(QsciScintilla *editor)
     // The blank makes room for the gap the editor keeps right of the number,
     // which would otherwise cut off its first digit.
     editor->setMarginWidth(0, QLatin1Char(' ') + QString(digits, QLatin1Char('0')));
+}
+
+QByteArray EditorBytes(QsciScintilla *editor)
+{
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray bytes(int(length) + 1, '\0');
+    editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, uintptr_t(length + 1), bytes.data());
+    bytes.resize(int(length));
+    return bytes;
+}
+
+void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes)
+{
+    editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.constData());
 }

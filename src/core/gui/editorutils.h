@@ -2,6 +2,7 @@
 // standard buttons.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -21,3 +22,6 @@ void ChangeFontSize(QWidget *control, int step);
 // The line-number margin widened to the largest line number, never below
 // five digits; called again whenever the line count or the margin font changes.
 void FitLineNumberMargin(QsciScintilla *editor);
+// An editor's text as its bytes, which need not be UTF-8, and back.
+QByteArray EditorBytes(QsciScintilla *editor);
+void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes);

@@ -1,0 +1,31 @@
+// File names as the file system holds them: bytes, not always UTF-8. Qt
+// decodes a byte that is not UTF-8 as U+FFFD, and such a name can never be
+// found again. These keep every byte: valid UTF-8 reads as its text, each
+// other byte b as the lone surrogate U+DC00 + b, which turns back into b.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+QString DecodeFileName(const QByteArray &bytes);
+QByteArray EncodeFileName(const QString &name);
+// The byte a character of a decoded name stands for, or -1 when it is text.
+int RawByteOf(QChar c);
+
+// Tests on the name's own bytes; folders and files are followed through links.
+bool IsExistingFolder(const QString &path);
+bool IsExistingFile(const QString &path); // a regular file
+bool PathExists(const QString &path);     // anything at all
+
+// The folder with links resolved, or cleaned and absolute when it is gone,
+// without a trailing separator (the root stays "/").
+QString CanonicalFolder(const QString &path);
+// Two spellings of one folder: "a/b/" and "a/b", or through a link.
+bool SameFolder(const QString &a, const QString &b);
+// The first entry of list that is the same folder, or -1.
+int IndexOfFolder(const QStringList &list, const QString &folder);
+
+// Opens file (not yet open) on the name's bytes; error gets the reason.
+bool OpenFileByName(QFile &file, const QString &name, QIODevice::OpenMode mode, QString *error = nullptr);
