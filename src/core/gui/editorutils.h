@@ -18,3 +18,20 @@ void SaveEditorAsText(QsciScintilla *editor);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).
 void CopyGridSelection(QAbstractItemView *grid, bool clear);
 void ChangeFontSize(QWidget *control, int step);
+
+// While it lives, the editor sends no modification notifications: each one
+// counts the characters up to its change, so thousands of changes in one go
+// (replace all, its undo) or output appended to a long text would each cost
+// time that grows with their position.
+class TQuietModifications
+{
+public:
+    explicit TQuietModifications(QsciScintilla *editor);
+    ~TQuietModifications();
+    TQuietModifications(const TQuietModifications &) = delete;
+    TQuietModifications &operator=(const TQuietModifications &) = delete;
+
+private:
+    QsciScintilla *FEditor;
+    long FMask;
+};
