@@ -1,7 +1,10 @@
 // Console throughput: Octave prints 200,000 short lines. The time from
-// Enter until the console has detected the prompt, next to the same command
-// with Octave's output read and thrown away by a plain pipe reader, and with
-// Octave writing to /dev/null (the physical limit), in the same run.
+// Enter until the console has detected the prompt and shows the end of the
+// output, next to the same command with Octave's output read and thrown away
+// by a plain pipe reader, and with Octave writing to /dev/null (the physical
+// limit), in the same run. Single lines of 1, 5 and 10 million characters
+// must cost no more per byte than half the loop's, and leave the next short
+// command as quick as after the loop.
 #include "app/startup.h"
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
@@ -25,7 +28,8 @@
 // The loop of many short lines, and single long lines that must cost no
 // more per byte.
 static const char *const kCommands[] = {"for i=1:200000, disp(i), end", "disp(repmat('a',1,1e6))",
-                                        "disp(repmat('a',1,5e6))"};
+                                        "disp(repmat('a',1,5e6))", "disp(repmat('a',1,1e7))"};
+static const char *const kNextCommand = "disp(1)";
 static const char *kCommand = kCommands[0];
 static qint64 rawBytes = 0;
 
@@ -97,7 +101,21 @@ static double devNullSeconds()
     return s;
 }
 
-static double consoleSeconds()
+// Enter on what is typed until the prompt is detected and the window shows it.
+static double runTyped(TconsoleFrame &frame, const char *command)
+{
+    QTest::keyClicks(frame.console(), command);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(frame.console(), Qt::Key_Return);
+    while (CommandPending && t.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    frame.console()->viewport()->repaint();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The command's time, and in next the time of a short command after it.
+static double consoleSeconds(double &next)
 {
     THistoryLines history;
     TconsoleFrame frame;
@@ -121,15 +139,11 @@ static double consoleSeconds()
             return snapshot && quiet.elapsed() > 300 && frame.Session()->IsPromptAtLastLine();
         }, 60000))
         std::printf("warning: the connection did not settle\n");
-    QTest::keyClicks(frame.console(), kCommand);
-    QElapsedTimer t;
-    t.start();
-    QTest::keyClick(frame.console(), Qt::Key_Return);
-    while (CommandPending && t.elapsed() < 300000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double s = t.nsecsElapsed() / 1e9;
+    const double s = runTyped(frame, kCommand);
     if (kCommand == kCommands[0] && !frame.console()->text().contains("200000"))
         std::printf("warning: the console does not hold the last lines\n");
+    QTest::qWait(300); // the snapshot after the prompt
+    next = runTyped(frame, kNextCommand);
     frame.octave()->Shutdown();
     return s;
 }
@@ -152,13 +166,16 @@ int main(int argc, char **argv)
     SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
 
     double loopBytesPerSecond = 0;
+    double loopNext = 0;
     for (const char *command : kCommands) {
         kCommand = command;
-        double null = 1e9, raw = 1e9, con = 1e9;
+        double null = 1e9, raw = 1e9, con = 1e9, next = 1e9;
         for (int round = 0; round < 2; ++round) {
             null = std::min(null, devNullSeconds());
             raw = std::min(raw, rawSeconds());
-            con = std::min(con, consoleSeconds());
+            double n = 0;
+            con = std::min(con, consoleSeconds(n));
+            next = std::min(next, n);
         }
         const double bytesPerSecond = rawBytes / con;
         std::printf("console throughput, %s (%lld bytes), best of 2\n", kCommand, static_cast<long long>(rawBytes));
@@ -167,11 +184,15 @@ int main(int argc, char **argv)
         std::printf("  console                     : %.3f s (%.1f MB/s)\n", con, bytesPerSecond / 1e6);
         if (command == kCommands[0]) {
             loopBytesPerSecond = bytesPerSecond;
+            loopNext = next;
             std::printf("  ratio to the pipe reader    : %.2f (goal: at most 1.30)\n", con / raw);
             std::printf("  ratio to /dev/null          : %.2f\n", con / null);
+            std::printf("  then %s              : %.3f s\n", kNextCommand, next);
         } else {
             std::printf("  bytes per second against the loop's : %.2f (goal: at least 0.50)\n",
                         bytesPerSecond / loopBytesPerSecond);
+            std::printf("  then %s, the line in view : %.3f s (after the loop: %.3f s)\n", kNextCommand, next,
+                        loopNext);
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 // search text that F3 repeats.
 #pragma once
 
+#include "core/gui/editorutils.h"
 #include "core/gui/findbar.h"
 
 #include <memory>
@@ -17,22 +18,6 @@ namespace Ui { class TReplacerFrameForm; }
 // The text the scripts' find bar searched last; F3 searches it again.
 extern QString LastSearchText;
 bool HaveLastSearchText();
-
-// While it lives, the editor sends no modification notifications:
-// thousands of changes in one go (replace all, its undo) would otherwise
-// each cost time that grows with their position.
-class TQuietModifications
-{
-public:
-    explicit TQuietModifications(QsciScintilla *editor);
-    ~TQuietModifications();
-    TQuietModifications(const TQuietModifications &) = delete;
-    TQuietModifications &operator=(const TQuietModifications &) = delete;
-
-private:
-    QsciScintilla *FEditor;
-    long FMask;
-};
 
 // Search flags (Scintilla's SCFIND_ values).
 enum TSearchOption { ssoMatchCase = 1, ssoWholeWord = 2, ssoBackwards = 4, ssoSelectedOnly = 8,

@@ -376,6 +376,26 @@ private slots:
         QVERIFY(text().contains(QString(3000000, 'y')));
     }
 
+    // A long line that arrives in many reads is painted again once Octave
+    // pauses inside it, and holds exactly what Octave wrote.
+    void longLineInManyReads()
+    {
+        connect();
+        type("for k=1:20, fprintf('%s', repmat('z', 1, 20000)); pause(0.02); end; pause(3); disp('end')");
+        key(Qt::Key_Return);
+        const QString zs(400000, 'z');
+        QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == zs, 30000);
+        QVERIFY(CommandPending);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->console()->viewport()->updatesEnabled(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
+        QsciScintilla *c = frame->console();
+        const int n = c->lines();
+        QCOMPARE(c->text(n - 2), zs + "end\n");
+        QCOMPARE(c->text(n - 1), QString(">>"));
+        runCommand("disp(4711)");
+        QVERIFY(text().endsWith("end\n>>disp(4711)\n4711\n>>"));
+    }
+
     void interruptStopsARunningCommand()
     {
         connect();

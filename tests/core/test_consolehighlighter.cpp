@@ -58,6 +58,22 @@ void ColouriseAll(QsciScintilla &ed)
     ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
 }
 
+// The editor holds the text in UTF-8, styled by the console lexer.
+void SetStyledText(QsciScintilla &ed, const QString &text)
+{
+    ed.setUtf8(true);
+    ed.setLexer(new TConsoleLexer(&ed));
+    ed.setText(text);
+    ColouriseAll(ed);
+}
+
+// The style at the first byte of the probe's first occurrence plus offset.
+int StyleOfProbe(QsciScintilla &ed, const QString &probe, int offset = 0)
+{
+    const int pos = int(ed.text().toUtf8().indexOf(probe.toUtf8()));
+    return pos < 0 ? -1 : StyleAt(ed, pos + offset);
+}
+
 // Styles what is not styled yet, as the editor does when it paints: from
 // where styling stopped (an edit moves that back to the edited line).
 void StyleRest(QsciScintilla &ed)
@@ -92,6 +108,8 @@ private slots:
     void editorStyles_data();
     void editorStyles();
     void editAfterStylingUsesLineStates();
+    void lastLineChangedBelowStyledLines_data();
+    void lastLineChangedBelowStyledLines();
     void stylesOnlyWhatIsAsked();
     void attributesReachTheEditor();
 };
@@ -496,15 +514,8 @@ void TestConsoleHighlighter::editorStyles()
     QFETCH(int, style);
 
     QsciScintilla ed;
-    ed.setUtf8(true);
-    auto *lexer = new TConsoleLexer(&ed);
-    ed.setLexer(lexer);
-    ed.setText(text);
-    ColouriseAll(ed);
-
-    const int pos = int(text.toUtf8().indexOf(probe.toUtf8()));
-    QVERIFY(pos >= 0);
-    QCOMPARE(StyleAt(ed, pos + offset), style);
+    SetStyledText(ed, text);
+    QCOMPARE(StyleOfProbe(ed, probe, offset), style);
 }
 
 void TestConsoleHighlighter::editAfterStylingUsesLineStates()
@@ -540,6 +551,56 @@ void TestConsoleHighlighter::editAfterStylingUsesLineStates()
     ed.append("bar");
     StyleRest(ed);
     QCOMPARE(lineStyle(0), int(H::aiIdent));
+}
+
+// The console's output replaces its last line, or continues the text after
+// a styled last line: restyling then starts below the unchanged line above
+// and takes its line state.
+void TestConsoleHighlighter::lastLineChangedBelowStyledLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("replaceLastLine"); // else appended
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<int>("style");
+
+    QTest::newRow("replaced below an error") << "error: x\n>>" << true << "disp('a')" << "'a'" << int(H::aiString);
+    QTest::newRow("error above a replaced line") << "error: x\n>>" << true << "disp('a')" << "x" << int(H::aiError);
+    QTest::newRow("replaced inside a block") << "ans\n%{\n>>" << true << "abc" << "abc" << int(H::aiComment);
+    QTest::newRow("lines after a block opener") << "%{ open" << false << "\nabc" << "abc" << int(H::aiComment);
+    QTest::newRow("lines after a closed block") << "%{\n%}" << false << "\nabc" << "abc" << int(H::aiIdent);
+    QTest::newRow("a last line continued") << "x = 'ab" << false << "c'" << "'abc'" << int(H::aiString);
+}
+
+void TestConsoleHighlighter::lastLineChangedBelowStyledLines()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, replaceLastLine);
+    QFETCH(QString, added);
+    QFETCH(QString, probe);
+    QFETCH(int, style);
+
+    QsciScintilla ed;
+    SetStyledText(ed, text);
+
+    const QByteArray bytes = added.toUtf8();
+    const long length = ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (replaceLastLine) {
+        const long lines = ed.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+        ed.SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART,
+                         ed.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines - 1));
+        ed.SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, length);
+        ed.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    } else {
+        ed.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    }
+    StyleRest(ed);
+
+    QCOMPARE(StyleOfProbe(ed, probe), style);
+    QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED),
+             ed.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
 
 void TestConsoleHighlighter::stylesOnlyWhatIsAsked()

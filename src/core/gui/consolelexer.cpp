@@ -29,10 +29,20 @@ void TConsoleLexer::styleText(int start, int end)
     if (start < 0 || start >= end)
         return;
 
-    const int firstLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+    int firstLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - 1));
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
-    const int from = int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine));
+    int from = int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, firstLine));
+    // Styling stops on a line end when text was added after a styled last
+    // line, or the whole last line was deleted (the console replacing it):
+    // the line before is unchanged and styled, and scanning it again would
+    // cost its whole length, however long, at every such change.
+    const int styledEnd = int(ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+    if (firstLine < lastLine && styledEnd > from
+        && styledEnd == int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, firstLine))) {
+        from = styledEnd;
+        ++firstLine;
+    }
     const int to = lastLine + 1 < lineCount
         ? int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1))
         : docLength;

@@ -227,3 +227,18 @@ void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes)
     editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()), bytes.constData());
 }
+
+TQuietModifications::TQuietModifications(QsciScintilla *editor)
+    : FEditor(editor), FMask(long(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)))
+{
+    // Every flag off: an insert also carries SC_PERFORMED_USER and the like,
+    // which would let its notification through.
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
+}
+
+TQuietModifications::~TQuietModifications()
+{
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, FMask);
+    // What listens to text changes hears of them once.
+    emit FEditor->textChanged();
+}

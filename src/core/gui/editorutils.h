@@ -25,3 +25,20 @@ void FitLineNumberMargin(QsciScintilla *editor);
 // An editor's text as its bytes, which need not be UTF-8, and back.
 QByteArray EditorBytes(QsciScintilla *editor);
 void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes);
+
+// While it lives, the editor sends no modification notifications: each one
+// counts the characters up to its change, so thousands of changes in one go
+// (replace all, its undo) or output appended to a long text would each cost
+// time that grows with their position.
+class TQuietModifications
+{
+public:
+    explicit TQuietModifications(QsciScintilla *editor);
+    ~TQuietModifications();
+    TQuietModifications(const TQuietModifications &) = delete;
+    TQuietModifications &operator=(const TQuietModifications &) = delete;
+
+private:
+    QsciScintilla *FEditor;
+    long FMask;
+};

@@ -268,6 +268,70 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 
 // ---- the panel -------------------------------------------------------------------
 
+// Painting a line lays it out whole. While output keeps continuing a long
+// line, painting it at every read would make the cost grow with the square
+// of its length, and the part of it in view does not change meanwhile: the
+// console is painted again when the output pauses or the user acts on it.
+class TRepaintHold : public QObject
+{
+public:
+    explicit TRepaintHold(QAbstractScrollArea *editor) : QObject(editor), m_view(editor->viewport())
+    {
+        m_pause.setSingleShot(true);
+        m_pause.setInterval(250);
+        connect(&m_pause, &QTimer::timeout, this, &TRepaintHold::Release);
+        for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
+                           static_cast<QObject *>(editor->horizontalScrollBar()),
+                           static_cast<QObject *>(editor->verticalScrollBar())})
+            o->installEventFilter(this);
+    }
+    // Before the change, so that it asks for no paint.
+    void Hold()
+    {
+        m_view->setUpdatesEnabled(false);
+        m_pause.start();
+    }
+    void Release()
+    {
+        m_pause.stop();
+        if (!m_view->updatesEnabled())
+            m_view->setUpdatesEnabled(true);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            Release();
+            break;
+        case QEvent::MouseMove:
+            // A drag, on the text or a scroll bar.
+            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
+                Release();
+            break;
+        case QEvent::Resize: {
+            // A view that grows shows area that was never painted; one that
+            // shrinks, as when the horizontal scroll bar appears, does not.
+            const auto *r = static_cast<QResizeEvent *>(e);
+            if (watched == m_view
+                && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
+                Release();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    QTimer m_pause;
+};
+
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
 {
@@ -296,6 +360,9 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_console->setContextMenuPolicy(Qt::CustomContextMenu);
     m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1L);
     m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1L);
+    // A long line in view stays laid out while later output is painted.
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, long(QsciScintillaBase::SC_CACHE_PAGE));
+    m_repaintHold = new TRepaintHold(m_console);
     layout->addWidget(m_console, 1);
 
     m_statusBar = new QStatusBar(this);
@@ -509,15 +576,18 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
     }
     const QByteArray bytes = tail.toUtf8();
     m_applyingOutput = true;
-    if (replace) {
-        const long from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
-        m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                                 bytes.constData());
-    } else {
-        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                                 bytes.constData());
+    {
+        TQuietModifications quiet(m_console);
+        if (replace) {
+            const long from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
+            m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                                     bytes.constData());
+        } else {
+            m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                                     bytes.constData());
+        }
     }
     m_applyingOutput = false;
 }
@@ -525,6 +595,14 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
     m_recalling = false;
+    // The caret stands at the end of the last line, which the session knows:
+    // measuring a long line in the editor would cost its whole length at
+    // every read, and so would scrolling the caret into view.
+    const int lastLength = m_session->LastLine().size();
+    const bool longLine = lastLength >= LongLineChars;
+    const bool holdRepaint = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
+    if (holdRepaint)
+        m_repaintHold->Hold();
     // What the user typed after the output is pending input: the output
     // goes in before it, and it moves on, whole, with the caret in it.
     const long inputFrom = outputEnd();
@@ -545,22 +623,23 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
                                  pending.constData());
         m_applyingOutput = false;
     }
-    if (caret >= inputFrom && !pending.isEmpty())
+    const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
+    if (caretInInput)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, InputStart + std::max(0L, anchor - inputFrom),
                                  InputStart + (caret - inputFrom));
-    else
-        moveCaretToEnd();
-    // The caret stands at the end of the last line, which the session knows:
-    // measuring a long line in the editor would cost its whole length at
-    // every read.
-    const int lastLength = m_session->LastLine().size();
-    if (lastLength < LongLineChars) {
+    if (!longLine) {
+        if (!caretInInput)
+            moveCaretToEnd();
         m_console->ensureCursorVisible();
     } else {
+        if (!caretInInput)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<long>(textLength()));
         const long lines = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
         const long shown = m_console->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
         m_console->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, lines - shown));
     }
+    if (!holdRepaint)
+        m_repaintHold->Release();
     OutputEndX = lastLength + 1;
     OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
     if (m_history)

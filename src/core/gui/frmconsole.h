@@ -21,6 +21,7 @@ class TOctaveProcess;
 class TOctaveSession;
 class THistoryLines;
 class TSynDemoHl;
+class TRepaintHold;
 
 // The console's editor: hands its keys and mouse presses to the panel
 // first, and refuses edits that would bypass the key rules.
@@ -161,6 +162,7 @@ private:
     QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
     THistoryLines *m_history = nullptr;
     QTimer m_rdtm;
+    TRepaintHold *m_repaintHold = nullptr;
     bool m_applyingOutput = false; // the editor changes because output arrived
     // Successive Ups and Downs walk the history with the prefix the user
     // typed before the first of them.
