@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -55,6 +56,11 @@ int main(int argc, char **argv)
             bare.setUtf8(true);
             bare.resize(600, 400);
             bare.show();
+            // Each starts with the memory freed so far given back, as the
+            // set-up at start-up finds it: otherwise whichever runs second
+            // reuses the pages the other has just freed, and in this
+            // machine a fresh page costs more than the work done on it.
+            malloc_trim(0);
             QElapsedTimer t;
             t.start();
             bare.setText(text);
@@ -70,6 +76,7 @@ int main(int argc, char **argv)
             THistoryFrame frame;
             frame.resize(600, 400);
             frame.show();
+            malloc_trim(0);
             QElapsedTimer t;
             t.start();
             frame.Setup();

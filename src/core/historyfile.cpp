@@ -61,14 +61,9 @@ THistoryFileStatus failure(int code)
     return s;
 }
 
-QByteArray encodedLines(const QStringList &lines)
+QByteArray encodedLines(const THistoryLineList &lines)
 {
-    QByteArray data;
-    for (const QString &l : lines) {
-        data += l.toUtf8();
-        data += "\r\n";
-    }
-    return data;
+    return lines.joinedUtf8(0, "\r\n", true);
 }
 
 } // namespace
@@ -130,11 +125,9 @@ QStringList HistoryEntriesOf(const QString &command)
     return entries;
 }
 
-THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText)
+THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines)
 {
     lines.clear();
-    if (editorText)
-        editorText->clear();
     if (!QFileInfo::exists(fileName))
         return {};
     QFile f(fileName);
@@ -147,49 +140,38 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, 
         data.remove(0, 3);
     if (!QUtf8StringView(data).isValidUtf8()) {
         lines = SplitHistoryLines(DecodeHistoryText(data));
-        if (editorText)
-            *editorText = HistoryEditorText(lines);
         return {};
     }
-    // Valid UTF-8, the usual case: one pass over the bytes makes both the
-    // lines and the editor's text, without a copy of the whole file as text.
-    lines.reserve(data.count('\n') + 1);
-    if (editorText)
-        editorText->reserve(data.size());
-    const char *p = data.constData();
-    const char *const end = p + data.size();
+    // Valid UTF-8, the usual case: the file's own buffer becomes the lines,
+    // joined by LF, by dropping the line ends' CRs in place.
+    char *const begin = data.data();
+    const char *p = begin;
+    const char *const end = begin + data.size();
+    char *out = begin;
+    qsizetype count = 0;
     while (p < end) {
         const char *nl = static_cast<const char *>(memchr(p, '\n', size_t(end - p)));
         const char *lineEnd = nl ? nl : end;
         if (lineEnd > p && lineEnd[-1] == '\r')
             --lineEnd;
-        lines << QString::fromUtf8(p, lineEnd - p);
-        if (editorText) {
-            if (lines.size() > 1)
-                *editorText += '\n';
-            editorText->append(p, lineEnd - p);
-        }
+        if (count++ > 0)
+            *out++ = '\n';
+        if (out != p)
+            memmove(out, p, size_t(lineEnd - p));
+        out += lineEnd - p;
         p = nl ? nl + 1 : end;
     }
+    data.truncate(out - begin);
+    lines = THistoryLineList::FromUtf8Text(data, count);
     return {};
 }
 
-QByteArray HistoryEditorText(const QStringList &lines)
+QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 {
-    QByteArray text;
-    qsizetype size = 0;
-    for (const QString &l : lines)
-        size += l.size() + 1;
-    text.reserve(size);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += '\n';
-        text += lines.at(i).toUtf8();
-    }
-    return text;
+    return lines.joinedUtf8(from, "\n", false);
 }
 
-THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &lines)
+THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
@@ -205,7 +187,7 @@ THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &l
     return {};
 }
 
-THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const QStringList &lines)
+THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
     QFile f(backupFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))

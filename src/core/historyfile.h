@@ -2,6 +2,8 @@
 // that collects rolled-over histories, and where the history is saved.
 #pragma once
 
+#include "core/historylinelist.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,20 +28,18 @@ QStringList SplitHistoryLines(const QString &text);
 QStringList HistoryEntriesOf(const QString &command);
 
 // Reads a history file; a missing file reads as empty and is not an error.
-// With editorText, also gives the lines as an editor shows them (UTF-8,
-// joined by LF), taken from the file's bytes where they allow it.
-THistoryFileStatus LoadHistoryFile(const QString &fileName, QStringList &lines, QByteArray *editorText = nullptr);
+THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines);
 
-// The lines as UTF-8 joined by LF, the text an editor shows.
-QByteArray HistoryEditorText(const QStringList &lines);
+// The lines from `from` on as UTF-8 joined by LF, the text an editor shows.
+QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from = 0);
 
 // Writes every line with CRLF, in UTF-8, through a temporary file that
 // replaces the old one only when everything was written: on failure the
 // old file is untouched.
-THistoryFileStatus SaveHistoryFile(const QString &fileName, const QStringList &lines);
+THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines);
 
 // Appends the lines (CRLF each) to the backup file, creating it when missing.
-THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const QStringList &lines);
+THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines);
 
 // The configuration folder's "history.hst".
 QString DefaultHistoryFile();

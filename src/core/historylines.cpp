@@ -44,10 +44,10 @@ void THistoryLines::AddLine(const QString &text)
 
 THistoryFileStatus THistoryLines::LoadFile(const QString &fileName)
 {
-    QStringList lines;
+    THistoryLineList lines;
     const THistoryFileStatus status = LoadHistoryFile(fileName, lines);
     if (status.Ok) {
-        Lines = lines;
+        Lines = std::move(lines);
         RecallIndex = 0;
         changed();
     }
@@ -65,7 +65,7 @@ void THistoryLines::DeleteLines(int first, int last)
     last = std::min(last, int(Lines.size()) - 1);
     if (first > last)
         return;
-    Lines.erase(Lines.begin() + first, Lines.begin() + last + 1);
+    Lines.remove(first, last - first + 1);
     changed();
 }
 
@@ -77,7 +77,7 @@ bool THistoryLines::Recall(const QString &typedText, const QString &direction, Q
         return false;
     const bool up = direction == QLatin1String("up");
     int &k = RecallIndex;
-    auto lineAt = [this, n](int pos) -> const QString & { return Lines.at(n - pos); };
+    auto lineAt = [this, n](int pos) { return Lines.at(n - pos); };
     auto show = [this, n](int pos) {
         if (OnShowLine)
             OnShowLine(n - pos);
@@ -109,14 +109,7 @@ bool THistoryLines::Recall(const QString &typedText, const QString &direction, Q
             k = n;
             return false;
         }
-        for (int pos = k; pos <= n; ++pos)
-            if (lineAt(pos).startsWith(typed)) {
-                recalled = lineAt(pos).mid(typed.size());
-                k = pos;
-                show(pos);
-                return true;
-            }
-        return false;
+        return recallStartingWith(typed, k, true, recalled);
     }
     k = k - 1;
     if (k < 1) {
@@ -128,12 +121,18 @@ bool THistoryLines::Recall(const QString &typedText, const QString &direction, Q
         recalled.clear();
         return true;
     }
-    for (int pos = k; pos >= 1; --pos)
-        if (lineAt(pos).startsWith(typed)) {
-            recalled = lineAt(pos).mid(typed.size());
-            k = pos;
-            show(pos);
-            return true;
-        }
-    return false;
+    return recallStartingWith(typed, k, false, recalled);
+}
+
+bool THistoryLines::recallStartingWith(const QString &typed, int from, bool towardsOldest, QString &recalled)
+{
+    const int n = Lines.size();
+    const qsizetype line = Lines.indexStartingWith(typed, n - from, towardsOldest);
+    if (line < 0)
+        return false;
+    recalled = Lines.at(line).mid(typed.size());
+    RecallIndex = n - int(line);
+    if (OnShowLine)
+        OnShowLine(int(line));
+    return true;
 }

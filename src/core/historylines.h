@@ -12,7 +12,7 @@
 class THistoryLines
 {
 public:
-    QStringList Lines;
+    THistoryLineList Lines;
     int RecallIndex = 0; // 1 = newest line; 0 before any recall
     // The outcome of the last roll-over's write to the backup file.
     THistoryFileStatus LastBackupStatus;
@@ -40,4 +40,7 @@ public:
 
 private:
     void changed();
+    // Recalls the rest of the first line from position `from` on that
+    // begins with typed; towards the oldest or the newest line.
+    bool recallStartingWith(const QString &typed, int from, bool towardsOldest, QString &recalled);
 };

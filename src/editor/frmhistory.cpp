@@ -183,13 +183,12 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
     }
     applyLooks();
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
-        QStringList lines;
-        QByteArray text;
-        const THistoryFileStatus status = LoadHistoryFile(HistoryFile, lines, &text);
+        THistoryLineList lines;
+        const THistoryFileStatus status = LoadHistoryFile(HistoryFile, lines);
         if (status.Ok) {
             m_lines->Lines = std::move(lines);
             m_lines->RecallIndex = 0;
-            writeEditorText(m_editor, text);
+            writeEditorText(m_editor, HistoryEditorText(m_lines->Lines));
         } else {
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
@@ -314,7 +313,7 @@ void THistoryFrame::appended(int firstNewLine)
     const int n = m_lines->Lines.size();
     if (firstNewLine < n) {
         // Appending keeps a long history's view cheap: no refill per command.
-        QByteArray tail = HistoryEditorText(m_lines->Lines.mid(firstNewLine));
+        QByteArray tail = HistoryEditorText(m_lines->Lines, firstNewLine);
         if (firstNewLine > 0)
             tail.prepend('\n');
         writeEditorText(m_editor, tail, true);

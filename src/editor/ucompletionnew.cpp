@@ -319,6 +319,6 @@ void InstallConsoleCompletion(TconsoleFrame *console)
         if (!fromHistory)
             return CompleteWordKey(editor, key);
         const THistoryLines *history = console->History();
-        return CompleteFromHistoryKey(editor, key, history ? history->Lines : QStringList());
+        return CompleteFromHistoryKey(editor, key, history ? history->Lines.toStringList() : QStringList());
     };
 }

@@ -20,6 +20,7 @@
 #include "core/vexmirastrings.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/utabheader.h"
+#include "workspace/viewergrid.h"
 #include "workspace/viewermodels.h"
 #include "workspace/viewertabs.h"
 
@@ -199,7 +200,7 @@ TViewerTab &TVarViewFrame::createTab(const QString &name, int kind)
     auto *page = new QWidget(m_pages);
     auto *pl = new QVBoxLayout(page);
     pl->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new QTableView(page);
+    auto *grid = new TViewerGrid(page);
     grid->setObjectName(QStringLiteral("SG_var_%1").arg(GridCounter++));
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);

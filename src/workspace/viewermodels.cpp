@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -46,21 +47,29 @@ bool isBlankLine(const char *b, const char *e)
 
 // A decimal integer after optional blanks; p is left right after its last
 // digit. Values beyond any limit saturate.
-bool readInt(const char *&p, const char *e, qint64 &value)
+Q_ALWAYS_INLINE bool readInt(const char *&p, const char *e, qint64 &value)
 {
-    while (p < e && (*p == ' ' || *p == '\t'))
-        ++p;
+    // Worked on a copy: the caller's pointer would be written back at
+    // every digit, and a large reply has millions of numbers.
+    const char *q = p;
+    while (q < e && (*q == ' ' || *q == '\t'))
+        ++q;
     bool negative = false;
-    if (p < e && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
+    if (q < e && (*q == '-' || *q == '+')) {
+        negative = *q == '-';
+        ++q;
     }
-    if (p >= e || *p < '0' || *p > '9')
-        return false;
+    const char *const digits = q;
     qint64 v = 0;
-    for (; p < e && *p >= '0' && *p <= '9'; ++p)
+    // Fifteen digits stay below the limit, so they need no check.
+    for (const char *plain = std::min(e, q + 15); q < plain && uchar(*q - '0') < 10; ++q)
+        v = v * 10 + (*q - '0');
+    for (; q < e && uchar(*q - '0') < 10; ++q)
         if (v < 1000000000000000LL)
-            v = v * 10 + (*p - '0');
+            v = v * 10 + (*q - '0');
+    p = q;
+    if (q == digits)
+        return false;
     value = negative ? -v : v;
     return true;
 }
@@ -75,17 +84,43 @@ QString badLine(int number)
     return QStringLiteral("line %1 does not start with numbers").arg(number);
 }
 
-// Appends a text to a blob of LF-ended texts; its offset + 1, or 0 when the
-// blob is full.
-quint32 store(QByteArray &blob, const char *b, const char *e)
+// Fills a blob of LF-ended texts. The blob is sized once for everything a
+// file can hold (each text comes from a line of its own, after at least one
+// number) and cut to what was used at the end, so storing a text is a copy.
+class TextBlob
 {
-    if (quint64(blob.size()) + quint64(e - b) + 1 >= kMaxBlob)
-        return 0;
-    const quint32 at = quint32(blob.size()) + 1;
-    blob.append(b, e - b);
-    blob.append('\n');
-    return at;
-}
+public:
+    TextBlob(QByteArray &blob, qsizetype fileSize) : m_blob(blob)
+    {
+        blob.clear();
+        blob.resize(qsizetype(std::min<quint64>(quint64(fileSize), kMaxBlob - 1)));
+        m_data = blob.data();
+        m_capacity = blob.size();
+    }
+    ~TextBlob()
+    {
+        m_blob.resize(m_used);
+        m_blob.squeeze();
+    }
+    // The text's offset + 1, or 0 when the blob is full.
+    quint32 store(const char *b, const char *e)
+    {
+        const qsizetype n = e - b;
+        if (m_used + n + 1 > m_capacity)
+            return 0;
+        const quint32 at = quint32(m_used) + 1;
+        std::memcpy(m_data + m_used, b, size_t(n));
+        m_data[m_used + n] = '\n';
+        m_used += n + 1;
+        return at;
+    }
+
+private:
+    QByteArray &m_blob;
+    char *m_data = nullptr;
+    qsizetype m_capacity = 0;
+    qsizetype m_used = 0;
+};
 
 QByteArray fetch(const QByteArray &blob, quint32 start)
 {
@@ -236,6 +271,14 @@ TViewerLoadResult TViewerModel::LoadFile(const QString &fileName)
         r.Problem = f.errorString();
         return r;
     }
+    // Read in place: a reply of a large matrix is tens of megabytes, read
+    // once and copied from only where the cells keep their texts.
+    const qint64 size = f.size();
+    if (uchar *mapped = size > 0 ? f.map(0, size) : nullptr) {
+        const TViewerLoadResult r = Load(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size));
+        f.unmap(mapped);
+        return r;
+    }
     return Load(f);
 }
 
@@ -293,7 +336,7 @@ QByteArray TDenseViewerModel::rawCell(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= m_rows || column >= m_columns)
         return QByteArray();
-    return fetch(m_texts, m_starts.at(qsizetype(row) * m_columns + column));
+    return fetch(m_texts, m_starts.at(qsizetype(column) * m_rows + row));
 }
 
 QString TDenseViewerModel::CellText(int row, int column) const
@@ -329,14 +372,15 @@ TViewerLoadResult TDenseViewerModel::Parse(const QByteArray &text)
     m_rows = clampCount(r.FileRows, ViewerMaxRows);
     m_columns = clampCount(r.FileColumns, ViewerMaxColumns);
     m_starts.fill(0, qsizetype(m_rows) * m_columns);
-    m_texts.reserve(text.size() / 2);
-    walkLines(s, r, 2, [this](qint64 row, qint64 col, const char *tb, const char *te) {
+    quint32 *const starts = m_starts.data();
+    TextBlob blob(m_texts, text.size());
+    walkLines(s, r, 2, [this, starts, &blob](qint64 row, qint64 col, const char *tb, const char *te) {
         if (row > ViewerMaxRows && col > ViewerMaxColumns)
             return Take::Stop; // nothing after this can be shown
         if (row < 1 || col < 1 || row > m_rows || col > m_columns)
             return Take::Skip;
-        const quint32 at = store(m_texts, tb, te);
-        m_starts[qsizetype(row - 1) * m_columns + (col - 1)] = at;
+        const quint32 at = blob.store(tb, te);
+        starts[qsizetype(col - 1) * m_rows + (row - 1)] = at;
         return at ? Take::Next : Take::Full;
     });
     return r;
@@ -387,10 +431,11 @@ TViewerLoadResult TSparseViewerModel::Parse(const QByteArray &text)
     TViewerLoadResult r = startLoad(s, b, e);
     if (!r.Ok)
         return r;
-    walkLines(s, r, 2, [this](qint64 row, qint64 col, const char *tb, const char *te) {
+    TextBlob blob(m_texts, text.size());
+    walkLines(s, r, 2, [this, &blob](qint64 row, qint64 col, const char *tb, const char *te) {
         if (m_r.size() >= ViewerMaxElements)
             return Take::Stop;
-        const quint32 at = store(m_texts, tb, te);
+        const quint32 at = blob.store(tb, te);
         if (!at)
             return Take::Full;
         m_r.append(qint32(qBound(qint64(0), row, qint64(INT_MAX))));
@@ -434,10 +479,11 @@ TViewerLoadResult TCharViewerModel::Parse(const QByteArray &text)
         return r;
     m_rows = clampCount(r.FileRows, ViewerMaxRows);
     m_starts.fill(0, m_rows);
-    walkLines(s, r, 1, [this](qint64 k, qint64, const char *tb, const char *te) {
+    TextBlob blob(m_texts, text.size());
+    walkLines(s, r, 1, [this, &blob](qint64 k, qint64, const char *tb, const char *te) {
         if (k < 1 || k > m_rows)
             return Take::Skip;
-        const quint32 at = store(m_texts, tb, te);
+        const quint32 at = blob.store(tb, te);
         m_starts[k - 1] = at;
         return at ? Take::Next : Take::Full;
     });

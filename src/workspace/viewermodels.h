@@ -109,7 +109,9 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     QByteArray m_texts;          // each text followed by a line feed
-    QVector<quint32> m_starts;   // per cell: offset into m_texts + 1, 0 for none
+    // Per cell, column by column as the reply lists them, so that filling
+    // it runs straight through: offset into m_texts + 1, 0 for none.
+    QVector<quint32> m_starts;
 };
 
 // Kinds 0, 1, 5 of a sparse variable: a list of its non-zero elements with

@@ -29,7 +29,7 @@ private slots:
         THistoryLines h;
         for (const char *c : {"a", "a", "b", "a", ""})
             h.AddLine(c);
-        QCOMPARE(h.Lines, (QStringList{"a", "b", "a"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"a", "b", "a"}));
     }
 
     void rollOverToBackup()
@@ -75,6 +75,12 @@ private slots:
             << QStringList{"disp(1)"} << "pl" << QStringList{"up"} << QStringList{"-"};
         QTest::newRow("prefix past the oldest")
             << QStringList{"plot(x)"} << "pl" << QStringList{"up", "up"} << QStringList{"ot(x)", "-"};
+        QTest::newRow("prefix with accents")
+            << QStringList{"disp('\u00e9t\u00e9')", "disp('e')", "disp('\u00e9')"} << "disp('\u00e9"
+            << QStringList{"up", "up", "up", "down"} << QStringList{"')", "t\u00e9')", "-", "')"};
+        // It has no UTF-8 form: converted, it would become a stand-in character.
+        QTest::newRow("prefix with a lone surrogate")
+            << QStringList{"\ufffdx", "?x", "y"} << QString(QChar(0xD800)) << QStringList{"up"} << QStringList{"-"};
     }
     void recall()
     {
@@ -82,13 +88,23 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, directions);
         QFETCH(QStringList, results);
-        THistoryLines h = make(lines);
-        QStringList got;
-        for (const QString &d : directions) {
-            QString out = "?";
-            got << (h.Recall(typed, d, out) ? out : QString("-"));
+        // The same lines as strings, and read from a file with the newest
+        // one added after it: a file's lines are searched as its bytes.
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        QVERIFY(SaveHistoryFile(file, lines.mid(0, lines.size() - 1)).Ok);
+        THistoryLines loaded;
+        QVERIFY(loaded.LoadFile(file).Ok);
+        loaded.AddLine(lines.last());
+        QCOMPARE(loaded.Lines.toStringList(), lines);
+        for (THistoryLines h : {make(lines), loaded}) {
+            QStringList got;
+            for (const QString &d : directions) {
+                QString out = "?";
+                got << (h.Recall(typed, d, out) ? out : QString("-"));
+            }
+            QCOMPARE(got, results);
         }
-        QCOMPARE(got, results);
     }
 
     void emptyHistoryRecallsNothing()

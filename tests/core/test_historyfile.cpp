@@ -30,6 +30,9 @@ private slots:
         QTest::newRow("LF") << QByteArray("a=1\nb=2\n") << QStringList{"a=1", "b=2"};
         QTest::newRow("no final line end") << QByteArray("a=1\r\nb=2") << QStringList{"a=1", "b=2"};
         QTest::newRow("empty line kept inside") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("empty first line") << QByteArray("\r\n\nb\r\n") << QStringList{"", "", "b"};
+        QTest::newRow("LF and CRLF mixed") << QByteArray("a\nb\r\nc\n") << QStringList{"a", "b", "c"};
+        QTest::newRow("CR inside a line kept") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
         QTest::newRow("UTF-8") << QByteArray("disp('\xc3\xa9t\xc3\xa9')\r\n") << QStringList{"disp('\u00e9t\u00e9')"};
         QTest::newRow("Latin-1 bytes are not lost")
             << QByteArray("disp('\xe9t\xe9')\r\n") << QStringList{"disp('\u00e9t\u00e9')"};
@@ -47,14 +50,17 @@ private slots:
         QTemporaryDir tmp;
         const QString file = tmp.filePath("history.hst");
         WriteWholeFile(file, bytes);
-        QStringList got{"stale"};
+        THistoryLineList got(QStringList{"stale"});
         QVERIFY(LoadHistoryFile(file, got).Ok);
-        QCOMPARE(got, lines);
+        QCOMPARE(got.toStringList(), lines);
+        // The editor's text, made from the file's bytes, is the lines
+        // joined by LF.
+        QCOMPARE(HistoryEditorText(got), lines.join('\n').toUtf8());
     }
 
     void missingFileLoadsEmpty()
     {
-        QStringList got{"stale"};
+        THistoryLineList got(QStringList{"stale"});
         QVERIFY(LoadHistoryFile("/nonexistent/history.hst", got).Ok);
         QVERIFY(got.isEmpty());
     }
@@ -66,9 +72,9 @@ private slots:
         const QStringList lines{"x = 1", "disp('\u00e9')", "% Session Started"};
         QVERIFY(SaveHistoryFile(file, lines).Ok);
         QCOMPARE(ReadWholeFile(file), QByteArray("x = 1\r\ndisp('\xc3\xa9')\r\n% Session Started\r\n"));
-        QStringList back;
+        THistoryLineList back;
         QVERIFY(LoadHistoryFile(file, back).Ok);
-        QCOMPARE(back, lines);
+        QCOMPARE(back.toStringList(), lines);
     }
 
     // A write that breaks off half way (a full disk) must leave the old
@@ -94,7 +100,7 @@ private slots:
 
     void unwritableFolderFails()
     {
-        const THistoryFileStatus s = SaveHistoryFile("/nonexistent/folder/history.hst", {"a"});
+        const THistoryFileStatus s = SaveHistoryFile("/nonexistent/folder/history.hst", QStringList{"a"});
         QVERIFY(!s.Ok);
         QVERIFY(!s.ErrorText.isEmpty());
     }
@@ -123,15 +129,40 @@ private slots:
         h.AddLine("before");
         h.AddLine("for i=1:3\n  disp(i)\nend");
         h.AddLine("after");
-        QCOMPARE(h.Lines, (QStringList{"before", "for i=1:3", "  disp(i)", "end", "after"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"before", "for i=1:3", "  disp(i)", "end", "after"}));
         // The editor's second and third lines are the entries deleted.
         h.DeleteLines(1, 2);
-        QCOMPARE(h.Lines, (QStringList{"before", "end", "after"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"before", "end", "after"}));
         h.DeleteLines(2, 99);
-        QCOMPARE(h.Lines, (QStringList{"before", "end"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"before", "end"}));
         QString out;
         QVERIFY(h.Recall("", "up", out));
         QCOMPARE(out, QString("end"));
+    }
+
+    // Lines read from the file and lines added later, deleted and saved as one list.
+    void fileLinesAndAddedLinesTogether()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        WriteWholeFile(file, "l1\r\nl\xc3\xa9" "2\r\nl3\r\n");
+        THistoryLines h;
+        QVERIFY(h.LoadFile(file).Ok);
+        h.AddLine("l3"); // a repeat of the file's last line
+        h.AddLine("a1");
+        h.AddLine("a2");
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"l1", "l\u00e92", "l3", "a1", "a2"}));
+        QCOMPARE(HistoryEditorText(h.Lines, 1), QByteArray("l\xc3\xa9" "2\nl3\na1\na2"));
+        h.DeleteLines(1, 3);
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"l1", "a2"}));
+        QCOMPARE(HistoryEditorText(h.Lines), QByteArray("l1\na2"));
+        QVERIFY(h.SaveFile(file).Ok);
+        QCOMPARE(ReadWholeFile(file), QByteArray("l1\r\na2\r\n"));
+        h.DeleteLines(0, 0);
+        QCOMPARE(h.Lines.toStringList(), QStringList{"a2"});
+        h.Lines.clear();
+        QVERIFY(h.Lines.isEmpty());
+        QCOMPARE(HistoryEditorText(h.Lines), QByteArray());
     }
 
     void repeatedLineInsideAPasteKeptOnce()
@@ -139,7 +170,7 @@ private slots:
         THistoryLines h;
         h.AddLine("a");
         h.AddLine("a\nb\nb");
-        QCOMPARE(h.Lines, (QStringList{"a", "b"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"a", "b"}));
     }
 
     void backupName_data()
@@ -204,7 +235,7 @@ private slots:
         THistoryLines h;
         h.AddLine("a");
         h.AddLine("b");
-        QCOMPARE(h.Lines, (QStringList{"a", "b"}));
+        QCOMPARE(h.Lines.toStringList(), (QStringList{"a", "b"}));
         QVERIFY(!h.LastBackupStatus.Ok);
     }
 

@@ -334,7 +334,7 @@ private slots:
         QVERIFY(del);
         del->setEnabled(true);
         del->trigger();
-        QCOMPARE(frame->Lines()->Lines, QStringList{"c=3"});
+        QCOMPARE(frame->Lines()->Lines.toStringList(), QStringList{"c=3"});
         QCOMPARE(frame->history()->text(), QString("c=3"));
     }
 
@@ -343,7 +343,7 @@ private slots:
         WriteWholeFile(HistoryFile, "x=1\r\ndisp('\xe9')\nplot(x)\r\n");
         THistoryFrame frame;
         frame.Setup();
-        QCOMPARE(frame.Lines()->Lines, (QStringList{"x=1", "disp('\u00e9')", "plot(x)"}));
+        QCOMPARE(frame.Lines()->Lines.toStringList(), (QStringList{"x=1", "disp('\u00e9')", "plot(x)"}));
         QCOMPARE(frame.history()->text(), QString("x=1\ndisp('\u00e9')\nplot(x)"));
     }
 
@@ -363,13 +363,13 @@ private slots:
         frame.Setup();
         for (const char *c : {"a", "b", "b", "c\nd"}) {
             frame.AddLine(c);
-            QCOMPARE(frame.history()->text(), frame.Lines()->Lines.join('\n'));
+            QCOMPARE(frame.history()->text(), frame.Lines()->Lines.toStringList().join('\n'));
         }
         frame.AddLine("e"); // the roll-over empties the history
         QCOMPARE(frame.Lines()->Lines.size(), 1);
         QCOMPARE(frame.history()->text(), frame.Lines()->Lines.first());
         frame.AddLine("f");
-        QCOMPARE(frame.history()->text(), frame.Lines()->Lines.join('\n'));
+        QCOMPARE(frame.history()->text(), frame.Lines()->Lines.toStringList().join('\n'));
     }
 
     void multiLineCommandThenDeleteSelection()
@@ -385,7 +385,7 @@ private slots:
         // which deletes line 4 as well.
         frame.history()->setSelection(1, 2, 3, 0);
         frame.DeleteSelection();
-        QCOMPARE(frame.Lines()->Lines, (QStringList{"x=0", "disp(x)"}));
+        QCOMPARE(frame.Lines()->Lines.toStringList(), (QStringList{"x=0", "disp(x)"}));
         QCOMPARE(frame.history()->text(), QString("x=0\ndisp(x)"));
     }
 

@@ -4,6 +4,8 @@
 #include "griddump.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -96,6 +98,11 @@ private slots:
             << int(vkNumeric) << false << QByteArray("1 1\n1 1 1\n9 9 2\n0 1 3\n")
             << QString("|1\n1| 1") << true;
         QTest::newRow("empty matrix") << int(vkNumeric) << false << QByteArray("0 3\n") << QString("|1|2|3") << true;
+        QTest::newRow("numbers of many digits")
+            << int(vkNumeric) << false
+            << QByteArray("2 1\n0000000000000000000002 1 b\n1 000000000000001 a\n99999999999999999999 1 c\n"
+                          "1234567890123456 1 d\n")
+            << QString("|1\n1| a\n2| b") << true;
     }
     void fixtures()
     {
@@ -111,6 +118,17 @@ private slots:
         QVERIFY(r.Ok);
         QCOMPARE(r.Complete, complete);
         QCOMPARE(GridDump(*m), grid);
+        // Read from a reply file, the same.
+        QTemporaryDir tmp;
+        const QString name = tmp.filePath("reply.txt");
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        auto fromFile = CreateViewerModel(kind, sparse);
+        const TViewerLoadResult rf = fromFile->LoadFile(name);
+        QVERIFY(rf.Ok);
+        QCOMPARE(rf.Complete, complete);
+        QCOMPARE(GridDump(*fromFile), grid);
     }
 
     void limits()
@@ -162,6 +180,11 @@ private slots:
         QVERIFY(!m.Load(QByteArray()).Ok);
         QVERIFY(!m.Load(QByteArray("not a size\n1 1 1\n")).Ok);
         QVERIFY(!m.LoadFile(QStringLiteral("/nonexistent/file")).Ok);
+        QTemporaryDir tmp;
+        QFile empty(tmp.filePath("empty.txt"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QVERIFY(!m.LoadFile(empty.fileName()).Ok);
         QCOMPARE(m.rowCount(), 0);
     }
 
