@@ -49,7 +49,7 @@ class TestConsoleInUse : public QObject
         QTest::qWait(150);
         QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
     }
-    QStringList history() const { return w->HistoryFrame->Lines()->Lines; }
+    QStringList history() const { return w->HistoryFrame->Lines()->Lines.toStringList(); }
 
     void connectWindow()
     {
