@@ -5,7 +5,7 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Raw reads and safe writes of script files.
 #include "editor/scriptfile.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include <QFile>
 #include <QFileInfo>

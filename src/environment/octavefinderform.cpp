@@ -4,7 +4,7 @@
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"
 #include "environment/octavefinderscan.h"

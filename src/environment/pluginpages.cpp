@@ -2,7 +2,7 @@
 #include "environment/pluginpages.h"
 
 #include "environment/pluginmanager.h"
-#include "mainwindow/uusericon.h"
+#include "mainwindow/usertoolbar.h"
 
 #include <QAction>
 #include <QBitmap>

@@ -6,7 +6,7 @@
 #include "core/gui/dialogseam.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"
 #include "environment/envwidgets.h"

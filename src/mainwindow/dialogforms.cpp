@@ -14,12 +14,12 @@
 #include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/questionbox.h"
-#include "mainwindow/uusericon.h"
+#include "mainwindow/usertoolbar.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
-#include "workspace/filepropertyunit.h"
-#include "workspace/searcherunit.h"
-#include "workspace/viewcontentsunit.h"
+#include "workspace/filepropertiesform.h"
+#include "workspace/findinfilesform.h"
+#include "workspace/contentsviewer.h"
 
 #include <QHash>
 #include <QPointer>

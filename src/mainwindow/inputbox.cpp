@@ -6,7 +6,7 @@
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/gui/dialogseam.h"
 
 #include <QKeyEvent>

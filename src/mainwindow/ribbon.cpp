@@ -1,18 +1,18 @@
 #include "mainwindow/ribbon.h"
 
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "editor/frmhistory.h"
-#include "editor/frmscripts.h"
+#include "editor/historypanel.h"
+#include "editor/scriptspanel.h"
 #include "core/gui/actionregistry.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/mainide.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/frmvarlist.h"
-#include "workspace/frmvarview.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/viewerpanel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // optionally only the text files holding a given text.
 #include "workspace/findinfiles.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
 

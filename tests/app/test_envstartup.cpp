@@ -7,8 +7,8 @@
 #include "core/helperscripts.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
-#include "core/uvexmiraserver.h"
+#include "core/utilities.h"
+#include "core/messageserver.h"
 #include "environment/configform.h"
 #include "environment/envmodels.h"
 #include "environment/octavefinderform.h"
@@ -18,7 +18,7 @@
 #include "environment/preferencesform.h"
 #include "mainwindow/dialogforms.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/uusericon.h"
+#include "mainwindow/usertoolbar.h"
 
 #include <QDir>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "core/gui/widgetservices.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "mainwindow/ribbon.h"
 #include "mainwindow/splashform.h"

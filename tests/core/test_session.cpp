@@ -1,7 +1,7 @@
 // The session object: folders, the session log and its deletion rule.
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include "../common/tempsession.h"
 
@@ -112,7 +112,7 @@ private slots:
         TvexmiraSession *s = newSession();
         const QString file = s->Logfilename();
         if (withException) {
-            TExceptionInfo e{"EAccessViolation", "frmconsole", "Access violation"};
+            TExceptionInfo e{"EAccessViolation", "consolepanel", "Access violation"};
             s->LogException(&e, "console poll");
             s->LogException(static_cast<const TExceptionInfo *>(nullptr), "no object");
             QVERIFY(s->ErrorOccured());
@@ -123,7 +123,7 @@ private slots:
         if (kept) {
             const QStringList l = logLines(file);
             QVERIFY(l.at(1).contains(" Custom (0)] __________EXCEPTION__________"));
-            QVERIFY(l.at(2).endsWith(" Error] EAccessViolation,frmconsole,Access violation : console poll"));
+            QVERIFY(l.at(2).endsWith(" Error] EAccessViolation,consolepanel,Access violation : console poll"));
             QVERIFY(l.at(4).endsWith(" Error]  : no object"));
             QVERIFY(l.last().endsWith("--- Session End ---"));
         }

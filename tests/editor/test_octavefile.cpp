@@ -5,14 +5,14 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/octavefile.h"
 #include "editor/scriptfile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/synoctavehighlighterfold.h"
-#include "editor/ugoto.h"
-#include "editor/ureplacer.h"
+#include "editor/octavehighlighter.h"
+#include "editor/gotoline.h"
+#include "editor/replacebar.h"
 
 #include "../common/tempsession.h"
 

@@ -5,7 +5,7 @@
 #include "core/gui/dialogseam.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "environment/fontform.h"
 #include "environment/preferencesform.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/upathchange.h"
+#include "mainwindow/pathbar.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
