@@ -10,7 +10,7 @@
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
 #include "editor/pathquestion.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QFileInfo>

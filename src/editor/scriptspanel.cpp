@@ -25,7 +25,7 @@
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/tabstrip.h"
+#include "widgets/tabstrip.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -13,7 +13,7 @@
 #include "environment/envwidgets.h"
 #include "environment/packageinfoform.h"
 #include "environment/packageinstallationaskform.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
 #include "ui_inspackages.h"
 

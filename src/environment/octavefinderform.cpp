@@ -8,7 +8,7 @@
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"
 #include "environment/octavefinderscan.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
 #include "ui_octavefinderform.h"
 

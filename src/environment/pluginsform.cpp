@@ -8,7 +8,7 @@
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"
 #include "environment/pluginmanager.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "core/gui/dialogseam.h"
 #include "ui_plugindetailsform.h"
 #include "ui_pluginsform.h"

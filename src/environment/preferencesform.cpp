@@ -11,7 +11,7 @@
 #include "environment/envstrings.h"
 #include "environment/envwidgets.h"
 #include "environment/fontform.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
 #include "ui_preferencesform.h"
 

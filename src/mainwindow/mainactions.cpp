@@ -5,7 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "environment/preferencesform.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/tips.h"
 #include "core/uiseam.h"

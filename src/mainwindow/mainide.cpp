@@ -26,7 +26,7 @@
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainwiring.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 #include "core/gui/tips.h"
 #include "mainwindow/pathbar.h"
 #include "workspace/dirfilespanel.h"

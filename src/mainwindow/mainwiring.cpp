@@ -8,7 +8,7 @@
 #include "editor/scriptspanel.h"
 #include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 #include "workspace/dirfilespanel.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // plain functions so they can be checked without a display.
 #pragma once
 
-#include "mainwindow/pixrect.h"
+#include "widgets/pixrect.h"
 
 #include <QComboBox>
 #include <QIcon>

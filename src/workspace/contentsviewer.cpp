@@ -10,7 +10,7 @@
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "workspace/fileproperties.h"
 #include "workspace/filescan.h"
 

@@ -19,7 +19,7 @@
 #include "core/tcolor.h"
 #include "core/vexmirastrings.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/tabstrip.h"
+#include "widgets/tabstrip.h"
 #include "workspace/viewermodels.h"
 #include "workspace/viewertabs.h"
 

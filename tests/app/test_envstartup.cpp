@@ -16,9 +16,9 @@
 #include "environment/pluginpages.h"
 #include "environment/pluginsform.h"
 #include "environment/preferencesform.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 
 #include <QDir>
 #include <QMenu>

@@ -18,7 +18,7 @@
 #include "editor/octavefile.h"
 #include "editor/octavehighlighter.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 #include "workspace/dirfilespanel.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -8,7 +8,7 @@
 #include "environment/pluginpages.h"
 #include "environment/pluginsform.h"
 #include "core/gui/dialogseam.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 #include "zipmaker.h"
 
 #include <QMainWindow>

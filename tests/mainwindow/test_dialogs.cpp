@@ -5,8 +5,8 @@
 #include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/aboutform.h"
-#include "mainwindow/inputbox.h"
-#include "mainwindow/questionbox.h"
+#include "widgets/inputbox.h"
+#include "widgets/questionbox.h"
 #include "core/gui/tips.h"
 #include "mainwindow/layoutchooser.h"
 

@@ -17,7 +17,7 @@
 #include "mainwindow/currentpathpanel.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/pathbar.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 #include "workspace/findinfilesform.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The user toolbar's picture chooser: every picture on a 55 x 54 button of
 // its own in a box that scrolls, none squeezed or overlapping.
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

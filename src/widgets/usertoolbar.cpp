@@ -1,9 +1,9 @@
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
 #include "core/gui/dialogseam.h"
-#include "mainwindow/userpictures.h"
+#include "widgets/userpictures.h"
 
 #include "ui_usertoolbarform.h"
 
@@ -295,6 +295,14 @@ void SetupUserButton(Tmytoolbutton *button, QToolBar *parent, QMenu *popupMenu,
     button->SetImageIndex(imageIndex, images ? *images : QVector<QPixmap>());
     button->Command = command;
     button->setToolTip(command);
+}
+
+QToolButton *AddCommandButton(QToolBar *toolbar, const QString &caption, const QString &command,
+                              int imageIndex, const QVector<QPixmap> &images)
+{
+    auto *button = new Tmytoolbutton(toolbar);
+    SetupUserButton(button, toolbar, nullptr, command, imageIndex, caption, &images);
+    return button;
 }
 
 // ---- the toolbar ----------------------------------------------------------

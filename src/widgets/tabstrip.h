@@ -5,7 +5,7 @@
 // display.
 #pragma once
 
-#include "mainwindow/pixrect.h"
+#include "widgets/pixrect.h"
 
 #include <QPixmap>
 #include <QPointer>

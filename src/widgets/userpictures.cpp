@@ -1,4 +1,4 @@
-#include "mainwindow/userpictures.h"
+#include "widgets/userpictures.h"
 
 #include <QFont>
 #include <QPainter>

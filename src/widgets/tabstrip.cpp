@@ -1,6 +1,6 @@
-#include "mainwindow/tabstrip.h"
+#include "widgets/tabstrip.h"
 
-#include "mainwindow/strippictures.h"
+#include "widgets/strippictures.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
 // The user toolbar: buttons the user defines on the ribbon page "User",
 // each with a caption, a picture and an Octave command whose $ placeholders
-// are filled from the panels when it is clicked. Plug-in pages reuse the
-// buttons (SetupUserButton) for their own commands.
+// are filled from the panels when it is clicked. Plug-in pages put the same
+// buttons on their own tool bars (AddCommandButton).
 #pragma once
 
 #include <QDialog>
@@ -95,6 +95,13 @@ protected:
 void SetupUserButton(Tmytoolbutton *button, QToolBar *parent, QMenu *popupMenu,
                      const QString &command, int imageIndex, const QString &caption,
                      const QVector<QPixmap> *images = nullptr);
+
+// A user button put last on a tool bar of another page (a plug-in's): the
+// caption, picture imageIndex of images (none for an index outside them)
+// and the command it expands and sends, flagged, when clicked. It has no
+// menu.
+QToolButton *AddCommandButton(QToolBar *toolbar, const QString &caption, const QString &command,
+                              int imageIndex, const QVector<QPixmap> &images);
 
 class Tusertoolbarform;
 

@@ -1,4 +1,4 @@
-#include "mainwindow/questionbox.h"
+#include "widgets/questionbox.h"
 
 #include "ui_questionbox.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/inputbox.h"
+#include "widgets/inputbox.h"
 #include "core/gui/qtcolor.h"
 
 #include "ui_inputbox.h"

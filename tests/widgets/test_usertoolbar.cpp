@@ -7,7 +7,7 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/gui/dialogseam.h"
-#include "mainwindow/usertoolbar.h"
+#include "widgets/usertoolbar.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The custom tab strip: its layout and hit tests as plain functions, then
 // the control over a real QTabWidget: scrolling, the page list, the close
 // box, dragging and the colours of modified captions.
-#include "mainwindow/tabstrip.h"
+#include "widgets/tabstrip.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "mainwindow/strippictures.h"
+#include "widgets/strippictures.h"
 
 #include <QImage>
 #include <QPainter>
