@@ -24,7 +24,7 @@
 #include "mainwindow/dialogforms.h"
 #include "widgets/startupforms.h"
 #include "widgets/inputbox.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
 #include "editor/scriptspanel.h"

@@ -11,6 +11,7 @@
 #include "core/octavesession.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/consolepanel.h"
+#include "core/gui/editorprint.h"
 #include "core/gui/qtcolor.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
@@ -24,7 +25,7 @@
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "widgets/tabstrip.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -586,13 +587,6 @@ void TscriptsFrame::BindActions()
     Bind("se_dbquit", running(&DebugQuit));
     buildMenus();
     buildToolBar();
-    // The ribbon's Open buttons offer the recent scripts too.
-    if (const TRibbon *ribbon = RibbonOf(window()))
-        for (const QString &page : {QStringLiteral("Tab_file"), QStringLiteral("Tab_scripts")})
-            if (QToolButton *open = ribbon->Button(page, QStringLiteral("S_openfile"))) {
-                open->setMenu(PopupPreviousFiles);
-                open->setPopupMode(QToolButton::MenuButtonPopup);
-            }
 
     // Each handler that needs the active script does nothing without one.
     const auto withScript = [this](std::function<void(TOctavefile *)> f) {
@@ -707,7 +701,7 @@ void TscriptsFrame::BindActions()
     Bind("S_findprevious", findAgain(true));
     Bind("S_printerMargin", [] {
         TPageMargins margins = PageMargins;
-        if (TRibbon::PageSetupDialog && TRibbon::PageSetupDialog(margins))
+        if (PageSetupDialog && PageSetupDialog(margins))
             PageMargins = margins;
     });
     Bind("S_setfilepath", [this] {

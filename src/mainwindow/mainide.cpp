@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <typeinfo>
@@ -118,6 +119,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         for (TVexmiraFrame *frame : Frames())
             frame->BindActions();
         BindActions();
+        // The Open buttons offer the scripts panel's recent files too.
+        for (const QString &page : {QStringLiteral("Tab_file"), QStringLiteral("Tab_scripts")})
+            if (QToolButton *open = ribbon->Button(page, QStringLiteral("S_openfile"))) {
+                open->setMenu(scriptsFrame->PopupPreviousFiles);
+                open->setPopupMode(QToolButton::MenuButtonPopup);
+            }
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())

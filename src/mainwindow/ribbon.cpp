@@ -2,8 +2,6 @@
 
 #include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
-#include "core/gui/dialogseam.h"
-#include "core/uiseam.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
 #include "core/gui/actionregistry.h"
@@ -20,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,21 +118,6 @@ QString menuObjectName(const QString &title)
 }
 
 } // namespace
-
-std::function<bool(TPageMargins &)> TRibbon::PageSetupDialog = [](TPageMargins &m) {
-    QPrinter printer;
-    printer.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
-    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    if (ExecDialog(dialog) != mrOk)
-        return false;
-    const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
-    m.Left = qRound(chosen.left());
-    m.Top = qRound(chosen.top());
-    m.Right = qRound(chosen.right());
-    m.Bottom = qRound(chosen.bottom());
-    return true;
-};
 
 const QVector<TRibbonPageDef> &RibbonPages()
 {

@@ -8,7 +8,7 @@
 #include "core/uiseam.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
 
