@@ -332,7 +332,7 @@ bool TMainIDE::FormClose()
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     FreePluginManager();
     endOctave();
-    if (AppSession && !AppSession->EndSession())
+    if (AppSession && !AppSession->EndSession(DeleteTempFileonExit))
         MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')
                    + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;

@@ -80,7 +80,7 @@ private slots:
         s->LogText("Connecting to Octave...");
         s->LogNumber(255);
         const QString file = s->Logfilename();
-        s->EndSession();
+        s->EndSession(DeleteTempFileonExit);
         QVERIFY(QFile::exists(file)); // setting off: the log stays
         const QStringList lines = logLines(file);
         QCOMPARE(lines.size(), 4);
@@ -117,7 +117,7 @@ private slots:
             s->LogException(static_cast<const TExceptionInfo *>(nullptr), "no object");
             QVERIFY(s->ErrorOccured());
         }
-        s->EndSession();
+        s->EndSession(DeleteTempFileonExit);
         QCOMPARE(QFile::exists(file), kept);
         QVERIFY(temp->boxes.isEmpty());
         if (kept) {
