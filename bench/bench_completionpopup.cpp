@@ -3,7 +3,7 @@
 // the same names, in the same run.
 #include "core/completionlogic.h"
 #include "core/gui/dialogseam.h"
-#include "editor/ucompletionnew.h"
+#include "editor/completionpopup.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -8,12 +8,12 @@
 #include "app/startup.h"
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
-#include "core/uvexmiraserver.h"
+#include "core/utilities.h"
+#include "core/messageserver.h"
 #include "core/historylines.h"
 
 #include <QApplication>

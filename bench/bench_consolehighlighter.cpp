@@ -1,7 +1,7 @@
 // Console highlighter: the token scanner over 100,000 console lines, every
 // token's attribute asked for as the editor does, next to splitting the
 // same text into its lines, in the same run.
-#include "core/syn_console_highlighter.h"
+#include "core/consolehighlighter.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -6,9 +6,9 @@
 
 #include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/helperscripts.h"
-#include "editor/frmscripts.h"
+#include "editor/scriptspanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // 5000x254 one to XLS, as the viewer shows them, next to Octave's dlmwrite
 // of the same matrices measured in the same run.
 #include "../tests/workspace/workspacefixture.h"
-#include "workspace/ugridexport.h"
+#include "workspace/gridexport.h"
 #include "workspace/viewermodels.h"
 
 #include <QCoreApplication>

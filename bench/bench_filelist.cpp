@@ -1,6 +1,6 @@
 // File list refresh: a folder of 20,000 files and 200 folders shown with
 // sizes, types, times and icons, next to `ls -l` of the same folder.
-#include "workspace/udirectoryfilesview.h"
+#include "workspace/filelistview.h"
 
 #include "benchtrees.h"
 

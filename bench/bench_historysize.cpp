@@ -4,8 +4,8 @@
 #include "core/globalvariables.h"
 #include "core/historyfile.h"
 #include "core/historylines.h"
-#include "core/utilitiesunit.h"
-#include "editor/frmhistory.h"
+#include "core/utilities.h"
+#include "editor/historypanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // on bare pipes answering the same command with its prompt.
 #include "benchsession.h"
 
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/globalvariables.h"
 #include "app/startup.h"
 #include "core/tinifile.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainide.h"
 

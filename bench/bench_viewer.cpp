@@ -5,7 +5,7 @@
 // bytes a cell.
 #include "../tests/workspace/workspacefixture.h"
 #include "workspace/viewercommands.h"
-#include "workspace/frmvarview.h"
+#include "workspace/viewerpanel.h"
 #include "workspace/viewermodels.h"
 
 #include <QApplication>

@@ -35,8 +35,8 @@ inline bool WriteBenchScript(const QString &fileName)
 #include "core/globalvariables.h"
 #include "editor/octavefile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/synoctavehighlighterfold.h"
-#include "editor/ureplacer.h"
+#include "editor/octavehighlighter.h"
+#include "editor/replacebar.h"
 
 #include <Qsci/qsciscintilla.h>
 

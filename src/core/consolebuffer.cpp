@@ -1,7 +1,7 @@
 #include "core/consolebuffer.h"
 
 #include "core/debugprompt.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 bool BeginsWith(const QString &text, const QString &prompt)
 {

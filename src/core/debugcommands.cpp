@@ -3,7 +3,7 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #include "core/globalvariables.h"
 
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/filenames.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>
@@ -208,13 +209,6 @@ bool fileExists(const QString &path)
 QString BuildVersionTag()
 {
     return QStringLiteral("vexmira-" VEXMIRA_VERSION_TAG);
-}
-
-QString IncludeTrailingPathDelimiter(const QString &path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
-        return path;
-    return path + QLatin1Char('/');
 }
 
 QString DocumentsFolder()

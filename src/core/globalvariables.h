@@ -2,6 +2,8 @@
 // and the session flags.
 #pragma once
 
+#include "core/textrules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -180,5 +182,3 @@ void WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bo
 
 // The user's documents folder, trimmed as the defaults want it.
 QString DocumentsFolder();
-// Appends "/" when missing (an empty text stays empty).
-QString IncludeTrailingPathDelimiter(const QString &path);

@@ -3,8 +3,8 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
-#include "core/uvexmiraserver.h"
+#include "core/utilities.h"
+#include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "core/historyfile.h"
 
 #include "core/globalvariables.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
-#include "core/uvexmiraserver.h"
+#include "core/utilities.h"
+#include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 
 #include <QFile>

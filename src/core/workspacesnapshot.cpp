@@ -5,8 +5,8 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/utilities.h"
 #include "core/filenames.h"
-#include "core/utilitiesunit.h"
 #include "core/vexmirastrings.h"
 
 #include <QBuffer>

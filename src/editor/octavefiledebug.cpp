@@ -10,8 +10,8 @@
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
 #include "editor/pathquestion.h"
-#include "editor/ucompletionnew.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
+#include "editor/completionpopup.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "core/decodeline.h"
 #include "core/gui/qtcolor.h"
-#include "editor/synoctavehighlighterfold.h"
+#include "editor/octavehighlighter.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,8 +1,8 @@
 // Raw reads and safe writes of script files.
 #include "editor/scriptfile.h"
 
+#include "core/utilities.h"
 #include "core/filenames.h"
-#include "core/utilitiesunit.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 #include "environment/configform.h"
 
 #include "core/gui/dialogseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "environment/envmodels.h"
 #include "environment/envreplies.h"
 #include "ui_configform.h"

@@ -4,11 +4,11 @@
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"
 #include "environment/octavefinderscan.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
 #include "ui_octavefinderform.h"
 

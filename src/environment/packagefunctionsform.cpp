@@ -2,7 +2,7 @@
 #include "environment/packagefunctionsform.h"
 
 #include "core/gui/dialogseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "environment/envmodels.h"
 #include "environment/envstrings.h"
 #include "environment/envwidgets.h"

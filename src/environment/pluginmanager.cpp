@@ -2,7 +2,7 @@
 #include "environment/pluginmanager.h"
 
 #include "core/tinifile.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "environment/envstrings.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "environment/pluginpages.h"
 
 #include "environment/pluginmanager.h"
-#include "mainwindow/uusericon.h"
+#include "widgets/usertoolbar.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TPluginPage::TPluginPage(const T_plugin &plugin, QStackedWidget *pageControl, QMenu *menu)
@@ -42,9 +43,7 @@ void TPluginPage::AddButton(const QString &caption, const QString &command, cons
         m_images << picture;
         index = m_images.size() - 1;
     }
-    auto *button = new Tmytoolbutton(m_toolbar);
-    button->setFixedSize(48, 55);
-    SetupUserButton(button, m_toolbar, nullptr, command, index, caption, &m_images);
+    AddCommandButton(m_toolbar, caption, command, index, m_images)->setFixedSize(48, 55);
 }
 
 void TPluginPage::MenuItemClick()

@@ -1,7 +1,7 @@
 #include "mainwindow/actionstates.h"
 
 #include "core/conststrings.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/gui/actionregistry.h"
 
 #include <QAction>

@@ -13,16 +13,14 @@
 
 #include "editor/pathquestion.h"
 #include "mainwindow/aboutform.h"
-#include "mainwindow/questionbox.h"
-#include "mainwindow/uusericon.h"
+#include "widgets/questionbox.h"
+#include "widgets/startupforms.h"
+#include "widgets/usertoolbar.h"
 #include "workspace/importform.h"
 #include "workspace/loadselectionform.h"
-#include "workspace/filepropertyunit.h"
-#include "workspace/searcherunit.h"
-#include "workspace/viewcontentsunit.h"
-
-#include <QHash>
-#include <QPointer>
+#include "workspace/filepropertiesform.h"
+#include "workspace/findinfilesform.h"
+#include "workspace/contentsviewer.h"
 
 #define VEXMIRA_PLAIN_FORM_IMPL(Class, name, caption)               \
     Class::Class(QWidget *parent) : QDialog(parent)                 \
@@ -32,19 +30,6 @@
     }
 
 VEXMIRA_PLAIN_FORM_IMPL(TcompletionForm, "completionForm", "Select")
-
-namespace {
-QHash<QString, QPointer<QDialog>> &forms()
-{
-    static QHash<QString, QPointer<QDialog>> f;
-    return f;
-}
-}
-
-QDialog *StartupForm(const QString &name)
-{
-    return forms().value(name).data();
-}
 
 void CreateStartupForms(QWidget *owner, const std::function<void()> &step)
 {
@@ -73,10 +58,8 @@ void CreateStartupForms(QWidget *owner, const std::function<void()> &step)
         [owner] { return new TPathChangeAddform(owner); },
     };
     for (const auto &make : order) {
-        if (make) {
-            QDialog *d = make();
-            forms().insert(d->objectName(), d);
-        }
+        if (make)
+            AddStartupForm(make());
         if (step)
             step();
     }

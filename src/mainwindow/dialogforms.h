@@ -1,6 +1,7 @@
-// The dialog forms created once at start-up and kept for the whole run.
-// A form whose own behaviour is not built yet is a plain dialog with its
-// name and caption; each is replaced by its real class when that is built.
+// The dialog forms created once at start-up and kept for the whole run
+// (widgets/startupforms.h finds them by name). A form whose own behaviour
+// is not built yet is a plain dialog with its name and caption; each is
+// replaced by its real class when that is built.
 #pragma once
 
 #include <QDialog>
@@ -21,4 +22,3 @@ VEXMIRA_PLAIN_FORM(TcompletionForm)
 // The forms built elsewhere are created through the factories given.
 class QWidget;
 void CreateStartupForms(QWidget *owner, const std::function<void()> &step);
-QDialog *StartupForm(const QString &name); // by form name, e.g. "preferencesform"

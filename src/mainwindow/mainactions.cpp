@@ -5,20 +5,20 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "environment/preferencesform.h"
-#include "mainwindow/dialogforms.h"
+#include "widgets/startupforms.h"
 #include "core/gui/actionregistry.h"
-#include "core/gui/uguide.h"
+#include "core/gui/tips.h"
 #include "core/uiseam.h"
 
 #include <QDialog>
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/aboutform.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/ulayoutsel.h"
+#include "mainwindow/layoutchooser.h"
 
 namespace {
 const QString rsquit = QStringLiteral("Do you want to exit?");

@@ -6,32 +6,32 @@
 #include "core/workspacesnapshot.h"
 
 #include "core/conststrings.h"
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/helperscripts.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
-#include "editor/frmhistory.h"
+#include "editor/historypanel.h"
 #include "environment/pluginmanager.h"
-#include "editor/frmscripts.h"
-#include "editor/ucompletionnew.h"
-#include "editor/ureplacer.h"
+#include "editor/scriptspanel.h"
+#include "editor/completionpopup.h"
+#include "editor/replacebar.h"
 #include "editor/octavefile.h"
 #include "core/historylines.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainwiring.h"
 #include "mainwindow/ribbon.h"
-#include "mainwindow/uusericon.h"
-#include "core/gui/uguide.h"
-#include "mainwindow/upathchange.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/frmvarlist.h"
-#include "workspace/frmvarview.h"
+#include "widgets/usertoolbar.h"
+#include "core/gui/tips.h"
+#include "mainwindow/pathbar.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/viewerpanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <typeinfo>
@@ -118,6 +119,12 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         for (TVexmiraFrame *frame : Frames())
             frame->BindActions();
         BindActions();
+        // The Open buttons offer the scripts panel's recent files too.
+        for (const QString &page : {QStringLiteral("Tab_file"), QStringLiteral("Tab_scripts")})
+            if (QToolButton *open = ribbon->Button(page, QStringLiteral("S_openfile"))) {
+                open->setMenu(scriptsFrame->PopupPreviousFiles);
+                open->setPopupMode(QToolButton::MenuButtonPopup);
+            }
         if (QWidget *page = ribbon->Page(QStringLiteral("Tab_user"))) {
             UserToolbar = new Tmytoolbar(page);
             if (page->layout())
@@ -325,7 +332,7 @@ bool TMainIDE::FormClose()
         UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
     FreePluginManager();
     endOctave();
-    if (AppSession && !AppSession->EndSession())
+    if (AppSession && !AppSession->EndSession(DeleteTempFileonExit))
         MessageDlg(rserror, rscannotdeletetemp + QLatin1Char('\n') + AppSession->UndeletedLogName() + QLatin1Char('\n')
                    + rsmaybeusedbyother, mtError, mbOK);
     m_closed = true;

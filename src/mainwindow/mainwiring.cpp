@@ -1,15 +1,15 @@
 #include "mainwindow/mainwiring.h"
 
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/gui/vexmiraframe.h"
 #include "core/octavesession.h"
-#include "editor/frmhistory.h"
-#include "editor/frmscripts.h"
+#include "editor/historypanel.h"
+#include "editor/scriptspanel.h"
 #include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/uusericon.h"
-#include "workspace/frmdirfiles.h"
+#include "widgets/usertoolbar.h"
+#include "workspace/dirfilespanel.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "mainwindow/panelhost.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include <utility>
 

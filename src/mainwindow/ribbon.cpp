@@ -1,18 +1,16 @@
 #include "mainwindow/ribbon.h"
 
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
-#include "core/gui/dialogseam.h"
-#include "core/uiseam.h"
-#include "editor/frmhistory.h"
-#include "editor/frmscripts.h"
+#include "editor/historypanel.h"
+#include "editor/scriptspanel.h"
 #include "core/gui/actionregistry.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/mainide.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/frmvarlist.h"
-#include "workspace/frmvarview.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/viewerpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -122,21 +118,6 @@ QString menuObjectName(const QString &title)
 }
 
 } // namespace
-
-std::function<bool(TPageMargins &)> TRibbon::PageSetupDialog = [](TPageMargins &m) {
-    QPrinter printer;
-    printer.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
-    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
-    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    if (ExecDialog(dialog) != mrOk)
-        return false;
-    const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
-    m.Left = qRound(chosen.left());
-    m.Top = qRound(chosen.top());
-    m.Right = qRound(chosen.right());
-    m.Bottom = qRound(chosen.bottom());
-    return true;
-};
 
 const QVector<TRibbonPageDef> &RibbonPages()
 {

@@ -10,10 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <functional>
 
 class QAction;
-class QIcon;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -21,7 +19,6 @@ class QToolButton;
 class QWidget;
 class TMainIDE;
 class TRibbon;
-struct TPageMargins;
 enum class TFrameId;
 
 // One row of the action tables.
@@ -33,14 +30,6 @@ struct TRibbonActionDef {
 };
 // The rows in table order.
 const QVector<TRibbonActionDef> &RibbonActionTable();
-
-// A picture for the ribbon and the menus, 32 pixels on the tool bars, 16
-// in menus and list rows, 48 on large buttons. Theme names come from the desktop's icon theme with the
-// Adwaita theme behind it; "@name" pictures are drawn here.
-QIcon RibbonIcon(const QString &icon);
-// Sets up the icon theme the ribbon's pictures come from; the start-up
-// calls it before any window or message box exists.
-void PrepareIconTheme();
 
 // The ribbon pages in order: objectName and caption.
 struct TRibbonPageDef {
@@ -65,19 +54,13 @@ public:
     QWidget *Page(const QString &pageName) const;
     QString CurrentPageName() const;
     void ShowPage(const QString &pageName);
-    // The button of an action on a page's tool bar, for a panel that
-    // attaches its drop-down menu to it; none when the page has no such
-    // button.
+    // The button of an action on a page's tool bar, for a panel's drop-down
+    // menu on it; none when the page has no such button.
     QToolButton *Button(const QString &pageName, const QString &actionName) const;
     // The number-format menu of the console page's "Format" button and the
     // export menu of the viewer page's "Save" button.
     QMenu *ConsoleFormatMenu() const { return m_consoleFormatMenu; }
     QMenu *ViewerSaveMenu() const { return m_viewerSaveMenu; }
-
-    // Test seam: the page set-up dialog of the print margins. It starts with
-    // the given margins (millimetres) and returns true on OK, the margins
-    // changed to the chosen ones.
-    static std::function<bool(TPageMargins &margins)> PageSetupDialog;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

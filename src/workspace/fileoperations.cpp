@@ -7,7 +7,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "workspace/filescan.h"

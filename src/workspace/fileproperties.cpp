@@ -2,7 +2,7 @@
 // viewer, worked out without any window.
 #include "workspace/fileproperties.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "workspace/filescan.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // optionally only the text files holding a given text.
 #include "workspace/findinfiles.h"
 
+#include "core/utilities.h"
 #include "core/filenames.h"
-#include "core/utilitiesunit.h"
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
 

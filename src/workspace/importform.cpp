@@ -8,7 +8,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 

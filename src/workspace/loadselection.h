@@ -2,7 +2,7 @@
 // workspace variables, and the one load command for the chosen ones.
 #pragma once
 
-#include "core/uvexmiraserver.h"
+#include "core/messageserver.h"
 
 #include <QString>
 #include <QStringList>

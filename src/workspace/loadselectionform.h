@@ -2,7 +2,7 @@
 // loading, and the one load command for the ticked ones.
 #pragma once
 
-#include "core/uvexmiraserver.h"
+#include "core/messageserver.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,6 +1,6 @@
 // The OpenDocument spreadsheet writer: a content.xml streamed straight
 // into our ZIP container, behind the stored mimetype entry.
-#include "workspace/ugridexport.h"
+#include "workspace/gridexport.h"
 #include "workspace/zipwriter.h"
 
 #include "core/conststrings.h"

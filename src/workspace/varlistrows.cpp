@@ -1,7 +1,7 @@
 // The variable list's rows, titles, selection flags and open requests.
 #include "workspace/varlistrows.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
 namespace {

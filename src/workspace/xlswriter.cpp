@@ -1,10 +1,10 @@
 // The Excel 97 writer: a BIFF8 workbook stream with one sheet, in an OLE2
 // compound file of 512-byte sectors (DIFAT sectors once the allocation
 // table outgrows the header's 109 entries, at about 7 MB).
-#include "workspace/ugridexport.h"
+#include "workspace/gridexport.h"
 
 #include "core/conststrings.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
 #include <QtEndian>

@@ -6,9 +6,9 @@
 #include "core/gui/widgetservices.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/executeoctavecommands.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include <QElapsedTimer>
 #include <QFile>

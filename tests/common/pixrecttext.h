@@ -1,7 +1,7 @@
 // Rectangles of the custom controls as text, for comparing a whole layout once.
 #pragma once
 
-#include "mainwindow/pixrect.h"
+#include "widgets/pixrect.h"
 
 #include <QStringList>
 #include <QVector>

@@ -3,14 +3,14 @@
 // Octave.
 #include "core/executeoctavecommands.h"
 #include "core/gui/dialogseam.h"
-#include "core/gui/frmconsole.h"
-#include "core/gui/uguide.h"
+#include "core/gui/consolepanel.h"
+#include "core/gui/tips.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 #include "core/historylines.h"
-#include "editor/ucompletionnew.h"
+#include "editor/completionpopup.h"
 
 #include "../common/tempsession.h"
 

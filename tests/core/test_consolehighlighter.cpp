@@ -1,6 +1,6 @@
 #include "core/gui/consolelexer.h"
 #include "core/gui/qtcolor.h"
-#include "core/syn_console_highlighter.h"
+#include "core/consolehighlighter.h"
 #include "core/tcolor.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -3,7 +3,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/gui/editorprint.h"
-#include "editor/frmhistory.h"
+#include "editor/historypanel.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

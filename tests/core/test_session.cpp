@@ -1,7 +1,7 @@
 // The session object: folders, the session log and its deletion rule.
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include "../common/tempsession.h"
 
@@ -80,7 +80,7 @@ private slots:
         s->LogText("Connecting to Octave...");
         s->LogNumber(255);
         const QString file = s->Logfilename();
-        s->EndSession();
+        s->EndSession(DeleteTempFileonExit);
         QVERIFY(QFile::exists(file)); // setting off: the log stays
         const QStringList lines = logLines(file);
         QCOMPARE(lines.size(), 4);
@@ -112,18 +112,18 @@ private slots:
         TvexmiraSession *s = newSession();
         const QString file = s->Logfilename();
         if (withException) {
-            TExceptionInfo e{"EAccessViolation", "frmconsole", "Access violation"};
+            TExceptionInfo e{"EAccessViolation", "consolepanel", "Access violation"};
             s->LogException(&e, "console poll");
             s->LogException(static_cast<const TExceptionInfo *>(nullptr), "no object");
             QVERIFY(s->ErrorOccured());
         }
-        s->EndSession();
+        s->EndSession(DeleteTempFileonExit);
         QCOMPARE(QFile::exists(file), kept);
         QVERIFY(temp->boxes.isEmpty());
         if (kept) {
             const QStringList l = logLines(file);
             QVERIFY(l.at(1).contains(" Custom (0)] __________EXCEPTION__________"));
-            QVERIFY(l.at(2).endsWith(" Error] EAccessViolation,frmconsole,Access violation : console poll"));
+            QVERIFY(l.at(2).endsWith(" Error] EAccessViolation,consolepanel,Access violation : console poll"));
             QVERIFY(l.at(4).endsWith(" Error]  : no object"));
             QVERIFY(l.last().endsWith("--- Session End ---"));
         }

@@ -6,8 +6,8 @@
 #include "core/helperscripts.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
-#include "core/uvexmiraserver.h"
+#include "core/utilities.h"
+#include "core/messageserver.h"
 #include "../common/octavepeers.h"
 
 #include "../common/octavepeers.h"

@@ -1,5 +1,5 @@
 // Shared helpers: error texts, file names, fields, sorting, grids, fonts.
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/uiseam.h"
 #include "core/gui/editorutils.h"
 

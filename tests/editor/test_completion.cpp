@@ -3,7 +3,7 @@
 #include "core/completionlogic.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
-#include "editor/ucompletionnew.h"
+#include "editor/completionpopup.h"
 
 #include <QLabel>
 #include <QPainter>

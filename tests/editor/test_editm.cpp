@@ -3,7 +3,7 @@
 // refuses.
 #include "../common/octavepeers.h"
 
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 
 #include <QDir>
 #include <QFile>

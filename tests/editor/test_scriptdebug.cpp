@@ -11,9 +11,9 @@
 #include "core/helperscripts.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/workspacesnapshot.h"
-#include "editor/frmscripts.h"
+#include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
 #include "mainwindow/mainide.h"
 

@@ -4,7 +4,7 @@
 
 #include "../common/octavepeers.h"
 #include "core/helperscripts.h"
-#include "core/uvexmiraserver.h"
+#include "core/messageserver.h"
 
 #include <QDir>
 #include <QTemporaryDir>

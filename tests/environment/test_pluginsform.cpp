@@ -3,12 +3,12 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "environment/pluginmanager.h"
 #include "environment/pluginpages.h"
 #include "environment/pluginsform.h"
 #include "core/gui/dialogseam.h"
-#include "mainwindow/uusericon.h"
+#include "widgets/usertoolbar.h"
 #include "zipmaker.h"
 
 #include <QMainWindow>

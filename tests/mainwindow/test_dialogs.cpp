@@ -1,14 +1,14 @@
 // The small shared dialogs and the tips, answered through the dialog seam:
 // each dialog is shown without a modal loop and worked with QTest.
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/aboutform.h"
-#include "mainwindow/inputbox.h"
-#include "mainwindow/questionbox.h"
-#include "core/gui/uguide.h"
-#include "mainwindow/ulayoutsel.h"
+#include "widgets/inputbox.h"
+#include "widgets/questionbox.h"
+#include "core/gui/tips.h"
+#include "mainwindow/layoutchooser.h"
 
 #include "../common/tempsession.h"
 

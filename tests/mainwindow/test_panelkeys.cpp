@@ -5,15 +5,15 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "editor/frmhistory.h"
-#include "editor/frmscripts.h"
+#include "editor/historypanel.h"
+#include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
-#include "editor/ucompletionnew.h"
+#include "editor/completionpopup.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/ribbon.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/frmvarlist.h"
-#include "workspace/udirectoryfilesview.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/filelistview.h"
 
 #include <QAction>
 #include <QTreeWidget>

@@ -4,8 +4,8 @@
 // the real Octave.
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
-#include "mainwindow/frmcurrentpath.h"
-#include "mainwindow/upathchange.h"
+#include "mainwindow/currentpathpanel.h"
+#include "mainwindow/pathbar.h"
 
 #include <QAction>
 #include <QDir>

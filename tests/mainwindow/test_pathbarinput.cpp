@@ -9,11 +9,11 @@
 #include "core/filenames.h"
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/upathchange.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/udirectoryfilesview.h"
+#include "mainwindow/pathbar.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/filelistview.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

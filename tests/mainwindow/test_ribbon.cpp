@@ -3,25 +3,26 @@
 // scoping, page switching and the handlers with logic of their own.
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
-#include "core/gui/frmconsole.h"
+#include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/variablecommands.h"
-#include "editor/frmhistory.h"
-#include "editor/frmscripts.h"
+#include "editor/historypanel.h"
+#include "editor/scriptspanel.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "core/gui/editorprint.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/ribbon.h"
-#include "core/gui/uguide.h"
-#include "mainwindow/ulayoutsel.h"
+#include "core/gui/tips.h"
+#include "mainwindow/layoutchooser.h"
 #include "mainwindow/mainide.h"
-#include "workspace/frmdirfiles.h"
-#include "workspace/frmvarlist.h"
-#include "workspace/frmvarview.h"
+#include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/viewerpanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -390,6 +391,13 @@ private slots:
         QCOMPARE(format->menu()->objectName(), QStringLiteral("PopupMenu_consoleformat"));
         QCOMPARE(format->menu()->actions().size(), 15);
         QCOMPARE(format->menu()->actions().first(), act("cf_none"));
+        // Both Open buttons drop the recent scripts down.
+        for (const char *page : {"Tab_file", "Tab_scripts"}) {
+            QToolButton *open = r->Button(page, "S_openfile");
+            QVERIFY2(open, page);
+            QCOMPARE(open->menu(), w->scriptsFrame->PopupPreviousFiles);
+            QCOMPARE(open->popupMode(), QToolButton::MenuButtonPopup);
+        }
         // A caption of its own on one button, still running its action.
         QToolButton *col = r->Button("Tab_variableviewer", "VV_deleteColumn");
         QVERIFY(col);
@@ -817,7 +825,7 @@ private slots:
         auto w = window();
         PageMargins = TPageMargins{1, 2, 3, 4};
         TPageMargins seen;
-        TRibbon::PageSetupDialog = [&seen](TPageMargins &m) {
+        PageSetupDialog = [&seen](TPageMargins &m) {
             seen = m;
             m = TPageMargins{10, 20, 30, 40};
             return false;
@@ -826,7 +834,7 @@ private slots:
         QCOMPARE(seen.Left, 1);
         QCOMPARE(seen.Bottom, 4);
         QCOMPARE(PageMargins.Left, 1); // cancelled: unchanged
-        TRibbon::PageSetupDialog = [](TPageMargins &m) {
+        PageSetupDialog = [](TPageMargins &m) {
             m = TPageMargins{10, 20, 30, 40};
             return true;
         };

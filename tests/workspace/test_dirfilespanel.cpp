@@ -1,9 +1,9 @@
 // The Current Folder panel as the user drives it: open by kind, run and
 // help, new folders and scripts, delete, rename, the path, the clipboard
 // and the archives, with boxes and input answered through the seams.
-#include "workspace/frmdirfiles.h"
+#include "workspace/dirfilespanel.h"
 #include "workspace/folderwalk.h"
-#include "workspace/udirectoryfilesview.h"
+#include "workspace/filelistview.h"
 
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
@@ -17,11 +17,11 @@
 #include "core/vexmirastrings.h"
 #include "core/octavesession.h"
 #include "filefixture.h"
-#include "mainwindow/frmcurrentpath.h"
+#include "mainwindow/currentpathpanel.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/upathchange.h"
-#include "mainwindow/uusericon.h"
-#include "workspace/searcherunit.h"
+#include "mainwindow/pathbar.h"
+#include "widgets/usertoolbar.h"
+#include "workspace/findinfilesform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The properties dialog and the contents viewer as the user sees them.
-#include "workspace/filepropertyunit.h"
-#include "workspace/viewcontentsunit.h"
+#include "workspace/filepropertiesform.h"
+#include "workspace/contentsviewer.h"
 
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"

@@ -1,10 +1,10 @@
 // The file list control: rows, icons, column sorts, keys and the open
 // request, on a real folder.
-#include "workspace/udirectoryfilesview.h"
+#include "workspace/filelistview.h"
 
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "filefixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The grid exports: exact CSV and text bytes, the XML layout read back,
 // the .xls read by libfreexl and the .ods by a ZIP reader, an XML parser
 // and the MIME database.
-#include "workspace/ugridexport.h"
+#include "workspace/gridexport.h"
 #include "workspace/viewermodels.h"
 
 #include "../common/testfiles.h"

@@ -1,7 +1,7 @@
 // Styles of a lexer taken from its scanner's attributes.
 #include "core/gui/attributelexer.h"
 
-#include "core/syn_console_highlighter.h"
+#include "core/consolehighlighter.h"
 #include "core/gui/qtcolor.h"
 
 #include <Qsci/qsciscintillabase.h>

@@ -5,7 +5,7 @@
 
 #include "core/gui/attributelexer.h"
 
-#include "core/syn_console_highlighter.h"
+#include "core/consolehighlighter.h"
 
 class TConsoleLexer : public TAttributeLexer
 {

@@ -5,9 +5,26 @@
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
 
+#include <QApplication>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
+
+std::function<bool(TPageMargins &)> PageSetupDialog = [](TPageMargins &m) {
+    QPrinter printer;
+    printer.setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    if (ExecDialog(dialog) != mrOk)
+        return false;
+    const QMarginsF chosen = printer.pageLayout().margins(QPageLayout::Millimeter);
+    m.Left = qRound(chosen.left());
+    m.Top = qRound(chosen.top());
+    m.Right = qRound(chosen.right());
+    m.Bottom = qRound(chosen.bottom());
+    return true;
+};
 
 bool PrintEditor(QsciScintilla *editor, const QString &title)
 {

@@ -1,10 +1,18 @@
 // The print routine of the editors (scripts, history, console): the print
-// dialog, then the text with the margins kept in the settings.
+// dialog, then the text with the margins kept in the settings, and the
+// dialog that sets those margins.
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QsciScintilla;
+struct TPageMargins;
+
+// The page set-up dialog of the print margins; a test seam. It starts with
+// the given margins (millimetres) and returns true on OK, the margins
+// changed to the chosen ones.
+extern std::function<bool(TPageMargins &margins)> PageSetupDialog;
 
 // Asks with the print dialog and prints the editor's text (its selection
 // or a page range when the dialog says so) under the title as the

@@ -3,9 +3,9 @@
 #include "core/gui/editorutils.h"
 
 #include "core/globalvariables.h"
-#include "core/gui/synexporterhtml.h"
+#include "core/gui/htmlexport.h"
 #include "core/uiseam.h"
-#include "core/utilitiesunit.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
 #include <QAbstractButton>

@@ -1,0 +1,1129 @@
+#include "core/gui/consolepanel.h"
+#include "core/gui/editorutils.h"
+#include "core/gui/qtcolor.h"
+#include "core/gui/editorprint.h"
+#include "core/gui/findbar.h"
+
+#include "core/commandtable.h"
+#include "core/gui/consolelexer.h"
+#include "core/conststrings.h"
+#include "core/executeoctavecommands.h"
+#include "core/globalvariables.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
+#include "core/actionstate.h"
+#include "core/tcolor.h"
+#include "core/uiseam.h"
+#include "core/utilities.h"
+#include "core/variablecommands.h"
+#include "core/vexmirastrings.h"
+#include "core/virtualkeys.h"
+#include "core/historylines.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/tips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <csignal>
+
+namespace {
+void fillFormatMenu(QMenu *menu, const QString &bitCaption);
+
+bool exactlyCtrl(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+bool exactlyShift(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+}
+bool noShiftKey(Qt::KeyboardModifiers m)
+{
+    return (m & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+bool isNavigationKey(int key)
+{
+    return (key >= VK_LEFT && key <= VK_DOWN) || key == VK_LWIN || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F12) ||
+           (key >= VK_PRIOR && key <= VK_HOME);
+}
+
+const char *const octaveActionNames[] = {
+    "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "S_NewFile", "idedirs", "S_openfile",
+    "Action_ShowOctaveConfig", "C_cut", "c_copy", "C_paste", "Action_GetvariableList",
+    "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
+    "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_import",
+    "DF_SearchinFiles", "ToolButton8", "MenuItem23", "C_find", "C_print", "C_clearConsole",
+    "SE_Run", "SE_DBContinue", "SE_dbdown", "SE_dbup", "se_dbquit", "SE_DBstep", "C_Interrupt",
+    "C_evalselection", "H_evalselection", "H_print", "Action_SaveSelectedVar",
+    "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
+    "VL_showSelectedinVariableViewer", "DF_addtoPaths", "Toolbtn_debugStack"};
+}
+
+void EnableOctaveActions(bool enabled)
+{
+    for (const char *name : octaveActionNames) {
+        const QString n = QString::fromLatin1(name);
+        if (QAction *a = FindAction(n)) {
+            a->setEnabled(enabled);
+            continue;
+        }
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == n) {
+                top->setEnabled(enabled);
+                break;
+            }
+            if (QObject *o = top->findChild<QObject *>(n)) {
+                if (auto *w = qobject_cast<QWidget *>(o))
+                    w->setEnabled(enabled);
+                else if (auto *m = qobject_cast<QAction *>(o))
+                    m->setEnabled(enabled);
+                break;
+            }
+        }
+    }
+}
+
+// ---- the two connection dialogs ----------------------------------------------
+
+int ChooseOctaveInstallation(const QStringList &displayLines)
+{
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("octaveregform"));
+    form.setWindowTitle(rsquestion);
+    form.setWindowFlag(Qt::Tool);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QLabel(QStringLiteral("Multiple Octave installations detected. Please select one of them"), &form));
+    auto *combo = new QComboBox(&form);
+    combo->setObjectName(QStringLiteral("ComboBox1"));
+    combo->addItems(displayLines);
+    combo->setCurrentIndex(-1);
+    layout->addWidget(combo);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
+    layout->addWidget(buttons);
+    return ExecDialog(form) == mrOk ? combo->currentIndex() : -1;
+}
+
+int AskOctaveNotFound()
+{
+    QDialog form(QApplication::activeWindow());
+    form.setObjectName(QStringLiteral("octavesearchdlg"));
+    form.setWindowTitle(rsquestion);
+    form.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(new QLabel(QStringLiteral("'GNU Octave exec. file is not found.\nWould you like to indicate/search it?'"), &form));
+    auto *buttons = new QDialogButtonBox(&form);
+    int result = mrNo;
+    auto add = [&](const QString &text, int value) {
+        QPushButton *b = buttons->addButton(text, QDialogButtonBox::ActionRole);
+        QObject::connect(b, &QPushButton::clicked, &form, [&form, &result, value] {
+            result = value;
+            form.done(mrOk);
+        });
+    };
+    add(QStringLiteral("Yes"), mrYes);
+    add(QStringLiteral("Download"), mrOk);
+    add(QStringLiteral("No"), mrNo);
+    layout->addWidget(buttons);
+    if (ExecDialog(form) != mrOk)
+        return mrCancel;
+    return result;
+}
+
+// ---- the editor ----------------------------------------------------------------
+
+int VirtualKeyOf(const QKeyEvent *e)
+{
+    const int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return VK_A + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(e->modifiers() & Qt::KeypadModifier))
+        return VK_0 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return VK_F1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L: return VK_LWIN;
+    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
+    default: return 0;
+    }
+}
+
+TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
+{
+    setAcceptDrops(false);
+    // Whether the end is in view, as the user last left it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_atEnd = value >= verticalScrollBar()->maximum(); });
+}
+
+void TConsoleEditor::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown && onKeyDown(e)) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
+void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
+{
+    QsciScintilla::keyReleaseEvent(e);
+    if (onKeyUp)
+        onKeyUp(e);
+}
+
+void TConsoleEditor::mousePressEvent(QMouseEvent *e)
+{
+    if (onMouseDown)
+        onMouseDown();
+    // The middle button pastes the X selection wherever it points: into the
+    // protected output. Pasting goes through the key rules instead.
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mousePressEvent(e);
+}
+
+void TConsoleEditor::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::mouseReleaseEvent(e);
+}
+
+void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (!e->commitString().isEmpty() && onBeforeTextInput)
+        onBeforeTextInput();
+    QsciScintilla::inputMethodEvent(e);
+}
+
+void TConsoleEditor::resizeEvent(QResizeEvent *e)
+{
+    // A layout change or a maximised window keeps the prompt in view when
+    // it was. The editor learns its new height in steps, after this event.
+    const bool keepEnd = m_atEnd;
+    QsciScintilla::resizeEvent(e);
+    if (keepEnd)
+        QTimer::singleShot(0, this, [this] {
+            const long count = SendScintilla(SCI_GETLINECOUNT);
+            SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, count - SendScintilla(SCI_LINESONSCREEN)));
+            m_atEnd = true;
+        });
+}
+
+bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
+{
+    return false; // no drops into the console
+}
+
+bool TConsoleEditor::focusNextPrevChild(bool)
+{
+    return false; // Tab belongs to the command line
+}
+
+// ---- the panel -------------------------------------------------------------------
+
+// Painting a line lays it out whole. While output keeps continuing a long
+// line, painting it at every read would make the cost grow with the square
+// of its length, and the part of it in view does not change meanwhile: the
+// console is painted again when the output pauses or the user acts on it.
+class TRepaintHold : public QObject
+{
+public:
+    explicit TRepaintHold(QAbstractScrollArea *editor) : QObject(editor), m_view(editor->viewport())
+    {
+        m_pause.setSingleShot(true);
+        m_pause.setInterval(250);
+        connect(&m_pause, &QTimer::timeout, this, &TRepaintHold::Release);
+        for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
+                           static_cast<QObject *>(editor->horizontalScrollBar()),
+                           static_cast<QObject *>(editor->verticalScrollBar())})
+            o->installEventFilter(this);
+    }
+    // Before the change, so that it asks for no paint.
+    void Hold()
+    {
+        m_view->setUpdatesEnabled(false);
+        m_pause.start();
+    }
+    void Release()
+    {
+        m_pause.stop();
+        if (!m_view->updatesEnabled())
+            m_view->setUpdatesEnabled(true);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            Release();
+            break;
+        case QEvent::MouseMove:
+            // A drag, on the text or a scroll bar.
+            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
+                Release();
+            break;
+        case QEvent::Resize: {
+            // A view that grows shows area that was never painted; one that
+            // shrinks, as when the horizontal scroll bar appears, does not.
+            const auto *r = static_cast<QResizeEvent *>(e);
+            if (watched == m_view
+                && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
+                Release();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    QTimer m_pause;
+};
+
+TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
+    : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
+{
+    setObjectName(QStringLiteral("consoleFrame"));
+    setWindowTitle(rsconsole);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setVisible(false);
+    layout->addWidget(m_toolBar);
+
+    m_console = new TConsoleEditor(this);
+    m_console->setObjectName(QStringLiteral("console"));
+    m_console->setUtf8(true);
+    m_console->setEolMode(QsciScintilla::EolUnix);
+    m_console->setMarginWidth(0, 0);
+    m_console->setMarginWidth(1, 0);
+    m_console->setMarginWidth(2, 0);
+    m_console->setEdgeMode(QsciScintilla::EdgeNone);
+    m_console->setWrapMode(QsciScintilla::WrapNone);
+    m_console->setCaretLineVisible(false);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L); // output is not an edit to undo
+    m_console->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1L);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1L);
+    // A long line in view stays laid out while later output is painted.
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, long(QsciScintillaBase::SC_CACHE_PAGE));
+    m_repaintHold = new TRepaintHold(m_console);
+    layout->addWidget(m_console, 1);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("label_status"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusLabel = new QLabel(m_statusBar);
+    m_statusBar->addWidget(m_statusLabel, 1);
+    layout->addWidget(m_statusBar);
+
+    m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
+
+    // The console is the display whose last line the output continues.
+    // The console is the display whose last line the output continues: the
+    // output's end, without what the user typed after it.
+    m_session->DisplayedLastLine = [this](QString &line) {
+        if (textLength() == 0)
+            return false;
+        const long end = outputEnd();
+        const long line0 = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+        line = QString::fromUtf8(textRange(m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line0), end));
+        return true;
+    };
+    connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
+    connect(m_console, &QsciScintilla::textChanged, this, [this] {
+        if (!m_applyingOutput)
+            m_session->DisplayEdited();
+    });
+    connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
+        if (atPrompt)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    });
+    connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
+    connect(m_session, &TOctaveSession::connected, this, [] { EnableOctaveActions(true); });
+    connect(m_session, &TOctaveSession::disconnected, this, [] { EnableOctaveActions(false); });
+    // The connection's questions, unless the owner of the session answers them.
+    if (!m_session->ChooseInstallation)
+        m_session->ChooseInstallation = ChooseOctaveInstallation;
+    if (!m_session->AskOctaveNotFound)
+        m_session->AskOctaveNotFound = ::AskOctaveNotFound;
+    connect(m_session, &TOctaveSession::searchOctaveRequested, this,
+            [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
+    connect(m_session, &TOctaveSession::connecting, this, [this] {
+        if (m_history)
+            m_history->AddLine(QStringLiteral("%  Session Started ")
+                               + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    });
+
+    m_console->onKeyDown = [this](QKeyEvent *e) {
+        const int vk = VirtualKeyOf(e);
+        if (vk == 0) {
+            // Printable keys without a code of their own: treat as typing.
+            if (!IsOctaveRunning())
+                return true;
+            if (e->text().isEmpty())
+                return false;
+            return consoleKeyDown(-1, e->modifiers()) == 0;
+        }
+        const int result = consoleKeyDown(vk, e->modifiers());
+        return result == 0;
+    };
+    m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
+    m_console->onMouseDown = [this] { consoleMouseDown(); };
+    m_console->onBeforeTextInput = [this] {
+        if (caretPosition() < outputEnd())
+            moveCaretToEnd();
+    };
+    connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
+    m_formatPopup = new QMenu(this);
+    m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
+    connect(m_formatPopup, &QMenu::aboutToShow, this, [this] { fillFormatMenu(m_formatPopup, QStringLiteral("Bit")); });
+}
+
+TconsoleFrame::~TconsoleFrame()
+{
+    // The session may outlive its display.
+    if (m_session->parent() != this)
+        m_session->DisplayedLastLine = nullptr;
+}
+
+TOctaveProcess *TconsoleFrame::octave() const { return m_session->octave(); }
+
+void TconsoleFrame::SetupHighlighter()
+{
+    m_lexer = new TConsoleLexer(m_console);
+    m_lexer->setDefaultFont(ToQFont(EditorFont));
+    m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
+    m_lexer->setDefaultPaper(TColorToQColor(Background_color));
+    m_console->setLexer(m_lexer);
+    m_lexer->ApplyAttributes();
+}
+
+void TconsoleFrame::DoonCreate()
+{
+    SetupHighlighter();
+    m_session->ApplySettings();
+    const QFont font = ToQFont(EditorFont);
+    m_console->setFont(font);
+    m_console->setColor(TColorToQColor(IdentifierColor));
+    m_console->setPaper(TColorToQColor(Background_color));
+    m_session->UpdateStatusText(QString());
+    if (GuideMessages)
+        GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);
+}
+
+// ---- output --------------------------------------------------------------------
+
+int TconsoleFrame::textLength() const
+{
+    return static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+int TconsoleFrame::lineCount() const
+{
+    return textLength() == 0 ? 0 : m_console->lines();
+}
+
+QString TconsoleFrame::lineText(int line) const
+{
+    QString t = m_console->text(line);
+    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+        t.chop(1);
+    return t;
+}
+
+QString TconsoleFrame::LastLine() const
+{
+    const int n = lineCount();
+    return n == 0 ? QString() : lineText(n - 1);
+}
+
+int TconsoleFrame::caretLine() const
+{
+    int line, index;
+    m_console->getCursorPosition(&line, &index);
+    return line;
+}
+
+int TconsoleFrame::caretColumn() const
+{
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, start, pos)) + 1;
+}
+
+void TconsoleFrame::setCaret(int line, int column)
+{
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, start, column - 1);
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos > 0 || column == 1 ? pos : start);
+}
+
+long TconsoleFrame::caretPosition() const
+{
+    return m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+}
+
+long TconsoleFrame::outputEnd() const
+{
+    return std::clamp<long>(InputStart, 0, textLength());
+}
+
+QByteArray TconsoleFrame::textRange(long from, long to) const
+{
+    if (to <= from)
+        return QByteArray();
+    QByteArray b = m_console->bytes(static_cast<int>(from), static_cast<int>(to));
+    b.truncate(static_cast<int>(to - from)); // without the terminating NUL
+    return b;
+}
+
+void TconsoleFrame::moveCaretToEnd()
+{
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
+}
+
+QString TconsoleFrame::CurrentPrompt() const { return m_session->CurrentPrompt(); }
+
+bool TconsoleFrame::IsPromptAtLastLine() const { return m_session->IsPromptLine(LastLine()); }
+
+QString TconsoleFrame::TextBeforeCaret() const
+{
+    const int n = caretColumn() - 1;
+    QString last = LastLine().left(n);
+    if (last.size() < n)
+        last += QString(n - last.size(), QLatin1Char(' '));
+    return last;
+}
+
+bool TconsoleFrame::CaretAboveOutputEnd() const { return OutputEndY < caretLine(); }
+bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine(); }
+
+QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
+
+void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
+{
+    if (!r.changed)
+        return;
+    const int n = lineCount();
+    // One edit per chunk: the last line's replacement or continuation and
+    // the new lines together.
+    QString tail;
+    const bool replace = r.replaceLast && n > 0;
+    if (replace)
+        tail = r.newLastLine;
+    tail += r.appendToLast;
+    for (int i = 0; i < r.addedLines.size(); ++i) {
+        if (i > 0 || n > 0 || replace || !r.appendToLast.isEmpty())
+            tail += QLatin1Char('\n');
+        tail += r.addedLines.at(i);
+    }
+    const QByteArray bytes = tail.toUtf8();
+    m_applyingOutput = true;
+    {
+        TQuietModifications quiet(m_console);
+        if (replace) {
+            const long from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
+            m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                                     bytes.constData());
+        } else {
+            m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                                     bytes.constData());
+        }
+    }
+    m_applyingOutput = false;
+}
+
+void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
+{
+    m_recalling = false;
+    // The caret stands at the end of the last line, which the session knows:
+    // measuring a long line in the editor would cost its whole length at
+    // every read, and so would scrolling the caret into view.
+    const int lastLength = m_session->LastLine().size();
+    const bool longLine = lastLength >= LongLineChars;
+    const bool holdRepaint = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
+    if (holdRepaint)
+        m_repaintHold->Hold();
+    // What the user typed after the output is pending input: the output
+    // goes in before it, and it moves on, whole, with the caret in it.
+    const long inputFrom = outputEnd();
+    const long caret = caretPosition();
+    const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const QByteArray pending = textRange(inputFrom, textLength());
+    m_applyingOutput = true;
+    if (!pending.isEmpty())
+        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, inputFrom, static_cast<long>(pending.size()));
+    m_applyingOutput = false;
+    Buffer_write(r);
+    enforceLineLimit();
+    InputStart = textLength();
+    PendingInputStart = -1;
+    if (!pending.isEmpty()) {
+        m_applyingOutput = true;
+        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(pending.size()),
+                                 pending.constData());
+        m_applyingOutput = false;
+    }
+    const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
+    if (caretInInput)
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, InputStart + std::max(0L, anchor - inputFrom),
+                                 InputStart + (caret - inputFrom));
+    if (!longLine) {
+        if (!caretInInput)
+            moveCaretToEnd();
+        m_console->ensureCursorVisible();
+    } else {
+        if (!caretInInput)
+            m_console->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, static_cast<long>(textLength()));
+        const long lines = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+        const long shown = m_console->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, std::max(0L, lines - shown));
+    }
+    if (!holdRepaint)
+        m_repaintHold->Release();
+    OutputEndX = lastLength + 1;
+    OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
+    if (m_history)
+        m_history->RecallIndex = 0;
+}
+
+void TconsoleFrame::enforceLineLimit()
+{
+    // The most recent lines stay; the oldest go.
+    const int n = lineCount();
+    const int keep = std::max(1, Maximum_console_lines);
+    if (n <= keep)
+        return;
+    const long cut = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(n - keep));
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
+    m_applyingOutput = false;
+    if (PendingInputStart != -1)
+        PendingInputStart = std::max(0, PendingInputStart - static_cast<int>(cut));
+    OutputEndY = std::max(0, OutputEndY - (n - keep));
+}
+
+void TconsoleFrame::ClearConsole()
+{
+    m_session->DisplayCleared();
+    m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    moveCaretToEnd();
+    InputStart = 0;
+    PendingInputStart = -1;
+    OutputEndX = 1;
+    OutputEndY = 0;
+}
+
+void TconsoleFrame::FocusConsole()
+{
+    if (isVisible() && isEnabled()) {
+        m_console->setFocus();
+        m_console->ensureCursorVisible();
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------
+
+bool TconsoleFrame::caretAfterPrompt() const
+{
+    return caretColumn() - 1 >= CurrentPrompt().size();
+}
+
+void TconsoleFrame::CopySelection()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(m_console->selectedText());
+}
+
+void TconsoleFrame::PasteClipboard()
+{
+    consoleKeyDown(VK_X, Qt::ControlModifier);
+}
+
+int TconsoleFrame::promptProtection(int key)
+{
+    const QString prompt = CurrentPrompt();
+    if (!LastLine().startsWith(prompt)) {
+        if (key == VK_BACK && caretColumn() == 1)
+            return 0;
+        return key;
+    }
+    if (CaretOnOutputEnd()) {
+        const int before = caretColumn() - 1;
+        if (key == VK_BACK && before <= prompt.size())
+            return 0;
+        if (key == VK_DELETE && before < prompt.size())
+            return 0;
+    }
+    return key;
+}
+
+bool TconsoleFrame::historyRecall(int key)
+{
+    // Returns true when the key was swallowed.
+    const QString prompt = CurrentPrompt();
+    const bool promptShown = LastLine().startsWith(prompt);
+    const int line = caretLine();
+    long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+    // Output still coming on this line stays; only the input is replaced.
+    const bool afterOutput = !promptShown && outputEnd() > start && outputEnd() <= end;
+    QString typed;
+    if (afterOutput) {
+        start = outputEnd();
+        typed = QString::fromUtf8(textRange(start, std::max(start, caretPosition())));
+    } else {
+        typed = TextBeforeCaret();
+        if (promptShown)
+            typed.remove(0, prompt.size());
+    }
+    if (promptShown && CaretOnOutputEnd() && caretColumn() - 1 < prompt.size())
+        return false;
+    if (!m_history)
+        return true;
+    // After a recall the caret stands at the end of the recalled line; the
+    // prefix stays what the user typed.
+    if (m_recalling)
+        typed = m_recallPrefix;
+    m_recalling = true;
+    m_recallPrefix = typed;
+    if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
+        return true;
+    const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
+    const QByteArray bytes = replacement.toUtf8();
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, start);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
+    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                             bytes.constData());
+    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<long>(start + bytes.size()));
+    return true;
+}
+
+int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    // 1. Nothing reaches a console without Octave.
+    if (!IsOctaveRunning())
+        return 0;
+    // 2. The interruption key.
+    if (exactlyCtrl(shift) && key == Interruption_key) {
+        m_session->Interrupt();
+        return 0;
+    }
+    // 3. A modifier key alone.
+    if ((exactlyCtrl(shift) && key == VK_CONTROL) || (exactlyShift(shift) && key == VK_SHIFT))
+        return key;
+
+    if (key != VK_UP && key != VK_DOWN)
+        m_recalling = false;
+    const bool ctrl = shift & Qt::ControlModifier;
+    // Ctrl+V and Shift+Insert paste like the console's own Ctrl+X.
+    const bool pasteKey = (exactlyCtrl(shift) && (key == VK_X || key == VK_V)) || (exactlyShift(shift) && key == VK_INSERT);
+    // 4. A selection that reaches into the output protects it.
+    if (m_console->hasSelectedText()) {
+        const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        if (!(selStart >= InputStart && selEnd >= InputStart)) {
+            if (ctrl) {
+                if (key == VK_X)
+                    key = VK_C;
+                else if (key != VK_A && key != VK_C)
+                    return 0;
+            } else {
+                // Only arrows pass: protected output never changes.
+                if (key >= VK_LEFT && key <= VK_DOWN)
+                    return key;
+                return 0;
+            }
+        }
+        // 5. Copy.
+        if (ctrl && key == VK_C) {
+            CopySelection();
+            return 0;
+        }
+    }
+
+    // 6. Enter sends the input.
+    if (key == VK_RETURN) {
+        sendInput();
+        return 0;
+    }
+
+    // 7. Zoom and find.
+    if (exactlyCtrl(shift)) {
+        if (key == VK_ADD || key == VK_SUBTRACT) {
+            ChangeFontSize(m_console, key == VK_ADD ? 1 : -1);
+            return 0;
+        }
+        if (key == VK_F) {
+            ExecuteAction(QStringLiteral("C_find"));
+            return 0;
+        }
+    }
+
+    // 8. On the prompt line or below it.
+    if (CaretOnOutputEnd() || CaretAboveOutputEnd()) {
+        if (key == VK_LEFT || key == VK_RIGHT) {
+            m_recalling = false;
+            if (m_history)
+                m_history->RecallIndex = 0;
+            return key;
+        }
+        if (key == VK_UP || key == VK_DOWN) {
+            if (historyRecall(key))
+                return 0;
+            return key;
+        }
+        if (key == VK_BACK || key == VK_DELETE) {
+            key = promptProtection(key);
+            if (key == 0)
+                return 0;
+        } else if (pasteKey) {
+            pasteAtCaret();
+            return 0;
+        } else if (key == VK_TAB && (noShiftKey(shift) || exactlyShift(shift))) {
+            if (caretAfterPrompt() && tabCompletion(key, exactlyShift(shift)))
+                return 0;
+        }
+        // 9. The prompt itself cannot be edited.
+        if (isNavigationKey(key))
+            return key;
+        if (inPromptArea())
+            return 0;
+        // Nor can output that has no prompt yet: typing goes to the input.
+        if (caretPosition() < outputEnd() && !(ctrl && (key == VK_A || key == VK_C))) {
+            if (key == VK_BACK || key == VK_DELETE)
+                return 0;
+            moveCaretToEnd();
+        }
+        if (key == VK_BACK && caretPosition() == outputEnd() && !m_console->hasSelectedText())
+            return 0;
+        return key;
+    }
+
+    // 10. Above the prompt line: old output is read-only.
+    if (key == VK_BACK || key == VK_DELETE)
+        return 0;
+    if (isNavigationKey(key))
+        return key;
+    if (ctrl && (key == VK_A || key == VK_C))
+        return key;
+    const int n = lineCount();
+    setCaret(std::max(0, n - 1), LastLine().size() + 1);
+    if (pasteKey) {
+        pasteAtCaret();
+        return 0;
+    }
+    return key;
+}
+
+void TconsoleFrame::sendInput()
+{
+    const QString command = TrimBlanks(QString::fromUtf8(textRange(outputEnd(), textLength())));
+    // The line ends for an empty command too: Octave's next prompt gets a
+    // line of its own, as in a terminal.
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+    m_applyingOutput = false;
+    m_session->LineEnded();
+    moveCaretToEnd();
+    OutputEndX = caretColumn();
+    OutputEndY = caretLine();
+    InputStart = textLength();
+    // A completion's input start belongs to the line just sent.
+    PendingInputStart = -1;
+    if (command.isEmpty()) {
+        SendOctaveCommand(command);
+        return;
+    }
+    if (m_history) {
+        m_history->RecallIndex = 1;
+        m_history->AddLine(command);
+    }
+    m_session->SendUserCommand(command);
+}
+
+QPoint TconsoleFrame::caretScreenPoint() const
+{
+    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int x = int(m_console->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(m_console->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
+    return m_console->viewport()->mapToGlobal(QPoint(x, y));
+}
+
+bool TconsoleFrame::tabCompletion(int &key, bool fromHistory)
+{
+    if (GuideMessages)
+        GuideMessages->ShowTip(GuideTipIndex, caretScreenPoint());
+    if (!CompleteKey || !CompleteKey(m_console, key, fromHistory))
+        return false;
+    // Output that arrives before Enter must leave the completed text in
+    // the input. The prompt of the next command is still shown.
+    PendingInputStart = InputStart;
+    return true;
+}
+
+void TconsoleFrame::SetFindBar(TFindBar *bar)
+{
+    delete TextFindFrame;
+    TextFindFrame = bar;
+    if (!bar)
+        return;
+    bar->setObjectName(QStringLiteral("TextFindFrame"));
+    bar->PlaceIn(this);
+    bar->Attach(m_console, true, false);
+    bar->hide();
+}
+
+void TconsoleFrame::pasteAtCaret()
+{
+    QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty() || inPromptArea())
+        return;
+    if (caretPosition() < outputEnd())
+        moveCaretToEnd();
+    clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    clip.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Each pasted line ends like a typed one; the last, without its line
+    // feed, stays as input.
+    const QStringList lines = clip.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray bytes = lines.at(i).toUtf8();
+        m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
+        if (i + 1 < lines.size())
+            sendInput();
+    }
+}
+
+bool TconsoleFrame::inPromptArea() const
+{
+    const QString prompt = CurrentPrompt();
+    return CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size();
+}
+
+void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
+{
+    // The session knows whether the prompt shown is the one that ended the
+    // last command; typed input after it changes nothing.
+    m_session->UpdateStatusText(m_session->IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    if (shift & Qt::ShiftModifier) {
+        if ((key == VK_END || key == VK_HOME) && m_console->selectedText().startsWith(Octave_prompt)) {
+            int lineFrom, indexFrom, lineTo, indexTo;
+            m_console->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+            const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+            const long moved = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, anchor,
+                                                        static_cast<long>(Octave_prompt.size()));
+            if (anchor < end)
+                m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, std::min(moved, end));
+        }
+        return;
+    }
+    if (key == VK_HOME) {
+        const QString line = lineText(caretLine());
+        if (line.startsWith(Octave_prompt))
+            setCaret(caretLine(), Octave_prompt.size() + 1);
+        else if (line.startsWith(Debugstring))
+            setCaret(caretLine(), Debugstring.size() + 1);
+    }
+    if (key == VK_F1 && AppSession)
+        AppSession->ShowHelpPage(QStringLiteral("Console.html"));
+}
+
+void TconsoleFrame::consoleMouseDown()
+{
+    if (AutoSwitchIDEpages)
+        ExecuteAction(QStringLiteral("I_showConsole"));
+}
+
+const QStringList &ConsoleFormatActionNames()
+{
+    static const QStringList names{"cf_none",  "cf_free",   "cf_rational", "cf_short",   "cf_long",
+                                   "cf_shorte", "cf_longe", "cf_short_E",  "cf_Long_E",  "cf_Shortg",
+                                   "cf_Longg", "cf_Short_G", "cf_Long_G",  "cf_hex"};
+    return names;
+}
+
+namespace {
+// Fills a menu with the number-format actions and the disabled "bit" item.
+void fillFormatMenu(QMenu *menu, const QString &bitCaption)
+{
+    menu->clear();
+    for (const QString &name : ConsoleFormatActionNames())
+        if (QAction *a = FindAction(name))
+            menu->addAction(a);
+    menu->addAction(bitCaption)->setEnabled(false);
+}
+}
+
+void TconsoleFrame::showContextMenu(const QPoint &pos)
+{
+    if (!m_popup) {
+        m_popup = new QMenu(this);
+        m_popup->setObjectName(QStringLiteral("PopupMenu_consol"));
+    }
+    // Built at each opening from the main window's actions, which exist
+    // only once the window has made them.
+    m_popup->clear();
+    auto add = [](QMenu *menu, const char *name) {
+        if (QAction *a = FindAction(QString::fromLatin1(name)))
+            menu->addAction(a);
+    };
+    add(m_popup, "C_evalselection");
+    m_popup->addAction(QStringLiteral("Change to Folder"))->setVisible(false);
+    m_popup->addAction(QStringLiteral("Open script"))->setVisible(false);
+    m_popup->addSeparator();
+    for (const char *name : {"C_cut", "c_copy", "C_paste"})
+        add(m_popup, name);
+    m_popup->addSeparator();
+    QMenu *format = m_popup->addMenu(QStringLiteral("Format"));
+    format->menuAction()->setObjectName(QStringLiteral("MenuItem23"));
+    format->menuAction()->setEnabled(IsOctaveRunning());
+    fillFormatMenu(format, QStringLiteral("bit"));
+    m_popup->addSeparator();
+    QMenu *exportMenu = m_popup->addMenu(QStringLiteral("Export"));
+    for (const char *name : {"C_exportTxt", "C_exportHTML"})
+        add(exportMenu, name);
+    for (const char *name : {"C_find", "C_print"})
+        add(m_popup, name);
+    m_popup->addSeparator();
+    add(m_popup, "C_clearConsole");
+    m_popup->popup(m_console->mapToGlobal(pos));
+}
+
+// ---- the console's actions ----------------------------------------------------------
+
+void TconsoleFrame::BindActions()
+{
+    Bind("C_clearConsole", [] { SendOctaveCommand(QStringLiteral("clc;")); });
+    // The button's menu offers the formats; the command itself does nothing.
+    Bind("C_Format", [] {});
+    Bind("C_evalselection", [this] { C_evalselectionExecute(); });
+    Bind("C_cut", [this] { C_cutExecute(); });
+    Bind("c_copy", [this] { CopySelection(); });
+    Bind("C_paste", [this] { PasteClipboard(); });
+    Bind("C_Interrupt", [this] { m_session->Interrupt(); });
+    Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
+    Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
+    Bind("C_print", [this] { PrintEditor(m_console, rsconsole); });
+    Bind("C_find", [this] {
+        if (!TextFindFrame)
+            return;
+        TextFindFrame->Attach(m_console, true, false);
+        TextFindFrame->FocusFindBox();
+    });
+    struct Format {
+        const char *action;
+        QString format;
+        bool upperCase;
+    };
+    const Format formats[] = {
+        {"cf_none", QStringLiteral("none"), false},     {"cf_free", QStringLiteral("free"), false},
+        {"cf_rational", GetString(strRat), false},         {"cf_short", QStringLiteral("short"), false},
+        {"cf_long", QStringLiteral("long"), false},     {"cf_shorte", QStringLiteral("short e"), false},
+        {"cf_longe", QStringLiteral("long e"), false},  {"cf_short_E", QStringLiteral("short e"), true},
+        {"cf_Long_E", QStringLiteral("long e"), true},  {"cf_Shortg", QStringLiteral("short g"), false},
+        {"cf_Longg", QStringLiteral("long g"), false},  {"cf_Short_G", QStringLiteral("short g"), true},
+        {"cf_Long_G", QStringLiteral("long g"), true},  {"cf_hex", QStringLiteral("hex"), false},
+    };
+    for (const Format &f : formats) {
+        const QString format = f.format;
+        const bool upper = f.upperCase;
+        Bind(f.action, [this, format, upper] { sendConsoleFormat(format, upper); });
+    }
+}
+
+void TconsoleFrame::FillActionState(TActionState &state) const
+{
+    state.ConsoleHasSelection = m_console->hasSelectedText();
+    state.ConsoleCanPaste = !QApplication::clipboard()->text().isEmpty();
+}
+
+void TconsoleFrame::sendConsoleFormat(const QString &format, bool upperCase)
+{
+    // Octave keeps the case of the exponent letter from one format command
+    // to the next and rejects "format short E": every format states its
+    // case. The shared sender adds "format " and the closing ";".
+    SendFormatCommand(format + QStringLiteral("; format ")
+                      + (upperCase ? QStringLiteral("uppercase") : QStringLiteral("lowercase")));
+}
+
+void TconsoleFrame::C_evalselectionExecute()
+{
+    if (!m_console->hasSelectedText())
+        return;
+    m_session->SetCommandRunning(true);
+    SendOctaveCommandFlagged(m_console->selectedText(), true);
+}
+
+void TconsoleFrame::C_cutExecute()
+{
+    // Old output cannot be cut, only copied; a selection inside the input
+    // line is cut like in any editor.
+    if (!m_console->hasSelectedText())
+        return;
+    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    CopySelection();
+    if (IsOctaveRunning() && start >= InputStart)
+        m_console->removeSelectedText();
+}

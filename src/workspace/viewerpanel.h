@@ -1,0 +1,131 @@
+// The Variable Viewer panel: one tab per variable, each a grid over the
+// compact model of the variable's kind; edits are sent to Octave and the
+// tab reloads from the answer.
+#pragma once
+
+#include "core/gui/vexmiraframe.h"
+#include "workspace/gridexport.h"
+#include "workspace/viewercommands.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVector>
+
+class QMenu;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+class TmyPageHeader;
+class TViewerModel;
+
+// One open tab; found by its page or grid, never by its position (the
+// user reorders the tabs).
+struct TViewerTab {
+    QString Name;               // the variable expression, the tab's caption
+    int Kind = -1;
+    bool Sparse = false;
+    QWidget *Page = nullptr;
+    QTableView *Grid = nullptr;  // owned by the page
+    TViewerModel *Model = nullptr; // owned by the page
+};
+
+class TVarViewFrame : public TVexmiraFrame
+{
+    Q_OBJECT
+public:
+    explicit TVarViewFrame(QWidget *parent = nullptr);
+
+    void BindActions() override;
+    void FillActionState(TActionState &state) const override;
+    void NoticeSettings() override;
+
+    // The last request: the next reply is loaded under it.
+    QString VariableName;
+    bool IsSparse = false;
+    int Kind = 0;
+    QString NumberFormat = QStringLiteral("1.4f");
+    bool ShiftHeld = false;
+    int StructElements = 0;
+    int GridCounter = 0;
+
+    const QVector<TViewerTab> &ViewerTabs() const { return m_tabs; }
+    QTabWidget *PageControl1() const { return m_pages; }
+    TmyPageHeader *PageHeader() const { return m_header; }
+    QStatusBar *varviewStatus() const { return m_status; }
+    QMenu *PopupMenu_format() const { return m_formatMenu; }
+
+    // Sends the request for a variable (or an element's expression).
+    void OpenVariableInViewer(const QString &name, const QString &classText, bool sparse);
+    // A reply: kind is ViewerKindCurrent for the data view. Reads and
+    // deletes the file.
+    void LoadVariableFile(int kind, const QString &fileName);
+    void RefreshActiveTab();
+    int ActiveTabIndex() const;
+    bool HasMultiCellSelection() const;
+    bool CloseTab(int pageIndex);
+    void PageHeaderClose(QWidget *page);
+
+    // Editing.
+    void SetNumberFormat(const QString &name);
+    void CopySelection();
+    void CutSelection();
+    void PasteClipboard();
+    void DeleteRows();
+    void DeleteColumns();
+    // True when the key was used.
+    bool GridKeyDown(QTableView *grid, int key, Qt::KeyboardModifiers modifiers);
+    void GridColRowMoved(QTableView *grid, bool column, int from, int to);
+    void GridHeaderClick(QTableView *grid, bool column, int index);
+    void GridDblClick(QTableView *grid, int row, int column);
+
+    // Exports of the active tab.
+    void Export(TExportKind kind);
+    void ExportCSV() { Export(TExportKind::Csv); }
+    void ExportXML() { Export(TExportKind::Xml); }
+    void ExportXLS() { Export(TExportKind::Xls); }
+    void ExportODS() { Export(TExportKind::Ods); }
+    void ExportText() { Export(TExportKind::Text); }
+    void ExportTab() { Export(TExportKind::Tab); }
+    void ExportMAT() { Export(TExportKind::Mat); }
+    void PrintActiveTab();
+
+    // The active tab's selection in the variable's coordinates; false
+    // without a selection.
+    bool ActiveSelection(TViewerSelection *s) const;
+    void SetStatus(const QString &text);
+
+signals:
+    // An export wrote (or had Octave write) a file: the current folder's
+    // list is out of date.
+    void filesWritten();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // F1 anywhere in the panel opens its help page.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TViewerTab *activeTab();
+    const TViewerTab *activeTab() const;
+    TViewerTab *tabOfGrid(const QObject *grid);
+    TViewerTab &createTab(const QString &name, int kind);
+    void setRequest(const QString &name, int kind, bool sparse);
+    void sendEdit(const QString &command);
+    void buildToolBar();
+    void applyGridColours(QTableView *grid) const;
+
+    QVector<TViewerTab> m_tabs;
+    QToolBar *m_toolBar = nullptr;
+    TmyPageHeader *m_header = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QStatusBar *m_status = nullptr;
+    QMenu *m_formatMenu = nullptr;
+    QMenu *m_saveMenu = nullptr;
+    QMenu *m_gridMenu = nullptr;
+    QTimer m_tm1;
+    // The tab the outstanding request refreshes; when it closes before the
+    // reply came, the reply is dropped instead of filling another tab.
+    QPointer<QWidget> m_requestPage;
+    bool m_dropReply = false;
+};
