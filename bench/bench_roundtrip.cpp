@@ -1,42 +1,32 @@
 // Round trip: Enter on "x=1;" in the console until the variable list's data
-// knows x (the snapshot read and parsed), median of 50, next to octave-cli
-// on bare pipes answering the same command with its prompt.
+// knows x (the snapshot read and parsed), with an empty workspace and with
+// 10,000 variables, next to octave-cli on bare pipes doing the same command
+// and then the least it must do to tell the same things (whos, dbstatus,
+// dbstack, path() and one system call for the sender), median of each.
 #include "benchsession.h"
 
 #include "core/gui/frmconsole.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
 
 namespace {
-// octave-cli on pipes: the command written, its prompt read back.
-QVector<double> bareOctave(int runs)
+constexpr int kLargeWorkspace = 10000;
+const char *const kFill = "for k=1:10000, eval(sprintf('v%d=k;',k)); end";
+
+QVector<double> bareOctave(TBareOctave &octave, int runs)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-    p.waitForStarted();
-    auto untilPrompt = [&p] {
-        QByteArray out;
-        while (!out.endsWith(">> ") && p.waitForReadyRead(10000))
-            out += p.readAll();
-    };
-    p.write("PS1('>> ');\n");
-    untilPrompt();
     QVector<double> times;
     for (int i = 0; i < runs; ++i) {
+        octave.Run("clear x");
         QElapsedTimer t;
         t.start();
-        p.write("x=1;\n");
-        untilPrompt();
+        octave.Run("x=1;");
+        octave.TellState();
         times << t.nsecsElapsed() / 1e6;
     }
-    p.write("exit\n");
-    p.waitForFinished(5000);
     return times;
 }
 }
@@ -52,33 +42,50 @@ int main(int argc, char **argv)
     TOctaveSession *session = window->Session;
     QsciScintilla *console = window->consoleFrame->console();
     console->setFocus();
-    auto enter = [console](const char *command) {
-        QTest::keyClicks(console, QString::fromLatin1(command));
-        QTest::keyClick(console, Qt::Key_Return);
-    };
     int applied = 0;
     QObject::connect(session, &TOctaveSession::snapshotApplied, [&applied] { ++applied; });
-    QVector<double> times;
-    for (int i = 0; i < 50; ++i) {
+    // The command entered, until a snapshot satisfying done is in.
+    auto enter = [&](const char *command, const std::function<bool()> &done) {
         applied = 0;
-        enter("clear x");
-        if (!BenchWaitFor([&] { return applied > 0 && !VariableExists("x"); })) {
-            break;
+        QTest::keyClicks(console, QString::fromLatin1(command));
+        QTest::keyClick(console, Qt::Key_Return);
+        return BenchWaitFor([&] { return applied > 0 && done(); }, 120000);
+    };
+    auto roundTrips = [&](int runs) {
+        QVector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            if (!enter("clear x", [] { return !VariableExists("x"); }))
+                break;
+            QElapsedTimer t;
+            t.start();
+            if (!enter("x=1;", [] { return VariableExists("x"); }))
+                break;
+            times << t.nsecsElapsed() / 1e6;
         }
-        QElapsedTimer t;
-        t.start();
-        applied = 0;
-        enter("x=1;");
-        if (!BenchWaitFor([&] { return applied > 0 && VariableExists("x"); })) {
-            break;
-        }
-        times << t.nsecsElapsed() / 1e6;
+        return times;
+    };
+    const int emptyRuns = 30, largeRuns = 15;
+    const QVector<double> empty = roundTrips(emptyRuns);
+    const bool filled = enter(kFill, [] { return WorkspaceVariables.size() >= kLargeWorkspace; });
+    const QVector<double> large = filled ? roundTrips(largeRuns) : QVector<double>();
+
+    QVector<double> bareEmpty, bareLarge;
+    {
+        TBareOctave octave;
+        bareEmpty = bareOctave(octave, emptyRuns);
+        octave.Run(kFill);
+        bareLarge = bareOctave(octave, largeRuns);
     }
-    const QVector<double> bare = bareOctave(50);
-    std::printf("round trip over %d commands\n", int(times.size()));
-    std::printf("  Enter on x=1; to the variable list knowing x : %.1f ms median (goal: under 40 ms)\n", BenchMedian(times));
-    std::printf("  octave-cli on bare pipes, x=1; to its prompt : %.1f ms median (anchor)\n", BenchMedian(bare));
+    std::printf("round trip: Enter on x=1; to the variable list knowing x, median\n");
+    auto line = [](const char *what, const QVector<double> &times, const QVector<double> &anchor) {
+        const double m = BenchMedian(times), a = BenchMedian(anchor);
+        std::printf("  %-22s %4d runs: %7.1f ms; anchor %7.1f ms; ratio %5.2f (goal: at most 2.00)\n", what,
+                    int(times.size()), m, a, a > 0 ? m / a : 0);
+    };
+    line("empty workspace", empty, bareEmpty);
+    line("10,000 variables", large, bareLarge);
+    std::printf("  anchor: octave-cli on bare pipes, x=1; then whos, dbstatus, dbstack, path() and system('true')\n");
     window->close();
     EndVexmira(window);
-    return times.size() == 50 ? 0 : 1;
+    return empty.size() == emptyRuns && large.size() == largeRuns ? 0 : 1;
 }

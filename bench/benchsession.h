@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -69,3 +70,40 @@ inline TMainIDE *BenchConnectedWindow(const char *bench)
     QTest::qWait(500);
     return window;
 }
+
+// octave-cli on bare pipes, the anchor of the round trips: a command to its
+// prompt, and the least Octave must do to tell what a snapshot tells.
+class TBareOctave
+{
+public:
+    TBareOctave()
+    {
+        m_p.setProcessChannelMode(QProcess::MergedChannels);
+        m_p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        m_p.waitForStarted();
+        Run("PS1('>> ');");
+    }
+    ~TBareOctave()
+    {
+        m_p.write("exit\n");
+        if (!m_p.waitForFinished(5000))
+            m_p.kill();
+    }
+    // The command, then everything Octave printed up to the prompt.
+    void Run(const QByteArray &command, const char *prompt = ">> ")
+    {
+        m_p.write(command + '\n');
+        QByteArray out;
+        while (!out.endsWith(prompt) && m_p.waitForReadyRead(60000))
+            out += m_p.readAll();
+    }
+    // The variables, breakpoints, stack and load path printed on the pipe,
+    // and one run of a program for the sender.
+    void TellState(const char *prompt = ">> ")
+    {
+        Run("whos, dbstatus, dbstack, path(), system('true');", prompt);
+    }
+
+private:
+    QProcess m_p;
+};

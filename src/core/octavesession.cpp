@@ -38,7 +38,6 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     // session wakes nobody. Its interval is the longest wait before output
     // that arrived is shown, so a burst is read in few large chunks.
     m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
-    m_readpipetimer.setInterval(10);
     m_readpipetimer.setSingleShot(true);
     m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
     m_hidertimer.setInterval(5000);
@@ -73,8 +72,13 @@ bool TOctaveSession::IsRunning() const { return m_octave->IsRunning(); }
 
 void TOctaveSession::schedulePoll()
 {
-    if (m_polling && !m_readpipetimer.isActive())
-        m_readpipetimer.start();
+    if (!m_polling || m_readpipetimer.isActive())
+        return;
+    // Output after a quiet spell (a prompt, the reply to a command) is read
+    // at once; during a burst the poll keeps its interval, so that the
+    // burst is read in few large chunks.
+    const qint64 quiet = m_lastRead.isValid() ? m_lastRead.elapsed() : m_pollInterval;
+    m_readpipetimer.start(int(std::max<qint64>(0, m_pollInterval - quiet)));
 }
 
 void TOctaveSession::StopPolling()
@@ -85,7 +89,7 @@ void TOctaveSession::StopPolling()
 
 void TOctaveSession::ApplySettings()
 {
-    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
+    m_pollInterval = std::max(1, Octave_output_reading_interval_msec);
     m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
 }
 
@@ -351,6 +355,7 @@ void TOctaveSession::readpipetimerTimer()
         return;
     }
     bool got = DoStuffForProcess();
+    const bool readOutput = got;
 
     if (CommandPending) {
         const QString last = LastLine();
@@ -372,6 +377,8 @@ void TOctaveSession::readpipetimerTimer()
     if (got)
         emit outputSettled(IsPromptAlone(LastLine()));
     // What came in while this chunk was shown, or a child that ended.
+    if (readOutput)
+        m_lastRead.start();
     if (m_octave->BytesAvailable() > 0 || !m_octave->IsRunning())
         schedulePoll();
 }

@@ -102,6 +102,22 @@ private slots:
         QVERIFY(session->SwallowPrompt);
     }
 
+    // Output after a quiet spell is read at once; only a burst waits for the
+    // poll's interval.
+    void quietOutputIsReadAtOnce()
+    {
+        connectAndWait();
+        const int interval = Octave_output_reading_interval_msec;
+        Octave_output_reading_interval_msec = 3000;
+        session->ApplySettings();
+        QTest::qWait(3100);
+        session->LineEnded();
+        session->SendUserCommand("disp(6*7)");
+        QTRY_VERIFY_WITH_TIMEOUT(output.contains("42"), 2500);
+        Octave_output_reading_interval_msec = interval;
+        session->ApplySettings();
+    }
+
     void interruptOnlyWhileRunning()
     {
         connectAndWait();
