@@ -92,7 +92,7 @@ int main(int argc, char **argv)
             break;
         times << t.nsecsElapsed() / 1e6;
         // The snapshot's own prompt settles before the next step.
-        BenchWaitFor([] { return !CommandPending; });
+        BenchWaitIdle(session);
     }
     const QVector<double> bare = bareOctave(folder, kSteps, false);
     const QVector<double> withState = bareOctave(folder, kSteps, true);

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     auto roundTrips = [&](int runs) {
         QVector<double> times;
         for (int i = 0; i < runs; ++i) {
-            if (!enter("clear x", [] { return !VariableExists("x"); }))
+            if (!enter("clear x", [] { return !VariableExists("x"); }) || !BenchWaitIdle(session))
                 break;
             QElapsedTimer t;
             t.start();

@@ -37,6 +37,13 @@ inline bool BenchWaitFor(const std::function<bool()> &done, int ms = 30000)
     return true;
 }
 
+// Octave idle: no command pending and the snapshot request's own prompt in,
+// so that a timed command does not wait for the one before.
+inline bool BenchWaitIdle(const TOctaveSession *session)
+{
+    return BenchWaitFor([session] { return !CommandPending && !session->SwallowPrompt; });
+}
+
 // Settings in the temporary home, before the application starts.
 inline void BenchSessionHome(const QTemporaryDir &home)
 {
@@ -81,7 +88,9 @@ public:
         m_p.setProcessChannelMode(QProcess::MergedChannels);
         m_p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
         m_p.waitForStarted();
-        Run("PS1('>> ');");
+        // Octave prompts once before its first line too: reading up to a
+        // mark leaves exactly one prompt to come for each command.
+        Run("PS1('>> ');disp('--vx-ready--')", "--vx-ready--\n>> ");
     }
     ~TBareOctave()
     {
@@ -97,11 +106,11 @@ public:
         while (!out.endsWith(prompt) && m_p.waitForReadyRead(60000))
             out += m_p.readAll();
     }
-    // The variables, breakpoints, stack and load path printed on the pipe,
-    // and one run of a program for the sender.
+    // The variables, breakpoints, stack and load path, and one run of a
+    // program for the sender.
     void TellState(const char *prompt = ">> ")
     {
-        Run("whos, dbstatus, dbstack, path(), system('true');", prompt);
+        Run("w=whos;b=dbstatus;s=dbstack;p=path();system('true');", prompt);
     }
 
 private:

@@ -34,10 +34,12 @@ function Vexmira_GetVars (vars, bps, stack)
       stack = struct ("file", {}, "name", {}, "line", {});
     endif
 
-    names = one_line_all ({vars.name});
+    names = text_column ({vars.name});
     p = path ();
     write_text (snapfile, snapshot_text (vars, names, bps, stack));
-    write_text (namesfile, [lines_text("%s\n", names(! cellfun ("isempty", names))) ...
+    named = any (names.mask, 2);
+    write_text (namesfile, [rows_text({struct("chars", names.chars(named,:), ...
+                                             "mask", names.mask(named,:))}) ...
                             function_names(p)]);
     write_text (pathfile, [path_text(p) "\n"]);
     ## The index last, so that everything it names is complete.
@@ -63,13 +65,9 @@ function text = snapshot_text (vars, names, bps, stack)
   text = sprintf ("%d %d %d %d\n%s\n", nv, numel (bps), numel (stack), 0, ...
                   one_line (pwd ()));
   if (nv > 0)
-    flags = [double([vars.global]); double([vars.bytes]); double([vars.sparse])];
-    if (rows (flags) != 3 || columns (flags) != nv)
-      error ("the global, bytes and sparse fields must hold one number each");
-    endif
-    rows_ = [names; num2cell(flags); size_texts({vars.size}); ...
-             one_line_all({vars.class})];
-    text = [text lines_text("%s\n%d\n%d\n%d\n%s\n%s\n", rows_)];
+    text = [text rows_text({names, number_column([vars.global]), ...
+                            number_column([vars.bytes]), number_column([vars.sparse]), ...
+                            size_column({vars.size}), text_column({vars.class})})];
   endif
   for k = 1:numel (bps)
     ln = num2cell (bps(k).line(:).');
@@ -83,19 +81,84 @@ function text = snapshot_text (vars, names, bps, stack)
   endfor
 endfunction
 
-## "3x4x2" for [3 4 2]: one sprintf for all the sizes of each length.
-function texts = size_texts (sizes)
-  texts = cell (1, numel (sizes));
-  lengths = cellfun ("numel", sizes);
-  for n = unique (lengths)
-    idx = find (lengths == n);
-    if (n == 0)
-      texts(idx) = {""};
-      continue;
-    endif
-    t = sprintf ([repmat("%dx", 1, n-1) "%d\n"], vertcat (sizes{idx}).');
-    texts(idx) = ostrsplit (t(1:end-1), "\n");
+## A column of values, one a row, as a character matrix padded with blanks
+## and a mask of the characters that belong to the values. Building whole
+## columns costs a few calls however many rows there are; a call a value
+## would cost more than everything else the snapshot does.
+##
+## Texts: one that is not a line of text (a line break, several rows, not
+## text at all) is left empty.
+function col = text_column (texts)
+  texts = texts(:);
+  if (! iscellstr (texts) || any (cellfun ("ndims", texts) > 2) ...
+      || any (cellfun ("size", texts, 1) > 1))
+    texts = cellfun (@one_line, texts, "UniformOutput", false);
+  endif
+  col.chars = char (texts);
+  col.mask = (1:columns (col.chars)) <= cellfun ("length", texts);
+  broken = any ((col.chars == "\n" | col.chars == "\r") & col.mask, 2);
+  col.mask(broken,:) = false;
+endfunction
+
+## Integers in decimal, right-aligned in the column: digits worked out for
+## all values at once, or printed when some are negative or not integers.
+function col = number_column (values)
+  values = double (values(:));
+  if (all (values >= 0 & values == fix (values) & values < flintmax ()))
+    width = numel (sprintf ("%d", max (values)));
+    powers = 10 .^ (width-1:-1:0);
+    col.chars = char ("0" + mod (floor (values ./ powers), 10));
+    col.mask = values >= powers;
+    col.mask(:,end) = true;
+    return;
+  endif
+  width = numel (sprintf ("%d", max (abs (values)))) + 1;
+  t = sprintf (sprintf ("%%%dd", width), values);
+  if (numel (t) == width * numel (values))
+    col.chars = reshape (t, width, []).';
+    col.mask = col.chars != " ";
+  else
+    ## A value that is not an integer has a width of its own.
+    col = text_column (arrayfun (@(v) sprintf ("%d", v), values, "UniformOutput", false));
+  endif
+endfunction
+
+## "3x4x2" for [3 4 2], "" for []: a number column for each dimension, an
+## "x" before each but the first, masked where a size has fewer dimensions.
+function col = size_column (sizes)
+  n = numel (sizes);
+  lengths = cellfun ("numel", sizes)(:);
+  ## Sizes of one length stacked at once: one call a length, not a size.
+  dims = zeros (n, max ([lengths; 0]));
+  for len = unique (lengths(lengths > 0)).'
+    of_len = lengths == len;
+    dims(of_len,1:len) = vertcat (sizes{of_len});
   endfor
+  col.chars = repmat (" ", n, 0);
+  col.mask = false (n, 0);
+  for d = 1:columns (dims)
+    has = lengths >= d;
+    dim = number_column (dims(:,d));
+    if (d > 1)
+      col.chars = [col.chars repmat("x", n, 1)];
+      col.mask = [col.mask has];
+    endif
+    col.chars = [col.chars dim.chars];
+    col.mask = [col.mask (dim.mask & has)];
+  endfor
+endfunction
+
+## The rows of the columns, each value followed by a line feed.
+function text = rows_text (cols)
+  n = rows (cols{1}.chars);
+  chars = cell (1, 2 * numel (cols));
+  mask = cell (1, 2 * numel (cols));
+  for k = 1:numel (cols)
+    chars(2*k-1:2*k) = {cols{k}.chars, repmat("\n", n, 1)};
+    mask(2*k-1:2*k) = {cols{k}.mask, true(n, 1)};
+  endfor
+  chars = [chars{:}].';
+  text = chars([mask{:}].').';
 endfunction
 
 ## The keywords and every function Octave can reach (its built-ins and the
@@ -132,7 +195,7 @@ endfunction
 ## One line; a folder holding a line break could not be told apart.
 function text = path_text (p)
   if (any (p == "\n" | p == "\r"))
-    folders = one_line_all (strsplit (p, pathsep ()));
+    folders = cellfun (@one_line, strsplit (p, pathsep ()), "UniformOutput", false);
     text = strjoin (folders, pathsep ());
   else
     text = p;
@@ -152,20 +215,6 @@ endfunction
 function s = one_line (s)
   if (! ischar (s) || rows (s) > 1 || any (s(:) == "\n" | s(:) == "\r"))
     s = "";
-  endif
-endfunction
-
-## one_line for every text of a cell row, looked at one by one only when
-## some text is not a plain text or holds a line break.
-function c = one_line_all (c)
-  c = reshape (c, 1, []);
-  if (! iscellstr (c) || any (cellfun ("size", c, 1) > 1) || any (cellfun ("ndims", c) > 2))
-    c = cellfun (@one_line, c, "UniformOutput", false);
-    return;
-  endif
-  all_text = [c{:}];
-  if (any (all_text(:) == "\n" | all_text(:) == "\r"))
-    c = cellfun (@one_line, c, "UniformOutput", false);
   endif
 endfunction
 
