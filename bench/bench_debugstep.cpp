@@ -2,7 +2,7 @@
 // stopped at a breakpoint, until the session announces the marks with the
 // next line, median of 30, next to octave-cli on bare pipes doing dbstep to
 // its debug prompt, alone and followed by the least Octave must do to tell
-// what a snapshot tells.
+// what a snapshot tells, the three taking turns.
 #include "benchsession.h"
 
 #include "core/debugcommands.h"
@@ -26,25 +26,23 @@ QString stopCommand(const QString &folder)
     return QStringLiteral("cd(") + OctaveStringExpr(folder) + QStringLiteral("); dbstop vxstepbench 1; vxstepbench");
 }
 
-// octave-cli on bare pipes stopped in the script: each dbstep to its
-// prompt, and when asked the least Octave must do to tell what a snapshot
-// tells.
-QVector<double> bareOctave(const QString &folder, int runs, bool tellState)
-{
+// octave-cli on bare pipes stopped in the script.
+struct TBareStepper {
     TBareOctave octave;
-    octave.Run(stopCommand(folder).toUtf8(), "debug> ");
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    explicit TBareStepper(const QString &folder) { octave.Run(stopCommand(folder).toUtf8(), "debug> "); }
+    ~TBareStepper() { octave.Run("dbquit"); }
+    // One dbstep to its prompt, then when asked the least Octave must do to
+    // tell what a snapshot tells.
+    double Step(bool tellState)
+    {
         QElapsedTimer t;
         t.start();
         octave.Run("dbstep", "debug> ");
         if (tellState)
             octave.TellState("debug> ");
-        times << t.nsecsElapsed() / 1e6;
+        return t.nsecsElapsed() / 1e6;
     }
-    octave.Run("dbquit");
-    return times;
-}
+};
 }
 
 int main(int argc, char **argv)
@@ -82,7 +80,10 @@ int main(int argc, char **argv)
     int line = 1;
     bool moved = false;
     QObject::connect(session, &TOctaveSession::debugMarksChanged, [&] { moved = moved || stoppedAt(line); });
-    QVector<double> times;
+    // The program's steps and the anchors' take turns, so that all meet the
+    // same load on the machine.
+    TBareStepper stepper(folder), teller(folder);
+    QVector<double> times, bare, withState;
     for (int i = 0; i < kSteps; ++i) {
         ++line;
         moved = false;
@@ -93,9 +94,9 @@ int main(int argc, char **argv)
         times << t.nsecsElapsed() / 1e6;
         // The snapshot's own prompt settles before the next step.
         BenchWaitIdle(session);
+        bare << stepper.Step(false);
+        withState << teller.Step(true);
     }
-    const QVector<double> bare = bareOctave(folder, kSteps, false);
-    const QVector<double> withState = bareOctave(folder, kSteps, true);
     std::printf("debug step over %d steps in a %d-line script\n", int(times.size()), kLines);
     std::printf("  octave-cli on bare pipes, dbstep to its prompt : %6.1f ms median (anchor)\n", BenchMedian(bare));
     std::printf("  the same, then whos, dbstatus, dbstack, path()\n"

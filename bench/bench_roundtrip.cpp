@@ -2,7 +2,8 @@
 // knows x (the snapshot read and parsed), with an empty workspace and with
 // 10,000 variables, next to octave-cli on bare pipes doing the same command
 // and then the least it must do to tell the same things (whos, dbstatus,
-// dbstack, path() and one system call for the sender), median of each.
+// dbstack, path() and one system call for the sender), median of each, the
+// two taking turns.
 #include "benchsession.h"
 
 #include "core/gui/frmconsole.h"
@@ -16,18 +17,15 @@ namespace {
 constexpr int kLargeWorkspace = 10000;
 const char *const kFill = "for k=1:10000, eval(sprintf('v%d=k;',k)); end";
 
-QVector<double> bareOctave(TBareOctave &octave, int runs)
+// One anchor run: x=1; then what Octave must do to tell the same things.
+double bareRoundTrip(TBareOctave &octave)
 {
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        octave.Run("clear x");
-        QElapsedTimer t;
-        t.start();
-        octave.Run("x=1;");
-        octave.TellState();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    return times;
+    octave.Run("clear x");
+    QElapsedTimer t;
+    t.start();
+    octave.Run("x=1;");
+    octave.TellState();
+    return t.nsecsElapsed() / 1e6;
 }
 }
 
@@ -44,38 +42,38 @@ int main(int argc, char **argv)
     console->setFocus();
     int applied = 0;
     QObject::connect(session, &TOctaveSession::snapshotApplied, [&applied] { ++applied; });
-    // The command entered, until a snapshot satisfying done is in.
-    auto enter = [&](const char *command, const std::function<bool()> &done) {
-        applied = 0;
+    // The command typed, then Enter, until a snapshot satisfying done is in;
+    // the time from Enter goes to *elapsed.
+    auto enter = [&](const char *command, const std::function<bool()> &done, double *elapsed = nullptr) {
         QTest::keyClicks(console, QString::fromLatin1(command));
+        applied = 0;
+        QElapsedTimer t;
+        t.start();
         QTest::keyClick(console, Qt::Key_Return);
-        return BenchWaitFor([&] { return applied > 0 && done(); }, 120000);
+        const bool ok = BenchWaitFor([&] { return applied > 0 && done(); }, 120000);
+        if (elapsed)
+            *elapsed = t.nsecsElapsed() / 1e6;
+        return ok;
     };
-    auto roundTrips = [&](int runs) {
-        QVector<double> times;
+    // The program's runs and the anchor's take turns, so that both meet the
+    // same load on the machine.
+    TBareOctave octave;
+    auto roundTrips = [&](int runs, QVector<double> &times, QVector<double> &anchor) {
+        double ms = 0;
         for (int i = 0; i < runs; ++i) {
-            if (!enter("clear x", [] { return !VariableExists("x"); }) || !BenchWaitIdle(session))
+            if (!enter("clear x", [] { return !VariableExists("x"); }) || !BenchWaitIdle(session)
+                || !enter("x=1;", [] { return VariableExists("x"); }, &ms))
                 break;
-            QElapsedTimer t;
-            t.start();
-            if (!enter("x=1;", [] { return VariableExists("x"); }))
-                break;
-            times << t.nsecsElapsed() / 1e6;
+            times << ms;
+            anchor << bareRoundTrip(octave);
         }
-        return times;
     };
-    const int emptyRuns = 30, largeRuns = 15;
-    const QVector<double> empty = roundTrips(emptyRuns);
-    const bool filled = enter(kFill, [] { return WorkspaceVariables.size() >= kLargeWorkspace; });
-    const QVector<double> large = filled ? roundTrips(largeRuns) : QVector<double>();
-
-    QVector<double> bareEmpty, bareLarge;
-    {
-        TBareOctave octave;
-        bareEmpty = bareOctave(octave, emptyRuns);
-        octave.Run(kFill);
-        bareLarge = bareOctave(octave, largeRuns);
-    }
+    const int emptyRuns = 40, largeRuns = 20;
+    QVector<double> empty, bareEmpty, large, bareLarge;
+    roundTrips(emptyRuns, empty, bareEmpty);
+    octave.Run(kFill);
+    if (enter(kFill, [] { return WorkspaceVariables.size() >= kLargeWorkspace; }))
+        roundTrips(largeRuns, large, bareLarge);
     std::printf("round trip: Enter on x=1; to the variable list knowing x, median\n");
     auto line = [](const char *what, const QVector<double> &times, const QVector<double> &anchor) {
         const double m = BenchMedian(times), a = BenchMedian(anchor);

@@ -134,13 +134,13 @@ function col = size_column (sizes)
     of_len = lengths == len;
     dims(of_len,1:len) = vertcat (sizes{of_len});
   endfor
-  col.chars = repmat (" ", n, 0);
+  col.chars = char (zeros (n, 0));
   col.mask = false (n, 0);
   for d = 1:columns (dims)
     has = lengths >= d;
     dim = number_column (dims(:,d));
     if (d > 1)
-      col.chars = [col.chars repmat("x", n, 1)];
+      col.chars = [col.chars "x"(ones (n, 1))];
       col.mask = [col.mask has];
     endif
     col.chars = [col.chars dim.chars];
@@ -154,7 +154,7 @@ function text = rows_text (cols)
   chars = cell (1, 2 * numel (cols));
   mask = cell (1, 2 * numel (cols));
   for k = 1:numel (cols)
-    chars(2*k-1:2*k) = {cols{k}.chars, repmat("\n", n, 1)};
+    chars(2*k-1:2*k) = {cols{k}.chars, "\n"(ones (n, 1))};
     mask(2*k-1:2*k) = {cols{k}.mask, true(n, 1)};
   endfor
   chars = [chars{:}].';

@@ -75,10 +75,23 @@ void TOctaveSession::schedulePoll()
     if (!m_polling || m_readpipetimer.isActive())
         return;
     // Output after a quiet spell (a prompt, the reply to a command) is read
-    // at once; during a burst the poll keeps its interval, so that the
-    // burst is read in few large chunks.
+    // at once, and so is a prompt a moment after the lines before it; during
+    // a burst the poll keeps its interval, so that the burst is read in few
+    // large chunks.
     const qint64 quiet = m_lastRead.isValid() ? m_lastRead.elapsed() : m_pollInterval;
-    m_readpipetimer.start(int(std::max<qint64>(0, m_pollInterval - quiet)));
+    const bool now = quiet >= m_pollInterval || promptWaiting();
+    m_readpipetimer.start(now ? 0 : m_pollInterval);
+}
+
+bool TOctaveSession::promptWaiting()
+{
+    // A prompt ends a little output: the last few bytes tell.
+    constexpr qint64 Few = 256;
+    if (m_octave->BytesAvailable() > Few)
+        return false;
+    const QByteArray waiting = m_octave->Process()->peek(Few);
+    const QString tail = QString::fromUtf8(waiting.mid(waiting.lastIndexOf('\n') + 1));
+    return !TrimBlanks(tail).isEmpty() && IsPromptAlone(tail);
 }
 
 void TOctaveSession::StopPolling()

@@ -127,6 +127,7 @@ signals:
 
 private:
     void schedulePoll();
+    bool promptWaiting();
     void connectionlosttimerTimer();
     void hidertimerTimer();
     QString findOctaveInRegistry();
