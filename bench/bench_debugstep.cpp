@@ -1,7 +1,8 @@
 // Debug step: F6's step (DebugStep) on a generated 2,000-line script
 // stopped at a breakpoint, until the session announces the marks with the
 // next line, median of 30, next to octave-cli on bare pipes doing dbstep to
-// its debug prompt.
+// its debug prompt, alone and followed by the least Octave must do to tell
+// what a snapshot tells, the three taking turns.
 #include "benchsession.h"
 
 #include "core/debugcommands.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
 
@@ -27,55 +27,23 @@ QString stopCommand(const QString &folder)
     return QStringLiteral("cd(") + OctaveStringExpr(folder) + QStringLiteral("); dbstop vxstepbench 1; vxstepbench");
 }
 
-// octave-cli on pipes: stopped in the script, each dbstep (with the
-// snapshot request when asked) to its prompt. The snapshot's reply files go
-// to a folder of their own; the stand-in for the sender posts nothing.
-QVector<double> bareOctave(const QString &folder, int runs, bool snapshot)
-{
-    const QString helpers = folder + QStringLiteral("/standins"), replies = folder + QStringLiteral("/replies");
-    QDir().mkpath(helpers);
-    QDir().mkpath(replies);
-    QFile tmpName(helpers + QStringLiteral("/Vexmira_tmpname.m"));
-    QFile server(helpers + QStringLiteral("/vexmiraserver.m"));
-    if (!tmpName.open(QIODevice::WriteOnly) || !server.open(QIODevice::WriteOnly))
-        return {};
-    tmpName.write(TmpNameScript(replies).toUtf8());
-    server.write("function vexmiraserver(m, t)\nendfunction\n");
-    tmpName.close();
-    server.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
-    p.waitForStarted();
-    auto untilPrompt = [&p](const char *prompt) {
-        QByteArray out;
-        while (!out.endsWith(prompt) && p.waitForReadyRead(10000))
-            out += p.readAll();
-    };
-    p.write("PS1('>> ');\n");
-    untilPrompt(">> ");
-    p.write((QStringLiteral("addpath(") + OctaveStringExpr(helpers) + QStringLiteral(");")
-             + HelperAddPathCommand(QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts")) + QLatin1Char('\n'))
-                .toUtf8());
-    untilPrompt(">> ");
-    p.write(stopCommand(folder).toUtf8() + '\n');
-    untilPrompt("debug> ");
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
+// octave-cli on bare pipes stopped in the script.
+struct TBareStepper {
+    TBareOctave octave;
+    explicit TBareStepper(const QString &folder) { octave.Run(stopCommand(folder).toUtf8(), "debug> "); }
+    ~TBareStepper() { octave.Run("dbquit"); }
+    // One dbstep to its prompt, then when asked the least Octave must do to
+    // tell what a snapshot tells.
+    double Step(bool tellState)
+    {
         QElapsedTimer t;
         t.start();
-        p.write("dbstep\n");
-        untilPrompt("debug> ");
-        if (snapshot) {
-            p.write("Vexmira_GetVars(whos,dbstatus,dbstack);\n");
-            untilPrompt("debug> ");
-        }
-        times << t.nsecsElapsed() / 1e6;
+        octave.Run("dbstep", "debug> ");
+        if (tellState)
+            octave.TellState("debug> ");
+        return t.nsecsElapsed() / 1e6;
     }
-    p.write("dbquit\nexit\n");
-    p.waitForFinished(5000);
-    return times;
-}
+};
 }
 
 int main(int argc, char **argv)
@@ -113,7 +81,10 @@ int main(int argc, char **argv)
     int line = 1;
     bool moved = false;
     QObject::connect(session, &TOctaveSession::debugMarksChanged, [&] { moved = moved || stoppedAt(line); });
-    QVector<double> times;
+    // The program's steps and the anchors' take turns, so that all meet the
+    // same load on the machine.
+    TBareStepper stepper(folder), teller(folder);
+    QVector<double> times, bare, withState;
     for (int i = 0; i < kSteps; ++i) {
         ++line;
         moved = false;
@@ -123,16 +94,17 @@ int main(int argc, char **argv)
             break;
         times << t.nsecsElapsed() / 1e6;
         // The snapshot's own prompt settles before the next step.
-        BenchWaitFor([] { return !CommandPending; });
+        BenchWaitIdle(session);
+        bare << stepper.Step(false);
+        withState << teller.Step(true);
     }
-    const QVector<double> bare = bareOctave(folder, kSteps, false);
-    const QVector<double> withSnapshot = bareOctave(folder, kSteps, true);
     std::printf("debug step over %d steps in a %d-line script\n", int(times.size()), kLines);
     std::printf("  octave-cli on bare pipes, dbstep to its prompt : %6.1f ms median (anchor)\n", BenchMedian(bare));
-    std::printf("  the same with the snapshot request, no sender  : %6.1f ms median (anchor)\n", BenchMedian(withSnapshot));
+    std::printf("  the same, then whos, dbstatus, dbstack, path()\n"
+                "  and system('true')                             : %6.1f ms median (anchor)\n", BenchMedian(withState));
     std::printf("  F6 step until the marks moved                  : %6.1f ms median\n", BenchMedian(times));
-    std::printf("  ratio                                          : %6.2f (goal: at most 2.00, beside the snapshot anchor)\n",
-                BenchMedian(withSnapshot) > 0 ? BenchMedian(times) / BenchMedian(withSnapshot) : 0);
+    std::printf("  ratio                                          : %6.2f (goal: at most 2.00, beside the second anchor)\n",
+                BenchMedian(withState) > 0 ? BenchMedian(times) / BenchMedian(withState) : 0);
     DebugQuit();
     window->close();
     EndVexmira(window);

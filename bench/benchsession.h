@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,16 +26,27 @@ inline double BenchMedian(QVector<double> v)
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
+// Sleeps in the event loop between events, as the program does when idle: a
+// wait that spun would take a core from Octave and the programs it starts.
 inline bool BenchWaitFor(const std::function<bool()> &done, int ms = 30000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake; // so that the time-out is seen when nothing else happens
+    wake.start(50);
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Octave idle: no command pending and the snapshot request's own prompt in,
+// so that a timed command does not wait for the one before.
+inline bool BenchWaitIdle(const TOctaveSession *session)
+{
+    return BenchWaitFor([session] { return !CommandPending && !session->SwallowPrompt; });
 }
 
 // Settings in the temporary home, before the application starts.
@@ -69,3 +82,42 @@ inline TMainIDE *BenchConnectedWindow(const char *bench)
     QTest::qWait(500);
     return window;
 }
+
+// octave-cli on bare pipes, the anchor of the round trips: a command to its
+// prompt, and the least Octave must do to tell what a snapshot tells.
+class TBareOctave
+{
+public:
+    TBareOctave()
+    {
+        m_p.setProcessChannelMode(QProcess::MergedChannels);
+        m_p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        m_p.waitForStarted();
+        // Octave prompts once before its first line too: reading up to a
+        // mark leaves exactly one prompt to come for each command.
+        Run("PS1('>> ');disp('--vx-ready--')", "--vx-ready--\n>> ");
+    }
+    ~TBareOctave()
+    {
+        m_p.write("exit\n");
+        if (!m_p.waitForFinished(5000))
+            m_p.kill();
+    }
+    // The command, then everything Octave printed up to the prompt.
+    void Run(const QByteArray &command, const char *prompt = ">> ")
+    {
+        m_p.write(command + '\n');
+        QByteArray out;
+        while (!out.endsWith(prompt) && m_p.waitForReadyRead(60000))
+            out += m_p.readAll();
+    }
+    // The variables, breakpoints, stack and load path, and one run of a
+    // program for the sender.
+    void TellState(const char *prompt = ">> ")
+    {
+        Run("w=whos;b=dbstatus;s=dbstack;p=path();system('true');", prompt);
+    }
+
+private:
+    QProcess m_p;
+};

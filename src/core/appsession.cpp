@@ -54,15 +54,17 @@ QString TEventLog::FormatLine(EventType type, const QString &message, int custom
     return QStringLiteral(" [%1 %2] %3").arg(timeStamp, typeText, message);
 }
 
-void TEventLog::Log(EventType type, const QString &message, int customNumber)
+void TEventLog::Log(EventType type, const QString &message, int customNumber, int times)
 {
+    if (times < 1)
+        return;
     if (!m_active)
         Open();
     if (!m_active)
         return;
     const QString ts = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     QFile &f = logFile();
-    f.write((FormatLine(type, message, customNumber, ts) + QStringLiteral("\r\n")).toUtf8());
+    f.write((FormatLine(type, message, customNumber, ts) + QStringLiteral("\r\n")).toUtf8().repeated(times));
     f.flush(); // the log must survive a crash
 }
 
@@ -150,11 +152,11 @@ void TvexmiraSession::LogText(const QString &message)
         m_log->Log(TEventLog::etInfo, message);
 }
 
-void TvexmiraSession::LogNumber(qint64 number)
+void TvexmiraSession::LogNumber(qint64 number, int times)
 {
     if (m_log && m_log->Active())
         m_log->Log(TEventLog::etInfo,
-                   QStringLiteral("%1").arg(static_cast<quint64>(number), 10, 16, QLatin1Char('0')).toUpper());
+                   QStringLiteral("%1").arg(static_cast<quint64>(number), 10, 16, QLatin1Char('0')).toUpper(), 0, times);
 }
 
 void TvexmiraSession::LogException(const TExceptionInfo *e, const QString &context)

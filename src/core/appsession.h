@@ -17,7 +17,9 @@ public:
     QString FileName() const { return m_fileName; }
     void Open();
     void Close();
-    void Log(EventType type, const QString &message, int customNumber = 0);
+    // The entry times over, in one write: a caller tracing each of many
+    // items must not pay a write and a flush for each.
+    void Log(EventType type, const QString &message, int customNumber = 0, int times = 1);
     // The line written for an entry, without its line end.
     static QString FormatLine(EventType type, const QString &message, int customNumber, const QString &timeStamp);
 
@@ -66,7 +68,7 @@ public:
     bool EndSession(bool deleteLog);
     QString UndeletedLogName() const { return m_undeletedLog; }
     void LogText(const QString &message);
-    void LogNumber(qint64 number);
+    void LogNumber(qint64 number, int times = 1);
     void LogException(const TExceptionInfo *e, const QString &context);
     void LogException(const std::exception *e, const QString &context);
     QString InitialDir(const QString &folder) const;

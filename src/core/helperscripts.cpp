@@ -110,18 +110,18 @@ QString VexmiraServerScript(const QString &folder, qint64 serverId)
 {
     // Octave runs vcom through the shell: every piece is quoted for the
     // shell, the fixed part when written here, m and t by strrep at run time
-    // (' becomes '\'' inside single quotes).
-    const QString fixedPart = ShellQuote(folder + QStringLiteral("/vcom")) + QLatin1Char(' ')
+    // (' becomes '\'' inside single quotes). The shell becomes vcom rather
+    // than wait for it: one process fewer to start after every command.
+    const QString fixedPart = QStringLiteral("exec ") + ShellQuote(folder + QStringLiteral("/vcom")) + QLatin1Char(' ')
                               + ShellQuote(QString::number(serverId)) + QLatin1Char(' ');
     const QString quoteArg = QStringLiteral("strrep(%1,'''','''\\''''')");
+    // vcom is named by its full path, so Octave stays in its folder: every
+    // change of folder makes Octave look through its whole load path again,
+    // which cost more than running vcom itself, after every command.
     return QStringLiteral("function vexmiraserver(m,t)") + kCrLf
-           // The way back is protected: a failure must not leave Octave in the
-           // session folder, whose files are deleted at exit.
-           + QStringLiteral("s=pwd;unwind_protect cd(") + OctaveStringExpr(folder + QLatin1Char('/')) + QStringLiteral(");") + kCrLf
            + QStringLiteral("system([") + OctaveStringExpr(fixedPart) + QStringLiteral(",'''',")
            + quoteArg.arg(QLatin1Char('m')) + QStringLiteral(",''' ''',") + quoteArg.arg(QLatin1Char('t'))
            + QStringLiteral(",'''']);") + kCrLf
-           + QStringLiteral("unwind_protect_cleanup cd(s); end_unwind_protect") + kCrLf
            + QStringLiteral("endfunction") + kCrLf;
 }
 

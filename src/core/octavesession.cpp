@@ -38,7 +38,6 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     // session wakes nobody. Its interval is the longest wait before output
     // that arrived is shown, so a burst is read in few large chunks.
     m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
-    m_readpipetimer.setInterval(10);
     m_readpipetimer.setSingleShot(true);
     m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
     m_hidertimer.setInterval(5000);
@@ -74,8 +73,26 @@ bool TOctaveSession::IsRunning() const { return m_octave->IsRunning(); }
 
 void TOctaveSession::schedulePoll()
 {
-    if (m_polling && !m_readpipetimer.isActive())
-        m_readpipetimer.start();
+    if (!m_polling || m_readpipetimer.isActive())
+        return;
+    // Output after a quiet spell (a prompt, the reply to a command) is read
+    // at once, and so is a prompt a moment after the lines before it; during
+    // a burst the poll keeps its interval, so that the burst is read in few
+    // large chunks.
+    const qint64 quiet = m_lastRead.isValid() ? m_lastRead.elapsed() : m_pollInterval;
+    const bool now = quiet >= m_pollInterval || promptWaiting();
+    m_readpipetimer.start(now ? 0 : m_pollInterval);
+}
+
+bool TOctaveSession::promptWaiting()
+{
+    // A prompt ends a little output: the last few bytes tell.
+    constexpr qint64 Few = 256;
+    if (m_octave->BytesAvailable() > Few)
+        return false;
+    const QByteArray waiting = m_octave->Process()->peek(Few);
+    const QString tail = QString::fromUtf8(waiting.mid(waiting.lastIndexOf('\n') + 1));
+    return !TrimBlanks(tail).isEmpty() && IsPromptAlone(tail);
 }
 
 void TOctaveSession::inputWritten(const QByteArray &bytes)
@@ -123,7 +140,7 @@ void TOctaveSession::StopPolling()
 
 void TOctaveSession::ApplySettings()
 {
-    m_readpipetimer.setInterval(std::max(1, Octave_output_reading_interval_msec));
+    m_pollInterval = std::max(1, Octave_output_reading_interval_msec);
     m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
 }
 
@@ -409,6 +426,7 @@ void TOctaveSession::readpipetimerTimer()
         return;
     }
     bool got = DoStuffForProcess();
+    const bool readOutput = got;
 
     if (CommandPending) {
         const QString last = LastLine();
@@ -431,6 +449,8 @@ void TOctaveSession::readpipetimerTimer()
     if (got)
         emit outputSettled(IsPromptAlone(LastLine()));
     // What came in while this chunk was shown, or a child that ended.
+    if (readOutput)
+        m_lastRead.start();
     if (m_octave->BytesAvailable() > 0 || !m_octave->IsRunning())
         schedulePoll();
 }

@@ -5,6 +5,7 @@
 
 #include "core/consolebuffer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <deque>
@@ -130,12 +131,15 @@ signals:
 
 private:
     void schedulePoll();
+    bool promptWaiting();
     void connectionlosttimerTimer();
     void hidertimerTimer();
     QString findOctaveInRegistry();
 
     TOctaveProcess *m_octave = nullptr;
     QTimer m_readpipetimer;
+    int m_pollInterval = 10;
+    QElapsedTimer m_lastRead; // since the last poll that read output ended
     QTimer m_connectionlosttimer;
     QTimer m_hidertimer;
     QTimer m_interruptCheck;

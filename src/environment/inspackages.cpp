@@ -15,7 +15,7 @@
 #include "environment/packageinstallationaskform.h"
 #include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "ui_inspackages.h"
 
 #include <QFileInfo>

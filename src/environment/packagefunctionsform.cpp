@@ -7,7 +7,7 @@
 #include "environment/envstrings.h"
 #include "environment/envwidgets.h"
 #include "environment/inspackages.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "ui_packagefunctionsform.h"
 
 #include <QHeaderView>

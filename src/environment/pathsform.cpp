@@ -12,7 +12,7 @@
 #include "environment/envreplies.h"
 #include "environment/envstrings.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "environment/envwidgets.h"
 #include "ui_pathsform.h"
 

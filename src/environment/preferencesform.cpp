@@ -15,7 +15,7 @@
 #include "environment/fontform.h"
 #include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
-#include "mainwindow/ribbon.h"
+#include "widgets/icons.h"
 #include "ui_preferencesform.h"
 
 #include <Qsci/qscilexerproperties.h>

@@ -18,10 +18,10 @@ bool isFunction(const TVariable &v)
     return v.VarClass.contains(QLatin1String("function"));
 }
 
-void logNumber(qint64 n)
+void logNumber(qint64 n, int times = 1)
 {
     if (AppSession)
-        AppSession->LogNumber(n);
+        AppSession->LogNumber(n, times);
 }
 
 } // namespace
@@ -76,10 +76,11 @@ QVector<TVarListRow> VariableListRows(const QVector<TVariable> &variables, int v
             r.Cell2 = QString::number(v.Bytes);
             r.Cell3 = classText(v);
         }
-        logNumber(2143);
         r.ImageIndex = VariableImageIndex(r.Cell3);
         rows << r;
     }
+    // The trace of each item, written at once.
+    logNumber(2143, int(rows.size()));
     return rows;
 }
 

@@ -102,6 +102,26 @@ private slots:
         QVERIFY(session->SwallowPrompt);
     }
 
+    // Output after a quiet spell is read at once, and so is the prompt that
+    // follows output a moment later; only a burst waits for the poll's
+    // interval.
+    void quietOutputAndPromptsAreReadAtOnce()
+    {
+        connectAndWait();
+        const int interval = Octave_output_reading_interval_msec;
+        Octave_output_reading_interval_msec = 3000;
+        session->ApplySettings();
+        QTest::qWait(3100);
+        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        session->LineEnded();
+        session->SendUserCommand("disp(6*7); pause(0.5)");
+        QTRY_VERIFY_WITH_TIMEOUT(output.contains("42"), 2500);
+        QVERIFY(prompt.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 2000);
+        Octave_output_reading_interval_msec = interval;
+        session->ApplySettings();
+    }
+
     void interruptOnlyWhileRunning()
     {
         connectAndWait();

@@ -36,6 +36,59 @@ void writeFile(const QString &name, const QByteArray &data)
     if (f.open(QIODevice::WriteOnly))
         f.write(data);
 }
+
+// The file's bytes; the file is gone afterwards.
+QByteArray takeFile(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray data = f.readAll();
+    f.remove();
+    return data;
+}
+
+// octave-cli in a folder of its own, with the snapshot helper and stand-ins
+// for the transport on its path and a function to stop in.
+struct TOctaveWithHelper {
+    QTemporaryDir work;
+    QString replies, posted;
+    RealOctave octave;
+    explicit TOctaveWithHelper(const QString &folderTemplate)
+        : work(folderTemplate), replies(work.filePath("replies")), posted(work.filePath("posted.txt")),
+          octave(work.path())
+    {
+        // Off the current folder, so that they stay reachable from any.
+        const QString standIns = work.filePath("standins");
+        QDir().mkpath(replies);
+        QDir().mkpath(standIns);
+        WriteHelperStandIns(standIns, replies, posted);
+        writeFile(work.filePath("vxstop.m"), "function r = vxstop (x)\n  r = x + 1;\n  r = r * 2;\nend\n");
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(standIns) + ");addpath("
+                          + OctaveStringExpr(QStringLiteral(VEXMIRA_SOURCE_DIR) + "/octave") + ");");
+    }
+    // The three files the index of call's reply names; the index and the
+    // message are gone afterwards.
+    QStringList snapshot(const QString &call)
+    {
+        QFile::remove(posted);
+        SendOctaveCommand(call);
+        if (!octave.waitForFile(posted))
+            return {};
+        const QString index = QString::fromUtf8(takeFile(posted)).trimmed().section('\t', 1);
+        return QString::fromUtf8(takeFile(index)).split('\n', Qt::SkipEmptyParts);
+    }
+    // An Octave expression's text value, written to a file by Octave.
+    QByteArray value(const QString &expression)
+    {
+        const QString out = work.filePath("value.txt");
+        QFile::remove(out);
+        SendOctaveCommand("fid=fopen(" + OctaveStringExpr(out) + ",'w'); fputs(fid," + expression + "); fclose(fid);");
+        octave.waitForFile(out);
+        return takeFile(out);
+    }
+};
 } // namespace
 
 class TestSnapshot : public QObject
@@ -45,7 +98,15 @@ class TestSnapshot : public QObject
     std::unique_ptr<TempSession> temp;
     QStringList calls; // the session's announcements in the order they came
     TOctaveSession *session = nullptr;
+    std::unique_ptr<TOctaveWithHelper> helperOctave;
 
+    TOctaveWithHelper &octaveWithHelper()
+    {
+        if (!helperOctave)
+            helperOctave = std::make_unique<TOctaveWithHelper>(temp->path("helper it's ü XXXXXX"));
+        SetOctaveInput(&helperOctave->octave);
+        return *helperOctave;
+    }
     QString path(const QString &name) const { return temp->path(name); }
     QString logText() const
     {
@@ -71,6 +132,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        helperOctave.reset();
         delete session;
         session = nullptr;
         temp.reset();
@@ -336,6 +398,123 @@ private slots:
         QVERIFY(DebugStackFrames.isEmpty());
         QCOMPARE(CurrentOctaveDir, QString());
         SetOctaveInput(nullptr);
+    }
+
+    // What Vexmira_GetVars writes, byte for byte, for what whos, dbstatus
+    // and dbstack give (and for values they cannot give but a caller may
+    // pass): the layout the reader takes, every value on its line.
+    void helperWritesTheReadersLayout_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("teardown");
+        QTest::addColumn<QString>("expected"); // %W: the folder Octave is in
+        const QString real = "Vexmira_GetVars(whos,dbstatus,dbstack)";
+        const auto block = [](const QStringList &lines) { return lines.join('\n') + '\n'; };
+        QTest::newRow("empty workspace") << "clear all" << real << "" << "0 0 0 0\n%W\n";
+        QTest::newRow("classes, sizes, globals, sparse")
+            << "clear all; a=1; b={1,'x'}; s.q=2; c='hello'; i8=int8([1 2 3]); L=true(2); m=zeros(2,3,4); e=[];"
+               " z=zeros(0,3); fh=@sin; cx=[1+2i 3]; st=\"x\"; big=zeros(1,0,2,5); u=uint16(7); sg=single(pi);"
+               " global g; g=5; sp=sparse(eye(3)); global h"
+            << real << ""
+            << "18 0 0 0\n%W\n"
+                   + block({"L", "0", "4", "0", "2x2", "logical", "a", "0", "8", "0", "1x1", "double",
+                            "b", "0", "9", "0", "1x2", "cell", "big", "0", "0", "0", "1x0x2x5", "double",
+                            "c", "0", "5", "0", "1x5", "char", "cx", "0", "32", "0", "1x2", "double",
+                            "e", "0", "0", "0", "0x0", "double", "fh", "0", "0", "0", "1x1", "function_handle",
+                            "g", "1", "8", "0", "1x1", "double", "h", "1", "0", "0", "0x0", "double",
+                            "i8", "0", "3", "0", "1x3", "int8", "m", "0", "192", "0", "2x3x4", "double",
+                            "s", "0", "8", "0", "1x1", "struct", "sg", "0", "4", "0", "1x1", "single",
+                            "sp", "0", "80", "1", "3x3", "double", "st", "0", "1", "0", "1x1", "char",
+                            "u", "0", "2", "0", "1x1", "uint16", "z", "0", "0", "0", "0x3", "double"});
+        // A text with a line break would shift every line after it: it is
+        // left empty, and the reader skips a variable without a name.
+        QTest::newRow("odd names and classes, a large size")
+            << "clear all; w = struct('name', {['odd' char(10) 'name'], 'ü %d \\n x', 'ok', 'cr'},"
+               " 'size', {[1 1], [2 3], [], [4 5 6 7 8]}, 'bytes', {8, 5e9, 0, 1},"
+               " 'class', {'double', 'char', ['a' char(13) 'b'], 'x.y'},"
+               " 'global', {false, true, false, false}, 'sparse', {false, false, true, false});"
+            << "Vexmira_GetVars(w,dbstatus,dbstack)" << ""
+            << "4 0 0 0\n%W\n"
+                   + block({"", "0", "8", "0", "1x1", "double", "ü %d \\n x", "1", "5000000000", "0", "2x3", "char",
+                            "ok", "0", "0", "1", "", "", "cr", "0", "1", "0", "4x5x6x7x8", "x.y"});
+        QTest::newRow("breakpoint groups and frames")
+            << "clear all; b = struct('name', {'f', ['g' char(10) 'h'], 'k'}, 'file', {'/a b/f.m', '/x/g.m', '/k.m'},"
+               " 'line', {[3 7], 5, []}); f = struct('file', {'/a b/f.m', ''}, 'name', {'f', 'top'}, 'line', {4, 0});"
+            << "Vexmira_GetVars(struct('name', {}),b,f)" << ""
+            << "0 3 2 0\n%W\n"
+                   + block({"2", "/a b/f.m", "f", "3", "/a b/f.m", "f", "7", "1", "/x/g.m", "", "5", "0",
+                            "/a b/f.m", "f", "4", "", "top", "0"});
+        QTest::newRow("stopped at a breakpoint")
+            << "clear all; dbstop('vxstop','3'); vxstop(1)" << real << "dbquit; dbclear all"
+            << "2 1 1 0\n%W\n"
+                   + block({"r", "0", "8", "0", "1x1", "double", "x", "0", "8", "0", "1x1", "double",
+                            "1", "%W/vxstop.m", "vxstop", "3", "%W/vxstop.m", "vxstop", "3"});
+    }
+    void helperWritesTheReadersLayout()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, call);
+        QFETCH(QString, teardown);
+        QFETCH(QString, expected);
+        TOctaveWithHelper &o = octaveWithHelper();
+        SendOctaveCommand(setup);
+        const QStringList files = o.snapshot(call);
+        QCOMPARE(files.size(), 3);
+        const QByteArray text = takeFile(files[0]);
+        takeFile(files[1]);
+        takeFile(files[2]);
+        if (!teardown.isEmpty())
+            SendOctaveCommand(teardown);
+        QCOMPARE(QString::fromUtf8(text), QString(expected).replace("%W", o.work.path()));
+        const TWorkspaceSnapshot parsed = ReadWorkspaceSnapshot(text);
+        QVERIFY2(!parsed.Malformed, qPrintable(parsed.Problem));
+    }
+
+    // The names file: the workspace's names, then the keywords and the
+    // functions Octave reaches, which follow the load path and the current
+    // folder, a file just added to the folder included. The path file is
+    // Octave's path.
+    void helperNamesFollowThePathAndFolder()
+    {
+        TOctaveWithHelper &o = octaveWithHelper();
+        const QString other = o.work.filePath("other"), third = o.work.filePath("third");
+        QVERIFY(QDir().mkpath(other) && QDir().mkpath(third));
+        writeFile(other + "/vxother.m", "function vxother\nend\n");
+        writeFile(third + "/vxthird.m", "function vxthird\nend\n");
+        const auto names = [&o](const QString &setup) {
+            SendOctaveCommand(setup);
+            const QStringList files = o.snapshot("Vexmira_GetVars(whos,dbstatus,dbstack)");
+            if (files.size() != 3)
+                return QStringList{};
+            takeFile(files[0]);
+            takeFile(files[2]);
+            return QString::fromUtf8(takeFile(files[1])).split('\n');
+        };
+        QStringList n = names("clear all; zz1=1; aa2=2;");
+        QCOMPARE(n.mid(0, 2), (QStringList{"aa2", "zz1"}));
+        for (const char *f : {"for", "sin", "strsplit", "Vexmira_GetVars", "vxstop"})
+            QVERIFY2(n.contains(f), f);
+        QVERIFY(!n.contains("vxother") && !n.contains("vxfresh"));
+        // Kept from here on: the folder's last change is a second old.
+        QTest::qWait(1100);
+        QVERIFY(!names("").contains("vxfresh"));
+        writeFile(o.work.filePath("vxfresh.m"), "function vxfresh\nend\n");
+        QVERIFY(names("").contains("vxfresh"));
+        // Most likely within the same second: the folder's stamp is the same.
+        writeFile(o.work.filePath("vxfresh2.m"), "function vxfresh2\nend\n");
+        QVERIFY(names("").contains("vxfresh2"));
+        QVERIFY(names("addpath(" + OctaveStringExpr(other) + ")").contains("vxother"));
+        QVERIFY(!names("rmpath(" + OctaveStringExpr(other) + ")").contains("vxother"));
+        QVERIFY(names("cd(" + OctaveStringExpr(third) + ")").contains("vxthird"));
+        n = names("cd(" + OctaveStringExpr(o.work.path()) + ")");
+        QVERIFY(!n.contains("vxthird") && n.contains("vxfresh"));
+
+        const QStringList files = o.snapshot("Vexmira_GetVars(whos,dbstatus,dbstack)");
+        QCOMPARE(files.size(), 3);
+        takeFile(files[0]);
+        takeFile(files[1]);
+        QCOMPARE(takeFile(files[2]), o.value("[path() \"\\n\"]"));
     }
 };
 

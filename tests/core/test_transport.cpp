@@ -218,13 +218,11 @@ private slots:
     {
         QCOMPARE(VexmiraServerScript(QStringLiteral("/tmp/scripts0"), 4242),
                  QStringLiteral("function vexmiraserver(m,t)\r\n"
-                                "s=pwd;unwind_protect cd('/tmp/scripts0/');\r\n"
-                                "system(['''/tmp/scripts0/vcom'' ''4242'' ','''',strrep(m,'''','''\\'''''),"
+                                "system(['exec ''/tmp/scripts0/vcom'' ''4242'' ','''',strrep(m,'''','''\\'''''),"
                                 "''' ''',strrep(t,'''','''\\'''''),'''']);\r\n"
-                                "unwind_protect_cleanup cd(s); end_unwind_protect\r\n"
                                 "endfunction\r\n"));
         // A quote in the folder is quoted for the shell, then for Octave.
-        QVERIFY(VexmiraServerScript(QStringLiteral("/t/it's"), 1).contains(QStringLiteral("'''/t/it''\\''''s/vcom''")));
+        QVERIFY(VexmiraServerScript(QStringLiteral("/t/it's"), 1).contains(QStringLiteral("'exec ''/t/it''\\''''s/vcom''")));
     }
 
     void prepareCopiesIntoTheNextFreeFolder()

@@ -6,6 +6,8 @@
 #include "workspace/viewercommands.h"
 #include "workspace/viewermodels.h"
 
+#include "../common/tempsession.h"
+
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -90,6 +92,25 @@ private slots:
         for (int c = 0; c < 4; ++c)
             shown << list.headerItem()->text(c);
         QCOMPARE(shown, titles);
+    }
+
+    // The fill's trace in the session log: its start, then a line for each
+    // item of the view.
+    void fillTracesEachItem()
+    {
+        TempSession temp;
+        QTreeWidget list;
+        list.setColumnCount(4);
+        FillVariablesListView(&list, 0);
+        QFile log(AppSession->Logfilename());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QStringList traces;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QByteArray entry = line.trimmed();
+            if (entry.endsWith("] 0000000860") || entry.endsWith("] 000000085F"))
+                traces << QString::fromLatin1(entry.right(10));
+        }
+        QCOMPARE(traces, QStringList{"0000000860"} + QStringList(7, "000000085F"));
     }
 
     void filteredSelectionMarksTheRightVariables()
