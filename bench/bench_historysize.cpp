@@ -59,7 +59,7 @@ int main(int argc, char **argv)
             // Each starts with the memory freed so far given back, as the
             // set-up at start-up finds it: otherwise whichever runs second
             // reuses the pages the other has just freed, and in this
-            // machine a fresh page costs more than the work done on it.
+            // machine a fresh page can cost more than the work done on it.
             malloc_trim(0);
             QElapsedTimer t;
             t.start();
