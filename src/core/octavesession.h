@@ -81,6 +81,8 @@ public:
     QString StatusText() const { return m_statusText; }
 
     bool CommandRunning = false;
+    // The snapshot request's prompt is still to come (the prompt filter
+    // drops it, like every prompt that follows a prompt).
     bool SwallowPrompt = false;
     void SetCommandRunning(bool running); // announces busyChanged
 

@@ -616,7 +616,6 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
     Buffer_write(r);
     enforceLineLimit();
     InputStart = textLength();
-    PendingInputStart = -1;
     if (!pending.isEmpty()) {
         m_applyingOutput = true;
         m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(pending.size()),
@@ -657,8 +656,6 @@ void TconsoleFrame::enforceLineLimit()
     m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
     m_applyingOutput = false;
-    if (PendingInputStart != -1)
-        PendingInputStart = std::max(0, PendingInputStart - static_cast<int>(cut));
     OutputEndY = std::max(0, OutputEndY - (n - keep));
 }
 
@@ -668,7 +665,6 @@ void TconsoleFrame::ClearConsole()
     m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     moveCaretToEnd();
     InputStart = 0;
-    PendingInputStart = -1;
     OutputEndX = 1;
     OutputEndY = 0;
 }
@@ -890,8 +886,6 @@ void TconsoleFrame::sendInput()
     OutputEndX = caretColumn();
     OutputEndY = caretLine();
     InputStart = textLength();
-    // A completion's input start belongs to the line just sent.
-    PendingInputStart = -1;
     if (command.isEmpty()) {
         SendOctaveCommand(command);
         return;
@@ -917,9 +911,6 @@ bool TconsoleFrame::tabCompletion(int &key, bool fromHistory)
         GuideMessages->ShowTip(GuideTipIndex, caretScreenPoint());
     if (!CompleteKey || !CompleteKey(m_console, key, fromHistory))
         return false;
-    // Output that arrives before Enter must leave the completed text in
-    // the input. The prompt of the next command is still shown.
-    PendingInputStart = InputStart;
     return true;
 }
 

@@ -116,9 +116,6 @@ public:
     int OutputEndX = 1;  // caret column, 1-based
     int OutputEndY = 0;  // caret line, 0-based
     int InputStart = 0;  // document position where the input begins
-    // Kept by the next output chunk as the input start (completion sets it);
-    // -1: the input starts after the output.
-    int PendingInputStart = -1;
     int GuideTipIndex = -1;
     // From this length on the last line is not scrolled into view sideways
     // while output continues it.
