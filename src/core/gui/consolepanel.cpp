@@ -734,7 +734,7 @@ bool TconsoleFrame::historyRecall(int key)
         if (promptShown)
             typed.remove(0, prompt.size());
     }
-    if (promptShown && CaretOnOutputEnd() && caretColumn() - 1 < prompt.size())
+    if (inPromptArea())
         return false;
     if (!m_history)
         return true;
