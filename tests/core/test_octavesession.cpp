@@ -59,8 +59,15 @@ private slots:
         connect(s, &TOctaveSession::userPathsNeeded, this, [this](bool) { record("userPaths"); });
         connect(s, &TOctaveSession::octaveInfoNeeded, this, [this] { record("octaveInfo"); });
         connect(s, &TOctaveSession::connectSequenceEnded, this, [this] { record("ended"); });
+        // Kept as the console keeps its lines: Octave writes a value in
+        // pieces ("x", " = ", "42\n"), so a read may end inside a line.
         connect(s, &TOctaveSession::outputReceived, this, [this](const TBufferWriteResult &r) {
-            output += r.newLastLine + r.appendToLast + '\n' + r.addedLines.join('\n') + '\n';
+            QStringList lines = output.split('\n');
+            if (r.replaceLast)
+                lines.last() = r.newLastLine;
+            lines.last() += r.appendToLast;
+            lines += r.addedLines;
+            output = lines.join('\n');
         });
     }
     void cleanup()
@@ -95,7 +102,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 30000);
         QVERIFY(!CommandPending);
         QVERIFY(!session->CommandRunning);
-        QVERIFY(output.contains("x = 42"));
+        QVERIFY2(output.contains("x = 42"), qPrintable(output));
         QCOMPARE(session->StatusText(), QString("Ready"));
         // The snapshot request follows every prompt; its own prompt is dropped.
         QCOMPARE(snapshot.count(), 1);
