@@ -13,6 +13,7 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
 #include "core/gui/editorprint.h"
+#include "mainwindow/actionstates.h"
 #include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
@@ -716,9 +717,15 @@ private slots:
     void noAmbiguousShortcut()
     {
         auto w = window(true);
+        // No Octave runs here, so the state timer's next tick would disable
+        // the actions that need it, at a moment that depends on the load.
+        auto *states = w->findChild<TActionStateTimer *>();
+        QVERIFY(states);
+        states->Timer1()->stop();
         QStringList reached;
         for (const TRibbonActionDef &def : RibbonActionTable()) {
             QAction *a = act(def.name);
+            a->setEnabled(true);
             connect(a, &QAction::triggered, this, [&reached, a] { reached << a->objectName(); });
         }
         QList<QKeySequence> keys;
