@@ -59,7 +59,9 @@ class TestConsoleInUse : public QObject
         console()->setFocus();
         w->Session->ConnectToOctave();
         QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>") && !CommandPending, 30000);
+        // "Connection established." comes with the probe's first word, before
+        // the welcome line: the probe's prompt ends the sequence.
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !CommandPending, 30000);
         QTest::qWait(200);
     }
 
