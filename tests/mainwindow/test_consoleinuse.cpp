@@ -205,6 +205,9 @@ private slots:
             QTest::keyClick(console(), Qt::Key_Backspace);
         QApplication::clipboard()->setText("for k=1:2\ndisp(k*11)\nend\n");
         QTest::keyClick(console(), Qt::Key_V, Qt::ControlModifier);
+        // A prompt still due from the first paste may show "Ready" early
+        // (lines sent together share one prompt in the count).
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("\n22\n"), 30000);
         settle();
         QVERIFY2(text().endsWith("\n11\n22\n>>"), qPrintable(text()));
     }
