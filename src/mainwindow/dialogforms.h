@@ -19,6 +19,4 @@ VEXMIRA_PLAIN_FORM(TcompletionForm)
 #undef VEXMIRA_PLAIN_FORM
 
 // Creates the start-up forms in their order, calling step after each one.
-// The forms built elsewhere are created through the factories given.
-class QWidget;
 void CreateStartupForms(QWidget *owner, const std::function<void()> &step);
