@@ -438,8 +438,7 @@ void Tmytoolbar::AddItemClick()
 void Tmytoolbar::AddButtonFromDialog()
 {
     Tusertoolbarform *f = Form();
-    auto *button = new Tmytoolbutton(this);
-    SetupUserButton(button, this, ToolbarMenu, f->Edit2()->text(), f->SelectedImage, f->Edit1()->text());
+    AddButton(f->Edit1()->text(), f->Edit2()->text(), f->SelectedImage);
 }
 
 void Tmytoolbar::EditItemClick() { EditUserButton(SelectedButton); }
