@@ -12,7 +12,7 @@
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/messageserver.h"
 #include "core/historylines.h"
 

@@ -4,7 +4,7 @@
 #include "core/globalvariables.h"
 #include "core/historyfile.h"
 #include "core/historylines.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "editor/historypanel.h"
 
 #include <QApplication>

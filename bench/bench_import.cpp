@@ -2,6 +2,7 @@
 // (preview lines, line count, separator guess) next to wc -l; the OK pass
 // (the rewrite for load) next to awk doing the same rewrite; and the
 // rewrite with Octave's load next to Octave's dlmread of the CSV.
+#include "core/appsession.h"
 #include "../tests/workspace/workspacefixture.h"
 #include "workspace/textimport.h"
 

@@ -1,6 +1,6 @@
 // Installing a plug-in from a 2,000-entry zip (about 67 MB unpacked), next
 // to unzip -q of the same zip.
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "environment/pluginmanager.h"
 #include "../tests/environment/zipmaker.h"
 

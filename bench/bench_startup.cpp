@@ -3,7 +3,6 @@
 #include "core/globalvariables.h"
 #include "app/startup.h"
 #include "core/tinifile.h"
-#include "core/utilities.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainide.h"
 

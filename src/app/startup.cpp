@@ -10,6 +10,7 @@
 #include "core/gui/widgetservices.h"
 #include "core/helperscripts.h"
 #include "core/signalbridge.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/variablecommands.h"

@@ -1,7 +1,7 @@
 #include "core/consolebuffer.h"
 
 #include "core/debugprompt.h"
-#include "core/utilities.h"
+#include "core/textrules.h"
 
 bool BeginsWith(const QString &text, const QString &prompt)
 {

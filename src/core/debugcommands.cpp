@@ -3,6 +3,7 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 

@@ -1,7 +1,7 @@
 // Which console texts are Octave's prompts.
 #include "core/debugprompt.h"
 
-#include "core/utilities.h"
+#include "core/textrules.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // and the session flags.
 #pragma once
 
-#include "core/textrules.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVector>

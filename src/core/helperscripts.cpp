@@ -3,6 +3,8 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"

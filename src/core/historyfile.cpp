@@ -2,6 +2,8 @@
 #include "core/historyfile.h"
 
 #include "core/globalvariables.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 

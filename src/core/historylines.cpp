@@ -2,6 +2,7 @@
 #include "core/historylines.h"
 
 #include "core/globalvariables.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 

@@ -6,6 +6,8 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/helperscripts.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 

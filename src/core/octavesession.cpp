@@ -7,6 +7,8 @@
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/variablecommands.h"

@@ -1,3 +1,4 @@
+#include "core/textrules.h"
 #include "core/utilities.h"
 
 #include "core/executeoctavecommands.h"

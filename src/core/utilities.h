@@ -1,9 +1,5 @@
-// The small operations that many panels and dialogs share. The session
-// object and the text rules come with them.
+// The small operations that many panels and dialogs share.
 #pragma once
-
-#include "core/appsession.h"
-#include "core/textrules.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,8 @@
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/filenames.h"
 #include "core/vexmirastrings.h"

@@ -4,7 +4,7 @@
 #include "ui_gotoline.h"
 
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/gui/dialogseam.h"
 
 #include <QPushButton>

@@ -13,6 +13,7 @@
 #include "core/historylines.h"
 #include "core/gui/editorprint.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "editor/octavelexer.h"
 #include "editor/octavehighlighter.h"

@@ -7,6 +7,7 @@
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/octavelexer.h"

@@ -15,6 +15,7 @@
 #include "core/gui/qtcolor.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

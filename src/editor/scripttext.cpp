@@ -1,7 +1,7 @@
 // Line-block edits, change of case, the function menu and the save name.
 #include "editor/scripttext.h"
 
-#include "core/utilities.h"
+#include "core/textrules.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "environment/configform.h"
 
 #include "core/gui/dialogseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "environment/envmodels.h"
 #include "environment/envreplies.h"

@@ -6,6 +6,8 @@
 #include "core/executeoctavecommands.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

@@ -2,6 +2,8 @@
 #include "environment/pluginmanager.h"
 
 #include "core/tinifile.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "environment/envstrings.h"
 

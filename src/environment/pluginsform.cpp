@@ -4,6 +4,7 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"

@@ -8,6 +8,8 @@
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "environment/envstrings.h"

@@ -11,7 +11,7 @@
 #include "core/uiseam.h"
 
 #include <QDialog>
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "mainwindow/layoutengine.h"

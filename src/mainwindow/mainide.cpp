@@ -11,6 +11,7 @@
 #include "core/helperscripts.h"
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/panelhost.h"
 
-#include "core/utilities.h"
+#include "core/appsession.h"
 
 #include <utility>
 

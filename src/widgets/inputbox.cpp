@@ -6,7 +6,8 @@
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/gui/dialogseam.h"
 
 #include <QKeyEvent>

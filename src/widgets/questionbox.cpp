@@ -3,7 +3,7 @@
 #include "ui_questionbox.h"
 
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/vexmirastrings.h"
 #include "core/gui/dialogseam.h"
 

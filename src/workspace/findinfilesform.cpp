@@ -9,6 +9,7 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

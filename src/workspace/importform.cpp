@@ -8,6 +8,8 @@
 #include "core/globalvariables.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

@@ -4,7 +4,7 @@
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/globalvariables.h"
-#include "core/utilities.h"
+#include "core/textrules.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 

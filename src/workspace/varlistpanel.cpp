@@ -11,7 +11,7 @@
 #include "core/gui/actionwidgets.h"
 #include "core/gui/editorutils.h"
 #include "core/octavesession.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "core/tcolor.h"

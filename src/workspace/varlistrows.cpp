@@ -1,7 +1,8 @@
 // The variable list's rows, titles, selection flags and open requests.
 #include "workspace/varlistrows.h"
 
-#include "core/utilities.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/vexmirastrings.h"
 
 namespace {

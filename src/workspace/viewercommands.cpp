@@ -5,6 +5,7 @@
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

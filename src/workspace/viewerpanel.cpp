@@ -12,6 +12,8 @@
 #include "core/gui/editorutils.h"
 #include "core/gui/consolepanel.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/variablecommands.h"

@@ -11,7 +11,7 @@
 #include "core/octavesession.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/messageserver.h"
 #include "environment/configform.h"
 #include "environment/envmodels.h"

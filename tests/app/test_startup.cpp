@@ -6,7 +6,6 @@
 #include "core/gui/widgetservices.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "widgets/icons.h"
 #include "mainwindow/splashform.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/executeoctavecommands.h"
-#include "core/utilities.h"
 
 #include <QElapsedTimer>
 #include <QFile>

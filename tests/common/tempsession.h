@@ -8,7 +8,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 // The dialog seam is in the widget part: a test of the widget-free core
 // has no dialog to put back.
 #ifdef QT_WIDGETS_LIB

@@ -1,7 +1,7 @@
 // The history file: decoding, line ends, one entry per line, safe writing,
 // and the roll-over's backup file.
 #include "core/globalvariables.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/historyfile.h"
 #include "core/historylines.h"
 

@@ -4,6 +4,7 @@
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
+#include "core/appsession.h"
 #include "core/helperscripts.h"
 #include "mainwindow/mainide.h"
 

@@ -1,7 +1,7 @@
 // The session object: folders, the session log and its deletion rule.
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 
 #include "../common/tempsession.h"
 

@@ -3,7 +3,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/helperscripts.h"
 #include "core/workspacesnapshot.h"
 

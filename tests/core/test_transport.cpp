@@ -6,7 +6,8 @@
 #include "core/helperscripts.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/messageserver.h"
 #include "../common/octavepeers.h"
 

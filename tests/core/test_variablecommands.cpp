@@ -3,7 +3,6 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "core/variablecommands.h"
 
 #include <QDir>

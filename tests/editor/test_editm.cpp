@@ -3,7 +3,6 @@
 // refuses.
 #include "../common/octavepeers.h"
 
-#include "core/utilities.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "core/octavesession.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/historypanel.h"

@@ -6,7 +6,6 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/octavefile.h"
 #include "editor/scriptfile.h"

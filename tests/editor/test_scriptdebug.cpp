@@ -11,7 +11,7 @@
 #include "core/helperscripts.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/workspacesnapshot.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"

@@ -11,6 +11,7 @@
 #include "core/gui/actionregistry.h"
 #include "core/helperscripts.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"

@@ -2,7 +2,7 @@
 // folders inside the test's own folder, settings in test mode.
 #pragma once
 
-#include "core/utilities.h"
+#include "core/appsession.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -4,7 +4,6 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "environment/configform.h"
 #include "environment/envmodels.h"
 #include "environment/inspackages.h"

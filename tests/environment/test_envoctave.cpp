@@ -5,7 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/helperscripts.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/messageserver.h"
 #include "core/variablecommands.h"
 #include "environment/envreplies.h"

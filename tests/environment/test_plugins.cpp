@@ -1,7 +1,6 @@
 // Plug-ins: their local.ini sections, installation from zips the test
 // builds (good ones and hostile ones), and the companion programs.
 #include "core/tinifile.h"
-#include "core/utilities.h"
 #include "environment/envstrings.h"
 #include "environment/pluginmanager.h"
 #include "zipmaker.h"

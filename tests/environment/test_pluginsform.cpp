@@ -3,7 +3,7 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "environment/pluginmanager.h"
 #include "environment/pluginpages.h"
 #include "environment/pluginsform.h"

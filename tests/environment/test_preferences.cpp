@@ -6,7 +6,7 @@
 #include "core/gui/qtcolor.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "environment/envwidgets.h"
 #include "environment/fontform.h"
 #include "environment/preferencesform.h"

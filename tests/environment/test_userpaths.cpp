@@ -6,7 +6,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "core/workspacesnapshot.h"

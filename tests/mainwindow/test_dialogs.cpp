@@ -1,7 +1,6 @@
 // The small shared dialogs and the tips, answered through the dialog seam:
 // each dialog is shown without a modal loop and worked with QTest.
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "core/gui/dialogseam.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/aboutform.h"

@@ -5,7 +5,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 #include "core/helperscripts.h"
 #include "core/messageserver.h"
 #include "mainwindow/layoutengine.h"

@@ -1,6 +1,7 @@
 // Keys pressed in the main window reach the focused panel's own key table
 // before any window shortcut: the script editor, the history, the variable
 // list and the current-folder list, each with the key as the user types it.
+#include "core/appsession.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"

@@ -6,7 +6,6 @@
 #include "core/gui/consolepanel.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
-#include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"

@@ -1,5 +1,6 @@
 // The text import: separator guess, field split, name check, the file
 // rewrite, and the real Octave loading what it wrote.
+#include "core/appsession.h"
 #include "workspace/textimport.h"
 #include "workspacefixture.h"
 

@@ -1,6 +1,7 @@
 // The variable list filled from a snapshot: rows and icons per view, the
 // selection (mouse or keyboard, filtered views) as the variables' flags,
 // and what a double-click asks the viewer for.
+#include "core/appsession.h"
 #include "workspace/varlistfill.h"
 #include "workspace/varlistrows.h"
 #include "workspace/viewercommands.h"

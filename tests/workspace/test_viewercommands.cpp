@@ -6,6 +6,7 @@
 #include "griddump.h"
 #include "workspacefixture.h"
 
+#include "core/appsession.h"
 #include "core/globalvariables.h"
 
 #include <QAbstractItemModelTester>

@@ -5,6 +5,7 @@
 #include "griddump.h"
 #include "workspacefixture.h"
 
+#include "core/appsession.h"
 #include "core/actionstate.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"

@@ -6,7 +6,6 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/helperscripts.h"
-#include "core/utilities.h"
 #include "core/messageserver.h"
 
 #include "../common/octavepeers.h"

@@ -16,6 +16,8 @@
 #include "core/actionstate.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
+#include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"

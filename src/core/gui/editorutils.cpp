@@ -5,6 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/htmlexport.h"
 #include "core/uiseam.h"
+#include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 

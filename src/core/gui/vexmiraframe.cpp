@@ -1,7 +1,7 @@
 #include "core/gui/vexmiraframe.h"
 
 #include "core/gui/actionregistry.h"
-#include "core/utilities.h"
+#include "core/appsession.h"
 
 TVexmiraFrame::TVexmiraFrame(QWidget *parent) : QWidget(parent) {}
 
