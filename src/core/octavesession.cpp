@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -100,14 +101,15 @@ bool TOctaveSession::promptWaiting()
 void TOctaveSession::inputWritten(const QByteArray &bytes)
 {
     const bool pending = CommandPending;
-    for (const char c : bytes)
-        if (c == '\n')
-            m_linesAwaitingPrompt.push_back(pending);
-    if (!pending)
-        return;
-    m_pendingLinesAwaitingPrompt += int(bytes.count('\n'));
+    m_linesAwaitingPrompt.insert(m_linesAwaitingPrompt.end(), size_t(bytes.count('\n')), pending);
     // "Busy" at once, not only when output comes.
-    schedulePoll();
+    if (pending)
+        schedulePoll();
+}
+
+bool TOctaveSession::pendingLineAwaitsPrompt() const
+{
+    return std::find(m_linesAwaitingPrompt.begin(), m_linesAwaitingPrompt.end(), true) != m_linesAwaitingPrompt.end();
 }
 
 void TOctaveSession::promptsRead(int count)
@@ -117,13 +119,10 @@ void TOctaveSession::promptsRead(int count)
         m_linesAwaitingPrompt.pop_front();
         if (!pending)
             continue;
-        --m_pendingLinesAwaitingPrompt;
         // Lines of one block (a loop typed line by line, the answer to an
         // input()) give one prompt between them: the prompt ends them all.
-        while (!m_linesAwaitingPrompt.empty() && m_linesAwaitingPrompt.front()) {
+        while (!m_linesAwaitingPrompt.empty() && m_linesAwaitingPrompt.front())
             m_linesAwaitingPrompt.pop_front();
-            --m_pendingLinesAwaitingPrompt;
-        }
     }
 }
 
@@ -131,7 +130,6 @@ void TOctaveSession::resetPromptCount()
 {
     // Octave's first prompt comes before it reads anything.
     m_linesAwaitingPrompt.assign(1, false);
-    m_pendingLinesAwaitingPrompt = 0;
 }
 
 void TOctaveSession::StopPolling()
@@ -432,7 +430,7 @@ void TOctaveSession::readpipetimerTimer()
 
     if (CommandPending) {
         const QString last = LastLine();
-        const bool match = m_pendingLinesAwaitingPrompt == 0
+        const bool match = !pendingLineAwaitsPrompt()
                            && (IsPromptAlone(last) || EndsWithPromptText(last, Octave_prompt, Debugstring));
         if (match) {
             CommandPending = false;

@@ -154,7 +154,7 @@ private:
     // command was pending. A prompt that the program's own requests are
     // owed cannot end the pending command.
     std::deque<bool> m_linesAwaitingPrompt;
-    int m_pendingLinesAwaitingPrompt = 0;
+    bool pendingLineAwaitsPrompt() const;
     void inputWritten(const QByteArray &bytes);
     void promptsRead(int count);
     void resetPromptCount();

@@ -12,7 +12,6 @@
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/gui/dialogseam.h"
-#include "core/gui/editorutils.h"
 #include "core/actionstate.h"
 #include "core/tcolor.h"
 #include "core/uiseam.h"
@@ -376,7 +375,6 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
 
     m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
 
-    // The console is the display whose last line the output continues.
     // The console is the display whose last line the output continues: the
     // output's end, without what the user typed after it.
     m_session->DisplayedLastLine = [this](QString &line) {
