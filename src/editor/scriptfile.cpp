@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,23 +70,20 @@ bool writeByName(const QString &fileName, const QByteArray &bytes, TFileError *e
     QByteArray temp = (slash >= 0 ? target.left(slash + 1) : QByteArray()) + ".vexmira-save-XXXXXX";
     const auto fail = [&](int err) {
         if (error)
-            *error = {QStringLiteral("EWriteError"),
-                      QString::fromLocal8Bit(std::strerror(err)) + QStringLiteral(": ") + fileName};
+            *error = {QStringLiteral("EWriteError"), qt_error_string(err) + QStringLiteral(": ") + fileName};
         return false;
     };
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         QFile f;
         QString why;
-        if (!OpenFileByName(f, fileName, QIODevice::WriteOnly | QIODevice::Truncate, &why)) {
+        if (!OpenFileByName(f, fileName, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered, &why)) {
             if (error)
-                *error = {FileErrorClassName(int(QFileDevice::OpenError)), why + QStringLiteral(": ") + fileName};
+                *error = {QStringLiteral("EFCreateError"), why + QStringLiteral(": ") + fileName};
             return false;
         }
-        if (f.write(bytes) != bytes.size() || !f.flush()) {
-            setError(error, f, fileName);
-            return false;
-        }
+        if (const int failed = writeAll(f.handle(), bytes))
+            return fail(failed);
         return true;
     }
     struct stat st;

@@ -48,18 +48,35 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
     }
 }
 
-QString fileErrorClass(const QFile &f)
+QString fileErrorClass(QFileDevice::FileError error)
 {
-    return QStringLiteral("QFileDevice::FileError(%1)").arg(int(f.error()));
+    return QStringLiteral("QFileDevice::FileError(%1)").arg(int(error));
 }
 
 TImportStatus failed(const QFile &f)
 {
     TImportStatus s;
     s.Ok = false;
-    s.ErrorClass = fileErrorClass(f);
+    s.ErrorClass = fileErrorClass(f.error());
     s.Message = f.errorString() + QStringLiteral(": ") + f.fileName();
     return s;
+}
+
+// Opens the source on its name's bytes. A name that is not UTF-8 is opened
+// by hand, so a refusal leaves the file without a name or error of its own:
+// the status takes them from the open.
+bool openSource(QFile &f, const QString &fileName, TImportStatus *status)
+{
+    QString why;
+    if (OpenFileByName(f, fileName, QIODevice::ReadOnly, &why))
+        return true;
+    if (status) {
+        *status = TImportStatus();
+        status->Ok = false;
+        status->ErrorClass = fileErrorClass(f.error() != QFileDevice::NoError ? f.error() : QFileDevice::OpenError);
+        status->Message = why + QStringLiteral(": ") + fileName;
+    }
+    return false;
 }
 
 } // namespace
@@ -142,11 +159,8 @@ QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportSt
 {
     QStringList lines;
     QFile f;
-    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
-        if (status)
-            *status = failed(f);
+    if (!openSource(f, fileName, status))
         return lines;
-    }
     while (lines.size() < count && !f.atEnd()) {
         QByteArray line = f.readLine();
         if (line.isEmpty() && f.error() != QFile::NoError) {
@@ -164,11 +178,8 @@ QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportSt
 qint64 CountImportLines(const QString &fileName, TImportStatus *status)
 {
     QFile f;
-    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
-        if (status)
-            *status = failed(f);
+    if (!openSource(f, fileName, status))
         return 0;
-    }
     QByteArray block(kBlock, Qt::Uninitialized);
     qint64 lines = 0;
     char last = '\n';
@@ -198,8 +209,8 @@ TImportStatus WriteImportFile(const QString &source, const QString &target, cons
         return status;
     status.Lines = total;
     QFile in;
-    if (!OpenFileByName(in, source, QIODevice::ReadOnly))
-        return failed(in);
+    if (!openSource(in, source, &status))
+        return status;
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return failed(out);

@@ -39,13 +39,11 @@
 
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -268,6 +266,41 @@ private slots:
         ::rmdir(folder.constData());
     }
 
+    // Where no file can be made beside a script whose name is not UTF-8, it
+    // is written in place; a write that fails there names the system's reason.
+    void latin1NamedScriptInALockedFolder()
+    {
+        if (geteuid() == 0)
+            QSKIP("root makes files in any folder");
+        const QByteArray folder = QFile::encodeName(temp->path(QStringLiteral("locked-latin1")));
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray file = folder + "/caf\xe9.m";
+        QVERIFY(WriteRawFile(file, "a\n"));
+        QCOMPARE(::chmod(folder.constData(), 0500), 0);
+        const QString name = DecodeFileName(file);
+        TOctavefile *s = newScript();
+        QString error;
+        QVERIFY2(s->LoadFromFile(name, &error), qPrintable(error));
+        type(s, "b");
+        QVERIFY(s->Save(false));
+        QVERIFY2(temp->boxes.isEmpty(), qPrintable(temp->boxes.join("|")));
+        type(s, QByteArray(5000, 'x'));
+        bool saved = true;
+        {
+            FileSizeLimit limit(1000);
+            saved = s->Save(false);
+        }
+        ::chmod(folder.constData(), 0700);
+        QVERIFY(!saved);
+        QCOMPARE(temp->boxes.size(), 1);
+        const QStringList box = temp->boxes[0].split(QStringLiteral("\r\n"));
+        QCOMPARE(box.value(1), QStringLiteral("EWriteError"));
+        QCOMPARE(box.value(2), qt_error_string(EFBIG) + QStringLiteral(": ") + name);
+        QVERIFY(s->Modified());
+        ::unlink(file.constData());
+        ::rmdir(folder.constData());
+    }
+
     void blockedSaveWhileDebuggingAsks()
     {
         const QString name = temp->path(QStringLiteral("debugged.m"));
@@ -467,17 +500,13 @@ private slots:
         type(s, QByteArray(5000, 'x'));
         dialogAnswer = name;
 
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
-        if (fileSizeLimit) {
-            rlimit small = old;
-            small.rlim_cur = rlim_t(fileSizeLimit);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool saved = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fileSizeLimit)
+                limit.emplace(rlim_t(fileSizeLimit));
+            saved = s->Save(false);
         }
-        const bool saved = s->Save(false);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, oldSignal);
 
         QVERIFY(!saved);
         QCOMPARE(temp->boxes.size(), 1);

@@ -2,6 +2,7 @@
 // rewrite, and the real Octave loading what it wrote.
 #include "core/appsession.h"
 #include "workspace/textimport.h"
+#include "core/filenames.h"
 #include "workspacefixture.h"
 
 #include "../common/testfiles.h"
@@ -134,6 +135,29 @@ private slots:
         QVERIFY(s.Ok);
         QCOMPARE(CountImportLines(octave.temp->path("none"), &s), 0);
         QVERIFY(!s.Ok);
+    }
+
+    // A source that cannot be opened is named with the system's reason,
+    // also when its name is not UTF-8 and is opened by its bytes.
+    void unopenableSourceNamesTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("UTF-8 name") << QByteArray("gone.txt");
+        QTest::newRow("Latin-1 name") << QByteArray("r\xe9sum\xe9.txt");
+    }
+    void unopenableSourceNamesTheReason()
+    {
+        QFETCH(QByteArray, name);
+        const QString missing = DecodeFileName(QFile::encodeName(octave.temp->root()) + '/' + name);
+        const QString expected = QStringLiteral("No such file or directory: ") + missing;
+        TImportStatus s;
+        QCOMPARE(CountImportLines(missing, &s), 0);
+        QVERIFY(!s.Ok);
+        QCOMPARE(s.Message, expected);
+        s = TImportStatus();
+        QCOMPARE(ReadImportPreviewLines(missing, 2, &s), QStringList());
+        QCOMPARE(s.Message, expected);
+        QCOMPARE(s.ErrorClass, QStringLiteral("QFileDevice::FileError(5)"));
     }
 
     void octaveLoadsTheImport()
