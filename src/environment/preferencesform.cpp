@@ -59,6 +59,14 @@ int interruptIndex(int key)
     return -1;
 }
 
+QStringList rowTexts(const QTreeWidget *list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows << list->topLevelItem(i)->text(0);
+    return rows;
+}
+
 bool sameFolders(const QStringList &a, const QStringList &b)
 {
     if (a.size() != b.size())
@@ -289,9 +297,7 @@ QString Tpreferencesform::chosenPrompt() const
 bool Tpreferencesform::Changed() const
 {
     const auto num = [](const QComboBox *c, int v) { return c->currentText() == QString::number(v); };
-    QStringList rows;
-    for (int i = 0; i < ui->pref_userpaths->topLevelItemCount(); ++i)
-        rows << ui->pref_userpaths->topLevelItem(i)->text(0);
+    const QStringList rows = rowTexts(ui->pref_userpaths);
     QString folder;
     const bool inUse = ReadCustomTempFolder(iniFile(), folder);
     const bool unchanged =
@@ -380,11 +386,9 @@ void Tpreferencesform::Apply()
     IdentifierBold = ui->identbold_CheckBox->isChecked();
     IdentifierItal = ui->identItal_CheckBox->isChecked();
     UserDirs.clear();
-    for (int i = 0; i < ui->pref_userpaths->topLevelItemCount(); ++i) {
-        const QString f = ui->pref_userpaths->topLevelItem(i)->text(0);
+    for (const QString &f : rowTexts(ui->pref_userpaths))
         if (IsExistingFolder(f))
             UserDirs << f;
-    }
     // On the first run there is no local.ini yet to hold the folder: the
     // settings are saved first, so that the choice is not lost.
     if (!QFileInfo(iniFile()).isFile() && !iniFile().isEmpty())
@@ -426,9 +430,8 @@ void Tpreferencesform::AddUserPathFromDialog()
         return;
     const QString folder = chosen.first();
     // The stored folders end in a separator, the dialog's do not.
-    for (int i = 0; i < ui->pref_userpaths->topLevelItemCount(); ++i)
-        if (SameFolder(ui->pref_userpaths->topLevelItem(i)->text(0), folder))
-            return;
+    if (IndexOfFolder(rowTexts(ui->pref_userpaths), folder) >= 0)
+        return;
     new QTreeWidgetItem(ui->pref_userpaths, {folder});
 }
 
