@@ -204,7 +204,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(console(), Qt::Key_Backspace);
         QApplication::clipboard()->setText("for k=1:2\ndisp(k*11)\nend\n");
-        QTest::keyClick(console(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(console(), Qt::Key_Insert, Qt::ShiftModifier);
         // A prompt still due from the first paste may show "Ready" early
         // (lines sent together share one prompt in the count).
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("\n22\n"), 30000);
@@ -212,10 +212,17 @@ private slots:
         QVERIFY2(text().endsWith("\n11\n22\n>>"), qPrintable(text()));
     }
 
-    // A script started with F5 shows "Busy" until its prompt; the old
-    // prompt on the last line does not count.
+    // A script started with F5, or its selection run with F9, shows "Busy"
+    // until its prompt; the old prompt on the last line does not count.
+    void runningScriptIsBusy_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F5 runs the script") << int(Qt::Key_F5);
+        QTest::newRow("F9 runs the selection") << int(Qt::Key_F9);
+    }
     void runningScriptIsBusy()
     {
+        QFETCH(int, key);
         Silent_connection = true;
         connectWindow();
         const QString name = temp->path("vxbusy.m");
@@ -228,7 +235,9 @@ private slots:
         QAction *run = FindAction(QStringLiteral("SE_Run"));
         run->setEnabled(true);
         script->TextEditor->setFocus();
-        QTest::keyClick(script->TextEditor, Qt::Key_F5);
+        if (key == Qt::Key_F9)
+            script->TextEditor->selectAll();
+        QTest::keyClick(script->TextEditor, Qt::Key(key));
         for (int ms : {300, 700}) {
             QTest::qWait(ms);
             QCOMPARE(session()->StatusText(), QString("Busy"));
