@@ -254,7 +254,9 @@ private slots:
         type("fprintf('again')");
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
-        QCOMPARE(frame->LastLine(), QString("again>>"));
+        // Octave writes the text and the prompt apart; read together they
+        // share a line, read apart the prompt keeps its own.
+        QVERIFY2(text().endsWith("again>>") || text().endsWith("again\n>>"), qPrintable(text()));
         QCOMPARE(frame->StatusText(), QString("Ready"));
         QVERIFY(!frame->Session()->CommandRunning);
         // The interruption key at an idle prompt sends nothing to Octave.
