@@ -4,7 +4,10 @@
 #include <QList>
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -86,6 +89,29 @@ QList<qint64> childrenOf(qint64 pid)
     return out;
 }
 
+// Bytes of the pipe not read yet, seen through this process's own end of
+// it (the end it writes to); 0 when this process holds no end.
+int unreadBytes(const QByteArray &pipe)
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return 0;
+    int unread = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        char target[256];
+        const QByteArray path = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        if (n <= 0 || QByteArray(target, int(n)) != pipe)
+            continue;
+        int count = 0;
+        if (::ioctl(std::atoi(entry->d_name), FIONREAD, &count) == 0 && count > 0)
+            unread = count;
+        break;
+    }
+    ::closedir(dir);
+    return unread;
+}
+
 // A process started by a command (system('cat'), a shell) that reads the
 // same pipe: the line is for it.
 bool descendantReads(qint64 pid, const QByteArray &pipe, int depth, int &budget)
@@ -109,17 +135,18 @@ TInputWait ProcessWaitsForInput(qint64 pid)
 {
     if (pid <= 0)
         return TInputWait::Unknown;
+    const QByteArray pipe = stdinOf(pid);
     switch (mainThreadState(pid)) {
     case Blocked::Reading:
-        return TInputWait::Waiting;
+        // A read that has bytes to take is about to return with them.
+        return unreadBytes(pipe) > 0 ? TInputWait::NotWaiting : TInputWait::Waiting;
     case Blocked::Unknown:
         return TInputWait::Unknown;
     case Blocked::Other:
         break;
     }
-    const QByteArray pipe = stdinOf(pid);
     int budget = 32;
-    if (!pipe.isEmpty() && descendantReads(pid, pipe, 0, budget))
+    if (!pipe.isEmpty() && descendantReads(pid, pipe, 0, budget) && unreadBytes(pipe) == 0)
         return TInputWait::Waiting;
     return TInputWait::NotWaiting;
 }

@@ -7,7 +7,8 @@
 #include <QtGlobal>
 
 enum class TInputWait {
-    Waiting,    // the process, or a process it started on the same pipe, blocks reading it
+    Waiting,    // the process, or a process it started on the same pipe, blocks reading it,
+                // and has read all that this process wrote to it
     NotWaiting, // it runs, sleeps or waits for something else
     Unknown     // /proc does not tell (another system, or access refused)
 };

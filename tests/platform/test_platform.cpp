@@ -6,6 +6,7 @@
 #include "platform/processsnapshot.h"
 
 #include <cerrno>
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -133,6 +134,7 @@ private slots:
 
     void inputWaitOfOctave_data();
     void inputWaitOfOctave();
+    void aReaderWithBytesToTakeWaitsNot();
 };
 
 void TestPlatform::installationInPrefix_data()
@@ -382,6 +384,27 @@ void TestPlatform::inputWaitOfOctave()
     octave.kill();
     QVERIFY(octave.waitForFinished());
     QCOMPARE(int(ProcessWaitsForInput(pid)), int(TInputWait::NotWaiting));
+}
+
+// A reader that has not taken what was written yet (here: stopped in its
+// read) is about to return with it: a second line must not follow yet.
+void TestPlatform::aReaderWithBytesToTakeWaitsNot()
+{
+    QProcess cat;
+    cat.start("cat", {});
+    QVERIFY(cat.waitForStarted());
+    const qint64 pid = cat.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);
+    cat.write("line\n");
+    QVERIFY(cat.waitForBytesWritten(30000));
+    QCOMPARE(int(ProcessWaitsForInput(pid)), int(TInputWait::NotWaiting));
+    ::kill(pid_t(pid), SIGCONT);
+    // Once it has read the line, it waits again.
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);
+    cat.kill();
+    QVERIFY(cat.waitForFinished());
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
