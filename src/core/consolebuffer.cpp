@@ -30,10 +30,16 @@ QString CollapsePrompts(const QString &line, const QString &prompt)
 namespace {
 // Length of the prompt Octave printed at the start of the text, with the
 // blank it may print after it, or 0. An empty prompt prints nothing.
-int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt)
+int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt, TPromptKind &kind)
 {
-    int k = !prompt.isEmpty() && text.startsWith(prompt) ? prompt.size()
-                                                                : LeadingDebugPromptLength(text, debugPrompt);
+    int k = 0;
+    if (!prompt.isEmpty() && text.startsWith(prompt)) {
+        k = prompt.size();
+        kind = TPromptKind::Normal;
+    } else if (!debugPrompt.isEmpty()) {
+        k = LeadingDebugPromptLength(text, debugPrompt);
+        kind = TPromptKind::Debug;
+    }
     if (k <= 0)
         return 0;
     if (k < text.size() && text.at(k) == QLatin1Char(' '))
@@ -43,31 +49,58 @@ int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt
 }
 
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
-                                  const QString &debugPrompt)
+                                  const QString &debugPrompt, const QString &marker)
 {
     TPromptFilterResult r;
     r.text.reserve(chunk.size());
+    const bool marked = !marker.isEmpty();
+    // Without a marker, text that reads as the prompt is taken for it.
+    const QString textPrompt = marked ? QString() : prompt;
     const int n = chunk.size();
+    int nextMarker = marked ? chunk.indexOf(marker) : -1;
     int barePromptAt = -1; // where a bare prompt written in this chunk begins
+    const auto addPrompt = [&](TPromptKind kind, QStringView shown) {
+        ++r.prompts;
+        r.kinds << kind;
+        if (state.atPrompt)
+            return;
+        barePromptAt = state.lineStart ? r.text.size() : -1;
+        r.text += shown;
+        state.promptAlone = state.lineStart;
+        state.atPrompt = true;
+        state.lineStart = false;
+    };
     int i = 0;
     while (i < n) {
+        if (i == nextMarker) {
+            int k = marker.size();
+            if (QStringView(chunk).mid(i + k).startsWith(prompt))
+                k += prompt.size();
+            // Output that ended without a line feed keeps its line.
+            if (!state.lineStart && !state.atPrompt) {
+                r.text += QLatin1Char('\n');
+                state.lineStart = true;
+            }
+            addPrompt(TPromptKind::Normal, prompt);
+            i += k;
+            nextMarker = chunk.indexOf(marker, i);
+            continue;
+        }
         if (state.lineStart || state.atPrompt) {
-            const int k = promptAt(QStringView(chunk).mid(i), prompt, debugPrompt);
+            TPromptKind kind = TPromptKind::Normal;
+            const int k = promptAt(QStringView(chunk).mid(i), textPrompt, debugPrompt, kind);
             if (k > 0) {
-                ++r.prompts;
-                if (!state.atPrompt) {
-                    barePromptAt = state.lineStart ? r.text.size() : -1;
-                    r.text += QStringView(chunk).mid(i, k);
-                    state.promptAlone = state.lineStart;
-                    state.atPrompt = true;
-                    state.lineStart = false;
-                }
+                addPrompt(kind, QStringView(chunk).mid(i, k));
                 i += k;
                 continue;
             }
         }
-        const int j = chunk.indexOf(QLatin1Char('\n'), i);
-        const int end = j < 0 ? n : j + 1;
+        int j = chunk.indexOf(QLatin1Char('\n'), i);
+        int end = j < 0 ? n : j + 1;
+        if (nextMarker >= 0 && nextMarker < end) {
+            end = nextMarker;
+            j = -1;
+        }
         if (state.atPrompt && state.promptAlone) {
             // Output where input was awaited: the prompt's line is the output's.
             if (barePromptAt >= 0)
@@ -82,10 +115,16 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
         state.lineStart = j >= 0;
         i = end;
         // Output without a line feed keeps the prompt on its line ("again>>").
-        if (j < 0 && piece.size() < 256 && EndsWithPromptText(piece.toString(), prompt, debugPrompt)) {
-            ++r.prompts;
-            state.atPrompt = true;
-            state.promptAlone = false;
+        if (j < 0 && end == n && piece.size() < 256) {
+            const QString tail = piece.toString();
+            if (EndsWithPromptText(tail, textPrompt, debugPrompt)
+                && (!debugPrompt.isEmpty() || (!textPrompt.isEmpty() && TrimBlanks(tail).endsWith(textPrompt)))) {
+                ++r.prompts;
+                r.kinds << (!textPrompt.isEmpty() && TrimBlanks(tail).endsWith(textPrompt) ? TPromptKind::Normal
+                                                                                            : TPromptKind::Debug);
+                state.atPrompt = true;
+                state.promptAlone = false;
+            }
         }
     }
     return r;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // What writing one chunk does to the console's lines.
 struct TBufferWriteResult {
@@ -39,10 +40,14 @@ struct TPromptState {
     bool lineStart = true;    // it ends at the start of a line
 };
 
+// Octave's normal prompt, or a prompt of its debugger or of keyboard().
+enum class TPromptKind : char { Normal, Debug };
+
 struct TPromptFilterResult {
     QString text;               // the chunk as the console shows it
     bool clearLastLine = false; // the bare prompt already shown gives its line up
     int prompts = 0;            // prompts the chunk held, shown or not
+    QVector<TPromptKind> kinds; // their kinds, in order
 };
 
 // Octave prints a prompt for every line it reads, the program's own
@@ -50,8 +55,13 @@ struct TPromptFilterResult {
 // them is dropped, and a prompt alone on its line gives the line up to the
 // output that follows it; the last prompt always stays. The user's Enter
 // ends the line (state.lineStart), so a typed command keeps its prompt.
+// With a marker, Octave's normal prompt is the marker followed by the
+// prompt text: the marker is taken out, the prompt gets a line of its own,
+// and the prompt text without the marker is output like any other. An
+// empty debugPrompt: no debugger or keyboard() prompt is awaited, and text
+// that reads like one is output.
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
-                                  const QString &debugPrompt);
+                                  const QString &debugPrompt, const QString &marker = QString());
 
 // True when the text begins with the prompt (an empty prompt always matches).
 bool BeginsWith(const QString &text, const QString &prompt);

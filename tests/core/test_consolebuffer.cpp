@@ -106,53 +106,83 @@ private slots:
         QTest::addColumn<QStringList>("chunks");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("prompts");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("kinds"); // n normal, d debug; empty: not checked
         QTest::newRow("start-up burst read apart")
             << QStringList{"GNU Octave\n\n", ">> ", ">>", ">>", ">>", "Welcome to Vexmira.\n", ">>"}
-            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5;
+            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5 << "" << "";
         QTest::newRow("start-up burst in one read")
             << QStringList{"GNU Octave\n\n>> >>>>>>Welcome to Vexmira.\n>>"}
-            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5;
-        QTest::newRow("a request at the prompt") << QStringList{">>", ">>"} << ">>" << 2;
+            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 5 << "" << "";
+        QTest::newRow("a request at the prompt") << QStringList{">>", ">>"} << ">>" << 2 << "" << "";
         QTest::newRow("a request's error takes the prompt's line")
-            << QStringList{">>", "error: boom\n", ">>"} << "error: boom\n>>" << 2;
+            << QStringList{">>", "error: boom\n", ">>"} << "error: boom\n>>" << 2 << "" << "";
         QTest::newRow("a typed command keeps its prompt")
-            << QStringList{">>", "<Enter>", "x = 5\n>>", ">>"} << ">>\nx = 5\n>>" << 3;
+            << QStringList{">>", "<Enter>", "x = 5\n>>", ">>"} << ">>\nx = 5\n>>" << 3 << "" << "";
         QTest::newRow("an empty Enter gives a new prompt")
-            << QStringList{">>", "<Enter>", ">>"} << ">>\n>>" << 2;
+            << QStringList{">>", "<Enter>", ">>"} << ">>\n>>" << 2 << "" << "";
         QTest::newRow("output without a line feed keeps the prompt on its line")
-            << QStringList{"<Enter>", "abc", ">>", ">>"} << "\nabc>>" << 2;
+            << QStringList{"<Enter>", "abc", ">>", ">>"} << "\nabc>>" << 2 << "" << "";
         QTest::newRow("debug prompts")
             << QStringList{"debug> ", "stopped in f at line 1\n1: x=1\ndebug> ", "debug> "}
-            << "stopped in f at line 1\n1: x=1\ndebug> " << 3;
+            << "stopped in f at line 1\n1: x=1\ndebug> " << 3 << "" << "ddd";
         QTest::newRow("nested keyboard prompts") << QStringList{"[1]keyboard> ", "[1]keyboard> "} << "[1]keyboard> "
-                                                 << 2;
+                                                 << 2 << "" << "";
         QTest::newRow("a question of input() is no prompt")
-            << QStringList{"<Enter>", "q? ", "<Enter>", "x = 3\n>>"} << "\nq? \nx = 3\n>>" << 1;
+            << QStringList{"<Enter>", "q? ", "<Enter>", "x = 3\n>>"} << "\nq? \nx = 3\n>>" << 1 << "" << "";
         QTest::newRow("prompt text inside output is output")
-            << QStringList{"a >> b\n>>", ">>"} << "a >> b\n>>" << 2;
+            << QStringList{"a >> b\n>>", ">>"} << "a >> b\n>>" << 2 << "" << "";
+        // Octave's prompt carries a marker that output does not.
+        const QString m = QString(QChar(1)) + "vx1" + QChar(2);
+        QTest::newRow("marked: the marker is taken out") << QStringList{m + ">>"} << ">>" << 1 << m << "n";
+        QTest::newRow("marked: a request at the prompt") << QStringList{m + ">>", m + ">>" + m + ">>"} << ">>" << 3
+                                                         << m << "nnn";
+        QTest::newRow("marked: the welcome line takes the request's line")
+            << QStringList{"GNU Octave\n\n", m + ">>", m + ">>", "Welcome to Vexmira.\n" + m + ">>"}
+            << "GNU Octave\n\nWelcome to Vexmira.\n>>" << 3 << m << "nnn";
+        QTest::newRow("marked: input()'s question that reads as the prompt is output")
+            << QStringList{"<Enter>", ">> ", "<Enter>", "x = 3\n" + m + ">>"} << "\n>> \nx = 3\n>>" << 1 << m << "n";
+        QTest::newRow("marked: prompts in output are not collapsed")
+            << QStringList{"<Enter>", ">>>>x\n>> >> y\n" + m + ">>"} << "\n>>>>x\n>> >> y\n>>" << 1 << m << "n";
+        QTest::newRow("marked: the prompt after unfinished output gets its own line, read apart")
+            << QStringList{"<Enter>", "again", m + ">>"} << "\nagain\n>>" << 1 << m << "n";
+        QTest::newRow("marked: the prompt after unfinished output gets its own line, read together")
+            << QStringList{"<Enter>", "again" + m + ">>"} << "\nagain\n>>" << 1 << m << "n";
+        QTest::newRow("marked: debug prompts are read as text")
+            << QStringList{"<Enter>", "stopped in f at line 1\n1: x=1\ndebug> ", "<Enter>", "[1]keyboard> ",
+                           "<Enter>", m + ">>"}
+            << "\nstopped in f at line 1\n1: x=1\ndebug> \n[1]keyboard> \n>>" << 3 << m << "ddn";
     }
     void ownPromptsLeaveNoTrace()
     {
         QFETCH(QStringList, chunks);
         QFETCH(QString, shown);
         QFETCH(int, prompts);
+        QFETCH(QString, marker);
+        QFETCH(QString, kinds);
         TPromptState state;
         QString display;
         int seen = 0;
+        QString seenKinds;
         for (const QString &c : chunks) {
             if (c == "<Enter>") {
                 display += '\n';
                 state = TPromptState();
                 continue;
             }
-            const TPromptFilterResult r = FilterPrompts(c, state, ">>", "debug>");
+            const TPromptFilterResult r = FilterPrompts(c, state, ">>", "debug>", marker);
             if (r.clearLastLine)
                 display.truncate(display.lastIndexOf('\n') + 1);
             display += r.text;
             seen += r.prompts;
+            QCOMPARE(r.kinds.size(), r.prompts);
+            for (const TPromptKind k : r.kinds)
+                seenKinds += k == TPromptKind::Normal ? 'n' : 'd';
         }
         QCOMPARE(display, shown);
         QCOMPARE(seen, prompts);
+        if (!kinds.isEmpty())
+            QCOMPARE(seenKinds, kinds);
     }
     void anEmptyPromptDropsNothing()
     {
