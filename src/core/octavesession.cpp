@@ -14,10 +14,12 @@
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
 #include "core/workspacesnapshot.h"
+#include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 #include "platform/processsnapshot.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QMetaMethod>
 #include <QPointer>
 #include <algorithm>
@@ -30,6 +32,19 @@ QPointer<TOctaveSession> currentSession;
 }
 
 void SetOctaveInstallationPrefixes(const QStringList &prefixes) { installationPrefixes = prefixes; }
+
+// The senders write here: the program's texts wait their turn like the
+// console's lines.
+class TOctaveSession::Input : public TOctaveInput
+{
+public:
+    explicit Input(TOctaveSession *session) : m_session(session) {}
+    bool IsRunning() const override { return m_session->IsRunning(); }
+    void WriteInput(const QByteArray &bytes) override { m_session->enqueueProgramText(bytes); }
+
+private:
+    TOctaveSession *m_session;
+};
 
 TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
 {
@@ -54,19 +69,26 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_interruptCheck.setSingleShot(true);
     m_interruptCheck.setInterval(InterruptPromptWaitMs);
     connect(&m_interruptCheck, &QTimer::timeout, this, [this] {
-        if (IsRunning() && CommandRunning && !IsPromptLine(LastLine()))
-            SendOctaveCommand(QString());
+        // An interrupted input() or continuation gives its prompt only once
+        // it has read a line, which it then drops: an empty one.
+        if (IsRunning() && m_inputState != TInput::AtPrompt
+            && ProcessWaitsForInput(m_octave->ProcessId()) != TInputWait::NotWaiting)
+            writeInput("\n");
     });
+    m_inputCheck.setObjectName(QStringLiteral("inputcheck"));
+    m_inputCheck.setSingleShot(true);
+    m_inputCheck.setInterval(InputCheckMs);
+    connect(&m_inputCheck, &QTimer::timeout, this, &TOctaveSession::dispatch);
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
-    connect(m_octave, &TOctaveProcess::InputWritten, this, &TOctaveSession::inputWritten);
-    SetOctaveInput(m_octave);
+    m_input = std::make_unique<Input>(this);
+    SetOctaveInput(m_input.get());
     currentSession = this;
 }
 
 TOctaveSession::~TOctaveSession()
 {
-    if (OctaveInput() == m_octave)
+    if (OctaveInput() == m_input.get())
         SetOctaveInput(nullptr);
 }
 
@@ -94,42 +116,227 @@ bool TOctaveSession::promptWaiting()
     if (m_octave->BytesAvailable() > Few)
         return false;
     const QByteArray waiting = m_octave->Process()->peek(Few);
+    if (!m_marker.isEmpty() && waiting.endsWith((m_marker + Octave_prompt).toUtf8()))
+        return true;
     const QString tail = QString::fromUtf8(waiting.mid(waiting.lastIndexOf('\n') + 1));
     return !TrimBlanks(tail).isEmpty() && IsPromptAlone(tail);
 }
 
-void TOctaveSession::inputWritten(const QByteArray &bytes)
+// ---- the lines Octave gets ---------------------------------------------------------
+
+void TOctaveSession::writeInput(const QByteArray &bytes)
 {
+    m_octave->WriteInput(bytes);
+}
+
+void TOctaveSession::enqueueProgramText(const QByteArray &bytes)
+{
+    if (!IsRunning())
+        return;
+    const int group = m_nextGroup++;
     const bool pending = CommandPending;
-    m_linesAwaitingPrompt.insert(m_linesAwaitingPrompt.end(), size_t(bytes.count('\n')), pending);
-    // "Busy" at once, not only when output comes.
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        m_queue.push_back({bytes.mid(from, end - from), pending, false, group});
+        from = end + 1;
+    }
+    dispatch();
+    showBusy(pending);
+}
+
+void TOctaveSession::showBusy(bool pending)
+{
+    // "Busy" now, not only once output arrives.
+    if (pending && CommandPending && m_statusText != QLatin1String("Busy"))
+        UpdateStatusText(QStringLiteral("Busy"));
+}
+
+void TOctaveSession::SendUserCommand(const QString &command)
+{
+    if (!IsRunning())
+        return;
+    const bool pending = !command.isEmpty();
     if (pending)
-        schedulePoll();
+        CommandPending = true;
+    m_queue.push_back({command.toUtf8(), pending, true, m_nextGroup++});
+    dispatch();
+    showBusy(pending);
 }
 
-bool TOctaveSession::pendingLineAwaitsPrompt() const
+int TOctaveSession::consoleLinesQueued() const
 {
-    return std::find(m_linesAwaitingPrompt.begin(), m_linesAwaitingPrompt.end(), true) != m_linesAwaitingPrompt.end();
+    return int(std::count_if(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.console; }));
 }
 
-void TOctaveSession::promptsRead(int count)
+bool TOctaveSession::pendingQueued() const
 {
-    for (int i = 0; i < count && !m_linesAwaitingPrompt.empty(); ++i) {
-        const bool pending = m_linesAwaitingPrompt.front();
-        m_linesAwaitingPrompt.pop_front();
-        if (!pending)
-            continue;
-        // Lines of one block (a loop typed line by line, the answer to an
-        // input()) give one prompt between them: the prompt ends them all.
-        while (!m_linesAwaitingPrompt.empty() && m_linesAwaitingPrompt.front())
-            m_linesAwaitingPrompt.pop_front();
+    return std::any_of(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.pending; });
+}
+
+bool TOctaveSession::continuesStatement(const TQueuedLine &line) const
+{
+    // An open statement goes on with what the user types or pastes, or
+    // with the rest of its own text; the program's other requests wait for
+    // the prompt.
+    return line.console || line.group == m_statementGroup;
+}
+
+std::deque<TOctaveSession::TQueuedLine>::iterator TOctaveSession::nextContinuation()
+{
+    return std::find_if(m_queue.begin(), m_queue.end(), [this](const TQueuedLine &l) { return continuesStatement(l); });
+}
+
+void TOctaveSession::dispatch()
+{
+    if (m_dispatching) {
+        m_dispatchAgain = true;
+        return;
+    }
+    m_dispatching = true;
+    do {
+        m_dispatchAgain = false;
+        while (IsRunning() && !m_queue.empty()) {
+            if (m_inputState == TInput::Running) {
+                if (!sendAnswer())
+                    break;
+                continue;
+            }
+            if (m_inputState == TInput::Continuing) {
+                // Octave must be reading the rest of the statement.
+                if (nextContinuation() == m_queue.end() || !octaveWaitsForLine())
+                    break;
+                if (m_inputState != TInput::Continuing)
+                    continue; // its prompt was read meanwhile
+            }
+            sendStatement();
+        }
+    } while (m_dispatchAgain);
+    m_dispatching = false;
+    scheduleInputCheck();
+    updateBusy();
+    if (m_readWhileDispatching) {
+        m_readWhileDispatching = false;
+        afterOutput(true);
     }
 }
 
-void TOctaveSession::resetPromptCount()
+void TOctaveSession::sendStatement()
 {
-    // Octave's first prompt comes before it reads anything.
-    m_linesAwaitingPrompt.assign(1, false);
+    auto it = m_queue.begin();
+    if (m_inputState == TInput::AtPrompt) {
+        m_statement.Clear();
+        m_stopReported = false;
+        m_lineHead.clear(); // the statement's output begins after the prompt
+        m_statementGroup = it->group;
+    } else {
+        it = nextContinuation();
+    }
+    // A whole block goes at once: Octave answers it with one prompt.
+    QByteArray out;
+    int consoleLines = 0;
+    do {
+        const TQueuedLine line = std::move(*it);
+        m_queue.erase(it);
+        m_statement.AddLine(QString::fromUtf8(line.text));
+        m_pendingInFlight = m_pendingInFlight || line.pending;
+        consoleLines += line.console ? 1 : 0;
+        out += line.text;
+        out += '\n';
+    } while (!m_statement.Complete() && (it = nextContinuation()) != m_queue.end());
+    m_inputState = m_statement.Complete() ? TInput::Running : TInput::Continuing;
+    writeInput(out);
+    for (int i = 0; i < consoleLines; ++i) {
+        LineEnded();
+        emit queuedLineSent();
+    }
+}
+
+bool TOctaveSession::sendAnswer()
+{
+    // A running command that asks for a line gets the console's next one.
+    const auto first = [this] {
+        return std::find_if(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.console; });
+    };
+    if (first() == m_queue.end() || !octaveWaitsForLine())
+        return false;
+    if (m_inputState != TInput::Running)
+        return true; // the prompt was read meanwhile: the line is the next statement
+    const auto it = first();
+    const TQueuedLine line = *it;
+    m_queue.erase(it);
+    m_pendingInFlight = m_pendingInFlight || line.pending;
+    writeInput(line.text + '\n');
+    LineEnded();
+    emit queuedLineSent();
+    // Octave works on it; whether it asks again shows later.
+    return false;
+}
+
+bool TOctaveSession::octaveWaitsForLine()
+{
+    // What was sent must have reached Octave, and Octave must have read it.
+    if (m_octave->Process()->bytesToWrite() > 0)
+        return false;
+    switch (ProcessWaitsForInput(m_octave->ProcessId())) {
+    case TInputWait::NotWaiting:
+        return false;
+    case TInputWait::Unknown:
+        // Without /proc: a question shows when the output ends inside a line.
+        return m_inputState == TInput::Continuing || m_lastLineOpen;
+    case TInputWait::Waiting:
+        break;
+    }
+    // Octave writes its prompt before it reads: what it wrote is read first,
+    // so that its prompt is never taken for a question.
+    m_octave->Process()->waitForReadyRead(0);
+    if (m_octave->BytesAvailable() > 0 && DoStuffForProcess())
+        m_readWhileDispatching = true;
+    return true;
+}
+
+void TOctaveSession::scheduleInputCheck()
+{
+    const bool answerWaits = m_inputState == TInput::Running && consoleLinesQueued() > 0;
+    const bool restWaits = m_inputState == TInput::Continuing && nextContinuation() != m_queue.end();
+    if ((answerWaits || restWaits) && IsRunning()) {
+        if (!m_inputCheck.isActive())
+            m_inputCheck.start();
+    } else {
+        m_inputCheck.stop();
+    }
+}
+
+void TOctaveSession::dropWaitingLines(bool all)
+{
+    const int before = consoleLinesQueued();
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [all](const TQueuedLine &l) { return all || l.console || l.pending; }),
+                  m_queue.end());
+    if (before > 0)
+        emit queuedLinesDropped();
+}
+
+void TOctaveSession::updateBusy()
+{
+    SetCommandRunning(m_pendingInFlight || pendingQueued());
+}
+
+void TOctaveSession::resetInput()
+{
+    dropWaitingLines(true);
+    m_inputCheck.stop();
+    m_interruptCheck.stop();
+    m_inputState = TInput::AtPrompt;
+    m_statement.Clear();
+    m_pendingInFlight = false;
+    m_promptSeen = false;
+    m_octaveInDebug = false;
+    m_stopReported = false;
+    m_lineHead.clear();
+    m_held.clear();
 }
 
 void TOctaveSession::StopPolling()
@@ -161,7 +368,10 @@ QString TOctaveSession::findOctaveInRegistry()
 
 void TOctaveSession::SendPrompts()
 {
-    SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(Octave_prompt),
+    // Octave turns "\[" and "\]" into the bytes 1 and 2 around the marker.
+    const QString marker = m_marker.mid(1, m_marker.size() - 2);
+    const QString ps1 = m_marker.isEmpty() ? Octave_prompt : QStringLiteral("\\[") + marker + QStringLiteral("\\]") + Octave_prompt;
+    SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(ps1),
                                  QuoteOctaveString(Octave_prompt2)));
 }
 
@@ -198,7 +408,9 @@ void TOctaveSession::ConnectToOctave()
     m_decoder = TOutputDecoder();
     m_lastLineOpen = false;
     m_promptState = TPromptState();
-    resetPromptCount();
+    resetInput();
+    m_marker = QString(QChar(1)) + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+               + QChar(2);
     m_polling = true;
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();
@@ -207,7 +419,7 @@ void TOctaveSession::ConnectToOctave()
         UpdateStatusText(QString());
         return;
     }
-    SetOctaveInput(m_octave);
+    SetOctaveInput(m_input.get());
     emit processStarted(m_octave->ProcessId());
     // Ctrl+C in a terminal that started the IDE must not end it; interrupting
     // Octave goes through the console key instead.
@@ -255,20 +467,20 @@ void TOctaveSession::Interrupt()
 {
     if (!CommandRunning)
         return;
-    m_octave->Interrupt();
-    // Some waits (input(), a prompt Octave did not finish) give no prompt
-    // after the interrupt; the next typed line would be eaten. An empty line
-    // brings the prompt back.
-    m_interruptCheck.start();
-}
-
-void TOctaveSession::SendUserCommand(const QString &command)
-{
-    CommandPending = true;
-    SetCommandRunning(true);
-    SendOctaveCommand(command);
-    // Shows "Busy" now, not only once output arrives.
-    schedulePoll();
+    dropWaitingLines(false);
+    // A prompt Octave wrote already is read first: an idle Octave would
+    // drop the next line it reads.
+    bool got = false;
+    if (m_inputState != TInput::AtPrompt) {
+        m_octave->Process()->waitForReadyRead(0);
+        got = DoStuffForProcess();
+    }
+    if (m_inputState != TInput::AtPrompt) {
+        m_octave->Interrupt();
+        m_interruptCheck.start();
+    }
+    dispatch();
+    afterOutput(got);
 }
 
 void TOctaveSession::hidertimerTimer()
@@ -335,13 +547,14 @@ bool TOctaveSession::HasLines() const
     return m_hasLines;
 }
 
-bool TOctaveSession::IsReady() const { return !CommandPending && IsPromptAtLastLine(); }
+bool TOctaveSession::IsReady() const { return !CommandPending && m_promptSeen; }
 
 void TOctaveSession::DisplayEdited() { m_displayEdited = true; }
 
 void TOctaveSession::LineEnded()
 {
     m_lastLineOpen = false;
+    m_lineHead.clear();
     m_promptState = TPromptState();
     m_hasLines = true;
     m_lastLine.clear();
@@ -372,17 +585,87 @@ void TOctaveSession::SetCommandRunning(bool running)
 
 // ---- output ------------------------------------------------------------------------
 
+QString TOctaveSession::takeShownText(const QString &decoded, bool flush)
+{
+    // Most reads hold nothing back: the text is shared, not copied.
+    QString text = m_held.isEmpty() ? decoded : m_held + decoded;
+    m_held.clear();
+    if (flush || m_marker.isEmpty())
+        return text;
+    qsizetype keep = text.size();
+    // A marked prompt cut by the read: the rest comes with the next one.
+    const QString full = m_marker + Octave_prompt;
+    for (qsizetype k = std::min(full.size() - 1, keep); k > 0; --k) {
+        if (QStringView(text).endsWith(QStringView(full).left(k))) {
+            keep -= k;
+            break;
+        }
+    }
+    if (!m_promptSeen) {
+        // Octave's first prompt is its own, printed before the prompts were
+        // set: the line it stands on is given up to the first marked one.
+        const qsizetype at = QStringView(text).left(keep).indexOf(m_marker);
+        if (at < 0) {
+            keep = keep > 0 ? text.lastIndexOf(QLatin1Char('\n'), keep - 1) + 1 : 0;
+        } else {
+            const qsizetype lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+            text.remove(lineStart, at - lineStart);
+            keep -= at - lineStart;
+        }
+    }
+    m_held = text.mid(keep);
+    text.truncate(keep);
+    return text;
+}
+
+void TOctaveSession::noteStopReport(const QString &text)
+{
+    // Octave reports where its debugger stopped before it shows the debug
+    // prompt: "stopped in f at line 3 [...]", at the start of a line.
+    static const QLatin1String report("stopped in ");
+    if (!m_stopReported && !m_octaveInDebug && m_inputState != TInput::AtPrompt) {
+        QString head = m_lineHead;
+        head += text.left(report.size());
+        m_stopReported = head.startsWith(report) || text.contains(QLatin1String("\nstopped in "));
+    }
+    const qsizetype lf = text.lastIndexOf(QLatin1Char('\n'));
+    if (lf >= 0)
+        m_lineHead = text.mid(lf + 1, report.size());
+    else if (m_lineHead.size() < report.size())
+        m_lineHead += text.left(report.size() - m_lineHead.size());
+}
+
+void TOctaveSession::promptArrived(TPromptKind kind)
+{
+    m_octaveInDebug = kind == TPromptKind::Debug;
+    if (kind == TPromptKind::Normal)
+        m_promptSeen = true;
+    if (m_inputState == TInput::AtPrompt)
+        return; // nothing waited for it (a line an answer left over)
+    m_inputState = TInput::AtPrompt;
+    m_pendingInFlight = false;
+    m_interruptCheck.stop();
+}
+
 bool TOctaveSession::DoStuffForProcess()
 {
-    if (m_octave->BytesAvailable() <= 0)
+    const bool ended = !m_octave->IsRunning();
+    if (m_octave->BytesAvailable() <= 0 && !(ended && !m_held.isEmpty()))
         return false;
-    const QString chunk = m_decoder.Decode(m_octave->ReadAvailable());
+    const QString decoded = m_octave->BytesAvailable() > 0 ? m_decoder.Decode(m_octave->ReadAvailable()) : QString();
+    const QString chunk = takeShownText(decoded, ended);
     if (chunk.isEmpty())
         return false;
+    noteStopReport(chunk);
+    // The debugger's prompt is Octave's once it reported a stop, or while it
+    // debugs, or after keyboard: else the text is output (input('debug> ')).
+    const bool debugExpected = m_octaveInDebug || m_stopReported || m_statement.CallsKeyboard();
     // The program's own requests leave no prompts behind: the filter drops
     // every prompt that the snapshot request's prompt would have been.
-    const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt, Debugstring);
-    promptsRead(shown.prompts);
+    const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt,
+                                                    debugExpected ? Debugstring : QString(), m_marker);
+    for (const TPromptKind kind : shown.kinds)
+        promptArrived(kind);
     if (shown.prompts > 0)
         SwallowPrompt = false;
     const bool hasLines = HasLines();
@@ -410,28 +693,15 @@ bool TOctaveSession::DoStuffForProcess()
         // The display now shows what the session recorded.
         m_displayEdited = false;
     }
-    SetCommandRunning(!IsPromptAtLastLine());
+    updateBusy();
     return true;
 }
 
-void TOctaveSession::readpipetimerTimer()
+void TOctaveSession::afterOutput(bool got)
 {
-    if (!m_polling)
-        return;
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0) {
-        StopPolling();
-        SetCommandRunning(false);
-        emit disconnected();
-        UpdateStatusText(QString());
-        return;
-    }
-    bool got = DoStuffForProcess();
-    const bool readOutput = got;
-
     if (CommandPending) {
-        const QString last = LastLine();
-        const bool match = !pendingLineAwaitsPrompt()
-                           && (IsPromptAlone(last) || EndsWithPromptText(last, Octave_prompt, Debugstring));
+        // Ready at the prompt that answers the last flagged line.
+        const bool match = !m_pendingInFlight && !pendingQueued();
         if (match) {
             CommandPending = false;
             UpdateStatusText(QStringLiteral("Ready"));
@@ -448,8 +718,26 @@ void TOctaveSession::readpipetimerTimer()
     }
     if (got)
         emit outputSettled(IsPromptAlone(LastLine()));
+}
+
+void TOctaveSession::readpipetimerTimer()
+{
+    if (!m_polling)
+        return;
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty()) {
+        StopPolling();
+        resetInput();
+        SetCommandRunning(false);
+        emit disconnected();
+        UpdateStatusText(QString());
+        return;
+    }
+    const bool got = DoStuffForProcess();
+    m_readWhileDispatching = false;
+    dispatch();
+    afterOutput(got);
     // What came in while this chunk was shown, or a child that ended.
-    if (readOutput)
+    if (got)
         m_lastRead.start();
     if (m_octave->BytesAvailable() > 0 || !m_octave->IsRunning())
         schedulePoll();

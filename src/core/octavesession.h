@@ -4,12 +4,15 @@
 #pragma once
 
 #include "core/consolebuffer.h"
+#include "core/executeoctavecommands.h"
+#include "core/octavestatement.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class TOctaveProcess;
 
@@ -30,10 +33,18 @@ public:
     void ConnectToOctave();
     void ConnectionEstablished();
     void SendPrompts();
-    // SIGINT to Octave, only while a command runs.
+    // SIGINT to Octave, only while a command runs; the lines still waiting
+    // for their turn are dropped, as a terminal drops what was typed ahead.
     void Interrupt();
-    // A command the user typed: marks it pending and running, then sends it.
+    // A line the user typed or pasted in the console (an empty one too): a
+    // command marks the session pending and running. Octave gets one whole
+    // statement at a time, when its prompt has answered the one before; a
+    // line typed while a command asks for input (input(), keyboard) goes to
+    // that command. Each line handed over is announced (queuedLineSent).
     void SendUserCommand(const QString &command);
+    // The lines, the console's and the program's, that still wait for
+    // their turn.
+    int QueuedLineCount() const { return int(m_queue.size()); }
 
     // The output poll and its parts.
     void readpipetimerTimer();
@@ -58,6 +69,10 @@ public:
     // Octave waits at its prompt for the user: no flagged command still
     // waits for the prompt that ends it.
     bool IsReady() const;
+    // What Octave's normal prompt carries in front of the prompt text, so
+    // that output which reads like it is never taken for it. New at each
+    // connection; the console never shows it.
+    QString PromptMarker() const { return m_marker; }
 
     // The console's last line: what the display shows when one is attached,
     // else the last line of output as the session wrote it.
@@ -74,6 +89,9 @@ public:
     // How long an interrupt may go without a prompt before an empty line
     // is sent to bring one.
     static constexpr int InterruptPromptWaitMs = 500;
+    // How often a line that waits is offered again to a command that may
+    // come to ask for it.
+    static constexpr int InputCheckMs = 25;
 
     // "Ready", "Busy" and the connection texts; "Disconnected" while Octave
     // does not run.
@@ -117,6 +135,10 @@ signals:
 
     // ---- the running session ----
     void outputReceived(const TBufferWriteResult &lines);
+    // The oldest of the console's waiting lines went to Octave, after the
+    // prompt or the question it answers; or all of them were dropped.
+    void queuedLineSent();
+    void queuedLinesDropped();
     void outputSettled(bool atPrompt);          // after each chunk that changed the console
     void busyChanged(bool busy);
     void promptReached();
@@ -132,6 +154,7 @@ signals:
     void snapshotApplied();
 
 private:
+    class Input;
     void schedulePoll();
     bool promptWaiting();
     void connectionlosttimerTimer();
@@ -139,6 +162,7 @@ private:
     QString findOctaveInRegistry();
 
     TOctaveProcess *m_octave = nullptr;
+    std::unique_ptr<Input> m_input; // what the senders write to
     QTimer m_readpipetimer;
     int m_pollInterval = 10;
     QElapsedTimer m_lastRead; // since the last poll that read output ended
@@ -149,15 +173,55 @@ private:
     bool m_polling = false;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
     TPromptState m_promptState;
-    // Octave prints one prompt for each line it reads, in order: the lines
-    // sent whose prompt has not come yet, true for a line sent while a
-    // command was pending. A prompt that the program's own requests are
-    // owed cannot end the pending command.
-    std::deque<bool> m_linesAwaitingPrompt;
-    bool pendingLineAwaitsPrompt() const;
-    void inputWritten(const QByteArray &bytes);
-    void promptsRead(int count);
-    void resetPromptCount();
+
+    // ---- the lines Octave gets, one statement at a time ----
+    struct TQueuedLine {
+        QByteArray text;  // without its line feed
+        bool pending;     // CommandPending was set: a prompt must answer it
+        bool console;     // typed or pasted in the console
+        int group;        // the lines of one text sent by the program share it
+    };
+    std::deque<TQueuedLine> m_queue;
+    int m_nextGroup = 0;
+    // AtPrompt: Octave waits for a statement; Continuing: it has part of
+    // one and waits for the rest; Running: it runs a whole one.
+    enum class TInput { AtPrompt, Continuing, Running };
+    TInput m_inputState = TInput::AtPrompt;
+    TOctaveStatement m_statement; // the lines sent since the last prompt
+    int m_statementGroup = -1;
+    bool m_pendingInFlight = false; // a flagged line was sent; its prompt has not come
+    QTimer m_inputCheck;            // looks again whether Octave asks for a line
+    void enqueueProgramText(const QByteArray &bytes);
+    void dispatch();
+    void sendStatement();
+    bool sendAnswer();
+    bool continuesStatement(const TQueuedLine &line) const;
+    std::deque<TQueuedLine>::iterator nextContinuation();
+    bool octaveWaitsForLine();
+    void writeInput(const QByteArray &bytes);
+    void scheduleInputCheck();
+    bool pendingQueued() const;
+    int consoleLinesQueued() const;
+    void dropWaitingLines(bool all);
+    void updateBusy();
+    void afterOutput(bool got);
+    void showBusy(bool pending);
+    bool m_dispatching = false;
+    bool m_dispatchAgain = false;
+    bool m_readWhileDispatching = false;
+
+    // ---- Octave's own prompt ----
+    QString m_marker;
+    bool m_promptSeen = false;    // the first marked prompt of the connection came
+    bool m_octaveInDebug = false; // the last prompt was the debugger's or keyboard()'s
+    bool m_stopReported = false;  // "stopped in ..." since the statement was sent
+    QString m_lineHead;           // the start of the output's last line, for that test
+    QString m_held;               // output held back until the next read tells what it is
+    QString takeShownText(const QString &decoded, bool flush);
+    void noteStopReport(const QString &text);
+    void promptArrived(TPromptKind kind);
+    void resetInput();
+
     void syncWithDisplay() const;
     // The session's record of the console's last line, read again from the
     // display only after the display says it was edited.

@@ -386,6 +386,8 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
         return true;
     };
     connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
+    connect(m_session, &TOctaveSession::queuedLineSent, this, &TconsoleFrame::queuedLineSent);
+    connect(m_session, &TOctaveSession::queuedLinesDropped, this, &TconsoleFrame::queuedLinesDropped);
     connect(m_console, &QsciScintilla::textChanged, this, [this] {
         if (!m_applyingOutput)
             m_session->DisplayEdited();
@@ -426,7 +428,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
     m_console->onMouseDown = [this] { consoleMouseDown(); };
     m_console->onBeforeTextInput = [this] {
-        if (caretPosition() < outputEnd())
+        if (caretPosition() < InputStart)
             moveCaretToEnd();
     };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
@@ -522,7 +524,7 @@ long TconsoleFrame::caretPosition() const
 
 long TconsoleFrame::outputEnd() const
 {
-    return std::clamp<long>(InputStart, 0, textLength());
+    return std::clamp<long>(InputStart - m_waitingBytes, 0, textLength());
 }
 
 QByteArray TconsoleFrame::textRange(long from, long to) const
@@ -615,7 +617,7 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
     m_applyingOutput = false;
     Buffer_write(r);
     enforceLineLimit();
-    InputStart = textLength();
+    InputStart = textLength() + m_waitingBytes;
     if (!pending.isEmpty()) {
         m_applyingOutput = true;
         m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(pending.size()),
@@ -623,9 +625,11 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         m_applyingOutput = false;
     }
     const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
-    if (caretInInput)
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, InputStart + std::max(0L, anchor - inputFrom),
-                                 InputStart + (caret - inputFrom));
+    if (caretInInput) {
+        const long newFrom = outputEnd();
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, newFrom + std::max(0L, anchor - inputFrom),
+                                 newFrom + (caret - inputFrom));
+    }
     if (!longLine) {
         if (!caretInInput)
             moveCaretToEnd();
@@ -661,12 +665,36 @@ void TconsoleFrame::enforceLineLimit()
 
 void TconsoleFrame::ClearConsole()
 {
+    // The lines that wait for their turn stay, and so does the input.
     m_session->DisplayCleared();
-    m_console->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    const long end = outputEnd();
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, end);
+    m_applyingOutput = false;
+    InputStart -= end;
     moveCaretToEnd();
-    InputStart = 0;
     OutputEndX = 1;
     OutputEndY = 0;
+}
+
+void TconsoleFrame::queuedLineSent()
+{
+    // The line stands after the prompt it was sent at: it joins the output.
+    if (!m_waitingLines.isEmpty())
+        m_waitingBytes -= m_waitingLines.takeFirst();
+    OutputEndX = 1;
+    OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
+}
+
+void TconsoleFrame::queuedLinesDropped()
+{
+    const long from = outputEnd();
+    m_applyingOutput = true;
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, m_waitingBytes);
+    m_applyingOutput = false;
+    InputStart -= m_waitingBytes;
+    m_waitingLines.clear();
+    m_waitingBytes = 0;
 }
 
 void TconsoleFrame::FocusConsole()
@@ -724,10 +752,10 @@ bool TconsoleFrame::historyRecall(int key)
     long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     // Output still coming on this line stays; only the input is replaced.
-    const bool afterOutput = !promptShown && outputEnd() > start && outputEnd() <= end;
+    const bool afterOutput = !promptShown && InputStart > start && InputStart <= end;
     QString typed;
     if (afterOutput) {
-        start = outputEnd();
+        start = InputStart;
         typed = QString::fromUtf8(textRange(start, std::max(start, caretPosition())));
     } else {
         typed = TextBeforeCaret();
@@ -847,12 +875,12 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         if (inPromptArea())
             return 0;
         // Nor can output that has no prompt yet: typing goes to the input.
-        if (caretPosition() < outputEnd() && !(ctrl && (key == VK_A || key == VK_C))) {
+        if (caretPosition() < InputStart && !(ctrl && (key == VK_A || key == VK_C))) {
             if (key == VK_BACK || key == VK_DELETE)
                 return 0;
             moveCaretToEnd();
         }
-        if (key == VK_BACK && caretPosition() == outputEnd() && !m_console->hasSelectedText())
+        if (key == VK_BACK && caretPosition() == InputStart && !m_console->hasSelectedText())
             return 0;
         return key;
     }
@@ -875,23 +903,23 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TconsoleFrame::sendInput()
 {
-    const QString command = TrimBlanks(QString::fromUtf8(textRange(outputEnd(), textLength())));
+    const long from = std::clamp<long>(InputStart, 0, textLength());
+    const QString command = TrimBlanks(QString::fromUtf8(textRange(from, textLength())));
     // The line ends for an empty command too: Octave's next prompt gets a
     // line of its own, as in a terminal.
     m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
     m_applyingOutput = false;
-    m_session->LineEnded();
-    moveCaretToEnd();
-    OutputEndX = caretColumn();
-    OutputEndY = caretLine();
+    // The line waits below the output until Octave takes it, after the
+    // prompt that answers the line before.
+    const int length = textLength() - int(from);
+    m_waitingLines.append(length);
+    m_waitingBytes += length;
     InputStart = textLength();
-    if (command.isEmpty()) {
-        SendOctaveCommand(command);
-        return;
-    }
-    if (m_history) {
-        m_history->RecallIndex = 1;
+    moveCaretToEnd();
+    if (!command.isEmpty() && m_history) {
+        // Up gives the newest line first, busy or not.
+        m_history->RecallIndex = 0;
         m_history->AddLine(command);
     }
     m_session->SendUserCommand(command);
@@ -931,7 +959,7 @@ void TconsoleFrame::pasteAtCaret()
     QString clip = QApplication::clipboard()->text();
     if (clip.isEmpty() || inPromptArea())
         return;
-    if (caretPosition() < outputEnd())
+    if (caretPosition() < InputStart)
         moveCaretToEnd();
     clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     clip.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -123,6 +123,8 @@ public:
 
 private:
     void outputReceived(const TBufferWriteResult &r);
+    void queuedLineSent();
+    void queuedLinesDropped();
     int lineCount() const;
     QString lineText(int line) const;
     int caretLine() const;
@@ -161,6 +163,10 @@ private:
     QTimer m_rdtm;
     TRepaintHold *m_repaintHold = nullptr;
     bool m_applyingOutput = false; // the editor changes because output arrived
+    // The lines entered that wait for Octave, shown between the output and
+    // the input: their lengths with their line feeds, oldest first.
+    QList<int> m_waitingLines;
+    int m_waitingBytes = 0;
     // Successive Ups and Downs walk the history with the prefix the user
     // typed before the first of them.
     bool m_recalling = false;
