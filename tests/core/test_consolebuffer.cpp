@@ -191,6 +191,28 @@ private slots:
         QCOMPARE(FilterPrompts("y\n", state, "", "debug>").text, QString("y\n"));
     }
 
+    // While no debugger or keyboard() prompt is awaited, text that reads like
+    // one (a question of input()) is output, at the start of a line and
+    // after unfinished output alike.
+    void anEmptyDebugPromptAwaitsNone_data()
+    {
+        QTest::addColumn<QString>("chunk");
+        QTest::newRow("the debugger's") << "debug> ";
+        QTest::newRow("keyboard()'s") << "keyboard> ";
+        QTest::newRow("a nested level's") << "[2]keyboard> ";
+        QTest::newRow("after unfinished output") << "value keyboard> ";
+    }
+    void anEmptyDebugPromptAwaitsNone()
+    {
+        QFETCH(QString, chunk);
+        const QString marker = QString(QChar(1)) + "vx1" + QChar(2);
+        TPromptState state;
+        const TPromptFilterResult r = FilterPrompts(chunk, state, ">>", QString(), marker);
+        QCOMPARE(r.text, chunk);
+        QCOMPARE(r.prompts, 0);
+        QVERIFY(!state.atPrompt);
+    }
+
     void collapse_data()
     {
         QTest::addColumn<QString>("line");

@@ -289,11 +289,12 @@ private slots:
     // the prompt that answers the last line sent, however the lines came.
     // Steps: "type <keys>", "enter", "paste <text>", "f9 <code>", "up",
     // "back <n>", "ctrl+b", "file <name> <text>", "send <command>" (the
-    // program's own), and the checks "busy"
-    // (with Interrupt enabled), "running" (Octave has every line and
-    // computes), "ready" (with Interrupt disabled), "shown
-    // <text>" (the console comes to end with it), "has <text>", "last <line>", "lacks
-    // <text>", "var <name>" (in the variable list).
+    // program's own), and the checks "busy" (with Interrupt enabled),
+    // "running" (Octave has every line and computes), "streaming" (output
+    // of the last line entered shows, and more is coming), "ready" (with
+    // Interrupt disabled), "shown <text>" (the console comes to end with
+    // it), "has <text>", "last <line>", "lacks <text>", "var <name>" (in
+    // the variable list).
     void linesTakeTheirTurn_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -333,7 +334,7 @@ private slots:
             << QStringList{"type for i=1:40, disp(i), pause(0.05), end", "enter", "has \n5\n",
                            "type disp(4242)", "enter", "ready", "shown \n40\n>>disp(4242)\n4242\n>>"};
         QTest::newRow("a line entered during 200,000 lines is not trimmed away")
-            << QStringList{"type for i=1:200000, disp(i), end", "enter", "has \n1000\n", "type disp(4243)", "enter",
+            << QStringList{"type for i=1:200000, disp(i), end", "enter", "streaming", "type disp(4243)", "enter",
                            "ready", "shown \n200000\n>>disp(4243)\n4243\n>>"};
         QTest::newRow("Up while busy gives the running command first")
             << QStringList{"type disp(1)", "enter", "ready", "type pause(2)", "enter", "busy", "up", "last pause(2)",
@@ -413,6 +414,10 @@ private slots:
                                           where, 30000);
             } else if (verb == "shown") {
                 QTRY_VERIFY2_WITH_TIMEOUT(text().endsWith(arg), where + " | " + text().right(300).toUtf8(), 60000);
+            } else if (verb == "streaming") {
+                // Trimming may take any line away: only what ends the console counts.
+                QTRY_VERIFY2_WITH_TIMEOUT(!text().endsWith(entered.last() + "\n"), where, 60000);
+                QVERIFY2(!ready(), where);
             } else if (verb == "has") {
                 QTRY_VERIFY2_WITH_TIMEOUT(text().contains(arg), where, 60000);
             } else if (verb == "last") {
