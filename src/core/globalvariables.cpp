@@ -379,7 +379,7 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     return TSettingsLoad::Loaded;
 }
 
-bool SaveSettingsTo(const QString &iniFileName)
+bool SaveSettingsTo(const QString &iniFileName, TFileError *error)
 {
     TIniFile ini(iniFileName);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("Version"), BuildVersionTag());
@@ -424,7 +424,7 @@ bool SaveSettingsTo(const QString &iniFileName)
     for (int k = 0; k < recent.size(); ++k)
         if (fileExists(recent.at(k)))
             ini.WriteString(QStringLiteral("PreviousFiles"), QString::number(k + 1), recent.at(k));
-    return ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 TSettingsLoad LoadSettings(bool acceptOtherVersion)
@@ -432,13 +432,13 @@ TSettingsLoad LoadSettings(bool acceptOtherVersion)
     return AppSession ? LoadSettingsFrom(AppSession->iniLoc(), acceptOtherVersion) : TSettingsLoad::NoFile;
 }
 
-bool SaveSettings()
+bool SaveSettings(TFileError *error)
 {
     if (!AppSession)
         return true;
     if (!AppSession->ConfigWritable())
         return false;
-    return SaveSettingsTo(AppSession->iniLoc());
+    return SaveSettingsTo(AppSession->iniLoc(), error);
 }
 
 bool VariableExists(const QString &name)
@@ -468,14 +468,14 @@ bool ReadCustomTempFolder(const QString &iniFileName, QString &folder)
     return folderExists(folder);
 }
 
-void WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use)
+bool WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use, TFileError *error)
 {
     if (!fileExists(iniFileName))
-        return;
+        return true;
     TIniFile ini(iniFileName);
     ini.WriteBool(QStringLiteral("General"), QStringLiteral("UseCustomTempFolder"), use);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("CustomTempFolder"), use ? folder : QString());
-    ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 TSettingsLoad InitializeGlobals()

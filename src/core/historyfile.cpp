@@ -3,6 +3,7 @@
 
 #include "core/globalvariables.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUtf8StringView>
 
 #include <cstring>
@@ -63,9 +63,18 @@ THistoryFileStatus failure(int code)
     return s;
 }
 
+// A write that failed, in the old routines' words and the system's.
+THistoryFileStatus writeFailure(const TFileError &error)
+{
+    THistoryFileStatus s = failure(IOResultOfErrno(error.SystemError, true));
+    s.ErrorText += QStringLiteral(" (") + qt_error_string(error.SystemError) + QLatin1Char(')');
+    s.Error = error;
+    return s;
+}
+
 QByteArray encodedLines(const THistoryLineList &lines)
 {
-    return lines.joinedUtf8(0, "\r\n", true);
+    return lines.joinedBytes(0, lines.size(), "\r\n", true);
 }
 
 } // namespace
@@ -140,12 +149,9 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
         return failure(IOResultOf(f.error(), true));
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    if (!QUtf8StringView(data).isValidUtf8()) {
-        lines = SplitHistoryLines(DecodeHistoryText(data));
-        return {};
-    }
-    // Valid UTF-8, the usual case: the file's own buffer becomes the lines,
-    // joined by LF, by dropping the line ends' CRs in place.
+    const bool utf8 = QUtf8StringView(data).isValidUtf8();
+    // The file's own buffer becomes the lines, joined by LF, by dropping the
+    // line ends' CRs in place; bytes that are not UTF-8 stay as they are.
     char *const begin = data.data();
     const char *p = begin;
     const char *const end = begin + data.size();
@@ -164,7 +170,7 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
         p = nl ? nl + 1 : end;
     }
     data.truncate(out - begin);
-    lines = THistoryLineList::FromUtf8Text(data, count);
+    lines = THistoryLineList::FromUtf8Text(data, count, utf8);
     return {};
 }
 
@@ -175,31 +181,17 @@ QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(IOResultOf(f.error(), QFileInfo::exists(fileName)));
-    const QByteArray data = encodedLines(lines);
-    if (f.write(data) != data.size()) {
-        const int code = IOResultOf(f.error(), true);
-        f.cancelWriting();
-        return failure(code);
-    }
-    if (!f.commit())
-        return failure(IOResultOf(f.error(), true));
+    TFileError error;
+    if (!WriteFileSafely(fileName, encodedLines(lines), TFileAccess::Private, &error))
+        return writeFailure(error);
     return {};
 }
 
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
-    QFile f(backupFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failure(IOResultOf(f.error(), QFileInfo::exists(backupFile)));
-    const QByteArray data = encodedLines(lines);
-    if (f.write(data) != data.size() || !f.flush())
-        return failure(101);
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        return failure(101);
+    TFileError error;
+    if (!AppendFileSafely(backupFile, encodedLines(lines), TFileAccess::Private, &error))
+        return writeFailure(error);
     return {};
 }
 

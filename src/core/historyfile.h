@@ -3,16 +3,20 @@
 #pragma once
 
 #include "core/historylinelist.h"
+#include "core/safefile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The outcome of a file operation; ErrorText is the I/O error's text.
+// The outcome of a file operation; ErrorText is the I/O error's text (with
+// the system's reason for a failed write), Error the write's failure for a
+// "File I/O error." box.
 struct THistoryFileStatus {
     bool Ok = true;
     int IOCode = 0;
     QString ErrorText;
+    TFileError Error;
 };
 
 // Bytes as text: UTF-8 where they form it, every other byte as Latin-1, so
@@ -33,12 +37,14 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
 // The lines from `from` on as UTF-8 joined by LF, the text an editor shows.
 QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from = 0);
 
-// Writes every line with CRLF, in UTF-8, through a temporary file that
-// replaces the old one only when everything was written: on failure the
-// old file is untouched.
+// Writes every line with CRLF (lines read from a file as they were read,
+// others in UTF-8) through a temporary file that replaces the old one only
+// when everything was written: on failure the old file is untouched. The
+// history is private: the file is 0600.
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines);
 
-// Appends the lines (CRLF each) to the backup file, creating it when missing.
+// Appends the lines (CRLF each) to the backup file, creating it (0600) when
+// missing; a failed append leaves the file as it was.
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines);
 
 // The configuration folder's "history.hst".

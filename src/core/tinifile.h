@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+struct TFileError;
+
 class TIniFile
 {
 public:
@@ -34,8 +36,9 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
-    // Writes the file now; false when it cannot be written.
-    bool UpdateFile();
+    // Writes the file now, whole (0600) or not at all; false, with the
+    // reason in *error, when it cannot be written.
+    bool UpdateFile(TFileError *error = nullptr);
 
     QString ToText() const;
     // The file's bytes: lines the program did not change keep the bytes they

@@ -14,6 +14,7 @@
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 
+#include "../common/diskfull.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
 
@@ -158,7 +159,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetScriptWriter({});
+        SetFileWriteSeam({});
         qDeleteAll(scripts);
         window.reset();
         temp.reset();
@@ -177,7 +178,7 @@ private slots:
 
     void cleanup()
     {
-        SetScriptWriter({});
+        SetFileWriteSeam({});
         for (TOctavefile *s : std::as_const(scripts))
             s->TextEditor->setModified(false);
         while (!scripts.isEmpty())
@@ -451,10 +452,8 @@ private slots:
         const QString name = temp->path(QStringLiteral("fail.m"));
         TOctavefile *s = loaded(name, "a");
         type(s, "b");
-        SetScriptWriter([](const QString &, const QByteArray &, TFileError *e) {
-            *e = {QStringLiteral("QFileDevice::WriteError"), QStringLiteral("No space left on device")};
-            return false;
-        });
+        // One byte fits, then the disk is full.
+        DiskFull full(1);
         QVERIFY(!s->Save(false));
         QCOMPARE(temp->boxes.size(), 1);
         QVERIFY(temp->boxes[0].startsWith(QStringLiteral("File I/O error.")));
