@@ -342,6 +342,9 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     if (!fileExists(iniFileName))
         return TSettingsLoad::NoFile;
     TIniFile ini(iniFileName);
+    // A file that could not be read asks no version question: the defaults stay.
+    if (!ini.ReadResult().Ok())
+        return TSettingsLoad::NoFile;
     const QString version = ini.ReadString(QStringLiteral("General"), QStringLiteral("Version"), QString());
     if (version != BuildVersionTag() && !acceptOtherVersion)
         return TSettingsLoad::OtherVersion;

@@ -5,6 +5,7 @@
 #include "core/uiseam.h"
 #include "core/appsession.h"
 
+#include "../common/hostilefiles.h"
 #include "../common/tempsession.h"
 
 #include <QDir>
@@ -411,6 +412,41 @@ private slots:
         if (key != "Modificationalpha") // read, never written
             QCOMPARE(saved.ReadString(section, key, "?"), QString::number(used));
         QCOMPARE(saved.ReadString("Mine", "keep", "?"), stored); // not ours: untouched
+    }
+
+    // local.ini that is no regular file, or too large for any settings: the
+    // start-up neither blocks nor fills the memory, keeps the defaults, asks
+    // nothing and says so in the session log. Every reader of the file
+    // (settings, layout, toolbar, plug-ins, custom folder) goes through the
+    // same INI class.
+    void hostileIniFiles_data() { AddHostileFileRows(); }
+    void hostileIniFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        // Settings that would be read, then a tail no settings file needs.
+        const QByteArray settings = "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n[Connection]\nMaximum_console_lines=77\n";
+        QVERIFY(PlantHostileFile(ini, kind, settings, MaxIniFileBytes + 1));
+        const auto readAll = [this] {
+            const TSettingsLoad result = LoadSettings();
+            const TIniFile other(ini); // the layout's, the toolbar's, the plug-ins' reader
+            QString folder;
+            ReadCustomTempFolder(ini, folder);
+            return result == TSettingsLoad::NoFile && other.ReadSections().isEmpty() ? 0 : 1;
+        };
+        QCOMPARE(RunGuarded(readAll), 0);
+
+        QCOMPARE(readAll(), 0);
+        QCOMPARE(Maximum_console_lines, 5000);
+        QCOMPARE(questionsAsked(), 0);
+        const TIniFile again(ini);
+        QCOMPARE(again.ReadResult().Result, TRegularFileRead::Refused);
+        const QString log = readFile(AppSession->Logfilename());
+        // One line from the guarded copy, one from this run: one per run
+        // however many readers.
+        QVERIFY2(log.count("The file " + ini + " was not read: ") == 2, qPrintable(log));
+        QVERIFY2(log.contains(reason), qPrintable(log));
+        QFile::remove(ini);
     }
 
     void snapshotQueries()
