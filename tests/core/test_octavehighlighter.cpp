@@ -1,7 +1,7 @@
 // The Octave scanner without a widget: tokens, attributes, block comments
 // and fold depths per line, and scanning again from any line.
 #include "core/globalvariables.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // The Octave script scanner with block comments and code-fold blocks.
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
