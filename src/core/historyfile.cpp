@@ -70,6 +70,17 @@ QByteArray encodedLines(const THistoryLineList &lines)
     return lines.joinedUtf8(0, "\r\n", true);
 }
 
+// A history file or backup that is not a regular file is never written.
+THistoryFileStatus refusedTarget(const QString &fileName)
+{
+    QString reason;
+    if (MayReplaceFile(fileName, &reason))
+        return {};
+    THistoryFileStatus s = failure(101); // a write error
+    s.ErrorText = reason;
+    return s;
+}
+
 } // namespace
 
 QString DecodeHistoryText(const QByteArray &bytes)
@@ -185,6 +196,8 @@ QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
+    if (const THistoryFileStatus refused = refusedTarget(fileName); !refused.Ok)
+        return refused;
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         return failure(IOResultOf(f.error(), QFileInfo::exists(fileName)));
@@ -201,6 +214,8 @@ THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineLi
 
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
+    if (const THistoryFileStatus refused = refusedTarget(backupFile); !refused.Ok)
+        return refused;
     QFile f(backupFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return failure(IOResultOf(f.error(), QFileInfo::exists(backupFile)));

@@ -275,6 +275,8 @@ QByteArray TIniFile::ToBytes() const
 
 bool TIniFile::UpdateFile()
 {
+    if (!MayReplaceFile(m_fileName))
+        return false;
     // Written through a temporary file so that a failed write never leaves
     // a half-written configuration behind.
     QSaveFile f(m_fileName);
