@@ -109,13 +109,15 @@ QString ShellQuote(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-QString VexmiraServerScript(const QString &folder, qint64 serverId)
+QString VexmiraServerScript(const QString &folder, qint64 serverId, const QString &socketFolder)
 {
     // Octave runs vcom through the shell: every piece is quoted for the
     // shell, the fixed part when written here, m and t by strrep at run time
     // (' becomes '\'' inside single quotes). The shell becomes vcom rather
     // than wait for it: one process fewer to start after every command.
-    const QString fixedPart = QStringLiteral("exec ") + ShellQuote(folder + QStringLiteral("/vcom")) + QLatin1Char(' ')
+    // vcom is told the socket folder, so that both sides agree on it.
+    const QString fixedPart = QStringLiteral("exec ") + ShellQuote(folder + QStringLiteral("/vcom"))
+                              + QStringLiteral(" -s ") + ShellQuote(socketFolder) + QLatin1Char(' ')
                               + ShellQuote(QString::number(serverId)) + QLatin1Char(' ');
     const QString quoteArg = QStringLiteral("strrep(%1,'''','''\\''''')");
     // vcom is named by its full path, so Octave stays in its folder: every
@@ -236,7 +238,8 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
         return failure;
     }
 
-    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"), VexmiraServerScript(folder, serverId), &failure);
+    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"),
+                   VexmiraServerScript(folder, serverId, MessageSocketFolder()), &failure);
     writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies), &failure);
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);

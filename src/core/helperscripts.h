@@ -48,9 +48,9 @@ bool IsInReplyFolder(const QString &fileName);
 // Names the folder whose files count as replies (set by PrepareHelperScripts).
 void SetReplyFolder(const QString &folder);
 
-// The two generated helper files (their contents), for the folder D and the
-// server id. Each line ends with CR LF.
-QString VexmiraServerScript(const QString &folder, qint64 serverId);
+// The two generated helper files (their contents), for the folder D, the
+// server id and the folder of the server's socket. Each line ends with CR LF.
+QString VexmiraServerScript(const QString &folder, qint64 serverId, const QString &socketFolder);
 QString TmpNameScript(const QString &replyFolder);
 
 // Puts the helper folder on Octave's path without the warning that its

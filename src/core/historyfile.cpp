@@ -79,6 +79,17 @@ QByteArray encodedLines(const THistoryLineList &lines)
     return lines.joinedBytes(0, lines.size(), "\r\n", true);
 }
 
+// A history file or backup that is not a regular file is never written.
+THistoryFileStatus refusedTarget(const QString &fileName)
+{
+    QString reason;
+    if (MayReplaceFile(fileName, &reason))
+        return {};
+    THistoryFileStatus s = failure(101); // a write error
+    s.ErrorText = reason;
+    return s;
+}
+
 } // namespace
 
 QString DecodeHistoryText(const QByteArray &bytes)
@@ -191,6 +202,8 @@ QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
+    if (const THistoryFileStatus refused = refusedTarget(fileName); !refused.Ok)
+        return refused;
     TFileError error;
     if (!WriteFileSafely(fileName, encodedLines(lines), TFileAccess::Private, &error))
         return writeFailure(error);
@@ -199,6 +212,8 @@ THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineLi
 
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
+    if (const THistoryFileStatus refused = refusedTarget(backupFile); !refused.Ok)
+        return refused;
     TFileError error;
     if (!AppendFileSafely(backupFile, encodedLines(lines), TFileAccess::Private, &error))
         return writeFailure(error);

@@ -24,7 +24,7 @@ QString kindOf(mode_t mode)
         return QStringLiteral("a folder");
     if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+    return QStringLiteral("a special file");
 }
 
 TRegularFileRead outcome(TRegularFileRead::Outcome result, const QString &reason)
@@ -112,6 +112,16 @@ TRegularFileRead ReadRegularFile(const QString &fileName, qint64 maxBytes, QByte
         return outcome(TRegularFileRead::Refused, QStringLiteral("it grew past the %1 bytes it may hold").arg(maxBytes));
     }
     return outcome(TRegularFileRead::Read, QString());
+}
+
+bool MayReplaceFile(const QString &fileName, QString *reason)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return true; // a missing file is made; other failures are the writer's to report
+    if (reason)
+        *reason = QStringLiteral("%1 is %2, not a regular file").arg(fileName, kindOf(st.st_mode));
+    return false;
 }
 
 TRegularFileRead ReadOwnFile(const QString &fileName, qint64 maxBytes, QByteArray &data)

@@ -25,5 +25,11 @@ TRegularFileRead ReadRegularFile(const QString &fileName, qint64 maxBytes, QByte
 // log (once per file and reason in a run).
 TRegularFileRead ReadOwnFile(const QString &fileName, qint64 maxBytes, QByteArray &data);
 
+// Whether a save may put its file at fileName: nothing is there yet, or a
+// regular file (a link to one counts). A FIFO would block the write, and a
+// save through a link to a device would replace the device itself (as
+// root, /dev/zero). *reason says why not, in words.
+bool MayReplaceFile(const QString &fileName, QString *reason = nullptr);
+
 // The most a configuration file (local.ini, a plug-in's info.ini) may hold.
 constexpr qint64 MaxIniFileBytes = 4 * 1024 * 1024;

@@ -2,6 +2,7 @@
 #include "core/safefile.h"
 
 #include "core/filenames.h"
+#include "core/regularfile.h"
 
 #include <QDir>
 
@@ -91,6 +92,14 @@ bool TSafeFile::Open()
     const bool exists = ::stat(m_target.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         return fail("EFCreateError", EISDIR);
+    // Renaming over a FIFO or a device would put a file in its place (as
+    // root, over /dev/zero itself).
+    QString notRegular;
+    if (exists && !MayReplaceFile(m_fileName, &notRegular)) {
+        fail("EFCreateError", EINVAL);
+        m_error.Message = notRegular;
+        return false;
+    }
 
     const int slash = int(m_target.lastIndexOf('/'));
     m_temp = (slash >= 0 ? m_target.left(slash + 1) : QByteArray()) + ".vexmira-save-XXXXXX";

@@ -98,6 +98,38 @@ private slots:
         QVERIFY(ReadWholeFile(AppSession->Logfilename()).contains(("The file " + file + " was not read: ").toUtf8()));
     }
 
+    // The history and its backup are never written where no regular file
+    // is: a save through a link to a device would replace the device, and
+    // appending to a FIFO blocked the roll-over for ever.
+    void writesLeaveWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("history saved through a link to a FIFO") << false;
+        QTest::newRow("backup that is a FIFO blocked the roll-over") << true;
+    }
+    void writesLeaveWhatIsNoRegularFile()
+    {
+        QFETCH(bool, backup);
+        QTemporaryDir tmp;
+        const QString fifo = tmp.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString target = backup ? fifo : tmp.filePath("history.hst");
+        if (!backup)
+            QVERIFY(QFile::link(fifo, target));
+        const THistoryLineList lines(QStringList{"a=1"});
+        const auto write = [&] {
+            const THistoryFileStatus s = backup ? AppendHistoryBackup(target, lines) : SaveHistoryFile(target, lines);
+            return s.Ok ? 1 : 0;
+        };
+        QCOMPARE(RunGuarded(write), 0);
+        const THistoryFileStatus status = backup ? AppendHistoryBackup(target, lines) : SaveHistoryFile(target, lines);
+        QVERIFY(!status.Ok);
+        QVERIFY2(status.ErrorText.contains("is a FIFO, not a regular file"), qPrintable(status.ErrorText));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
     void saveWritesCrLfAndReadsBack()
     {
         QTemporaryDir tmp;

@@ -449,6 +449,22 @@ private slots:
         QFile::remove(ini);
     }
 
+    // A save never replaces what is not a regular file: through a link to
+    // a device (as root, /dev/zero) it would put a file in the device's
+    // place. A FIFO of the test's own stands in for the device.
+    void saveLeavesWhatIsNoRegularFile()
+    {
+        const QString fifo = path("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, ini));
+        QVERIFY(!SaveSettings());
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(QFileInfo(ini).isSymLink());
+        QFile::remove(ini);
+    }
+
     void snapshotQueries()
     {
         WorkspaceVariables = {TVariable{"abc", "double", "1x1", 0, 0, 8, false}};
