@@ -41,6 +41,8 @@ extern int Connectioncheckfreq;
 extern bool Auto_connect_at_startup;
 
 extern int Maxlinecount;
+// The most lines Maxlinecount may keep.
+constexpr int MaxHistoryLines = 1000000;
 extern QString HistoryFile;
 extern bool usehistoryfile;
 

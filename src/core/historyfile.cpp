@@ -4,6 +4,7 @@
 #include "core/globalvariables.h"
 #include "core/appsession.h"
 #include "core/safefile.h"
+#include "core/regularfile.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -139,14 +141,15 @@ QStringList HistoryEntriesOf(const QString &command)
 THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines)
 {
     lines.clear();
-    if (!QFileInfo::exists(fileName))
+    QByteArray data;
+    const TRegularFileRead read = ReadOwnFile(fileName, MaxHistoryFileBytes(Maxlinecount), data);
+    if (read.Result == TRegularFileRead::Missing)
         return {};
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return failure(IOResultOf(f.error(), true));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return failure(IOResultOf(f.error(), true));
+    if (!read.Ok()) {
+        THistoryFileStatus s = failure(100); // a read error
+        s.ErrorText = QStringLiteral("%1 was not read: %2.").arg(fileName, read.Reason);
+        return s;
+    }
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     const bool utf8 = QUtf8StringView(data).isValidUtf8();
@@ -172,6 +175,13 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
     data.truncate(out - begin);
     lines = THistoryLineList::FromUtf8Text(data, count, utf8);
     return {};
+}
+
+qint64 MaxHistoryFileBytes(int maxLines)
+{
+    // Generous: a long pasted line costs no history, only a file far past
+    // anything the line limit lets the program write is refused.
+    return qint64(64) * 1024 * 1024 + qint64(std::clamp(maxLines, 0, MaxHistoryLines)) * 256;
 }
 
 QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)

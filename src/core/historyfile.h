@@ -31,7 +31,12 @@ QStringList SplitHistoryLines(const QString &text);
 // becomes its lines, empty ones dropped.
 QStringList HistoryEntriesOf(const QString &command);
 
+// The most bytes a history file is read with, for a line limit.
+qint64 MaxHistoryFileBytes(int maxLines);
+
 // Reads a history file; a missing file reads as empty and is not an error.
+// A file that is not a regular one, or is larger than MaxHistoryFileBytes
+// of Maxlinecount, is not read: an error (logged) with the reason in words.
 THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines);
 
 // The lines from `from` on as UTF-8 joined by LF, the text an editor shows.

@@ -2,6 +2,7 @@
 
 #include "core/filenames.h"
 #include "core/safefile.h"
+#include "core/regularfile.h"
 
 #include <QFile>
 
@@ -16,9 +17,10 @@ bool sameName(const QString &a, const QString &b)
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
-    QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly))
-        parse(f.readAll());
+    QByteArray data;
+    m_read = ReadOwnFile(fileName, MaxIniFileBytes, data);
+    if (m_read.Ok())
+        parse(data);
 }
 
 TIniFile::~TIniFile()

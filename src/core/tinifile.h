@@ -3,6 +3,8 @@
 // know (other sections, other keys, comments, their order) survives a save.
 #pragma once
 
+#include "core/regularfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,6 +18,10 @@ public:
     ~TIniFile(); // writes pending changes, like the component it stands in for
 
     QString FileName() const { return m_fileName; }
+    // How reading the file went: a file that is not a regular one, or is
+    // larger than a configuration can be, is not read (and the session log
+    // says so); the object then starts empty, as for a missing file.
+    const TRegularFileRead &ReadResult() const { return m_read; }
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;
@@ -67,4 +73,5 @@ private:
     Section m_preamble; // lines before the first section
     std::vector<Section> m_sections;
     bool m_dirty = false;
+    TRegularFileRead m_read;
 };

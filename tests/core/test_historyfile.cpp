@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/hostilefiles.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
+
 
 class TestHistoryFile : public QObject
 {
@@ -67,6 +69,33 @@ private slots:
         THistoryLineList got(QStringList{"stale"});
         QVERIFY(LoadHistoryFile("/nonexistent/history.hst", got).Ok);
         QVERIFY(got.isEmpty());
+    }
+
+    // A history file that is no regular file, or far larger than the line
+    // limit lets the program write, is left unread with its reason in words
+    // and a line in the session log, instead of blocking or filling memory.
+    void hostileHistoryFiles_data() { AddHostileFileRows(); }
+    void hostileHistoryFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempSession temp;
+        Maxlinecount = 3;
+        const QString file = temp.path("history.hst");
+        QVERIFY(PlantHostileFile(file, kind, "a=1\r\n", MaxHistoryFileBytes(Maxlinecount) + 1));
+        const auto load = [&file] {
+            THistoryLineList got(QStringList{"stale"});
+            const THistoryFileStatus status = LoadHistoryFile(file, got);
+            return !status.Ok && got.isEmpty() ? 0 : 1;
+        };
+        QCOMPARE(RunGuarded(load), 0);
+
+        THistoryLineList got;
+        const THistoryFileStatus status = LoadHistoryFile(file, got);
+        QVERIFY(!status.Ok);
+        QVERIFY2(status.ErrorText.contains(reason), qPrintable(status.ErrorText));
+        QVERIFY(got.isEmpty());
+        QVERIFY(ReadWholeFile(AppSession->Logfilename()).contains(("The file " + file + " was not read: ").toUtf8()));
     }
 
     void saveWritesCrLfAndReadsBack()
