@@ -194,10 +194,13 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
-    // What the file holds at the start, so that the save at exit keeps
-    // what other instances add to it meanwhile.
-    if (usehistoryfile)
-        m_lines->RememberFile(HistoryFile);
+    // What the file the exit writes holds now (nothing of it, when it was
+    // not read: an empty File goes to the default file), so that the save
+    // keeps what is there and what other instances add meanwhile.
+    const THistorySavePlan plan =
+        PlanHistorySave(usehistoryfile, HistoryFile, AppSession ? AppSession->AppTempFolder() : QString());
+    if (plan.Action == THistorySavePlan::Write)
+        m_lines->RememberFile(plan.FileName);
     if (!m_findBar) {
         m_findBar = new TReplacerFrame(this);
         m_findBar->setObjectName(QStringLiteral("TextFindFrame"));

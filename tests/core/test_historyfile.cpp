@@ -250,13 +250,9 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, backup);
-        QTemporaryDir config;
-        TvexmiraSession session(QString(), config.path());
-        TvexmiraSession *old = AppSession;
-        AppSession = &session;
+        const TempSession temp;
         const QString got = HistoryBackupFileName(file);
-        AppSession = old;
-        QCOMPARE(got, backup.replace("$C", config.path()));
+        QCOMPARE(got, backup.replace("$C/", AppSession->AppTempFolder()));
         QVERIFY(QFileInfo(got).isAbsolute());
     }
 
@@ -264,20 +260,18 @@ private slots:
     // configuration folder, not into whatever folder the program runs in.
     void rollOverWithEmptyFile()
     {
-        QTemporaryDir config;
-        TvexmiraSession session(QString(), config.path());
-        TvexmiraSession *old = AppSession;
-        AppSession = &session;
+        const TempSession temp;
+        const QString backup = AppSession->AppTempFolder() + "history_backup.hst";
+        usehistoryfile = true;
         HistoryFile.clear();
         Maxlinecount = 2;
         THistoryLines h;
         for (const char *c : {"1", "2", "3"})
             h.AddLine(c);
-        AppSession = old;
         QCOMPARE(h.Lines.size(), 1);
         QVERIFY(h.LastBackupStatus.Ok);
-        QCOMPARE(ReadWholeFile(config.filePath("history_backup.hst")), QByteArray("1\r\n2\r\n3\r\n"));
-        QVERIFY(h.Lines.first().contains(config.filePath("history_backup.hst")));
+        QCOMPARE(ReadWholeFile(backup), QByteArray("1\r\n2\r\n3\r\n"));
+        QVERIFY(h.Lines.first().contains(backup));
     }
 
     void rollOverAppendsToBackup()

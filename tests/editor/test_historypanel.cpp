@@ -454,6 +454,21 @@ private slots:
         QVERIFY2(log().contains("History saved to " + expand(written)), qPrintable(log()));
     }
 
+    // Without a File setting the history is not read at the start, yet it
+    // is saved into the default file: what that file held stays (it was
+    // replaced by this run's lines).
+    void emptyFileSettingKeepsTheDefaultFilesLines()
+    {
+        HistoryFile.clear();
+        WriteWholeFile(config() + "history.hst", "old\r\n");
+        THistoryFrame frame;
+        frame.Setup();
+        QVERIFY(frame.Lines()->Lines.isEmpty());
+        frame.AddLine("new");
+        frame.SaveHistory();
+        QCOMPARE(ReadWholeFile(config() + "history.hst"), QByteArray("old\r\nnew\r\n"));
+    }
+
     void notInUseSavesNothing()
     {
         usehistoryfile = false;
