@@ -342,7 +342,7 @@ private slots:
         s->TextEditor->append(QStringLiteral("y = 2;\n"));
         SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
         s->Run();
-        QCOMPARE(rec.lines(), (QStringList{"dbquit;", "vxd"}));
+        QCOMPARE(rec.lines(), (QStringList{"dbquit;", RunScriptText(script)}));
         QVERIFY(!s->Modified());
     }
 
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(rec.lines(), QStringList());
         SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click(); });
         s->Run();
-        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");vxc"});
+        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");" + RunScriptText(script)});
     }
 };
 
