@@ -4,6 +4,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/debugcommands.h"
+#include "core/octavestatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +201,10 @@ private slots:
             << "/n\nl\r/f.m"
             << "if ~exist('f','var')&&is_same_file((@()which('f'))(),['/n' char(10) 'l' char(13) '/f.m']),f,else,"
                "source(['/n' char(10) 'l' char(13) '/f.m']);end";
+        QTest::newRow("continuation dots and comment signs in the folder")
+            << "/a...b%c#d/t.m"
+            << "if ~exist('t','var')&&is_same_file((@()which('t'))(),'/a...b%c#d/t.m'),t,else,"
+               "source('/a...b%c#d/t.m');end";
         QTest::newRow("not an identifier: source alone") << "/s/my-script.m" << "source('/s/my-script.m');";
         QTest::newRow("keyword: source alone") << "/s/end.m" << "source('/s/end.m');";
     }
@@ -208,6 +213,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, text);
         QCOMPARE(RunScriptText(file), text);
+        // One statement, which Octave answers with one prompt.
+        TOctaveStatement statement;
+        statement.AddLine(text);
+        QVERIFY(statement.Complete());
     }
 
     void runStep_data()
