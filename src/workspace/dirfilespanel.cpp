@@ -345,7 +345,7 @@ void TDirFilesFrame::RunSelectedScript()
     const QStringList paths = GetSelectedPaths();
     if (paths.size() != 1)
         return;
-    const TOctaveCommand c = RunScriptCommand(paths.first(), CurrentOctaveDir);
+    const TOctaveCommand c = RunScriptCommand(paths.first());
     if (!c.Text.isEmpty())
         SendOctaveCommandFlagged(c.Text, c.Flagged);
 }

@@ -343,7 +343,7 @@ private slots:
         s->TextEditor->append(QStringLiteral("y = 2;\n"));
         SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
         s->Run();
-        QCOMPARE(rec.lines(), (QStringList{"dbquit;", "vxd"}));
+        QCOMPARE(rec.lines(), (QStringList{"dbquit;", RunScriptText(script)}));
         QVERIFY(!s->Modified());
     }
 
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(rec.lines(), QStringList());
         SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click(); });
         s->Run();
-        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");vxc"});
+        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");" + RunScriptText(script)});
     }
 };
 

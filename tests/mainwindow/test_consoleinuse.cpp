@@ -2,89 +2,35 @@
 // a user meets it: typing while Octave is busy, pasting several lines, the
 // status while a script runs, and a console that shows only Octave's own
 // output.
-#include "app/startup.h"
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
-#include "core/gui/consolepanel.h"
-#include "core/helperscripts.h"
 #include "core/historylines.h"
-#include "core/octaveprocess.h"
-#include "core/octavesession.h"
-#include "core/messageserver.h"
 #include "core/workspacesnapshot.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
-#include "mainwindow/mainide.h"
 
-#include "../common/tempsession.h"
+#include "../common/connectedwindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QSignalSpy>
-#include <QtTest>
-#include <Qsci/qsciscintilla.h>
 
-class TestConsoleInUse : public QObject
+class TestConsoleInUse : public ConnectedWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<TempSession> temp;
-    std::unique_ptr<TMainIDE> w;
-
-    QsciScintilla *console() const { return w->consoleFrame->console(); }
-    TOctaveSession *session() const { return w->Session; }
-    QString text() const { return console()->text(); }
     void type(const QString &s) { QTest::keyClicks(console(), s); }
     void enter() { QTest::keyClick(console(), Qt::Key_Return); }
-    bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
-    // Waits until the snapshot that follows the prompt has been applied.
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-        QTest::qWait(150);
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-    }
     QStringList history() const { return w->HistoryFrame->Lines()->Lines.toStringList(); }
 
-    void connectWindow()
-    {
-        w = std::make_unique<TMainIDE>();
-        WireOctaveSession(w->Session, w->consoleFrame);
-        w->show();
-        console()->setFocus();
-        w->Session->ConnectToOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
-        // "Connection established." comes with the probe's first word, before
-        // the welcome line: the probe's prompt ends the sequence.
-        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !CommandPending, 30000);
-        QTest::qWait(200);
-    }
-
 private slots:
-    void init()
-    {
-        temp = std::make_unique<TempSession>();
-        temp->defaultAnswer = mrNo;
-        InitializeIPCServers();
-        temp->UseInstalledOctave();
-        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        AutoSwitchIDEpages = false;
-    }
-    void cleanup()
-    {
-        if (w) {
-            w->Session->octave()->Shutdown();
-            w.reset();
-        }
-        CleanTempScriptsFolder();
-        FinalizeIPCServers();
-        temp.reset();
-    }
+    void init() { initWindow(); }
+    void cleanup() { cleanupWindow(); }
 
     // The banner (or nothing when silent), the welcome line and one prompt.
     void startUpShowsOnlyOctavesOutput_data()

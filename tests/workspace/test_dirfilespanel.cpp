@@ -9,6 +9,7 @@
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
 #include "core/actionstate.h"
+#include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 #include "core/gui/actionregistry.h"
@@ -203,7 +204,7 @@ private slots:
         select({"notes.txt"});
         m_frame->ViewHelp();
         m_frame->RunSelectedScript();
-        QCOMPARE(sent(), (QStringList{"help('c')\n", "c\n", "run('" + at("1test.m") + "')\n"}));
+        QCOMPARE(sent(), (QStringList{"help('c')\n", RunScriptText(at("c.m")) + "\n", RunScriptText(at("1test.m")) + "\n"}));
     }
 
     void newFolderAndScript_data()
