@@ -5,6 +5,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/widgetservices.h"
 #include "core/uiseam.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
@@ -154,6 +155,27 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(triggered, actions);
         QCOMPARE(opened, pages);
+    }
+
+    // F1 on a desktop with no program for help pages (no xdg-open, no
+    // browser on the path): the user is told where the page is.
+    void f1WithoutAProgramTellsWhereThePageIs()
+    {
+        const QByteArray path = qgetenv("PATH");
+        QVERIFY(QDir().mkpath(temp->path("nobin")));
+        qputenv("PATH", QFile::encodeName(temp->path("nobin")));
+        for (const char *name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
+            qunsetenv(name);
+        SetOpenUrlHandler({});
+        InstallWidgetServices();
+        QWidget *editor = focusIn("script");
+        QVERIFY(editor);
+        temp->boxes.clear();
+        QTest::keyClick(editor, Qt::Key_F1);
+        qputenv("PATH", path);
+        QCOMPARE(temp->boxes, QStringList{"No program was found to show the help page. It is here:\n"
+                                          + AppSession->HelpFolder() + "scripts.html"});
     }
 
     // Shift+Tab completes the word before the caret and is consumed, so
