@@ -16,7 +16,7 @@
 #include "core/appsession.h"
 #include "core/utilities.h"
 #include "editor/octavelexer.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 

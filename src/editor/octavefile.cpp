@@ -14,7 +14,7 @@
 #include "editor/scriptfile.h"
 #include "editor/scriptstatusbar.h"
 #include "editor/scripttext.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 #include "core/gui/dialogseam.h"

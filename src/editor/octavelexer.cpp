@@ -3,7 +3,7 @@
 
 #include "core/decodeline.h"
 #include "core/gui/qtcolor.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -13,7 +13,7 @@
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/historypanel.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 

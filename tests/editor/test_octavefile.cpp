@@ -10,7 +10,7 @@
 #include "editor/octavefile.h"
 #include "editor/scriptfile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 
