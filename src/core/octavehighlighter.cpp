@@ -53,24 +53,25 @@ const QLatin1String kKeywords[] = {
 };
 static_assert(std::size(kKeywords) == 42, "the keyword list");
 
-bool OneOf(QStringView word, std::initializer_list<const char *> words)
+// Views with their lengths known when compiled: asked for every word.
+constexpr QStringView kOpeners[] = {u"function", u"for", u"if", u"while", u"do", u"switch", u"try", u"parfor",
+                                    u"unwind_protect"};
+constexpr QStringView kClosers[] = {u"endswitch", u"endparfor", u"endfor", u"endfunction", u"end_try_catch",
+                                    u"until", u"endif", u"end_unwind_protect", u"endwhile"};
+
+template <std::size_t N> bool OneOf(QStringView word, const QStringView (&words)[N])
 {
-    for (const char *w : words)
-        if (word == QLatin1String(w))
-            return true;
-    return false;
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
 bool OpensBlock(QStringView w)
 {
-    return OneOf(w, {"function", "for", "if", "while", "do", "switch", "try", "parfor",
-                     "unwind_protect"});
+    return OneOf(w, kOpeners);
 }
 
 bool ClosesBlock(QStringView w)
 {
-    return OneOf(w, {"endswitch", "endparfor", "endfor", "endfunction", "end_try_catch", "until",
-                     "endif", "end_unwind_protect", "endwhile"});
+    return OneOf(w, kClosers);
 }
 
 QStringView Trimmed(QStringView s)
