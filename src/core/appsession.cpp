@@ -4,6 +4,7 @@
 #include "core/safefile.h"
 #include "core/textrules.h"
 #include "core/uiseam.h"
+#include "core/vexmirastrings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -213,10 +214,10 @@ QString TvexmiraSession::InitialDir(const QString &folder) const
 
 void TvexmiraSession::ShowHelpPage(const QString &page) const
 {
-    if (page.isEmpty()) {
-        OpenUrlExternally(m_helpFolder + QStringLiteral("Vexmira Documentation.html"));
+    const QString file = m_helpFolder + (page.isEmpty() ? QStringLiteral("Vexmira Documentation.html") : page);
+    if (!page.isEmpty() && !QFileInfo(file).isFile())
         return;
-    }
-    if (QFileInfo(m_helpFolder + page).isFile())
-        OpenUrlExternally(m_helpFolder + page);
+    // Without a browser the desktop opens nothing: the user gets the page's place.
+    if (!OpenUrlExternally(file))
+        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + file, mtInformation, mbOK);
 }

@@ -763,7 +763,9 @@ bool TOctavefile::EditorKeyDown(QKeyEvent *e)
             }
             break;
         case Qt::Key_A: TextEditor->selectAll(true); break;
-        case Qt::Key_F: case Qt::Key_H: ShowFindBar(); break;
+        case Qt::Key_F: ShowFindBar(); break;
+        // As Search > Replace, whose key it is.
+        case Qt::Key_H: ShowReplaceBar(); break;
         case Qt::Key_G: {
             int line = 0;
             consumed = GotoLineDialog(line) == mrOk;

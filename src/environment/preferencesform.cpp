@@ -116,6 +116,9 @@ Tpreferencesform::Tpreferencesform(QWidget *parent)
         m_pageButtons.at(i)->setIconSize(QSize(48, 48));
         connect(m_pageButtons.at(i), &QToolButton::clicked, this, [this, i] { ShowPage(i); });
     }
+    // A tall page must not squeeze the buttons: their captions would lose
+    // what lies below the line.
+    ui->ToolBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ShowPage(0);
 
     ui->SpinEditmostrecent->addItems(numbers(1, 20, 1));

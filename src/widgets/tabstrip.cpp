@@ -54,9 +54,11 @@ TTabStripLayout LayoutTabStrip(const QVector<int> &textWidths, int current, int 
         const TPixRect r(x, top, x + tabWidth(textWidths.at(i), active, m), height);
         if (firstVisible > 0)
             out.ScrollNeeded = true;
-        // The last tab may use the whole width; any other leaves room for
-        // the three buttons. A tab is never drawn in part.
-        const int limit = i == count - 1 ? width : width - TabButtonsWidth;
+        // The last tab may use the whole width when no buttons are drawn:
+        // scrolled tabs (or any that did not fit) bring them, and they must
+        // not cover it. Any other tab leaves room for the three buttons. A
+        // tab is never drawn in part.
+        const int limit = i == count - 1 && firstVisible <= 0 ? width : width - TabButtonsWidth;
         if (r.Right > limit) {
             out.ScrollNeeded = true;
             break;

@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
 #include <QSet>
@@ -414,14 +413,14 @@ void TDirFilesFrame::RenameSelected()
 void TDirFilesFrame::ShowProperties()
 {
     const QStringList paths = GetSelectedPaths();
-    if (paths.size() == 1 && QFileInfo(paths.first()).isFile())
+    if (paths.size() == 1 && IsExistingFile(paths.first()))
         ShowFileProperties(paths.first(), window());
 }
 
 void TDirFilesFrame::OSRunSelected()
 {
     const QStringList paths = GetSelectedPaths();
-    if (paths.size() == 1 && QFileInfo::exists(paths.first()))
+    if (paths.size() == 1 && PathExists(paths.first()))
         OpenUrlExternally(paths.first());
 }
 

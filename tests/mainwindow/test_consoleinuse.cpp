@@ -7,6 +7,10 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/historylines.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "core/messageserver.h"
+#include "core/textrules.h"
 #include "core/workspacesnapshot.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
@@ -192,6 +196,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session()->StatusText(), QString("Ready"), 30000);
         settle();
         QVERIFY2(text().endsWith("vxbusy-done\n>>"), qPrintable(text()));
+    }
+
+    // The debugger left from the ribbon, no command typed: the console ends
+    // with the prompt Octave is at, and the next command follows it.
+    void debuggerLeftFromTheRibbon_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Continue") << "SE_DBContinue";
+        QTest::newRow("Exit debugging") << "se_dbquit";
+    }
+    void debuggerLeftFromTheRibbon()
+    {
+        QFETCH(QString, action);
+        Silent_connection = true;
+        connectWindow();
+        QFile f(temp->path("vxstop.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\n");
+        f.close();
+        type("cd(" + OctaveStringExpr(temp->root()) + "); dbstop('vxstop','2'); vxstop");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(DebugMode, 30000);
+        settle();
+        QCOMPARE(TrimBlanks(w->consoleFrame->LastLine()), QString("debug>"));
+        FindAction(action)->setEnabled(true);
+        QVERIFY(ExecuteAction(action));
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        settle();
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>"));
+        type("disp(6*7)");
+        enter();
+        settle();
+        QVERIFY2(text().endsWith("\n>>disp(6*7)\n42\n>>"), qPrintable(text()));
     }
 };
 

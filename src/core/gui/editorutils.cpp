@@ -2,6 +2,7 @@
 // standard buttons.
 #include "core/gui/editorutils.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/htmlexport.h"
 #include "core/uiseam.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QFile>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QQueue>
 #include <QTreeWidget>
@@ -75,12 +75,14 @@ void SortListViewByColumn(QTreeWidget *list, int column, bool numeric)
 
 bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!PathExists(fileName))
         return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
+        // A name that is not UTF-8 opens without QFile, which then knows no reason.
+        const QFileDevice::FileError error = f.error() == QFileDevice::NoError ? QFileDevice::OpenError : f.error();
         QString text;
-        IOErrorText(IOResultOf(f.error(), true), text);
+        IOErrorText(IOResultOf(error, true), text);
         MessageDlg(rserror, text, mtError, mbOK);
         return false;
     }
