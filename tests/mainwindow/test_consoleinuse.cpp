@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -207,6 +208,36 @@ private slots:
         QVERIFY(!seen.tipShown);
         QCOMPARE(seen.items, QStringList{"zlvar"});
         QVERIFY2(text().endsWith(">>zlvar"), qPrintable(text().right(40)));
+    }
+
+    // edit for a script that is open already brings it forward with the
+    // focus, as it does for a script it opens: the next key goes there.
+    void editGivesTheScriptTheFocus()
+    {
+        StartupComplete = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile script(temp->path("x.m"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("disp(1)\n");
+        script.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TscriptsFrame *scripts = w->scriptsFrame;
+        for (int round = 1; round <= 2; ++round) {
+            console()->setFocus();
+            QTRY_VERIFY(console()->hasFocus());
+            type("edit x.m");
+            enter();
+            QTRY_VERIFY2_WITH_TIMEOUT(scripts->ActiveScript && scripts->ActiveScript->TextEditor->hasFocus(),
+                                      qPrintable(QString("edit number %1").arg(round)), 30000);
+            QCOMPARE(scripts->ScriptFiles.size(), 1);
+            settle();
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "q");
+        QCOMPARE(scripts->ActiveScript->TextEditor->text(), QString("qdisp(1)\n"));
+        scripts->ActiveScript->TextEditor->setModified(false);
     }
 
     // Requests of the program's own leave no prompt behind; one that fails
