@@ -1,6 +1,7 @@
 #include "core/appsession.h"
 
 #include "core/filenames.h"
+#include "core/safefile.h"
 #include "core/textrules.h"
 #include "core/uiseam.h"
 
@@ -91,7 +92,9 @@ TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFo
     if (config.isEmpty())
         config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vexmira/");
     m_appTempFolder = IncludeTrailingPathDelimiter(config);
-    QDir().mkpath(m_appTempFolder);
+    // Settings and history are private: a folder made for them is this
+    // user's alone, as a shell keeps its history.
+    MakePrivateFolder(m_appTempFolder);
     m_configWritable = !SimulateReadOnlyConfig && FolderWritable(m_appTempFolder);
     QString exe = exePath;
     if (exe.isEmpty() && QCoreApplication::instance())

@@ -16,7 +16,7 @@
 #include "core/appsession.h"
 #include "core/utilities.h"
 #include "editor/octavelexer.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 
@@ -194,6 +194,10 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
+    // What the file holds at the start, so that the save at exit keeps
+    // what other instances add to it meanwhile.
+    if (usehistoryfile)
+        m_lines->RememberFile(HistoryFile);
     if (!m_findBar) {
         m_findBar = new TReplacerFrame(this);
         m_findBar->setObjectName(QStringLiteral("TextFindFrame"));
@@ -294,6 +298,15 @@ void THistoryFrame::ShowFindBar()
 void THistoryFrame::AddLine(const QString &text)
 {
     m_lines->AddLine(text);
+    // A roll-over whose backup cannot be written keeps the lines and is
+    // tried at every command: said once, until it works again.
+    const THistoryFileStatus &backup = m_lines->LastBackupStatus;
+    if (backup.Ok) {
+        m_backupFailureShown = false;
+    } else if (!m_backupFailureShown) {
+        m_backupFailureShown = true;
+        ShowFileIOError(backup.Error.ClassName, backup.Error.Message);
+    }
 }
 
 void THistoryFrame::refresh()

@@ -22,7 +22,7 @@
 #include "core/workspacesnapshot.h"
 #include "editor/octavefile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"

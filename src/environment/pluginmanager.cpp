@@ -1,6 +1,7 @@
 // The registered plug-ins, their programs and their installation from zip.
 #include "environment/pluginmanager.h"
 
+#include "core/safefile.h"
 #include "core/tinifile.h"
 #include "core/appsession.h"
 #include "core/textrules.h"
@@ -295,11 +296,11 @@ void T_pluginManager::SaveToIni(TIniFile &ini) const
             p.SaveToIni(ini, kItem + QString::number(k++));
 }
 
-bool T_pluginManager::Save(const QString &iniFile) const
+bool T_pluginManager::Save(const QString &iniFile, TFileError *error) const
 {
     TIniFile ini(iniFile);
     SaveToIni(ini);
-    return ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 int T_pluginManager::RunPluginExecutables(const QString &serverName, QStringList *skipped) const
@@ -507,9 +508,11 @@ bool T_pluginManager::InstallFromZip(const QString &zipFile, const QString &conf
     const int n = ini.ReadInteger(kPlugins, QStringLiteral("count"), 0);
     ini.WriteInteger(kPlugins, QStringLiteral("count"), n + 1);
     p.SaveToIni(ini, kItem + QString::number(n));
-    if (!ini.UpdateFile()) {
+    TFileError iniError;
+    if (!ini.UpdateFile(&iniError)) {
         QDir(target).removeRecursively();
-        return fail(FormatStr(serrpluginwrite, {ini.FileName(), QStringLiteral("local.ini cannot be written")}));
+        return fail(FormatStr(serrpluginwrite, {ini.FileName(), QStringLiteral("local.ini cannot be written: ")
+                                                                    + qt_error_string(iniError.SystemError)}));
     }
     Plugins << p;
     emit PluginsChanged();

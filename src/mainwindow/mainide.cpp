@@ -12,6 +12,7 @@
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -345,10 +346,21 @@ bool TMainIDE::FormClose()
     // The history's save may ask for a new file name, which the settings keep.
     if (HistoryFrame)
         HistoryFrame->SaveHistory();
-    if (!SkipSettingsSave && !SaveSettings())
-        WarnSettingsCannotBeSaved();
-    if (UserToolbar && AppSession && AppSession->ConfigWritable())
-        UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    // A write that fails (a full disk) keeps the old file and says why;
+    // the toolbar's save of the same file failing the same way says it once.
+    TFileError settingsError;
+    if (!SkipSettingsSave && !SaveSettings(&settingsError)) {
+        if (settingsError.ClassName.isEmpty())
+            WarnSettingsCannotBeSaved();
+        else
+            ShowFileIOError(settingsError.ClassName, settingsError.Message);
+    }
+    TFileError toolbarError;
+    if (UserToolbar && AppSession && AppSession->ConfigWritable()
+        && !UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"),
+                                    QStringLiteral("usertoolbar"), &toolbarError)
+        && toolbarError.Message != settingsError.Message)
+        ShowFileIOError(toolbarError.ClassName, toolbarError.Message);
     FreePluginManager();
     endOctave();
     if (AppSession && !AppSession->EndSession(DeleteTempFileonExit))

@@ -19,26 +19,10 @@
 
 namespace {
 
-// The I/O result code of the old file routines for an errno value.
-int ioCodeOf(int err)
-{
-    switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    case EBADF: return 6;
-    case EIO: return 100;
-    default: return 0;
-    }
-}
-
 QString readErrorText(const QString &file, int err)
 {
     QString reason;
-    IOErrorText(ioCodeOf(err), reason);
+    IOErrorText(IOResultOfErrno(err, false), reason);
     return file + QLatin1Char('\n') + reason;
 }
 

@@ -419,10 +419,10 @@ private slots:
         ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->IsPolling(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
-        // The watchdog asks once, and the setting is off afterwards.
+        // The watchdog asks once; the setting stays as the user chose it.
         QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 1, 5000);
         QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
-        QVERIFY(!Connectioncheck);
+        QVERIFY(Connectioncheck);
         QTest::qWait(500);
         QCOMPARE(temp->boxes.size(), 1);
     }

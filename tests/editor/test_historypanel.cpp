@@ -13,7 +13,7 @@
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/historypanel.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 
@@ -88,6 +88,23 @@ private slots:
         QCOMPARE(ReadWholeFile(picked), QByteArray("q=1\r\n"));
         TIniFile ini(AppSession->iniLoc());
         QCOMPARE(ini.ReadString("History", "File", QString()), picked);
+    }
+
+    // Two instances with one home, as two History panels over one file:
+    // the one saved last keeps the other's lines, and shows them.
+    void twoInstancesKeepEachOthersLines()
+    {
+        WriteWholeFile(HistoryFile, "old\r\n");
+        THistoryFrame first, second;
+        first.Setup();
+        second.Setup();
+        second.AddLine("disp(222)");
+        second.SaveHistory();
+        first.AddLine("disp(111)");
+        first.SaveHistory();
+        QCOMPARE(ReadWholeFile(HistoryFile), QByteArray("old\r\ndisp(222)\r\ndisp(111)\r\n"));
+        QCOMPARE(first.history()->text(), QString("old\ndisp(222)\ndisp(111)"));
+        QVERIFY(m_temp->requests.isEmpty());
     }
 
     // Background, gutter and line numbers from the settings; commands are

@@ -6,6 +6,7 @@
 #include "core/gui/htmlexport.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
@@ -135,8 +136,9 @@ void SaveEditorAsHtml(QsciScintilla *editor)
     const QString name = askSaveName(rshtmlfilter, QStringLiteral(".html"));
     if (name.isEmpty())
         return;
-    if (!TSynExporterHTML::SaveHtml(editor, name))
-        ShowFileIOError(QStringLiteral("EFCreateError"), QStringLiteral("Unable to create file \"%1\"").arg(name));
+    TFileError error;
+    if (!TSynExporterHTML::SaveHtml(editor, name, QString(), &error))
+        ShowFileIOError(error.ClassName, error.Message);
 }
 
 void SaveEditorAsText(QsciScintilla *editor)
@@ -144,12 +146,12 @@ void SaveEditorAsText(QsciScintilla *editor)
     const QString name = askSaveName(rstextfilter, QStringLiteral(".txt"));
     if (name.isEmpty())
         return;
-    QFile f(name);
     QString text = editor->text();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush())
-        ShowFileIOError(QStringLiteral("EFCreateError"), f.errorString());
+    TFileError error;
+    if (!WriteFileSafely(name, text.toUtf8(), TFileAccess::Shared, &error))
+        ShowFileIOError(error.ClassName, error.Message);
 }
 
 void CopyGridSelection(QAbstractItemView *grid, bool clear)
