@@ -15,6 +15,14 @@ class TestTextImport : public QObject
     Q_OBJECT
     TWorkspaceOctave octave;
 
+    // The comma-separated source rewritten for load into the session's folder.
+    TImportStatus rewrite(const QByteArray &source, const TImportIgnore &ignore, QString *temp)
+    {
+        const QString in = octave.temp->path("data it's.csv");
+        WriteWholeFile(in, source);
+        return WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), ignore, temp);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(octave.Start()); }
     void cleanupTestCase() { octave.Stop(); }
@@ -171,11 +179,8 @@ private slots:
     {
         QFETCH(QByteArray, field);
         QFETCH(QString, loaded);
-        const QString in = octave.temp->path("n.csv");
-        WriteWholeFile(in, "1,2\n3," + field + "\n");
         QString temp;
-        const TImportStatus s =
-            WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), {}, &temp);
+        const TImportStatus s = rewrite("1,2\n3," + field + "\n", {}, &temp);
         if (loaded.isEmpty()) {
             QVERIFY(!s.Ok);
             QCOMPARE(s.BadLine, 2);
@@ -237,11 +242,8 @@ private slots:
     {
         QFETCH(QByteArray, source);
         QFETCH(QString, value);
-        const QString in = octave.temp->path("data it's.csv");
-        WriteWholeFile(in, source);
         QString temp;
-        const TImportStatus s =
-            WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), {1, 0, 0, 0}, &temp);
+        const TImportStatus s = rewrite(source, {1, 0, 0, 0}, &temp);
         QVERIFY2(s.Ok, qPrintable(s.Message));
         QVERIFY(temp.startsWith(AppSession->TempScriptsFolder()));
         const QString out = octave.Run(ImportCommand(QStringLiteral("imp"), temp));
