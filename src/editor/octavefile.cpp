@@ -4,6 +4,7 @@
 
 #include "core/filenames.h"
 #include "core/globalvariables.h"
+#include "core/gui/editorprint.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
@@ -17,18 +18,15 @@
 #include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
-#include "core/gui/dialogseam.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -655,13 +653,13 @@ void TOctavefile::Print()
 {
     if (!TextEditor)
         return;
-    QsciPrinter printer;
-    printer.setDocName(FileName);
-    printer.setPageMargins(QMarginsF(PageMargins.Left, PageMargins.Top, PageMargins.Right, PageMargins.Bottom),
-                           QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, TextEditor);
-    if (ExecDialog(dialog) == mrOk)
-        printer.printRange(TextEditor);
+    // The script's name is the document's title, and its PDF goes beside it.
+    const QFileInfo file(FileName);
+    const bool named = HasFile && !FileName.isEmpty();
+    const QString pdf = named && file.dir().exists()
+                            ? file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"))
+                            : QString();
+    PrintEditor(TextEditor, named ? file.fileName() : Newscriptfilename, pdf);
 }
 
 // ---- Folding and undo ---------------------------------------------------------

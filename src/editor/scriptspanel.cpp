@@ -287,6 +287,9 @@ void TscriptsFrame::Activate(TOctavefile *script)
     ActiveScript = script;
     script->UpdateStatus();
     PageHeader->update();
+    // As a script opened in a new tab does: the next key goes to it.
+    if (StartupComplete && script->TextEditor)
+        script->TextEditor->setFocus();
 }
 
 void TscriptsFrame::ShowOrOpen(const QString &fileName)

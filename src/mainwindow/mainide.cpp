@@ -180,21 +180,39 @@ TMainIDE::~TMainIDE()
         MainIDE = nullptr;
 }
 
+bool TMainIDE::applySavedPlacement(const TSavedLayout &saved)
+{
+    QVector<QRect> screens;
+    for (QScreen *s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    const TWindowPlacement place = SaneWindowPlacement(saved, screens);
+    if (place.Bounds.isValid())
+        setGeometry(place.Bounds);
+    return place.Maximized;
+}
+
 void TMainIDE::LoadLayout()
 {
     const std::optional<TSavedLayout> saved =
         AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
-    if (saved) {
-        QVector<QRect> screens;
-        for (QScreen *s : QGuiApplication::screens())
-            screens << s->availableGeometry();
-        const TWindowPlacement place = SaneWindowPlacement(*saved, screens);
-        if (place.Bounds.isValid())
-            setGeometry(place.Bounds);
-        if (place.Maximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    if (saved && !m_placed && applySavedPlacement(*saved))
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_host->RestoreLayout(saved);
+}
+
+void TMainIDE::ShowAsLeft()
+{
+    // The state is asked for before the window is mapped: a window manager
+    // takes a later change as the user's, and without one a maximize that
+    // never happens would still be reported, and saved, as maximized.
+    const std::optional<TSavedLayout> saved =
+        AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
+    const bool maximized = saved ? applySavedPlacement(*saved) : true;
+    m_placed = true;
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
 }
 
 void TMainIDE::showEvent(QShowEvent *e)

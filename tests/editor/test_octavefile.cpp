@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QSignalSpy>
@@ -792,6 +794,33 @@ private slots:
     }
 
     // Keys of the table beat QScintilla's own bindings and window shortcuts.
+    // Printing a script to a file: the dialog offers the script's name
+    // with .pdf beside the script, the document is titled by the name, and
+    // accepting writes it there; a new script suggests no folder.
+    void printGoesBesideTheScript()
+    {
+        QDir().mkpath(temp->path("deep/er"));
+        const QString name = temp->path("deep/er/calc.m");
+        TOctavefile *s = loaded(name, "x = 1;\r\n");
+        TOctavefile *fresh = newScript();
+        QStringList seen;
+        SetDialogHandler([&](QDialog &d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(&d);
+            QVERIFY(dialog);
+            seen << dialog->printer()->docName() + "|" + dialog->printer()->outputFileName();
+            d.accept();
+        });
+        s->Print();
+        SetDialogHandler([&](QDialog &d) {
+            seen << qobject_cast<QPrintDialog *>(&d)->printer()->docName();
+            d.reject();
+        });
+        fresh->Print();
+        SetDialogHandler({});
+        QCOMPARE(seen, (QStringList{"calc.m|" + temp->path("deep/er/calc.pdf"), Newscriptfilename}));
+        QVERIFY(readFile(temp->path("deep/er/calc.pdf")).startsWith("%PDF"));
+    }
+
     void keys()
     {
         QAction windowAction(window.get());

@@ -15,13 +15,20 @@
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
+#include "editor/completionpopup.h"
+#include "core/gui/tips.h"
+#include "mainwindow/mainide.h"
 
 #include "../common/connectedwindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QSignalSpy>
 
 class TestConsoleInUse : public ConnectedWindowTest
@@ -53,6 +60,135 @@ private slots:
         else
             QVERIFY2(text().startsWith("GNU Octave") && text().endsWith("\n\nWelcome to Vexmira.\n>>"),
                      qPrintable(text()));
+    }
+
+    // Tab and Shift+Tab at the prompt: the one key press shows the tip and
+    // opens the pop-up, which has the focus and the keys (a variable is
+    // listed once, so Enter takes it); the tip blocks nothing, and once
+    // ticked it is gone for the run while completion goes on.
+    void tabShowsTheTipAndCompletes()
+    {
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        type("zlvar = 1;");
+        enter();
+        settle();
+
+        struct Seen {
+            bool tipBlocked = false, listHadFocus = false, tipShown = false;
+            QStringList items;
+        };
+        // Works the pop-up from inside its own modal loop, and ends any modal
+        // window that stands in its way so that a fault fails, never hangs.
+        const auto press = [&](bool history) {
+            Seen seen;
+            QTimer poll;
+            poll.setInterval(20);
+            QElapsedTimer waited;
+            waited.start();
+            connect(&poll, &QTimer::timeout, this, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                auto *popup = qobject_cast<TCompletionPopup *>(QApplication::activePopupWidget());
+                if (modal && !popup) {
+                    seen.tipBlocked = qobject_cast<TGuideForm *>(modal) != nullptr;
+                    modal->close();
+                    return;
+                }
+                if (!popup) {
+                    if (waited.elapsed() > 30000)
+                        poll.stop();
+                    return;
+                }
+                poll.stop();
+                TGuideForm *tip = GuideMessages->ShownTip();
+                seen.tipShown = tip && tip->isVisible();
+                seen.listHadFocus = popup->List()->hasFocus();
+                seen.items = popup->List()->Items();
+                QWidget *target = QApplication::focusWidget();
+                if (!target)
+                    target = popup->List();
+                if (seen.items.size() > 1) // the user picks the first
+                    popup->List()->setCurrentIndex(popup->List()->model()->index(0, 0));
+                QTest::keyClick(target, Qt::Key_Return);
+            });
+            poll.start();
+            if (history)
+                QTest::keyClick(console(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(console(), Qt::Key_Tab);
+            return seen;
+        };
+
+        type("zlv");
+        Seen seen = press(false);
+        QVERIFY(!seen.tipBlocked);
+        QVERIFY(seen.tipShown);
+        QVERIFY(seen.listHadFocus);
+        QCOMPARE(seen.items, QStringList{"zlvar"});
+        QVERIFY2(text().endsWith(">>zlvar"), qPrintable(text().right(40)));
+        // The tip waits beside the console and goes with the next key,
+        // which the console takes.
+        QVERIFY(GuideMessages->ShownTip() && GuideMessages->ShownTip()->isVisible());
+        type(";");
+        QVERIFY(!GuideMessages->ShownTip() || !GuideMessages->ShownTip()->isVisible());
+        QVERIFY2(text().endsWith(">>zlvar;"), qPrintable(text().right(40)));
+        enter();
+        settle();
+
+        type("zlv");
+        seen = press(true);
+        QVERIFY(!seen.tipBlocked);
+        QVERIFY(seen.tipShown);
+        QVERIFY(seen.listHadFocus);
+        QCOMPARE(seen.items, (QStringList{"zlvar = 1;", "zlvar;"}));
+        QVERIFY2(text().endsWith(">>zlvar = 1;"), qPrintable(text().right(40)));
+        QVERIFY(console()->hasFocus());
+        TGuideForm *tip = GuideMessages->ShownTip();
+        QVERIFY(tip && tip->isVisible());
+        QTest::mouseClick(tip->CheckBox1(), Qt::LeftButton, {}, QPoint(6, tip->CheckBox1()->height() / 2));
+        QVERIFY(!GuideMessages->ShownTip() || !GuideMessages->ShownTip()->isVisible());
+        QVERIFY(console()->hasFocus());
+        enter();
+        settle();
+
+        // Ticked: no tip for the rest of the run, the pop-up still comes.
+        type("zlv");
+        seen = press(false);
+        QVERIFY(!seen.tipShown);
+        QCOMPARE(seen.items, QStringList{"zlvar"});
+        QVERIFY2(text().endsWith(">>zlvar"), qPrintable(text().right(40)));
+    }
+
+    // edit for a script that is open already brings it forward with the
+    // focus, as it does for a script it opens: the next key goes there.
+    void editGivesTheScriptTheFocus()
+    {
+        StartupComplete = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile script(temp->path("x.m"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("disp(1)\n");
+        script.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TscriptsFrame *scripts = w->scriptsFrame;
+        for (int round = 1; round <= 2; ++round) {
+            console()->setFocus();
+            QTRY_VERIFY(console()->hasFocus());
+            type("edit x.m");
+            enter();
+            QTRY_VERIFY2_WITH_TIMEOUT(scripts->ActiveScript && scripts->ActiveScript->TextEditor->hasFocus(),
+                                      qPrintable(QString("edit number %1").arg(round)), 30000);
+            QCOMPARE(scripts->ScriptFiles.size(), 1);
+            settle();
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "q");
+        QCOMPARE(scripts->ActiveScript->TextEditor->text(), QString("qdisp(1)\n"));
+        scripts->ActiveScript->TextEditor->setModified(false);
     }
 
     // Requests of the program's own leave no prompt behind; one that fails
