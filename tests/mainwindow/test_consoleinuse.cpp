@@ -191,6 +191,46 @@ private slots:
         scripts->ActiveScript->TextEditor->setModified(false);
     }
 
+    // Stopped in a script that is open, each command brings the script
+    // forward again; the keys the user types next still go to the console.
+    void debuggerLeavesTheFocusInTheConsole()
+    {
+        StartupComplete = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile f(temp->path("vxfocus.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\nvxc = 3;\n");
+        f.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TscriptsFrame *scripts = w->scriptsFrame;
+        type("cd(" + OctaveStringExpr(temp->root()) + "); edit vxfocus.m");
+        enter();
+        QTRY_COMPARE_WITH_TIMEOUT(scripts->ScriptFiles.size(), 1, 30000);
+        settle();
+        console()->setFocus();
+        QTRY_VERIFY(console()->hasFocus());
+        type("dbstop('vxfocus','3'); vxfocus");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(DebugMode, 30000);
+        settle();
+        console()->setFocus();
+        QTRY_VERIFY(console()->hasFocus());
+        type("vxa");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxa = 1"), 30000);
+        settle();
+        QVERIFY2(console()->hasFocus(), qPrintable(QApplication::focusWidget()
+                                                        ? QApplication::focusWidget()->metaObject()->className()
+                                                        : "nothing"));
+        QCOMPARE(scripts->ScriptFiles.at(0)->TextEditor->isModified(), false);
+        type("dbquit");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+    }
+
     // Requests of the program's own leave no prompt behind; one that fails
     // shows its error in place of the prompt it came after.
     void ownRequestsLeaveNoTrace()
