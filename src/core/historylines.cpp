@@ -7,6 +7,7 @@
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <QUtf8StringView>
 
@@ -69,6 +70,36 @@ void THistoryLines::RememberFile(const QString &fileName)
 {
     m_fileName = fileName;
     m_fileLines = Lines;
+    m_fileUnread = false;
+}
+
+void THistoryLines::KeepUnreadFile(const QString &fileName)
+{
+    RememberFile(fileName);
+    m_fileUnread = true;
+    m_appendedToUnread = 0;
+}
+
+THistoryFileStatus THistoryLines::appendToUnreadFile()
+{
+    if (m_appendedToUnread >= Lines.size())
+        return {};
+    THistoryLineList added;
+    // Its last line may lack its line end: the first one added must not
+    // join it.
+    QFile file(m_fileName);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.read(&last, 1) == 1 && last != '\n')
+            added << QString();
+    }
+    file.close();
+    for (qsizetype i = m_appendedToUnread; i < Lines.size(); ++i)
+        added << Lines.at(i);
+    const THistoryFileStatus status = AppendHistoryBackup(m_fileName, added);
+    if (status.Ok)
+        m_appendedToUnread = Lines.size();
+    return status;
 }
 
 bool THistoryLines::mergeWithFile(const QString &fileName, THistoryLineList &merged) const
@@ -109,6 +140,8 @@ THistoryFileStatus THistoryLines::SaveFile(const QString &fileName)
     // (a folder we may not create files in) does not stop the save.
     QLockFile lock(fileName + QStringLiteral(".lock"));
     lock.tryLock(5000);
+    if (m_fileUnread && fileName == m_fileName && IsExistingFile(fileName))
+        return appendToUnreadFile();
     THistoryLineList lines;
     const bool merged = mergeWithFile(fileName, lines);
     if (merged && usehistoryfile && lines.size() > Maxlinecount)

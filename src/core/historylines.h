@@ -33,6 +33,9 @@ public:
     THistoryFileStatus LoadFile(const QString &fileName);
     // The lines held now are what the file holds (or, missing, will hold).
     void RememberFile(const QString &fileName);
+    // The file exists but could not be read (too large, unreadable): the
+    // saves add this run's lines to its end and never replace what it holds.
+    void KeepUnreadFile(const QString &fileName);
     // Writes the history. Into the file it was read from, another instance
     // may have written meanwhile: this run's new lines then go after the
     // file's lines as they are now, so no instance drops another's lines
@@ -57,6 +60,10 @@ private:
     // The file's lines when last read or written, and which file.
     THistoryLineList m_fileLines;
     QString m_fileName;
+    // KeepUnreadFile: how many of the lines the file got already.
+    bool m_fileUnread = false;
+    qsizetype m_appendedToUnread = 0;
+    THistoryFileStatus appendToUnreadFile();
     // Recalls the rest of the first line from position `from` on that
     // begins with typed; towards the oldest or the newest line.
     bool recallStartingWith(const QString &typed, int from, bool towardsOldest, QString &recalled);

@@ -183,6 +183,7 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
         connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, m_lexer, [this] { m_lexer->StyleShownLines(); });
     }
     applyLooks();
+    bool unread = false;
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
         THistoryLineList lines;
         const THistoryFileStatus status = LoadHistoryFile(HistoryFile, lines);
@@ -191,6 +192,7 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             m_lines->RecallIndex = 0;
             writeEditorText(m_editor, HistoryEditorText(m_lines->Lines));
         } else {
+            unread = true;
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
@@ -199,7 +201,9 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
     // keeps what is there and what other instances add meanwhile.
     const THistorySavePlan plan =
         PlanHistorySave(usehistoryfile, HistoryFile, AppSession ? AppSession->AppTempFolder() : QString());
-    if (plan.Action == THistorySavePlan::Write)
+    if (plan.Action == THistorySavePlan::Write && unread && plan.FileName == HistoryFile)
+        m_lines->KeepUnreadFile(plan.FileName);
+    else if (plan.Action == THistorySavePlan::Write)
         m_lines->RememberFile(plan.FileName);
     if (!m_findBar) {
         m_findBar = new TReplacerFrame(this);

@@ -13,6 +13,7 @@
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/historypanel.h"
+#include "core/historyfile.h"
 #include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
@@ -467,6 +468,26 @@ private slots:
         frame.AddLine("new");
         frame.SaveHistory();
         QCOMPARE(ReadWholeFile(config() + "history.hst"), QByteArray("old\r\nnew\r\n"));
+    }
+
+    // A file the start refused (larger than the line count allows, its
+    // last line without a line end) is told, and the exit adds this run's
+    // lines to its end instead of replacing it.
+    void refusedFileGetsTheRunsLinesAdded()
+    {
+        Maxlinecount = 2;
+        QByteArray big(MaxHistoryFileBytes(Maxlinecount) + 10, 'x');
+        big.replace(0, 6, "first\n");
+        WriteWholeFile(HistoryFile, big);
+        THistoryFrame frame;
+        frame.Setup();
+        QCOMPARE(m_temp->requests.size(), 1);
+        QVERIFY(frame.Lines()->Lines.isEmpty());
+        frame.AddLine("disp(1)");
+        frame.SaveHistory();
+        frame.AddLine("disp(2)");
+        frame.SaveHistory();
+        QCOMPARE(ReadWholeFile(HistoryFile), big + "\r\ndisp(1)\r\ndisp(2)\r\n");
     }
 
     void notInUseSavesNothing()
