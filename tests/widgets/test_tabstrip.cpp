@@ -92,6 +92,10 @@ private slots:
         // Scrolled, the buttons are drawn: the last tab must clear them too.
         QTest::newRow("scrolled last tab under the buttons") << QVector<int>{20, 30, 10} << 2 << 1 << 125
                                                              << "0,4,46,24" << "0,0,0,0" << true;
+        // A tab wider than the room (a long name in a narrow panel) is
+        // drawn alone, under the buttons, rather than no tab at all.
+        QTest::newRow("wide tab drawn alone") << QVector<int>{40, 230} << 1 << 1 << 300 << "0,0,264,24"
+                                              << "248,10,256,18" << true;
     }
     void layout()
     {
@@ -105,7 +109,7 @@ private slots:
         QTEST(l.ScrollNeeded, "scroll");
         if (l.ScrollNeeded) {
             for (const TPixRect &r : l.TabRects)
-                QVERIFY2(r.Right <= width - TabButtonsWidth, qPrintable(rectText(r)));
+                QVERIFY2(r.Right <= width - TabButtonsWidth || l.TabRects.size() == 1, qPrintable(rectText(r)));
             QCOMPARE(rectText(l.ShiftLeftRect), rectText(TPixRect(width - 75, 4, width - 50, 24)));
             QCOMPARE(rectText(l.ShiftRightRect), rectText(TPixRect(width - 50, 4, width - 25, 24)));
             QCOMPARE(rectText(l.ListRect), rectText(TPixRect(width - 25, 4, width - 8, 24)));
@@ -147,6 +151,16 @@ private slots:
             if (l.ScrollNeeded)
                 QVERIFY(l.ActiveTabRect.Right <= l.ShiftLeftRect.Left);
         }
+    }
+
+    // The active tab wider than the strip: the strip starts at it and
+    // shows it, as it shows any other active tab.
+    void wideActiveTabIsShown()
+    {
+        const QVector<int> widths{40, 230};
+        const int start = FirstVisibleForActive(widths, 1, 0, 300, 24);
+        QCOMPARE(start, 1);
+        QCOMPARE(LayoutTabStrip(widths, 1, start, 300, 24).ActiveDrawn, 0);
     }
 
     void strictHitTest_data()
