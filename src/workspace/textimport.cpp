@@ -338,6 +338,10 @@ TImportStatus WriteImportFile(const QString &source, const QString &target, cons
             return;
         if (e > b && e[-1] == '\r')
             --e;
+        // A UTF-8 byte order mark is no part of the first field (the
+        // preview does not show it; Octave's load would refuse it).
+        if (k == 0 && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+            b += 3;
         fields.clear();
         forEachField(b, e, sep, [&](const char *fb, const char *fe) { fields.append(QByteArrayView(fb, fe - fb)); });
         if (fieldCount < 0)

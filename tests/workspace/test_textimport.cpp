@@ -129,6 +129,8 @@ private slots:
                                                       << QByteArray("1 2 3 \r\n4 NaN 6 \r\n");
         QTest::newRow("quoted text in an ignored column") << QByteArray("\"x,1\",2\n\"y\",3\n") << "," << 0 << 0 << 1 << 0
                                                           << QByteArray("2 \r\n3 \r\n");
+        QTest::newRow("byte order mark before the first number") << QByteArray("\xEF\xBB\xBF" "1,2\n3,4\n") << ","
+                                                                  << 0 << 0 << 0 << 0 << QByteArray("1 2 \r\n3 4 \r\n");
     }
     void fileContents()
     {
