@@ -46,6 +46,19 @@ int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt
         ++k;
     return k;
 }
+
+// The prompt that output printed without a final line feed ends with
+// (EndsWithPromptText holds), with its "[n]" level: "[2]debug>".
+QString trailingPrompt(const QString &text, const QString &prompt, const QString &debugPrompt)
+{
+    const QString t = TrimBlanks(text);
+    if (!prompt.isEmpty() && t.endsWith(prompt))
+        return prompt;
+    for (int start = 0; start < t.size(); ++start)
+        if (LeadingDebugPromptLength(QStringView(t).mid(start), debugPrompt) == t.size() - start)
+            return t.mid(start);
+    return t;
+}
 }
 
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
@@ -62,13 +75,28 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
     const auto addPrompt = [&](TPromptKind kind, QStringView shown) {
         ++r.prompts;
         r.kinds << kind;
-        if (state.atPrompt)
-            return;
-        barePromptAt = state.lineStart ? r.text.size() : -1;
-        r.text += shown;
-        state.promptAlone = state.lineStart;
-        state.atPrompt = true;
-        state.lineStart = false;
+        const QString seen = TrimBlanks(shown.toString());
+        if (!state.atPrompt) {
+            barePromptAt = state.lineStart ? r.text.size() : -1;
+            r.text += shown;
+            state.promptAlone = state.lineStart;
+            state.atPrompt = true;
+            state.lineStart = false;
+            state.promptText = seen;
+        } else if (seen != state.promptText) {
+            // Octave waits at another prompt now: it replaces the one shown,
+            // or gets a line of its own after output.
+            if (!state.promptAlone)
+                r.text += QLatin1Char('\n');
+            else if (barePromptAt >= 0)
+                r.text.truncate(barePromptAt);
+            else
+                r.clearLastLine = true;
+            barePromptAt = r.text.size();
+            r.text += shown;
+            state.promptAlone = true;
+            state.promptText = seen;
+        }
     };
     int i = 0;
     while (i < n) {
@@ -124,6 +152,7 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
                                                                                             : TPromptKind::Debug);
                 state.atPrompt = true;
                 state.promptAlone = false;
+                state.promptText = trailingPrompt(tail, textPrompt, debugPrompt);
             }
         }
     }

@@ -38,6 +38,7 @@ struct TPromptState {
     bool atPrompt = false;    // it ends with a prompt that nothing followed yet
     bool promptAlone = false; // ... and that prompt stands alone on its line
     bool lineStart = true;    // it ends at the start of a line
+    QString promptText;       // ... and that prompt is this one, trimmed
 };
 
 // Octave's normal prompt, or a prompt of its debugger or of keyboard().
@@ -51,10 +52,12 @@ struct TPromptFilterResult {
 };
 
 // Octave prints a prompt for every line it reads, the program's own
-// requests included. A prompt that follows a prompt with nothing between
-// them is dropped, and a prompt alone on its line gives the line up to the
-// output that follows it; the last prompt always stays. The user's Enter
-// ends the line (state.lineStart), so a typed command keeps its prompt.
+// requests included. A prompt that follows the same prompt with nothing
+// between them is dropped, and a prompt alone on its line gives the line
+// up to the output that follows it; the last prompt always stays. Another
+// prompt (the debugger left or entered by a command the program sent)
+// takes the place of the one shown. The user's Enter ends the line
+// (state.lineStart), so a typed command keeps its prompt.
 // With a marker, Octave's normal prompt is the marker followed by the
 // prompt text: the marker is taken out, the prompt gets a line of its own,
 // and the prompt text without the marker is output like any other. An
