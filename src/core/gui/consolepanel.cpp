@@ -25,6 +25,8 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/tips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -190,21 +192,83 @@ int VirtualKeyOf(const QKeyEvent *e)
     }
 }
 
+namespace {
+// QScintilla's accessible description of an editor turns positions into
+// character offsets by counting the characters from the start of the text,
+// at every edit and every caret move, whether or not anything listens: in
+// the console that costs its whole length at each key and each output.
+// Until assistive technology is active the console is described as a plain
+// editable widget; once it is, QScintilla's description takes over.
+class TConsoleAccessibility : public QAccessible::ActivationObserver
+{
+public:
+    // Assistive technology was started since, as the platform tells it.
+    bool Active = false;
+    void accessibilityActiveChanged(bool active) override
+    {
+        Active = active;
+        if (!active)
+            return;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *console = qobject_cast<TConsoleEditor *>(w)) {
+                if (QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(w))
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+                console->SetModificationNotices();
+            }
+    }
+};
+TConsoleAccessibility *consoleAccessibility = nullptr;
+
+bool describedInFull() { return QAccessible::isActive() || (consoleAccessibility && consoleAccessibility->Active); }
+
+QAccessibleInterface *consoleAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TConsoleEditor") || !object || !object->isWidgetType() || describedInFull())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+}
+
+void installConsoleAccessibility()
+{
+    if (consoleAccessibility)
+        return;
+    consoleAccessibility = new TConsoleAccessibility;
+    QAccessible::installFactory(consoleAccessible);
+    QAccessible::installActivationObserver(consoleAccessibility);
+}
+}
+
 TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
 {
+    installConsoleAccessibility();
+    SetModificationNotices();
+    // QScintilla tells of each caret move with the caret's column, counted
+    // from the start of its line: at the end of a long line of output that
+    // is its whole length at every paint. Nothing here listens to it.
+    disconnect(this, &QsciScintillaBase::SCN_UPDATEUI, this, nullptr);
     setAcceptDrops(false);
     // Whether the end is in view, as the user last left it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { m_atEnd = value >= verticalScrollBar()->maximum(); });
 }
 
+void TConsoleEditor::SetModificationNotices()
+{
+    // Each modification notice makes QScintilla count the characters up to
+    // the change for assistive technology, so that an edit or a chunk of
+    // output at the end of a long console would cost the console's whole
+    // length: until such technology is active there are none, and the
+    // editor tells of the user's edits itself.
+    SendScintilla(SCI_SETMODEVENTMASK, describedInFull() ? long(SC_MODEVENTMASKALL) : 0L);
+}
+
 void TConsoleEditor::keyPressEvent(QKeyEvent *e)
 {
-    if (onKeyDown && onKeyDown(e)) {
+    if (onKeyDown && onKeyDown(e))
         e->accept();
-        return;
-    }
-    QsciScintilla::keyPressEvent(e);
+    else
+        QsciScintilla::keyPressEvent(e);
+    emit textChanged(); // what the key did, the panel's rules included
 }
 
 void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
@@ -241,6 +305,7 @@ void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && onBeforeTextInput)
         onBeforeTextInput();
     QsciScintilla::inputMethodEvent(e);
+    emit textChanged();
 }
 
 void TConsoleEditor::resizeEvent(QResizeEvent *e)
@@ -269,14 +334,20 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 
 // ---- the panel -------------------------------------------------------------------
 
-// Painting a line lays it out whole. While output keeps continuing a long
-// line, painting it at every read would make the cost grow with the square
-// of its length, and the part of it in view does not change meanwhile: the
-// console is painted again when the output pauses or the user acts on it.
+// What the console paints. Painting a line lays it out over its whole
+// length, and QScintilla paints its whole view again after every line that
+// is added. Two things keep that from costing the length of what is shown:
+// - while output keeps continuing a long line, the part of it in view does
+//   not change: the view is painted again when the output pauses or the
+//   user acts on it (Hold, Release);
+// - an append at the end moves the lines in view up and leaves them as they
+//   were: during it the view asks for no paint, and afterwards the lines
+//   that only moved are moved on screen and the rest is painted (an append
+//   scope, BeginAppend and EndAppend).
 class TRepaintHold : public QObject
 {
 public:
-    explicit TRepaintHold(QAbstractScrollArea *editor) : QObject(editor), m_view(editor->viewport())
+    explicit TRepaintHold(QsciScintilla *editor) : QObject(editor), m_editor(editor), m_view(editor->viewport())
     {
         m_pause.setSingleShot(true);
         m_pause.setInterval(250);
@@ -289,14 +360,67 @@ public:
     // Before the change, so that it asks for no paint.
     void Hold()
     {
-        m_view->setUpdatesEnabled(false);
+        if (!m_held && m_appendDepth == 0)
+            m_view->setUpdatesEnabled(false);
+        m_held = true;
         m_pause.start();
     }
     void Release()
     {
         m_pause.stop();
-        if (!m_view->updatesEnabled())
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_appendDepth == 0)
             m_view->setUpdatesEnabled(true);
+    }
+
+    void BeginAppend()
+    {
+        if (m_appendDepth++ > 0)
+            return;
+        m_heldAtBegin = m_held;
+        m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
+        if (m_passive)
+            return;
+        m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
+        m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
+        m_firstChangedLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        m_removedAtTop = 0;
+        // What is drawn above the last line, the caret and a selection
+        // included, must stay as it is.
+        const long changedFrom = send(QsciScintillaBase::SCI_POSITIONFROMLINE, m_firstChangedLine);
+        m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
+                           && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
+                                  >= changedFrom;
+        if (!m_held)
+            m_view->setUpdatesEnabled(false);
+    }
+    // The line limit took lines off the top during the append.
+    void LinesRemovedAtTop(long count) { m_removedAtTop += count; }
+    void EndAppend()
+    {
+        if (--m_appendDepth > 0 || m_passive || m_held)
+            return;
+        const long top = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long shift = top + m_removedAtTop - m_topLine; // lines the shown text moved up
+        const long firstChanged = m_firstChangedLine - m_removedAtTop - top; // its row now
+        const bool onlyMoved = !m_heldAtBegin && m_aboveUnchanged && shift >= 0 && firstChanged > 0
+                               && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
+                               && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
+        if (!onlyMoved) {
+            m_view->setUpdatesEnabled(true);
+            return;
+        }
+        // Enabled again without the full repaint that setUpdatesEnabled asks for.
+        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
+        const int lineHeight = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+        if (shift > 0)
+            m_view->scroll(0, -int(shift) * lineHeight);
+        const int y = int(firstChanged) * lineHeight;
+        m_view->update(QRect(0, y, m_view->width(), std::max(0, m_view->height() - y)));
     }
 
 protected:
@@ -329,8 +453,30 @@ protected:
     }
 
 private:
+    long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
+
+    QsciScintilla *m_editor;
     QWidget *m_view;
     QTimer m_pause;
+    bool m_held = false;
+    int m_appendDepth = 0;
+    bool m_heldAtBegin = false;
+    bool m_passive = false;
+    bool m_aboveUnchanged = false;
+    long m_topLine = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0, m_removedAtTop = 0;
+};
+
+// An append to the console's end, painted as TRepaintHold describes.
+class TAppendScope
+{
+public:
+    explicit TAppendScope(TRepaintHold *hold) : m_hold(hold) { m_hold->BeginAppend(); }
+    ~TAppendScope() { m_hold->EndAppend(); }
+    TAppendScope(const TAppendScope &) = delete;
+    TAppendScope &operator=(const TAppendScope &) = delete;
+
+private:
+    TRepaintHold *m_hold;
 };
 
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
@@ -391,7 +537,8 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
             m_session->DisplayEdited();
     });
     connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
-        if (atPrompt)
+        // Setting the offset paints the whole view again, even when it stays.
+        if (atPrompt && m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0)
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
     });
     connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
@@ -594,6 +741,7 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
+    TAppendScope append(m_repaintHold);
     m_recalling = false;
     // The caret stands at the end of the last line, which the session knows:
     // measuring a long line in the editor would cost its whole length at
@@ -653,9 +801,15 @@ void TconsoleFrame::enforceLineLimit()
     if (n <= keep)
         return;
     const long cut = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(n - keep));
+    const long styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
     m_applyingOutput = false;
+    // A deletion leaves the text after it to be styled again; the lines
+    // kept are styled already, and styling them at every read would cost
+    // all the console holds.
+    m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, std::max(0L, styled - cut), 0L);
+    m_repaintHold->LinesRemovedAtTop(n - keep);
     OutputEndY = std::max(0, OutputEndY - (n - keep));
 }
 
@@ -878,11 +1032,14 @@ void TconsoleFrame::sendInput()
     const QString command = TrimBlanks(QString::fromUtf8(textRange(outputEnd(), textLength())));
     // The line ends for an empty command too: Octave's next prompt gets a
     // line of its own, as in a terminal.
-    m_applyingOutput = true;
-    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-    m_applyingOutput = false;
-    m_session->LineEnded();
-    moveCaretToEnd();
+    {
+        TAppendScope append(m_repaintHold);
+        m_applyingOutput = true;
+        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+        m_applyingOutput = false;
+        m_session->LineEnded();
+        moveCaretToEnd();
+    }
     OutputEndX = caretColumn();
     OutputEndY = caretLine();
     InputStart = textLength();
@@ -944,6 +1101,7 @@ void TconsoleFrame::pasteAtCaret()
         if (i + 1 < lines.size())
             sendInput();
     }
+    m_session->DisplayEdited();
 }
 
 bool TconsoleFrame::inPromptArea() const
@@ -1115,6 +1273,8 @@ void TconsoleFrame::C_cutExecute()
         return;
     const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     CopySelection();
-    if (IsOctaveRunning() && start >= InputStart)
+    if (IsOctaveRunning() && start >= InputStart) {
         m_console->removeSelectedText();
+        m_session->DisplayEdited();
+    }
 }

@@ -37,6 +37,8 @@ public:
     std::function<void()> onMouseDown;
     // Lets typed text that bypasses key presses (input methods) land in the input.
     std::function<void()> onBeforeTextInput;
+    // Modification notices only while assistive technology reads them.
+    void SetModificationNotices();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
