@@ -354,31 +354,41 @@ private slots:
     // Output at the end moves the lines in view up; QScintilla would paint
     // them all again, and a long line among them would be laid out whole
     // at every command. Only the lines from the first changed one down are
-    // painted, and what the window shows is what a full repaint shows.
+    // painted (below a line whose hidden part alone grew), and what the
+    // window shows is what a full repaint shows.
     void appendPaintsWhatChanged_data()
     {
         QTest::addColumn<QString>("before");   // run first, with the long line in view
         QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("watchFrom"); // if not 0: paints are watched once the last line is so long
         QTest::addColumn<QString>("typedAhead"); // typed while the command runs
         QTest::addColumn<bool>("selectAbove");   // a selection in the output above
         QTest::addColumn<int>("lineLimit");
         QTest::addColumn<bool>("rowsAboveKept"); // the first row is not painted
-        QTest::newRow("a command without output") << "" << "x=1;" << "" << false << 5000 << true;
-        QTest::newRow("lines of output") << "" << "disp(1); disp(2); disp('three')" << "" << false << 5000 << true;
+        QTest::addColumn<int>("lastRows");       // if not 0: only so many rows at the end are painted
+        QTest::newRow("a command without output") << "" << "x=1;" << 0 << "" << false << 5000 << true << 0;
+        QTest::newRow("lines of output") << "" << "disp(1); disp(2); disp('three')" << 0 << "" << false << 5000
+                                         << true << 0;
         QTest::newRow("input typed while output comes")
-            << "" << "pause(0.5); disp(7)" << "abc" << false << 5000 << true;
-        QTest::newRow("lines trimmed off the top") << "for k=1:40, disp(k), end" << "disp(1); disp(2)" << ""
-                                                  << false << 40 << true;
-        QTest::newRow("a selection above is repainted") << "" << "pause(0.5); disp(5)" << "" << true << 5000 << false;
+            << "" << "pause(0.5); disp(7)" << 0 << "abc" << false << 5000 << true << 0;
+        QTest::newRow("lines trimmed off the top") << "for k=1:40, disp(k), end" << "disp(1); disp(2)" << 0 << ""
+                                                  << false << 40 << true << 0;
+        QTest::newRow("a selection above is repainted") << "" << "pause(0.5); disp(5)" << 0 << "" << true << 5000
+                                                        << false << 0;
+        QTest::newRow("output continuing a line in its hidden part")
+            << "" << "printf('%s', repmat('b',1,300000)); pause(3); disp(repmat('c',1,300000))" << 250000 << ""
+            << false << 5000 << true << 1;
     }
     void appendPaintsWhatChanged()
     {
         QFETCH(QString, before);
         QFETCH(QString, command);
+        QFETCH(int, watchFrom);
         QFETCH(QString, typedAhead);
         QFETCH(bool, selectAbove);
         QFETCH(int, lineLimit);
         QFETCH(bool, rowsAboveKept);
+        QFETCH(int, lastRows);
         connect();
         QsciScintilla *c = frame->console();
         c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L); // no blinking between the pictures
@@ -399,10 +409,13 @@ private slots:
         QRegion painted;
         struct TPaints : QObject {
             QRegion *region;
+            int count = 0;
             bool eventFilter(QObject *, QEvent *e) override
             {
-                if (e->type() == QEvent::Paint)
+                if (e->type() == QEvent::Paint) {
                     *region += static_cast<QPaintEvent *>(e)->region();
+                    ++count;
+                }
                 return false;
             }
         } paints;
@@ -410,6 +423,16 @@ private slots:
         c->viewport()->installEventFilter(&paints);
         type(command);
         key(Qt::Key_Return);
+        if (watchFrom > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= watchFrom, 30000);
+            // Until the view has settled: a paint can ask for another (a
+            // wider text, a longer scroll bar). The command pauses meanwhile.
+            for (int before = -1; before != paints.count;) {
+                before = paints.count;
+                QTest::qWait(300);
+            }
+            painted = QRegion();
+        }
         if (!typedAhead.isEmpty())
             type(typedAhead);
         if (selectAbove) { // and shown before the output comes
@@ -424,6 +447,15 @@ private slots:
         c->viewport()->removeEventFilter(&paints);
         QVERIFY(!painted.isEmpty());
         QCOMPARE(painted.boundingRect().top() > 0, rowsAboveKept);
+        if (lastRows > 0) {
+            const long lastRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1
+                                 - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+            const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+            QVERIFY2(painted.boundingRect().top() >= (lastRow - lastRows + 1) * lineHeight,
+                     qPrintable(QString("painted from y %1, the last row at %2")
+                                    .arg(painted.boundingRect().top())
+                                    .arg(lastRow * lineHeight)));
+        }
 
         // The window's own picture of the console, then a full repaint's.
         const auto shown = [this, c] {

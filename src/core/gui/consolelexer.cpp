@@ -27,7 +27,7 @@ int fetchShownPart(QsciScintilla *ed, int lineStart, int lineEnd, bool utf8, QBy
                    QVector<int> &offsets)
 {
     const int n = lineEnd - lineStart;
-    const int fetched = std::min(n, 4 * TConsoleLexer::ShownChars + 4); // a character takes at most four bytes
+    const int fetched = std::min(n, int(TConsoleLexer::HiddenFromByte));
     bytes.resize(fetched + 1);
     ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(lineStart), long(lineStart + fetched), bytes.data());
     DecodeLine(bytes.constData(), fetched, utf8, text, offsets);

@@ -35,6 +35,8 @@ public:
     // style of no width (HiddenStyle).
     static constexpr int ShownChars = 50000;
     static constexpr int HiddenStyle = TSynDemoHl::aiCount;
+    // From this byte of a line on, whatever its characters, all is hidden.
+    static constexpr int HiddenFromByte = 4 * ShownChars + 4; // a character takes at most four bytes
 
 protected:
     const TSynHighlighterAttributes *StyleAttribute(int style) const override

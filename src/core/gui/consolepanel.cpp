@@ -339,11 +339,13 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 // is added. Two things keep that from costing the length of what is shown:
 // - while output keeps continuing a long line, the part of it in view does
 //   not change: the view is painted again when the output pauses or the
-//   user acts on it (Hold, Release);
+//   user acts on it (Hold, Release), and not at all when all that was held
+//   went to the line's hidden part;
 // - an append at the end moves the lines in view up and leaves them as they
 //   were: during it the view asks for no paint, and afterwards the lines
 //   that only moved are moved on screen and the rest is painted (an append
-//   scope, BeginAppend and EndAppend).
+//   scope, BeginAppend and EndAppend); text added to the hidden part of the
+//   last line leaves its row as it was.
 class TRepaintHold : public QObject
 {
 public:
@@ -351,46 +353,47 @@ public:
     {
         m_pause.setSingleShot(true);
         m_pause.setInterval(250);
-        connect(&m_pause, &QTimer::timeout, this, &TRepaintHold::Release);
+        connect(&m_pause, &QTimer::timeout, this, [this] { release(m_heldVisible); });
         for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
                            static_cast<QObject *>(editor->horizontalScrollBar()),
                            static_cast<QObject *>(editor->verticalScrollBar())})
             o->installEventFilter(this);
     }
-    // Before the change, so that it asks for no paint.
-    void Hold()
+    // Before the change, so that it asks for no paint; visible: the change
+    // shows in the view.
+    void Hold(bool visible)
     {
         if (!m_held && m_appendDepth == 0)
             m_view->setUpdatesEnabled(false);
         m_held = true;
+        m_heldVisible = m_heldVisible || visible;
         m_pause.start();
     }
-    void Release()
-    {
-        m_pause.stop();
-        if (!m_held)
-            return;
-        m_held = false;
-        if (m_appendDepth == 0)
-            m_view->setUpdatesEnabled(true);
-    }
+    void Release() { release(m_heldVisible); }
 
-    void BeginAppend()
+    // hiddenEnd: what the append adds to the last line goes to its hidden part.
+    void BeginAppend(bool hiddenEnd)
     {
         if (m_appendDepth++ > 0)
             return;
-        m_heldAtBegin = m_held;
+        m_heldAtBegin = m_held && m_heldVisible;
         m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
         if (m_passive)
             return;
         m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
         m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
-        m_firstChangedLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        const long lastLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        // The caret at the end of a line's shown part lies far to the right
+        // of any view that does not reach it: a character is a pixel wide
+        // at the least.
+        const bool rowKept = hiddenEnd && m_xOffset + m_view->width() < TConsoleLexer::ShownChars;
+        m_firstChangedLine = rowKept ? lastLine + 1 : lastLine;
         m_removedAtTop = 0;
-        // What is drawn above the last line, the caret and a selection
-        // included, must stay as it is.
-        const long changedFrom = send(QsciScintillaBase::SCI_POSITIONFROMLINE, m_firstChangedLine);
+        // What is drawn above the first changed line, the caret and a
+        // selection included, must stay as it is.
+        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine)
+                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
         m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
                            && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
                                   >= changedFrom;
@@ -413,9 +416,7 @@ public:
             m_view->setUpdatesEnabled(true);
             return;
         }
-        // Enabled again without the full repaint that setUpdatesEnabled asks for.
-        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
-        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
+        enableQuietly();
         const int lineHeight = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
         if (shift > 0)
             m_view->scroll(0, -int(shift) * lineHeight);
@@ -430,12 +431,12 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
-            Release();
+            release(true);
             break;
         case QEvent::MouseMove:
             // A drag, on the text or a scroll bar.
             if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
-                Release();
+                release(true);
             break;
         case QEvent::Resize: {
             // A view that grows shows area that was never painted; one that
@@ -443,7 +444,7 @@ protected:
             const auto *r = static_cast<QResizeEvent *>(e);
             if (watched == m_view
                 && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
-                Release();
+                release(true);
             break;
         }
         default:
@@ -454,11 +455,32 @@ protected:
 
 private:
     long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
+    void release(bool repaint)
+    {
+        m_pause.stop();
+        if (!m_held)
+            return;
+        m_held = false;
+        m_heldVisible = false;
+        if (m_appendDepth > 0)
+            return;
+        if (repaint)
+            m_view->setUpdatesEnabled(true);
+        else
+            enableQuietly();
+    }
+    // Enabled again without the full repaint that setUpdatesEnabled asks for.
+    void enableQuietly()
+    {
+        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
 
     QsciScintilla *m_editor;
     QWidget *m_view;
     QTimer m_pause;
     bool m_held = false;
+    bool m_heldVisible = false; // a held change shows in the view
     int m_appendDepth = 0;
     bool m_heldAtBegin = false;
     bool m_passive = false;
@@ -470,7 +492,7 @@ private:
 class TAppendScope
 {
 public:
-    explicit TAppendScope(TRepaintHold *hold) : m_hold(hold) { m_hold->BeginAppend(); }
+    explicit TAppendScope(TRepaintHold *hold, bool hiddenEnd = false) : m_hold(hold) { m_hold->BeginAppend(hiddenEnd); }
     ~TAppendScope() { m_hold->EndAppend(); }
     TAppendScope(const TAppendScope &) = delete;
     TAppendScope &operator=(const TAppendScope &) = delete;
@@ -739,18 +761,39 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
     m_applyingOutput = false;
 }
 
+long TconsoleFrame::outputLineBytes() const
+{
+    const long end = outputEnd();
+    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+    if (line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
+        return -1;
+    return end - m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+}
+
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
-    TAppendScope append(m_repaintHold);
+    // Output that continues a line beyond its shown part shows nowhere.
+    const bool hiddenEnd = !r.replaceLast && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    bool paintNow = false;
+    {
+        TAppendScope append(m_repaintHold, hiddenEnd);
+        outputShown(r, hiddenEnd, paintNow);
+    }
+    // The chunk that took the line into its hidden part is painted before
+    // the next is held: what comes after it shows nowhere.
+    if (paintNow)
+        m_console->viewport()->repaint();
+}
+
+void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow)
+{
     m_recalling = false;
     // The caret stands at the end of the last line, which the session knows:
     // measuring a long line in the editor would cost its whole length at
     // every read, and so would scrolling the caret into view.
     const int lastLength = m_session->LastLine().size();
     const bool longLine = lastLength >= LongLineChars;
-    const bool holdRepaint = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
-    if (holdRepaint)
-        m_repaintHold->Hold();
+    const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
     // What the user typed after the output is pending input: the output
     // goes in before it, and it moves on, whole, with the caret in it.
     const long inputFrom = outputEnd();
@@ -762,6 +805,15 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, inputFrom, static_cast<long>(pending.size()));
     m_applyingOutput = false;
     Buffer_write(r);
+    if (hiddenEnd) {
+        // Styled now, while the view asks for no paint: styled while the
+        // rows below it are painted, a row outside the paint would make
+        // QScintilla paint the whole view again.
+        const long tailLine = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, inputFrom);
+        m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED),
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, tailLine));
+    }
     enforceLineLimit();
     InputStart = textLength();
     if (!pending.isEmpty()) {
@@ -770,6 +822,10 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
                                  pending.constData());
         m_applyingOutput = false;
     }
+    paintNow = continuesLongLine && !hiddenEnd && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    const bool holdRepaint = continuesLongLine && !paintNow;
+    if (holdRepaint)
+        m_repaintHold->Hold(!hiddenEnd);
     const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
     if (caretInInput)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, InputStart + std::max(0L, anchor - inputFrom),

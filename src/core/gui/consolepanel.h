@@ -125,6 +125,10 @@ public:
 
 private:
     void outputReceived(const TBufferWriteResult &r);
+    void outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow);
+    // Bytes from the start of the line where the output ends to its end;
+    // -1 when that is not the last line.
+    long outputLineBytes() const;
     int lineCount() const;
     QString lineText(int line) const;
     int caretLine() const;
