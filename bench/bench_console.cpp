@@ -131,9 +131,9 @@ static double devNullSeconds()
     return s;
 }
 
-// Enter on what is typed until the prompt is detected and the window shows it.
-// Enter on what is typed until the prompt is detected and the window shows
-// it; the worst gap in the event loop until the prompt goes to *stall.
+// Enter on what is typed until the prompt is detected and the window has
+// painted what the program asked it to paint; the worst gap in the event
+// loop until then goes to *stall.
 static double runTyped(TconsoleFrame &frame, const char *command, double *stall = nullptr)
 {
     QTest::keyClicks(frame.console(), command);
@@ -150,7 +150,6 @@ static double runTyped(TconsoleFrame &frame, const char *command, double *stall 
         if (stall)
             *stall = watch.WorstSeconds();
     }
-    frame.console()->viewport()->repaint();
     return t.nsecsElapsed() / 1e9;
 }
 
