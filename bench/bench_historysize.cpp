@@ -7,6 +7,8 @@
 #include "core/appsession.h"
 #include "editor/historypanel.h"
 
+#include "benchsession.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -39,6 +41,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
+    BenchTempFolder(tmp);
     TvexmiraSession session(QString(), tmp.path());
     AppSession = &session;
     SetDefaultSettings();

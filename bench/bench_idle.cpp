@@ -64,6 +64,8 @@ int main(int argc, char **argv)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", home.path());
     env.insert("HOME", home.path());
+    // The program is killed: its session log and sockets stay in home.
+    env.insert("TMPDIR", home.path());
     ide.setProcessEnvironment(env);
     ide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ide.start(QStringLiteral(VEXMIRA_PROGRAM_DIR "/vexmira"), {});

@@ -49,11 +49,19 @@ inline bool BenchWaitIdle(const TOctaveSession *session)
     return BenchWaitFor([session] { return !CommandPending && !session->SwallowPrompt; });
 }
 
+// The temporary folder of what the benchmark and the program make (the
+// session log, the message sockets): the benchmark's own, removed with it.
+inline void BenchTempFolder(const QTemporaryDir &dir)
+{
+    qputenv("TMPDIR", dir.path().toUtf8());
+}
+
 // Settings in the temporary home, before the application starts.
 inline void BenchSessionHome(const QTemporaryDir &home)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    BenchTempFolder(home);
     QDir().mkpath(home.filePath("vexmira"));
     TIniFile ini(home.filePath("vexmira/local.ini"));
     ini.WriteString("General", "Version", BuildVersionTag());

@@ -35,7 +35,7 @@ inline bool WriteBenchScript(const QString &fileName)
 #include "core/globalvariables.h"
 #include "editor/octavefile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 
 #include <Qsci/qsciscintilla.h>

@@ -1,14 +1,16 @@
 // vcom: posts one message to a running Vexmira.
 //
-//   vcom <id> <word> [argument...]
+//   vcom [-s <socket folder>] <id> <word> [argument...]
 //
 // Sends word, a tab and the arguments joined by single blanks to the local
-// server "vexmira<id>", whose socket lies where Qt's QLocalServer puts it:
-// the canonical temporary folder (TMPDIR, else /tmp) followed by the name.
-// The message is written whole and the sending side closed; the server reads
-// up to the end and closes, so the message has been taken in when vcom ends
-// and messages of one sender arrive in order. Exit status: 0 delivered,
-// 1 not delivered, 2 bad usage. Standard input is never read.
+// server "vexmira<id>", whose socket lies in the socket folder: the one
+// given, else the program's own per-user folder, "vexmira-" and the user's
+// id in the canonical temporary folder (TMPDIR, else /tmp). Only a server of
+// this user is sent to. The message is written whole and the sending side
+// closed; the server reads up to the end and closes, so the message has
+// been taken in when vcom ends and messages of one sender arrive in order.
+// Exit status: 0 delivered, 1 not delivered, 2 bad usage. Standard input is
+// never read.
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -100,24 +102,32 @@ void awaitClose(int fd)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: vcom <id> <word> [argument...]\n");
+    std::string folder;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "-s") == 0) {
+        folder = argv[2];
+        first = 3;
+    } else {
+        folder = tempFolder() + "/vexmira-" + std::to_string(::geteuid());
+    }
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: vcom [-s <socket folder>] <id> <word> [argument...]\n");
         return 2;
     }
-    if (!allDigits(argv[1])) {
-        std::fprintf(stderr, "vcom: the id must be a decimal number: %s\n", argv[1]);
+    if (!allDigits(argv[first])) {
+        std::fprintf(stderr, "vcom: the id must be a decimal number: %s\n", argv[first]);
         return 2;
     }
 
-    std::string message = argv[2];
+    std::string message = argv[first + 1];
     message += '\t';
-    for (int i = 3; i < argc; ++i) {
-        if (i > 3)
+    for (int i = first + 2; i < argc; ++i) {
+        if (i > first + 2)
             message += ' ';
         message += argv[i];
     }
 
-    const std::string path = tempFolder() + "/vexmira" + argv[1];
+    const std::string path = folder + "/vexmira" + argv[first];
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)

@@ -194,7 +194,7 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     if (Auto_connect_at_startup)
         window->Session->ConnectToOctave();
     StartupComplete = true;
-    window->showMaximized();
+    window->ShowAsLeft();
     return window;
 }
 

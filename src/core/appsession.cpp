@@ -1,8 +1,10 @@
 #include "core/appsession.h"
 
 #include "core/filenames.h"
+#include "core/safefile.h"
 #include "core/textrules.h"
 #include "core/uiseam.h"
+#include "core/vexmirastrings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,7 +93,9 @@ TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFo
     if (config.isEmpty())
         config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vexmira/");
     m_appTempFolder = IncludeTrailingPathDelimiter(config);
-    QDir().mkpath(m_appTempFolder);
+    // Settings and history are private: a folder made for them is this
+    // user's alone, as a shell keeps its history.
+    MakePrivateFolder(m_appTempFolder);
     m_configWritable = !SimulateReadOnlyConfig && FolderWritable(m_appTempFolder);
     QString exe = exePath;
     if (exe.isEmpty() && QCoreApplication::instance())
@@ -210,10 +214,10 @@ QString TvexmiraSession::InitialDir(const QString &folder) const
 
 void TvexmiraSession::ShowHelpPage(const QString &page) const
 {
-    if (page.isEmpty()) {
-        OpenUrlExternally(m_helpFolder + QStringLiteral("Vexmira Documentation.html"));
+    const QString file = m_helpFolder + (page.isEmpty() ? QStringLiteral("Vexmira Documentation.html") : page);
+    if (!page.isEmpty() && !QFileInfo(file).isFile())
         return;
-    }
-    if (QFileInfo(m_helpFolder + page).isFile())
-        OpenUrlExternally(m_helpFolder + page);
+    // Without a browser the desktop opens nothing: the user gets the page's place.
+    if (!OpenUrlExternally(file))
+        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + file, mtInformation, mbOK);
 }

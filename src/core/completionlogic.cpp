@@ -1,6 +1,8 @@
 // Name and history completion without widgets.
 #include "core/completionlogic.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 
@@ -82,11 +84,25 @@ const QStringList &OctaveFunctionNames()
 
 QStringList NameCompletionCandidates(const QVector<TVariable> &variables, const QStringList &completionNames)
 {
+    // The snapshot's names list the variables too, and the fixed table's
+    // names may be there again: each is offered once, where it first comes.
+    const qsizetype total = variables.size() + OctaveFunctionNames().size() + completionNames.size();
     QStringList out;
-    out.reserve(variables.size() + OctaveFunctionNames().size() + completionNames.size());
+    out.reserve(total);
+    QSet<QString> seen;
+    seen.reserve(total);
+    auto add = [&](const QString &name) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            out << name;
+        }
+    };
     for (const TVariable &v : variables)
-        out << v.Name;
-    out << OctaveFunctionNames() << completionNames;
+        add(v.Name);
+    for (const QString &name : OctaveFunctionNames())
+        add(name);
+    for (const QString &name : completionNames)
+        add(name);
     return out;
 }
 

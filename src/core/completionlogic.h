@@ -14,8 +14,9 @@
 // The fixed table of Octave function and variable names (460, in order).
 const QStringList &OctaveFunctionNames();
 
-// Name completion's candidates, in this order, duplicates kept: the
-// workspace variables, the fixed table, the snapshot's extra names.
+// Name completion's candidates, in this order, each name once (where it
+// first comes): the workspace variables, the fixed table, the snapshot's
+// extra names.
 QStringList NameCompletionCandidates(const QVector<TVariable> &variables, const QStringList &completionNames);
 
 // True for the characters a word is made of (letters, digits, underscore).

@@ -40,6 +40,19 @@ int promptAt(QStringView text, const QString &prompt, const QString &debugPrompt
         ++k;
     return k;
 }
+
+// The prompt that output printed without a final line feed ends with
+// (EndsWithPromptText holds), with its "[n]" level: "[2]debug>".
+QString trailingPrompt(const QString &text, const QString &prompt, const QString &debugPrompt)
+{
+    const QString t = TrimBlanks(text);
+    if (!prompt.isEmpty() && t.endsWith(prompt))
+        return prompt;
+    for (int start = 0; start < t.size(); ++start)
+        if (LeadingDebugPromptLength(QStringView(t).mid(start), debugPrompt) == t.size() - start)
+            return t.mid(start);
+    return t;
+}
 }
 
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
@@ -55,12 +68,27 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
             const int k = promptAt(QStringView(chunk).mid(i), prompt, debugPrompt);
             if (k > 0) {
                 ++r.prompts;
+                const QString seen = TrimBlanks(chunk.mid(i, k));
                 if (!state.atPrompt) {
                     barePromptAt = state.lineStart ? r.text.size() : -1;
                     r.text += QStringView(chunk).mid(i, k);
                     state.promptAlone = state.lineStart;
                     state.atPrompt = true;
                     state.lineStart = false;
+                    state.promptText = seen;
+                } else if (seen != state.promptText) {
+                    // Octave waits at another prompt now: it replaces the
+                    // one shown, or gets a line of its own after output.
+                    if (!state.promptAlone)
+                        r.text += QLatin1Char('\n');
+                    else if (barePromptAt >= 0)
+                        r.text.truncate(barePromptAt);
+                    else
+                        r.clearLastLine = true;
+                    barePromptAt = r.text.size();
+                    r.text += QStringView(chunk).mid(i, k);
+                    state.promptAlone = true;
+                    state.promptText = seen;
                 }
                 i += k;
                 continue;
@@ -86,6 +114,7 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
             ++r.prompts;
             state.atPrompt = true;
             state.promptAlone = false;
+            state.promptText = trailingPrompt(piece.toString(), prompt, debugPrompt);
         }
     }
     return r;

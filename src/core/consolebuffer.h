@@ -37,6 +37,7 @@ struct TPromptState {
     bool atPrompt = false;    // it ends with a prompt that nothing followed yet
     bool promptAlone = false; // ... and that prompt stands alone on its line
     bool lineStart = true;    // it ends at the start of a line
+    QString promptText;       // ... and that prompt is this one, trimmed
 };
 
 struct TPromptFilterResult {
@@ -46,10 +47,12 @@ struct TPromptFilterResult {
 };
 
 // Octave prints a prompt for every line it reads, the program's own
-// requests included. A prompt that follows a prompt with nothing between
-// them is dropped, and a prompt alone on its line gives the line up to the
-// output that follows it; the last prompt always stays. The user's Enter
-// ends the line (state.lineStart), so a typed command keeps its prompt.
+// requests included. A prompt that follows the same prompt with nothing
+// between them is dropped, and a prompt alone on its line gives the line
+// up to the output that follows it; the last prompt always stays. Another
+// prompt (the debugger left or entered by a command the program sent)
+// takes the place of the one shown. The user's Enter ends the line
+// (state.lineStart), so a typed command keeps its prompt.
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
                                   const QString &debugPrompt);
 

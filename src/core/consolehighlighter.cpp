@@ -137,6 +137,7 @@ void TSynDemoHl::SetLine(const QString &text, int lineIndex)
     FLineIndex = lineIndex;
     FLine = text;
     FTokenStart = 0;
+    FTranspose = false;
     ScanToken();
 }
 
@@ -198,6 +199,7 @@ void TSynDemoHl::ScanToken()
         return;
     FErrorToken = false;
     FWarningToken = false;
+    FOpenString = false;
 
     if (FInPercentBlock) {
         ScanBlockEnd(u'%', FTokenStart, FInPercentBlock, FPercentBlockClosed);
@@ -224,9 +226,16 @@ void TSynDemoHl::ScanToken()
         return;
     }
 
+    const bool afterTranspose = FTranspose;
+    FTranspose = false;
     if (c == u'"') {
-        const int close = FLine.indexOf(u'"', FTokenStart + 1);
-        FRun = close >= 0 ? close + 1 : len;
+        // A backslash escapes the next character: "say \"hi\"" is one string.
+        FRun = FTokenStart + 1;
+        while (FRun < len && FLine.at(FRun) != u'"')
+            FRun += FLine.at(FRun) == u'\\' && FRun + 1 < len ? 2 : 1;
+        // A lone quote at the end of the line is its own closing quote.
+        FOpenString = FRun >= len && FRun - FTokenStart > 1;
+        FRun = std::min(FRun + 1, len);
         return;
     }
 
@@ -235,7 +244,7 @@ void TSynDemoHl::ScanToken()
         bool string;
         if (FTokenStart == 0 || OpensString(before))
             string = true;
-        else if (IsAsciiLetter(before) || IsAsciiDigit(before))
+        else if (IsAsciiLetter(before) || IsAsciiDigit(before) || afterTranspose)
             string = false;
         else
             string = !EndsValue(before);
@@ -244,6 +253,7 @@ void TSynDemoHl::ScanToken()
             FRun = close >= 0 ? close + 1 : len;
         } else {
             FRun = FTokenStart + 1;
+            FTranspose = true;
         }
         return;
     }
@@ -357,6 +367,9 @@ int TSynDemoHl::AttributeOfToken()
         return aiSymbol;
     if (first == u'#' || first == u'%')
         return aiComment;
+    // A word right after "." is a field name (q.end), never a keyword.
+    if (FTokenStart > 0 && FLine.at(FTokenStart - 1) == u'.' && IsAsciiLetter(first))
+        return aiIdent;
     if (token == u"for")
         return FLine.startsWith(u"Octave was configured for") ? aiIdent : aiKeys;
     if (token == u"if")
@@ -364,7 +377,7 @@ int TSynDemoHl::AttributeOfToken()
     if (IsKeyword(token))
         return aiKeys;
     if (first == u'"')
-        return token.back() == u'"' ? aiString : aiIncompleteString;
+        return FOpenString ? aiIncompleteString : aiString;
     if (first == u'\'' && token.back() == u'\'')
         return token.size() > 1 ? aiString : aiIdent;
     return aiIdent;

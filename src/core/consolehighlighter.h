@@ -138,6 +138,8 @@ private:
     bool FPercentBlockClosed = false;
     bool FInHashBlock = false;
     bool FHashBlockClosed = false;
+    bool FTranspose = false;  // the token just scanned is a transpose quote
+    bool FOpenString = false; // a double-quoted token not closed on its line
     bool FErrorToken = false;
     bool FWarningToken = false;
     int FRange = 0;

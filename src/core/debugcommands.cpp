@@ -128,6 +128,22 @@ bool CanRunByName(const QString &fileName)
     return IsOctaveIdentifier(name) && !IsOctaveKeyword(name);
 }
 
+QString RunScriptText(const QString &fileName)
+{
+    const QString path = OctaveStringExpr(fileName);
+    const QString bySource = QStringLiteral("source(") + path + QStringLiteral(");");
+    if (!CanRunByName(fileName))
+        return bySource;
+    const QString name = ScriptName(fileName);
+    const QString quotedName = OctaveStringExpr(name);
+    // which() tests for a variable in its caller's workspace by an
+    // evaluation that leaves ans there: called through an anonymous
+    // function, that workspace is the function's own.
+    return QStringLiteral("if ~exist(") + quotedName + QStringLiteral(",'var')&&is_same_file((@()which(") + quotedName
+           + QStringLiteral("))(),") + path + QStringLiteral("),") + name + QStringLiteral(",else,") + bySource
+           + QStringLiteral("end");
+}
+
 TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, const QStringList &pathList,
                             const std::function<int()> &ask)
 {
@@ -137,13 +153,13 @@ TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, 
         // needs no folder question since it takes the full path.
         command.Status = rpGo;
         command.BySource = true;
-        command.Text = QStringLiteral("source(") + OctaveStringExpr(fileName) + QStringLiteral(");");
+        command.Text = RunScriptText(fileName);
         return command;
     }
     const TRunPrefix prefix = GetRunPrefix(fileName, currentDir, pathList, ask);
     command.Status = prefix.Status;
     if (prefix.Go())
-        command.Text = prefix.Prefix + ScriptName(fileName);
+        command.Text = prefix.Prefix + RunScriptText(fileName);
     return command;
 }
 

@@ -49,10 +49,18 @@ QString ScriptName(const QString &fileName);
 // True when typing the script's name runs it: an identifier, not a keyword.
 bool CanRunByName(const QString &fileName);
 
+// The one line that runs the script file. Octave takes the decision as
+// the line runs: the bare name when it resolves that name to this very
+// file and no variable hides it (what typing the name does), else
+// source() of the file, which keeps its breakpoints and stack frames and,
+// unlike run(), leaves Octave's folder and the stack alone. A name that
+// cannot be typed runs through source() alone.
+QString RunScriptText(const QString &fileName);
+
 struct TRunCommand {
     TRunPrefixStatus Status = rpCancelled; // rpGo: send Text flagged
     QString Text;
-    bool BySource = false; // run as source(full path), no path question
+    bool BySource = false; // a name that cannot be typed: source(full path), no path question
     bool Send() const { return Status == rpGo; }
 };
 

@@ -39,37 +39,39 @@ int SequenceLength(const unsigned char *p, int n, char32_t &cp)
 
 void DecodeLine(const char *bytes, int n, bool utf8, QString &text, QVector<int> &offsets)
 {
-    text.clear();
-    offsets.clear();
-    text.reserve(n);
-    offsets.reserve(n + 1);
+    // No byte makes more than one character: both are written in place and
+    // cut to length at the end, as a line can hold megabytes.
+    text.resize(n);
+    offsets.resize(n + 1);
+    QChar *t = text.data();
+    int *o = offsets.data();
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    int k = 0;
     int i = 0;
     while (i < n) {
         if (!utf8 || p[i] < 0x80) {
-            offsets.append(i);
-            text.append(QChar(char16_t(p[i])));
+            o[k] = i;
+            t[k++] = QChar(char16_t(p[i]));
             ++i;
             continue;
         }
         char32_t cp = 0;
         const int len = SequenceLength(p + i, n - i, cp);
+        o[k] = i;
         if (len == 0) {
-            offsets.append(i);
-            text.append(QChar(QChar::ReplacementCharacter));
+            t[k++] = QChar(QChar::ReplacementCharacter);
             ++i;
         } else if (QChar::requiresSurrogates(cp)) {
-            offsets.append(i);
-            offsets.append(i + len);
-            text.append(QChar(QChar::highSurrogate(cp)));
-            text.append(QChar(QChar::lowSurrogate(cp)));
+            t[k++] = QChar(QChar::highSurrogate(cp));
+            o[k] = i + len;
+            t[k++] = QChar(QChar::lowSurrogate(cp));
             i += len;
         } else {
-            offsets.append(i);
-            text.append(QChar(char16_t(cp)));
+            t[k++] = QChar(char16_t(cp));
             i += len;
         }
     }
-    offsets.append(n);
+    o[k] = n;
+    text.resize(k);
+    offsets.resize(k + 1);
 }
-

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 bool showsplashscreen;
 bool IDEdockable;
 bool AutoOpenDebugScript;
@@ -103,6 +105,12 @@ enum Flags {
     CurrentAsDefault = 4 // read with its current value as read default
 };
 
+// What a stored number outside its range reads as: the nearest bound (an
+// interval set too long or too short), or the default (a value that means
+// nothing, such as a negative count). Below means "default below the
+// range, nearest bound above it".
+enum class Bound { None, Clamp, Default, DefaultBelow };
+
 struct SettingDef {
     const char *section;
     const char *key;
@@ -111,10 +119,15 @@ struct SettingDef {
     int intDefault;
     const char *textDefault;
     int flags;
+    Bound bound = Bound::None;
+    int minValue = 0;
+    int maxValue = 0;
 };
 
 #define B(sec, key, var, def) {sec, #key, Kind::Bool, &var, def, nullptr, None}
 #define I(sec, key, var, def) {sec, key, Kind::Int, &var, def, nullptr, None}
+// An integer that must lie in lo..hi to work.
+#define R(sec, key, var, def, bound, lo, hi) {sec, key, Kind::Int, &var, def, nullptr, None, Bound::bound, lo, hi}
 #define T(sec, key, var, def) {sec, key, Kind::Text, &var, 0, def, None}
 
 const SettingDef settingsTable[] = {
@@ -124,16 +137,18 @@ const SettingDef settingsTable[] = {
     B("General", CompareDirContentBeforeFillDirContentList, CompareDirContentBeforeFillDirContentList, true),
     B("General", AutoSwitchIDEpages, AutoSwitchIDEpages, true),
     T("Connection", "Octave_executible", Octave_executible, ""),
-    I("Connection", "Octave_output_reading_interval_(msec)", Octave_output_reading_interval_msec, 10),
-    I("Connection", "Octave_executible_hider_interval_(msec)", Octave_executible_hider_interval_msec, 5000),
-    I("Connection", "Octave_priority", Octave_priority, 1),
-    I("Connection", "Maximum_console_lines", Maximum_console_lines, DefaultMaximumConsoleLines),
+    // Output waits at most this long to be shown: past a second the console
+    // looks frozen, and 0 would poll without pause.
+    R("Connection", "Octave_output_reading_interval_(msec)", Octave_output_reading_interval_msec, 10, Clamp, 1, 1000),
+    R("Connection", "Octave_executible_hider_interval_(msec)", Octave_executible_hider_interval_msec, 5000, Clamp, 1, 60000),
+    R("Connection", "Octave_priority", Octave_priority, 1, Default, 0, 3),
+    R("Connection", "Maximum_console_lines", Maximum_console_lines, DefaultMaximumConsoleLines, DefaultBelow, 1, 1000000),
     T("Connection", "Octave_prompt", Octave_prompt, ">>"),
     B("Connection", NoinitialFile, NoinitialFile, false),
     B("Connection", Silent_connection, Silent_connection, false),
     T("Connection", "Octave_prompt2", Octave_prompt2, ""),
     T("Connection", "Startup_directory", Startup_directory, nullptr), // documents folder
-    I("Connection", "Interruption_key", Interruption_key, 66),
+    R("Connection", "Interruption_key", Interruption_key, 66, Default, 0, 255), // a virtual-key code
     // Line_separator goes through Set/GetLineSeparator: handled apart.
     B("Connection", Use_Custom_StartUp_Option, Use_Custom_StartUp_Option, false),
     T("Connection", "Custom_StartUp_Option", Custom_StartUp_Option, ""),
@@ -141,18 +156,18 @@ const SettingDef settingsTable[] = {
     T("Connection", "Octave_download_page", Octave_download_page, "https://www.gnu.org/software/octave/download"),
     {"Console", "IsfirstTimeTabPress", Kind::Bool, &IsfirstTimeTabPress, 0, nullptr, NoDefault},
     T("Console", "Debugstring", Debugstring, "debug>"),
-    I("Console", "Connectioncheckfreq", Connectioncheckfreq, 3000),
+    R("Console", "Connectioncheckfreq", Connectioncheckfreq, 3000, Clamp, 1, 60000),
     B("Local", Auto_connect_at_startup, Auto_connect_at_startup, true),
-    I("History", "Maxlinecount", Maxlinecount, 5000),
+    R("History", "Maxlinecount", Maxlinecount, 5000, DefaultBelow, 1, MaxHistoryLines),
     // History/File is HistoryFile: handled apart (computed default, empty read default).
     B("History", usehistoryfile, usehistoryfile, true),
     // Settings/Scriptsfolder: handled apart.
     {"Settings", "EditorShowRightLine", Kind::Bool, &EditorShowRightLine, 0, nullptr, NoDefault},
     I("Editor", "Background_color", Background_color, 16777215),
-    I("Editor", "Previousfilecount", Previousfilecount, 10),
+    R("Editor", "Previousfilecount", Previousfilecount, 10, DefaultBelow, 0, 100),
     T("Scripts", "Newscriptfilename", Newscriptfilename, "Untitled"),
     {"Scripts", "Modificationcolor", Kind::Int, &Modificationcolor, 255, nullptr, ReadOnly},
-    {"Scripts", "Modificationalpha", Kind::Int, &Modificationalpha, 50, nullptr, ReadOnly},
+    {"Scripts", "Modificationalpha", Kind::Int, &Modificationalpha, 50, nullptr, ReadOnly, Bound::Default, 0, 255},
     B("Advanced", DeleteTempFileonExit, DeleteTempFileonExit, true),
     I("ScriptHighlighter", "KeywordsColor", KeywordsColor, 16711680),
     I("ScriptHighlighter", "StringColor", StringColor, 255),
@@ -170,16 +185,30 @@ const SettingDef settingsTable[] = {
     I("ScriptHighlighter", "GutterNumberColor", GutterNumberColor, 0),
     I("ConsoleHighlighter", "ErrorColor", ErrorColor, 255),
     I("ConsoleHighlighter", "WarningColor", WarningColor, 33023),
-    {"Pagesetup", "Left", Kind::Int, &PageMargins.Left, 0, nullptr, NoDefault | CurrentAsDefault},
-    {"Pagesetup", "Right", Kind::Int, &PageMargins.Right, 0, nullptr, NoDefault | CurrentAsDefault},
-    {"Pagesetup", "Top", Kind::Int, &PageMargins.Top, 0, nullptr, NoDefault | CurrentAsDefault},
-    {"Pagesetup", "Bottom", Kind::Int, &PageMargins.Bottom, 0, nullptr, NoDefault | CurrentAsDefault},
+    {"Pagesetup", "Left", Kind::Int, &PageMargins.Left, 0, nullptr, NoDefault | CurrentAsDefault, Bound::Clamp, 0, 1000},
+    {"Pagesetup", "Right", Kind::Int, &PageMargins.Right, 0, nullptr, NoDefault | CurrentAsDefault, Bound::Clamp, 0, 1000},
+    {"Pagesetup", "Top", Kind::Int, &PageMargins.Top, 0, nullptr, NoDefault | CurrentAsDefault, Bound::Clamp, 0, 1000},
+    {"Pagesetup", "Bottom", Kind::Int, &PageMargins.Bottom, 0, nullptr, NoDefault | CurrentAsDefault, Bound::Clamp, 0, 1000},
 };
 #undef B
 #undef I
+#undef R
 #undef T
 
 QString S(const char *s) { return QString::fromLatin1(s); }
+
+// The value a setting works with; what is used is also what the next save
+// writes, so a damaged value does not come back.
+int bounded(const SettingDef &d, int value, int fallback)
+{
+    if (d.bound == Bound::None || (value >= d.minValue && value <= d.maxValue))
+        return value;
+    switch (d.bound) {
+    case Bound::Default: return fallback;
+    case Bound::DefaultBelow: return value < d.minValue ? fallback : d.maxValue;
+    default: return std::clamp(value, d.minValue, d.maxValue);
+    }
+}
 
 QString defaultScriptsFolder()
 {
@@ -313,6 +342,9 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     if (!fileExists(iniFileName))
         return TSettingsLoad::NoFile;
     TIniFile ini(iniFileName);
+    // A file that could not be read asks no version question: the defaults stay.
+    if (!ini.ReadResult().Ok())
+        return TSettingsLoad::NoFile;
     const QString version = ini.ReadString(QStringLiteral("General"), QStringLiteral("Version"), QString());
     if (version != BuildVersionTag() && !acceptOtherVersion)
         return TSettingsLoad::OtherVersion;
@@ -327,7 +359,8 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
         }
         case Kind::Int: {
             int &v = *static_cast<int *>(d.target);
-            v = ini.ReadInteger(sec, key, (d.flags & (CurrentAsDefault | NoDefault)) ? v : d.intDefault);
+            const int readDefault = (d.flags & (CurrentAsDefault | NoDefault)) ? v : d.intDefault;
+            v = bounded(d, ini.ReadInteger(sec, key, readDefault), readDefault);
             break;
         }
         case Kind::Text: {
@@ -340,10 +373,6 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     SetLineSeparator(ini.ReadInteger(QStringLiteral("Connection"), QStringLiteral("Line_separator"), 10));
     HistoryFile = ini.ReadString(QStringLiteral("History"), QStringLiteral("File"), QString());
     AlternateRowColor = Background_color;
-    if (Modificationalpha < 0 || Modificationalpha > 255)
-        Modificationalpha = 50;
-    if (Maximum_console_lines <= 0)
-        Maximum_console_lines = DefaultMaximumConsoleLines; // a console that may hold no line is unusable
     if (!folderExists(Startup_directory))
         Startup_directory = DocumentsFolder();
     Scriptsfolder = IncludeTrailingPathDelimiter(
@@ -379,7 +408,7 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     return TSettingsLoad::Loaded;
 }
 
-bool SaveSettingsTo(const QString &iniFileName)
+bool SaveSettingsTo(const QString &iniFileName, TFileError *error)
 {
     TIniFile ini(iniFileName);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("Version"), BuildVersionTag());
@@ -424,7 +453,7 @@ bool SaveSettingsTo(const QString &iniFileName)
     for (int k = 0; k < recent.size(); ++k)
         if (fileExists(recent.at(k)))
             ini.WriteString(QStringLiteral("PreviousFiles"), QString::number(k + 1), recent.at(k));
-    return ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 TSettingsLoad LoadSettings(bool acceptOtherVersion)
@@ -432,13 +461,13 @@ TSettingsLoad LoadSettings(bool acceptOtherVersion)
     return AppSession ? LoadSettingsFrom(AppSession->iniLoc(), acceptOtherVersion) : TSettingsLoad::NoFile;
 }
 
-bool SaveSettings()
+bool SaveSettings(TFileError *error)
 {
     if (!AppSession)
         return true;
     if (!AppSession->ConfigWritable())
         return false;
-    return SaveSettingsTo(AppSession->iniLoc());
+    return SaveSettingsTo(AppSession->iniLoc(), error);
 }
 
 bool VariableExists(const QString &name)
@@ -468,14 +497,14 @@ bool ReadCustomTempFolder(const QString &iniFileName, QString &folder)
     return folderExists(folder);
 }
 
-void WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use)
+bool WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use, TFileError *error)
 {
     if (!fileExists(iniFileName))
-        return;
+        return true;
     TIniFile ini(iniFileName);
     ini.WriteBool(QStringLiteral("General"), QStringLiteral("UseCustomTempFolder"), use);
     ini.WriteString(QStringLiteral("General"), QStringLiteral("CustomTempFolder"), use ? folder : QString());
-    ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 TSettingsLoad InitializeGlobals()

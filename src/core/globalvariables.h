@@ -8,6 +8,7 @@
 #include <functional>
 
 class TIniFile;
+struct TFileError;
 
 // ---- Connection, console and general settings --------------------------
 extern bool showsplashscreen;
@@ -40,6 +41,8 @@ extern int Connectioncheckfreq;
 extern bool Auto_connect_at_startup;
 
 extern int Maxlinecount;
+// The most lines Maxlinecount may keep.
+constexpr int MaxHistoryLines = 1000000;
 extern QString HistoryFile;
 extern bool usehistoryfile;
 
@@ -158,11 +161,12 @@ TSettingsLoad InitializeGlobals();
 void FinalizeGlobals();
 void SetDefaultSettings();
 TSettingsLoad LoadSettings(bool acceptOtherVersion = false);
-// False when the file could not be written (the configuration folder is
-// read-only, for one); the caller tells the user.
-bool SaveSettings();
+// False when the file could not be written; the caller tells the user: the
+// reason is in *error, or none is given when the configuration folder was
+// found read-only at start.
+bool SaveSettings(TFileError *error = nullptr);
 TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion = false);
-bool SaveSettingsTo(const QString &iniFileName);
+bool SaveSettingsTo(const QString &iniFileName, TFileError *error = nullptr);
 
 void WriteFontSection(TIniFile &ini, const QString &section);
 void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font);
@@ -176,7 +180,9 @@ bool VariableExists(const QString &name);
 bool IsInDebugStack(const QString &fileName);
 
 bool ReadCustomTempFolder(const QString &iniFileName, QString &folder);
-void WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use);
+// Nothing is written when the file does not exist; false, with the reason,
+// when it cannot be written.
+bool WriteCustomTempFolder(const QString &iniFileName, const QString &folder, bool use, TFileError *error = nullptr);
 
 // The user's documents folder, trimmed as the defaults want it.
 QString DocumentsFolder();

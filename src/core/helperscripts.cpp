@@ -2,6 +2,7 @@
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
+#include "core/safefile.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
 #include "core/textrules.h"
@@ -49,15 +50,15 @@ bool makePrivateFolder(const QString &path, int *err)
 // error's class and message go to *failure.
 bool writeGenerated(const QString &fileName, const QString &text, THelperScriptsFailure *failure)
 {
+    // A copy, link or not, goes first: nothing is written through a link.
     if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
         QFile::remove(fileName);
-    QFile f(fileName);
-    const QByteArray bytes = text.toUtf8();
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush())
+    TFileError error;
+    if (WriteFileSafely(fileName, text.toUtf8(), TFileAccess::Shared, &error))
         return true;
     if (failure && failure->ClassName.isEmpty()) {
-        failure->ClassName = FileErrorClassName(int(f.error()));
-        failure->Message = f.errorString() + QStringLiteral(": ") + fileName;
+        failure->ClassName = error.ClassName;
+        failure->Message = error.Message;
     }
     return false;
 }
@@ -108,13 +109,15 @@ QString ShellQuote(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-QString VexmiraServerScript(const QString &folder, qint64 serverId)
+QString VexmiraServerScript(const QString &folder, qint64 serverId, const QString &socketFolder)
 {
     // Octave runs vcom through the shell: every piece is quoted for the
     // shell, the fixed part when written here, m and t by strrep at run time
     // (' becomes '\'' inside single quotes). The shell becomes vcom rather
     // than wait for it: one process fewer to start after every command.
-    const QString fixedPart = QStringLiteral("exec ") + ShellQuote(folder + QStringLiteral("/vcom")) + QLatin1Char(' ')
+    // vcom is told the socket folder, so that both sides agree on it.
+    const QString fixedPart = QStringLiteral("exec ") + ShellQuote(folder + QStringLiteral("/vcom"))
+                              + QStringLiteral(" -s ") + ShellQuote(socketFolder) + QLatin1Char(' ')
                               + ShellQuote(QString::number(serverId)) + QLatin1Char(' ');
     const QString quoteArg = QStringLiteral("strrep(%1,'''','''\\''''')");
     // vcom is named by its full path, so Octave stays in its folder: every
@@ -144,47 +147,25 @@ QString TmpNameScript(const QString &replyFolder)
            + QStringLiteral("endfunction") + kCrLf;
 }
 
-bool CopyOneFile(const QString &source, const QString &destination, QString *error)
+bool CopyOneFile(const QString &source, const QString &destination, TFileError *error)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    if (!in.isOpen() || in.error() != QFileDevice::NoError) {
         if (error)
-            *error = in.errorString() + QStringLiteral(": ") + source;
+            *error = {FileErrorClassName(int(in.error())), in.errorString() + QStringLiteral(": ") + source};
         return false;
     }
-    QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = out.errorString() + QStringLiteral(": ") + destination;
+    if (!WriteFileSafely(destination, bytes, TFileAccess::Shared, error))
         return false;
-    }
-    char buf[65536];
-    for (;;) {
-        const qint64 n = in.read(buf, sizeof buf);
-        if (n < 0) {
-            if (error)
-                *error = in.errorString() + QStringLiteral(": ") + source;
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buf, n) != n) {
-            if (error)
-                *error = out.errorString() + QStringLiteral(": ") + destination;
-            return false;
-        }
-    }
-    if (!out.flush()) {
-        if (error)
-            *error = out.errorString() + QStringLiteral(": ") + destination;
-        return false;
-    }
     // vcom must stay executable in the copy.
-    out.setPermissions(in.permissions());
+    QFile::setPermissions(destination, in.permissions());
     return true;
 }
 
-bool CopyFolderFiles(const QString &source, const QString &destination, QString *error)
+bool CopyFolderFiles(const QString &source, const QString &destination, TFileError *error)
 {
     const QString from = IncludeTrailingPathDelimiter(source);
     const QString to = IncludeTrailingPathDelimiter(destination);
@@ -225,11 +206,17 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
             log(QStringLiteral("Cannot create the reply folder %1: %2")
                     .arg(replies, QString::fromLocal8Bit(std::strerror(err))));
     }
+    // A copy that fails (a full disk) is told as a generated file's is.
+    auto copyFailed = [&failure](const QString &what, const TFileError &error) {
+        log(what + error.Message);
+        failure.ClassName = error.ClassName;
+        failure.Message = error.Message;
+    };
     if (ok) {
-        QString error;
+        TFileError error;
         ok = CopyFolderFiles(source, folder, &error);
         if (!ok)
-            log(QStringLiteral("Copying the helper scripts failed: ") + error);
+            copyFailed(QStringLiteral("Copying the helper scripts failed: "), error);
     }
     if (ok) {
         // A scripts folder of the user's own may lack the sender: take the
@@ -237,11 +224,9 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
         const QString vcom = folder + QStringLiteral("/vcom");
         const QString programVcom =
             (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts/vcom");
-        if (!QFileInfo(vcom).isFile() && QFileInfo(programVcom).isFile()) {
-            QString error;
-            if (!CopyOneFile(programVcom, vcom, &error))
-                log(QStringLiteral("Copying vcom failed: ") + error);
-        }
+        TFileError error;
+        if (!QFileInfo(vcom).isFile() && QFileInfo(programVcom).isFile() && !CopyOneFile(programVcom, vcom, &error))
+            copyFailed(QStringLiteral("Copying vcom failed: "), error);
     }
 
     if (!ok) {
@@ -253,7 +238,8 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
         return failure;
     }
 
-    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"), VexmiraServerScript(folder, serverId), &failure);
+    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"),
+                   VexmiraServerScript(folder, serverId, MessageSocketFolder()), &failure);
     writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies), &failure);
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct TFileError;
+
 // Copies the helper scripts into a fresh per-session folder (base folder +
 // "scripts" + first free number), writes vexmiraserver.m and
 // Vexmira_tmpname.m into it, remembers it as the session's TempScriptsFolder
@@ -12,8 +14,8 @@
 // the setting's folder is put on the path instead. The server id written
 // into vexmiraserver.m is the one the communication server was last
 // started with (OctaveServerId()), so StartOctaveServer must run first.
-// A generated file that could not be written: the File I/O error's class
-// and message, for the caller's box; an empty class when all went well.
+// A helper file that could not be copied or written: the File I/O error's
+// class and message, for the caller's box; an empty class when all went well.
 struct THelperScriptsFailure {
     QString ClassName;
     QString Message;
@@ -26,10 +28,11 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
 // Copies the files directly in source (no sub-folders) into destination;
 // true when every copy succeeded, also when there was nothing to copy. The
 // first failed copy ends it; its reason goes to *error when given.
-bool CopyFolderFiles(const QString &source, const QString &destination, QString *error = nullptr);
-// Copies the whole content (the destination is created or overwritten) and
-// carries the permission bits over, so executables stay executable.
-bool CopyOneFile(const QString &source, const QString &destination, QString *error = nullptr);
+bool CopyFolderFiles(const QString &source, const QString &destination, TFileError *error = nullptr);
+// Copies the whole content (the destination is created, or replaced once
+// the copy is whole) and carries the permission bits over, so executables
+// stay executable.
+bool CopyOneFile(const QString &source, const QString &destination, TFileError *error = nullptr);
 
 // Deletes the per-session folder named by TempScriptsFolder, with its reply
 // folder; false when something could not be removed (the caller warns).
@@ -45,9 +48,9 @@ bool IsInReplyFolder(const QString &fileName);
 // Names the folder whose files count as replies (set by PrepareHelperScripts).
 void SetReplyFolder(const QString &folder);
 
-// The two generated helper files (their contents), for the folder D and the
-// server id. Each line ends with CR LF.
-QString VexmiraServerScript(const QString &folder, qint64 serverId);
+// The two generated helper files (their contents), for the folder D, the
+// server id and the folder of the server's socket. Each line ends with CR LF.
+QString VexmiraServerScript(const QString &folder, qint64 serverId, const QString &socketFolder);
 QString TmpNameScript(const QString &replyFolder);
 
 // Puts the helper folder on Octave's path without the warning that its

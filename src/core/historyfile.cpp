@@ -3,6 +3,8 @@
 
 #include "core/globalvariables.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
+#include "core/regularfile.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
@@ -10,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -63,9 +65,29 @@ THistoryFileStatus failure(int code)
     return s;
 }
 
+// A write that failed, in the old routines' words and the system's.
+THistoryFileStatus writeFailure(const TFileError &error)
+{
+    THistoryFileStatus s = failure(IOResultOfErrno(error.SystemError, true));
+    s.ErrorText += QStringLiteral(" (") + qt_error_string(error.SystemError) + QLatin1Char(')');
+    s.Error = error;
+    return s;
+}
+
 QByteArray encodedLines(const THistoryLineList &lines)
 {
-    return lines.joinedUtf8(0, "\r\n", true);
+    return lines.joinedBytes(0, lines.size(), "\r\n", true);
+}
+
+// A history file or backup that is not a regular file is never written.
+THistoryFileStatus refusedTarget(const QString &fileName)
+{
+    QString reason;
+    if (MayReplaceFile(fileName, &reason))
+        return {};
+    THistoryFileStatus s = failure(101); // a write error
+    s.ErrorText = reason;
+    return s;
 }
 
 } // namespace
@@ -130,22 +152,20 @@ QStringList HistoryEntriesOf(const QString &command)
 THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines)
 {
     lines.clear();
-    if (!QFileInfo::exists(fileName))
+    QByteArray data;
+    const TRegularFileRead read = ReadOwnFile(fileName, MaxHistoryFileBytes(Maxlinecount), data);
+    if (read.Result == TRegularFileRead::Missing)
         return {};
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return failure(IOResultOf(f.error(), true));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return failure(IOResultOf(f.error(), true));
+    if (!read.Ok()) {
+        THistoryFileStatus s = failure(100); // a read error
+        s.ErrorText = QStringLiteral("%1 was not read: %2.").arg(fileName, read.Reason);
+        return s;
+    }
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    if (!QUtf8StringView(data).isValidUtf8()) {
-        lines = SplitHistoryLines(DecodeHistoryText(data));
-        return {};
-    }
-    // Valid UTF-8, the usual case: the file's own buffer becomes the lines,
-    // joined by LF, by dropping the line ends' CRs in place.
+    const bool utf8 = QUtf8StringView(data).isValidUtf8();
+    // The file's own buffer becomes the lines, joined by LF, by dropping the
+    // line ends' CRs in place; bytes that are not UTF-8 stay as they are.
     char *const begin = data.data();
     const char *p = begin;
     const char *const end = begin + data.size();
@@ -164,8 +184,15 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
         p = nl ? nl + 1 : end;
     }
     data.truncate(out - begin);
-    lines = THistoryLineList::FromUtf8Text(data, count);
+    lines = THistoryLineList::FromUtf8Text(data, count, utf8);
     return {};
+}
+
+qint64 MaxHistoryFileBytes(int maxLines)
+{
+    // Generous: a long pasted line costs no history, only a file far past
+    // anything the line limit lets the program write is refused.
+    return qint64(64) * 1024 * 1024 + qint64(std::clamp(maxLines, 0, MaxHistoryLines)) * 256;
 }
 
 QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
@@ -175,31 +202,21 @@ QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(IOResultOf(f.error(), QFileInfo::exists(fileName)));
-    const QByteArray data = encodedLines(lines);
-    if (f.write(data) != data.size()) {
-        const int code = IOResultOf(f.error(), true);
-        f.cancelWriting();
-        return failure(code);
-    }
-    if (!f.commit())
-        return failure(IOResultOf(f.error(), true));
+    if (const THistoryFileStatus refused = refusedTarget(fileName); !refused.Ok)
+        return refused;
+    TFileError error;
+    if (!WriteFileSafely(fileName, encodedLines(lines), TFileAccess::Private, &error))
+        return writeFailure(error);
     return {};
 }
 
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
-    QFile f(backupFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failure(IOResultOf(f.error(), QFileInfo::exists(backupFile)));
-    const QByteArray data = encodedLines(lines);
-    if (f.write(data) != data.size() || !f.flush())
-        return failure(101);
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        return failure(101);
+    if (const THistoryFileStatus refused = refusedTarget(backupFile); !refused.Ok)
+        return refused;
+    TFileError error;
+    if (!AppendFileSafely(backupFile, encodedLines(lines), TFileAccess::Private, &error))
+        return writeFailure(error);
     return {};
 }
 

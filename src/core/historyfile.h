@@ -3,16 +3,20 @@
 #pragma once
 
 #include "core/historylinelist.h"
+#include "core/safefile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// The outcome of a file operation; ErrorText is the I/O error's text.
+// The outcome of a file operation; ErrorText is the I/O error's text (with
+// the system's reason for a failed write), Error the write's failure for a
+// "File I/O error." box.
 struct THistoryFileStatus {
     bool Ok = true;
     int IOCode = 0;
     QString ErrorText;
+    TFileError Error;
 };
 
 // Bytes as text: UTF-8 where they form it, every other byte as Latin-1, so
@@ -27,18 +31,25 @@ QStringList SplitHistoryLines(const QString &text);
 // becomes its lines, empty ones dropped.
 QStringList HistoryEntriesOf(const QString &command);
 
+// The most bytes a history file is read with, for a line limit.
+qint64 MaxHistoryFileBytes(int maxLines);
+
 // Reads a history file; a missing file reads as empty and is not an error.
+// A file that is not a regular one, or is larger than MaxHistoryFileBytes
+// of Maxlinecount, is not read: an error (logged) with the reason in words.
 THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &lines);
 
 // The lines from `from` on as UTF-8 joined by LF, the text an editor shows.
 QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from = 0);
 
-// Writes every line with CRLF, in UTF-8, through a temporary file that
-// replaces the old one only when everything was written: on failure the
-// old file is untouched.
+// Writes every line with CRLF (lines read from a file as they were read,
+// others in UTF-8) through a temporary file that replaces the old one only
+// when everything was written: on failure the old file is untouched. The
+// history is private: the file is 0600.
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines);
 
-// Appends the lines (CRLF each) to the backup file, creating it when missing.
+// Appends the lines (CRLF each) to the backup file, creating it (0600) when
+// missing; a failed append leaves the file as it was.
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines);
 
 // The configuration folder's "history.hst".

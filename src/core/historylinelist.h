@@ -8,8 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-// Lines read from the history file stay the file's UTF-8 bytes, found by
-// where each begins, and become strings only when asked for; lines added
+// Lines read from the history file stay the file's bytes, found by where
+// each begins, and become strings only when asked for (bytes that are not
+// UTF-8 read as Latin-1 but are written back as they were); lines added
 // later are strings and follow the loaded ones.
 class THistoryLineList
 {
@@ -17,8 +18,9 @@ public:
     THistoryLineList() = default;
     // A list of strings is a history (tests, a decoded old file).
     THistoryLineList(const QStringList &lines) : m_added(lines) {}
-    // count lines of valid UTF-8 joined by LF; the text is shared, not copied.
-    static THistoryLineList FromUtf8Text(const QByteArray &joined, qsizetype count);
+    // count lines joined by LF, all valid UTF-8 unless said otherwise; the
+    // text is shared, not copied.
+    static THistoryLineList FromUtf8Text(const QByteArray &joined, qsizetype count, bool validUtf8 = true);
 
     qsizetype size() const { return m_starts.size() + m_added.size(); }
     bool isEmpty() const { return size() == 0; }
@@ -44,12 +46,21 @@ public:
     // The lines from `from` on as UTF-8, separator between them and, with
     // terminated, after the last one too.
     QByteArray joinedUtf8(qsizetype from, QByteArrayView separator, bool terminated) const;
+    // The same with loaded lines as the file held them: what is written.
+    QByteArray joinedBytes(qsizetype from, qsizetype to, QByteArrayView separator, bool terminated) const;
+
+    // Lines read from the file that are still held; they come first.
+    qsizetype fileLineCount() const { return m_starts.size(); }
+    // Whether the first lines are other's lines, byte for byte.
+    bool beginsWith(const THistoryLineList &other) const;
 
 private:
     QByteArrayView loadedLine(qsizetype i) const;
+    QByteArray joined(qsizetype from, qsizetype to, QByteArrayView separator, bool terminated, bool asRead) const;
 
     QByteArray m_text;         // the loaded lines, joined by LF
     QList<qsizetype> m_starts; // where each loaded line still held begins
     bool m_whole = false;      // every line of m_text is still held
+    bool m_utf8 = true;        // m_text is valid UTF-8
     QStringList m_added;
 };

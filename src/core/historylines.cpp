@@ -1,10 +1,15 @@
 // The command history as plain lines, with roll-over and recall.
 #include "core/historylines.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QUtf8StringView>
 
 QString THistoryLines::BackupFileName(const QString &historyFile)
 {
@@ -26,21 +31,26 @@ void THistoryLines::AddLine(const QString &text)
     for (const QString &entry : entries)
         if (Lines.isEmpty() || Lines.last() != entry)
             Lines << entry;
-    if (usehistoryfile && Lines.size() > Maxlinecount) {
-        const QString backup = BackupFileName(HistoryFile);
-        LastBackupStatus = AppendHistoryBackup(backup, Lines);
-        // When the backup cannot be written the lines stay: nothing is lost.
-        if (LastBackupStatus.Ok) {
-            Lines.clear();
-            Lines << QStringLiteral("% ") + FormatStr1(rshistorymaxachieved, backup);
-            changed();
-            return;
-        }
+    if (usehistoryfile && Lines.size() > Maxlinecount && rollOver(Lines, HistoryFile)) {
+        changed();
+        return;
     }
     if (OnAppended)
         OnAppended(before);
     else
         changed();
+}
+
+bool THistoryLines::rollOver(THistoryLineList &lines, const QString &historyFile)
+{
+    const QString backup = BackupFileName(historyFile);
+    LastBackupStatus = AppendHistoryBackup(backup, lines);
+    // When the backup cannot be written the lines stay: nothing is lost.
+    if (!LastBackupStatus.Ok)
+        return false;
+    lines.clear();
+    lines << QStringLiteral("% ") + FormatStr1(rshistorymaxachieved, backup);
+    return true;
 }
 
 THistoryFileStatus THistoryLines::LoadFile(const QString &fileName)
@@ -50,14 +60,102 @@ THistoryFileStatus THistoryLines::LoadFile(const QString &fileName)
     if (status.Ok) {
         Lines = std::move(lines);
         RecallIndex = 0;
+        RememberFile(fileName);
         changed();
     }
     return status;
 }
 
-THistoryFileStatus THistoryLines::SaveFile(const QString &fileName) const
+void THistoryLines::RememberFile(const QString &fileName)
 {
-    return SaveHistoryFile(fileName, Lines);
+    m_fileName = fileName;
+    m_fileLines = Lines;
+    m_fileUnread = false;
+}
+
+void THistoryLines::KeepUnreadFile(const QString &fileName)
+{
+    RememberFile(fileName);
+    m_fileUnread = true;
+    m_appendedToUnread = 0;
+}
+
+THistoryFileStatus THistoryLines::appendToUnreadFile()
+{
+    if (m_appendedToUnread >= Lines.size())
+        return {};
+    THistoryLineList added;
+    // Its last line may lack its line end: the first one added must not
+    // join it.
+    QFile file(m_fileName);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1)) {
+        char last = 0;
+        if (file.read(&last, 1) == 1 && last != '\n')
+            added << QString();
+    }
+    file.close();
+    for (qsizetype i = m_appendedToUnread; i < Lines.size(); ++i)
+        added << Lines.at(i);
+    const THistoryFileStatus status = AppendHistoryBackup(m_fileName, added);
+    if (status.Ok)
+        m_appendedToUnread = Lines.size();
+    return status;
+}
+
+bool THistoryLines::mergeWithFile(const QString &fileName, THistoryLineList &merged) const
+{
+    THistoryLineList now;
+    if (fileName != m_fileName || !IsExistingFile(fileName) || !LoadHistoryFile(fileName, now).Ok)
+        return false;
+    const qsizetype read = m_fileLines.size();
+    const bool onlyAdded = now.beginsWith(m_fileLines); // the other instance's new lines follow ours
+    if (onlyAdded && now.size() == read)
+        return false; // nobody else wrote
+    // Lines still held from the file come first and this run's new ones
+    // last; what the other instance added goes between them.
+    const qsizetype kept = Lines.fileLineCount();
+    QList<QByteArray> parts;
+    qsizetype count = 0;
+    auto add = [&](const THistoryLineList &from, qsizetype first, qsizetype last) {
+        if (first < last) {
+            parts << from.joinedBytes(first, last, "\n", false);
+            count += last - first;
+        }
+    };
+    if (onlyAdded) {
+        add(Lines, 0, kept);
+        add(now, read, now.size());
+    } else {
+        add(now, 0, now.size()); // changed otherwise (deleted, rolled over): taken as it is
+    }
+    add(Lines, kept, Lines.size());
+    const QByteArray text = parts.join('\n');
+    merged = THistoryLineList::FromUtf8Text(text, count, QUtf8StringView(text).isValidUtf8());
+    return true;
+}
+
+THistoryFileStatus THistoryLines::SaveFile(const QString &fileName)
+{
+    // Two instances that end at once take turns; a lock that cannot be had
+    // (a folder we may not create files in) does not stop the save.
+    QLockFile lock(fileName + QStringLiteral(".lock"));
+    lock.tryLock(5000);
+    if (m_fileUnread && fileName == m_fileName && IsExistingFile(fileName))
+        return appendToUnreadFile();
+    THistoryLineList lines;
+    const bool merged = mergeWithFile(fileName, lines);
+    if (merged && usehistoryfile && lines.size() > Maxlinecount)
+        rollOver(lines, fileName);
+    const THistoryFileStatus status = SaveHistoryFile(fileName, merged ? lines : Lines);
+    if (!status.Ok)
+        return status;
+    if (merged) {
+        Lines = std::move(lines);
+        RecallIndex = 0;
+        changed();
+    }
+    RememberFile(fileName);
+    return status;
 }
 
 void THistoryLines::DeleteLines(int first, int last)

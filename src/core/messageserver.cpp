@@ -2,12 +2,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "core/executeoctavecommands.h"
 #include "core/helperscripts.h"
 #include "core/appsession.h"
 #include "core/textrules.h"
+#include "core/uiseam.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
@@ -61,10 +69,31 @@ TOpenFileHandler &openFileHandler()
     return handler;
 }
 
-void log(const QString &text)
+// The file server starts before the session log exists: its lines wait.
+QStringList &pendingLogLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void flushLog()
 {
     if (AppSession)
-        AppSession->LogText(text);
+        for (const QString &line : std::exchange(pendingLogLines(), QStringList()))
+            AppSession->LogText(line);
+}
+
+void log(const QString &text)
+{
+    pendingLogLines() << text;
+    flushLog();
+}
+
+QString fallbackSocketFolder;
+
+QString systemErrorText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
 }
 
 enum class WordKind { WordOnly, Registry, Viewer, LoadVars, Gov, Ignored };
@@ -114,6 +143,80 @@ bool namesExistingFile(const QString &path)
 
 } // namespace
 
+// ---- The socket folder ------------------------------------------------------------
+
+QString PrivateFolderProblem(const QString &folder, uid_t owner)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return systemErrorText(errno);
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("it is a link");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (st.st_uid != owner)
+        return QStringLiteral("it belongs to another user");
+    if (st.st_mode & 077)
+        return QStringLiteral("other users may enter it");
+    return QString();
+}
+
+QString MessageSocketFolder(QString *problem)
+{
+    // The canonical temporary folder, as vcom resolves it.
+    QString base = QDir(QDir::tempPath()).canonicalPath();
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    if (base == QLatin1String("/"))
+        base.clear();
+    const QString fixed = base + QStringLiteral("/vexmira-") + QString::number(::geteuid());
+    const QByteArray fixedName = QFile::encodeName(fixed);
+    const int made = ::mkdir(fixedName.constData(), 0700) == 0 ? 0 : errno;
+    const QString why = made && made != EEXIST ? systemErrorText(made) : PrivateFolderProblem(fixed, ::geteuid());
+    if (why.isEmpty())
+        return fixed;
+    // Someone else holds the name: a folder of this run's own, made anew
+    // when the temporary folder changed or the last one went.
+    const bool fallbackUsable = fallbackSocketFolder.startsWith(base + QLatin1Char('/'))
+                                && PrivateFolderProblem(fallbackSocketFolder, ::geteuid()).isEmpty();
+    if (!fallbackUsable) {
+        QByteArray pattern = fixedName + "-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            const QString text = QStringLiteral("%1 cannot be used (%2), and no folder of its own could be made in %3: %4")
+                                     .arg(fixed, why, base, systemErrorText(errno));
+            if (problem)
+                *problem = text;
+            return QString();
+        }
+        fallbackSocketFolder = QFile::decodeName(pattern);
+        log(QStringLiteral("The socket folder %1 cannot be used: %2. The sockets lie in %3 for this run; "
+                           "another copy of Vexmira will not find this one's file server.")
+                .arg(fixed, why, fallbackSocketFolder));
+    }
+    return fallbackSocketFolder;
+}
+
+QString MessageSocketPath(const QString &name)
+{
+    const QString folder = MessageSocketFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+QString ListenFailureText(const QLocalServer &server, const QString &socketPath)
+{
+    // Qt binds in a temporary folder named after the socket, then renames.
+    sockaddr_un addr;
+    if (QFile::encodeName(socketPath).size() + 8 >= qsizetype(sizeof addr.sun_path))
+        return QStringLiteral("the path is too long for a socket");
+    QString text = server.errorString();
+    text.remove(QStringLiteral("QLocalServer::listen: "));
+    static const QRegularExpression unknown(QStringLiteral("Unknown error (\\d+)"));
+    const QRegularExpressionMatch m = unknown.match(text);
+    if (m.hasMatch())
+        text.replace(m.capturedStart(), m.capturedLength(), systemErrorText(m.captured(1).toInt()));
+    return text;
+}
+
 // ---- TMessageServer ------------------------------------------------------------
 
 TMessageServer::TMessageServer(QObject *parent) : QLocalServer(parent)
@@ -124,16 +227,41 @@ TMessageServer::TMessageServer(QObject *parent) : QLocalServer(parent)
 
 bool TMessageServer::ServerIsRunning(const QString &name)
 {
+    const QString path = MessageSocketPath(name);
+    if (path.isEmpty())
+        return false;
     // A socket file of another user counts as taken at once: probing it could
     // wait on a server that never answers.
-    const QFileInfo socketFile(QDir::tempPath() + QLatin1Char('/') + name);
+    const QFileInfo socketFile(path);
     if (socketFile.exists() && socketFile.ownerId() != ::geteuid())
         return true;
     QLocalSocket probe;
-    probe.connectToServer(name);
+    probe.connectToServer(path);
     const bool up = probe.waitForConnected(200);
     probe.abort();
     return up;
+}
+
+bool TMessageServer::listenInSocketFolder(const QString &name, QString *failure)
+{
+    QString problem;
+    const QString folder = MessageSocketFolder(&problem);
+    if (folder.isEmpty()) {
+        *failure = QStringLiteral("Vexmira cannot listen for messages: %1.").arg(problem);
+        return false;
+    }
+    const QString path = folder + QLatin1Char('/') + name;
+    if (listen(path))
+        return true;
+    *failure = QStringLiteral("Vexmira cannot listen at %1: %2.").arg(path, ListenFailureText(*this, path));
+    return false;
+}
+
+void TMessageServer::reportListenFailure(const QString &text, const QString &consequence)
+{
+    log(text);
+    if (!std::exchange(m_failureTold, true))
+        MessageDlg(rswarning, text + QLatin1Char('\n') + consequence, mtWarning, mbOK);
 }
 
 void TMessageServer::acceptConnections()
@@ -199,11 +327,13 @@ bool Tvexmira_octave_communication::StartOctaveServer(qint64 pid)
         old->setProperty(kDropped, true);
         old->abort();
     }
+    flushLog(); // what the file server met before the session log existed
     g_serverId = pid;
-    const QString name = QStringLiteral("vexmira") + QString::number(pid);
-    if (listen(name))
+    QString failure;
+    if (listenInSocketFolder(QStringLiteral("vexmira") + QString::number(pid), &failure))
         return true;
-    log(QStringLiteral("The message server %1 cannot listen: %2").arg(name, errorString()));
+    reportListenFailure(failure, QStringLiteral("Octave's replies cannot reach it: the variable list, the current folder, "
+                                                "the path bar and the variable viewer will not follow Octave."));
     return false;
 }
 
@@ -270,16 +400,21 @@ bool Tvexmira_FileServer::StartFileServer(int first)
     if (isListening())
         close();
     // listen() would take a live server's name over, so ask first. A name
-    // that answers nobody may still be held by another user's socket: then
-    // listening fails and the next number is tried.
+    // that answers nobody may still be held by an entry that cannot be
+    // replaced: then listening fails and the next number is tried.
+    QString failure;
     for (int n = first; n < first + 1000; ++n) {
         const QString name = QStringLiteral("vexmira") + QString::number(n);
         if (ServerIsRunning(name))
             continue;
-        if (listen(name))
+        if (listenInSocketFolder(name, &failure))
             return true;
+        if (MessageSocketFolder().isEmpty())
+            break;
     }
-    log(QStringLiteral("The file server found no free name: %1").arg(errorString()));
+    if (failure.isEmpty())
+        failure = QStringLiteral("Vexmira found no free name for its file server in %1.").arg(MessageSocketFolder());
+    reportListenFailure(failure, QStringLiteral("Other programs cannot hand it files to open."));
     return false;
 }
 
@@ -307,6 +442,9 @@ void FinalizeIPCServers()
     FileServer = nullptr;
     delete CommunicationServer;
     CommunicationServer = nullptr;
+    // A folder of this run's own goes when empty; the per-user one is shared.
+    if (!fallbackSocketFolder.isEmpty())
+        QDir().rmdir(std::exchange(fallbackSocketFolder, QString()));
 }
 
 qint64 OctaveServerId()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <sys/types.h>
 
 // What both servers share: taking connections in and reading each one's
 // text to its end, within a size and a time limit.
@@ -23,11 +24,21 @@ public:
     explicit TMessageServer(QObject *parent = nullptr);
     virtual void HandleMessage(const QString &text) = 0;
 
-    // True when a server of this user answers under the name.
+    // True when a server of this user answers under the name (in the
+    // socket folder).
     static bool ServerIsRunning(const QString &name);
+
+protected:
+    // Listens under the name in the socket folder; *failure says in words
+    // why it cannot.
+    bool listenInSocketFolder(const QString &name, QString *failure);
+    // Logs the failure and, the first time, tells the user with what no
+    // longer works.
+    void reportListenFailure(const QString &failure, const QString &consequence);
 
 private:
     void acceptConnections();
+    bool m_failureTold = false;
 };
 
 class Tvexmira_octave_communication : public TMessageServer
@@ -57,6 +68,23 @@ public:
     // file-server handler.
     void HandleMessage(const QString &text) override;
 };
+
+// The folder both servers' sockets lie in: "vexmira-" and the user's id in
+// the temporary folder (TMPDIR, else /tmp), made 0700 and used only while
+// it is this user's alone, so another user can neither block nor take a
+// name in it; a second copy of the program finds the first one's file
+// server there. When another user holds that name, a fresh folder of an
+// unguessable name takes its place for this run. Empty (with *problem) when
+// no folder can be had.
+QString MessageSocketFolder(QString *problem = nullptr);
+// What is wrong with a folder as a private socket folder, in words; empty
+// when it is a folder (not a link) of the owner that nobody else may enter.
+QString PrivateFolderProblem(const QString &folder, uid_t owner);
+// The socket of a server name inside the socket folder.
+QString MessageSocketPath(const QString &name);
+// A listen failure in words: Qt's "Unknown error 1" becomes the system's
+// text for error 1.
+QString ListenFailureText(const QLocalServer &server, const QString &socketPath);
 
 extern Tvexmira_octave_communication *CommunicationServer;
 extern Tvexmira_FileServer *FileServer;

@@ -1,7 +1,7 @@
 #include "core/octaveprocess.h"
 
 #include "core/conststrings.h"
-#include "platform/processpriority.h"
+#include "platform/childlifetime.h"
 
 #include <QFileInfo>
 #include <csignal>
@@ -64,7 +64,7 @@ bool TOctaveProcess::Start(const QString &executable, const QString &switches, i
     m_error.clear();
     if (m_process.state() != QProcess::NotRunning)
         Shutdown(1000);
-    SetProcessPriority(m_process, priority);
+    PrepareOctaveChild(m_process, priority);
     m_process.start(executable, OctaveArguments(switches));
     if (!m_process.waitForStarted(10000)) {
         m_error = m_process.errorString();

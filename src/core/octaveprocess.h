@@ -17,7 +17,9 @@ public:
 
     // Starts the executable with the switches (a command-line text, split
     // like a shell would split it but never run through one) at the given
-    // priority setting. False with ErrorText() when it does not start.
+    // priority setting. The child ends when this program does, however it
+    // ends; the caller is the main thread. False with ErrorText() when it
+    // does not start.
     bool Start(const QString &executable, const QString &switches, int priority);
     QString ErrorText() const { return m_error; }
 

@@ -281,9 +281,11 @@ void TOctaveSession::hidertimerTimer()
 
 void TOctaveSession::connectionlosttimerTimer()
 {
-    if (m_octave->IsRunning() || !Connectioncheck)
+    if (m_octave->IsRunning() || !Connectioncheck || m_lossAsked)
         return;
-    Connectioncheck = false;
+    // Asked once per run; the setting is the user's choice in the
+    // preferences and is saved as they left it.
+    m_lossAsked = true;
     if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
                    mtConfirmation, mbYes | mbNo) == mrYes) {
         MessageDlg(rswarning,

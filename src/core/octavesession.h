@@ -165,6 +165,7 @@ private:
     mutable QString m_lastLine;
     mutable bool m_displayEdited = true;
     QString m_statusText;
+    bool m_lossAsked = false; // the watchdog's question came in this run
 };
 
 // Where the chooser looks for Octave installations; empty: the machine's own.

@@ -1,9 +1,10 @@
 #include "core/tinifile.h"
 
 #include "core/filenames.h"
+#include "core/safefile.h"
+#include "core/regularfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -16,9 +17,10 @@ bool sameName(const QString &a, const QString &b)
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
-    QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly))
-        parse(f.readAll());
+    QByteArray data;
+    m_read = ReadOwnFile(fileName, MaxIniFileBytes, data);
+    if (m_read.Ok())
+        parse(data);
 }
 
 TIniFile::~TIniFile()
@@ -271,16 +273,10 @@ QByteArray TIniFile::ToBytes() const
     return out;
 }
 
-bool TIniFile::UpdateFile()
+bool TIniFile::UpdateFile(TFileError *error)
 {
-    // Written through a temporary file so that a failed write never leaves
-    // a half-written configuration behind.
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(ToBytes());
-    if (!f.commit())
-        return false;
-    m_dirty = false;
-    return true;
+    // Whole or not at all: a full disk must never leave a half-written
+    // configuration behind. The settings are this user's alone.
+    m_dirty = false; // tried: the destructor does not try again
+    return WriteFileSafely(m_fileName, ToBytes(), TFileAccess::Private, error);
 }

@@ -3,9 +3,13 @@
 // know (other sections, other keys, comments, their order) survives a save.
 #pragma once
 
+#include "core/regularfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+struct TFileError;
 
 class TIniFile
 {
@@ -14,6 +18,10 @@ public:
     ~TIniFile(); // writes pending changes, like the component it stands in for
 
     QString FileName() const { return m_fileName; }
+    // How reading the file went: a file that is not a regular one, or is
+    // larger than a configuration can be, is not read (and the session log
+    // says so); the object then starts empty, as for a missing file.
+    const TRegularFileRead &ReadResult() const { return m_read; }
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;
@@ -34,8 +42,9 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
-    // Writes the file now; false when it cannot be written.
-    bool UpdateFile();
+    // Writes the file now, whole (0600) or not at all; false, with the
+    // reason in *error, when it cannot be written.
+    bool UpdateFile(TFileError *error = nullptr);
 
     QString ToText() const;
     // The file's bytes: lines the program did not change keep the bytes they
@@ -64,4 +73,5 @@ private:
     Section m_preamble; // lines before the first section
     std::vector<Section> m_sections;
     bool m_dirty = false;
+    TRegularFileRead m_read;
 };

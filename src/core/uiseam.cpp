@@ -8,10 +8,10 @@ FileDialogHandler &fileDialogHandler() { static FileDialogHandler h; return h; }
 // boxes, installed by the widget layer; without them nothing is shown.
 MessageHandler &defaultMessageHandler() { static MessageHandler h; return h; }
 FileDialogHandler &defaultFileDialogHandler() { static FileDialogHandler h; return h; }
-OpenUrlHandler &defaultOpenUrlHandler() { static OpenUrlHandler h; return h; }
+DesktopOpener &defaultOpenUrlHandler() { static DesktopOpener h; return h; }
 }
 
-void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, OpenUrlHandler openUrl)
+void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, DesktopOpener openUrl)
 {
     defaultMessageHandler() = std::move(message);
     defaultFileDialogHandler() = std::move(fileDialog);
@@ -77,12 +77,11 @@ OpenUrlHandler &openUrlHandler() { static OpenUrlHandler h; return h; }
 
 void SetOpenUrlHandler(OpenUrlHandler handler) { openUrlHandler() = std::move(handler); }
 
-void OpenUrlExternally(const QString &fileOrAddress)
+bool OpenUrlExternally(const QString &fileOrAddress)
 {
     if (openUrlHandler()) {
         openUrlHandler()(fileOrAddress);
-        return;
+        return true;
     }
-    if (defaultOpenUrlHandler())
-        defaultOpenUrlHandler()(fileOrAddress);
+    return defaultOpenUrlHandler() && defaultOpenUrlHandler()(fileOrAddress);
 }

@@ -58,11 +58,14 @@ void SetFileDialogHandler(FileDialogHandler handler);
 // the parentheses shown take the pattern: "All Files (*.*)|*" -> "All Files (*)".
 QString ConvertDialogFilter(const QString &filter);
 
-// Opens a local file or an address with the desktop's default program.
+// Opens a local file or an address with the desktop's default program;
+// false when no program could be started for it. A test's handler counts
+// as having opened it.
 using OpenUrlHandler = std::function<void(const QString &)>;
-void OpenUrlExternally(const QString &fileOrAddress);
+bool OpenUrlExternally(const QString &fileOrAddress);
 void SetOpenUrlHandler(OpenUrlHandler handler);
 
 // The real boxes and dialogs behind the seams, used when no handler above is
 // installed; the widget layer installs them (InstallWidgetServices).
-void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, OpenUrlHandler openUrl);
+using DesktopOpener = std::function<bool(const QString &)>;
+void SetDefaultDialogHandlers(MessageHandler message, FileDialogHandler fileDialog, DesktopOpener openUrl);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -66,6 +67,22 @@ int IOResultOf(int qfileError, bool exists)
     case QFileDevice::OpenError: return exists ? 5 : 2;
     case QFileDevice::ResourceError: return 4;
     default: return exists ? 100 : 2;
+    }
+}
+
+int IOResultOfErrno(int err, bool writing)
+{
+    switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM: return 5;
+    case EBADF: return 6;
+    case EROFS: return 150;
+    case EIO: return writing ? 101 : 100;
+    default: return writing ? 101 : 0;
     }
 }
 

@@ -17,6 +17,9 @@ struct TSortPair {
 bool IOErrorText(int code, QString &text);
 // The I/O result code standing for a file error of Qt's.
 int IOResultOf(int qfileError, bool exists);
+// The I/O result code standing for an errno value; one that none stands for
+// is a write error when writing, else 0.
+int IOResultOfErrno(int err, bool writing);
 void OpenInDefaultBrowser(const QString &fileOrAddress);
 bool IsScriptsFolderValid(const QString &folder);
 bool FileExistsAndOpenable(const QString &fileName);

@@ -90,6 +90,7 @@ VEXMIRA_RS(rsimportfilenotreadable, "File cannot be read, it may be used by othe
 VEXMIRA_RS(rsimportnameconnotblank, "Variable name cannot be blank, include spaces or nonletter characters")
 VEXMIRA_RS(rsimportnamealreadyexist, "Variable %s already exists, please pick a different variable name.")
 VEXMIRA_RS(rsimporttempnotreadable, "Cannot read temp file while importing.")
+VEXMIRA_RS(rsimportnotanumber, "Line %s, column %s holds \"%s\", which is not a number. Only numbers can be imported: ignore that row or column, or correct the file.")
 VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
 VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
 VEXMIRA_RS(rswriteformat, "Please specify the format")
@@ -154,6 +155,8 @@ VEXMIRA_RS(rsfilenotascii2, "File \"%s\" not a text (ascii) file. Aborting...")
 VEXMIRA_RS(rsdircantberead, "Following directory could not be read.")
 VEXMIRA_RS(rsonlyone, "Only one file is allowed to be imported")
 VEXMIRA_RS(rsfilenotreadable, "File is not readable.")
+VEXMIRA_RS(rsviewervariablegone, "The variable %s is not in the workspace: the greyed grid shows its last contents.")
+VEXMIRA_RS(rsnohelpviewer, "No program was found to show the help page. It is here:")
 VEXMIRA_RS(rssearchcanceled, "Search is canceled by user")
 
 #undef VEXMIRA_RS

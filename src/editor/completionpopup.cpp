@@ -160,6 +160,11 @@ void Tmycompletion::keyPressEvent(QKeyEvent *e)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
+        // The view makes the first item current, unselected, when it gets
+        // the focus; from there Down would skip it. With nothing selected,
+        // a move starts before the first item, so Down and Up select it.
+        if ((key == Qt::Key_Down || key == Qt::Key_Up) && !selectionModel()->hasSelection())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         QListView::keyPressEvent(e);
         return;
     default:

@@ -16,7 +16,7 @@
 #include "core/appsession.h"
 #include "core/utilities.h"
 #include "editor/octavelexer.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 
@@ -183,6 +183,7 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
         connect(m_editor, &QsciScintillaBase::SCN_UPDATEUI, m_lexer, [this] { m_lexer->StyleShownLines(); });
     }
     applyLooks();
+    bool unread = false;
     if (usehistoryfile && QFileInfo::exists(HistoryFile)) {
         THistoryLineList lines;
         const THistoryFileStatus status = LoadHistoryFile(HistoryFile, lines);
@@ -191,9 +192,19 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             m_lines->RecallIndex = 0;
             writeEditorText(m_editor, HistoryEditorText(m_lines->Lines));
         } else {
+            unread = true;
             ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
         }
     }
+    // What the file the exit writes holds now (nothing of it, when it was
+    // not read: an empty File goes to the default file), so that the save
+    // keeps what is there and what other instances add meanwhile.
+    const THistorySavePlan plan =
+        PlanHistorySave(usehistoryfile, HistoryFile, AppSession ? AppSession->AppTempFolder() : QString());
+    if (plan.Action == THistorySavePlan::Write && unread && plan.FileName == HistoryFile)
+        m_lines->KeepUnreadFile(plan.FileName);
+    else if (plan.Action == THistorySavePlan::Write)
+        m_lines->RememberFile(plan.FileName);
     if (!m_findBar) {
         m_findBar = new TReplacerFrame(this);
         m_findBar->setObjectName(QStringLiteral("TextFindFrame"));
@@ -294,6 +305,15 @@ void THistoryFrame::ShowFindBar()
 void THistoryFrame::AddLine(const QString &text)
 {
     m_lines->AddLine(text);
+    // A roll-over whose backup cannot be written keeps the lines and is
+    // tried at every command: said once, until it works again.
+    const THistoryFileStatus &backup = m_lines->LastBackupStatus;
+    if (backup.Ok) {
+        m_backupFailureShown = false;
+    } else if (!m_backupFailureShown) {
+        m_backupFailureShown = true;
+        ShowFileIOError(backup.Error.ClassName, backup.Error.Message);
+    }
 }
 
 void THistoryFrame::refresh()

@@ -67,6 +67,7 @@ private:
     TSynOctaveHlFold *m_highlighter = nullptr;
     std::unique_ptr<TSynOctaveHlFold> m_ownHighlighter;
     QMenu *m_popup = nullptr; // PopupMenu_history
+    bool m_backupFailureShown = false;
 };
 
 // Brings the History panel forward (the "history" message).

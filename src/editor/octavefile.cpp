@@ -4,6 +4,7 @@
 
 #include "core/filenames.h"
 #include "core/globalvariables.h"
+#include "core/gui/editorprint.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
@@ -14,21 +15,18 @@
 #include "editor/scriptfile.h"
 #include "editor/scriptstatusbar.h"
 #include "editor/scripttext.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
-#include "core/gui/dialogseam.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,6 +48,26 @@ QByteArray TextRange(QsciScintilla *ed, long from, long to)
 QString BaseName(const QString &fileName)
 {
     return QFileInfo(fileName).completeBaseName();
+}
+
+// The column of pos as Scintilla counts it (a tab runs to the next tab
+// stop). Scintilla steps through the line a character at a time, which
+// costs a tenth of a second on a line of megabytes; ASCII is counted here
+// at memory speed, anything else is left to Scintilla.
+long ColumnOf(QsciScintilla *ed, long pos, long line)
+{
+    const long start = Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long n = pos - start;
+    const auto *p = reinterpret_cast<const unsigned char *>(
+        ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, n));
+    const long tab = std::max(1L, Send(ed, QsciScintillaBase::SCI_GETTABWIDTH));
+    long column = 0;
+    for (long i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return Send(ed, QsciScintillaBase::SCI_GETCOLUMN, pos);
+        column = p[i] == '\t' ? (column / tab + 1) * tab : column + 1;
+    }
+    return column;
 }
 
 constexpr int kLineNumberMargin = 0;
@@ -100,6 +118,11 @@ void TOctavefile::SetupEditor()
     ed->setEolMode(QsciScintilla::EolUnix);
     ed->setIndentationsUseTabs(true);
     ed->setTabWidth(4);
+    // Scintilla measures a whole line whenever it lays one out: a line of
+    // megabytes costs seconds, so it is laid out no more often than its
+    // text or styles change.
+    ed->setWrapMode(QsciScintilla::WrapNone);
+    Send(ed, QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
 
     if (FShared.Highlighter) {
         FLexer = new TOctaveLexer(FShared.Highlighter, ed);
@@ -146,6 +169,10 @@ void TOctavefile::SetupEditor()
         const long line = Send(TextEditor, QsciScintillaBase::SCI_LINEFROMPOSITION, position);
         if (!(Send(TextEditor, QsciScintillaBase::SCI_GETFOLDLEVEL, line) & QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
             EditorGutterClick(int(line) + 1);
+    });
+    connect(ed, &QsciScintillaBase::SCN_MODIFIED, this, [this](int position, int type) {
+        if (FLexer && (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
+            FLexer->StyleEditedLine(position);
     });
     // Also after the quiet edits (undo, replace all), which report only this.
     connect(ed, &QsciScintilla::textChanged, this, [this] { FitLineNumberMargin(TextEditor); });
@@ -226,7 +253,10 @@ void TOctavefile::SetBytes(const QByteArray &bytes)
     Send(ed, QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1);
     Send(ed, QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     Send(ed, QsciScintillaBase::SCI_SETSAVEPOINT);
-    Send(ed, QsciScintillaBase::SCI_GOTOPOS, 0);
+    // The caret to the start without scrolling to it, which would lay out
+    // the first line before it is styled.
+    Send(ed, QsciScintillaBase::SCI_SETEMPTYSELECTION, 0);
+    Send(ed, QsciScintillaBase::SCI_SETXOFFSET, 0);
     // New lines take the file's own line end.
     const QByteArray eol = FirstLineEnd(bytes);
     ed->setEolMode(eol == "\r\n" ? QsciScintilla::EolWindows
@@ -465,8 +495,8 @@ void TOctavefile::UpdateStatus()
         return;
     QsciScintilla *ed = TextEditor;
     const long pos = Send(ed, QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long line = Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, pos) + 1;
-    const long column = Send(ed, QsciScintillaBase::SCI_GETCOLUMN, pos) + 1;
+    const long line = Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+    const long column = ColumnOf(ed, pos, line) + 1;
 
     const bool modified = Modified();
     const int index = FShared.Notebook ? FShared.Notebook->indexOf(TabSheet) : -1;
@@ -479,7 +509,7 @@ void TOctavefile::UpdateStatus()
         SetTabText(name);
 
     if (TScriptStatusBar *s = FShared.Status) {
-        s->SetPanelText(0, QStringLiteral("%1 : %2").arg(line).arg(column));
+        s->SetPanelText(0, QStringLiteral("%1 : %2").arg(line + 1).arg(column));
         s->SetPanelText(1, modified ? rsmodified : QString());
         s->SetPanelText(2, ed->overwriteMode() ? rsovr : rsins);
         s->SetPanelText(3, FileName);
@@ -623,13 +653,13 @@ void TOctavefile::Print()
 {
     if (!TextEditor)
         return;
-    QsciPrinter printer;
-    printer.setDocName(FileName);
-    printer.setPageMargins(QMarginsF(PageMargins.Left, PageMargins.Top, PageMargins.Right, PageMargins.Bottom),
-                           QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, TextEditor);
-    if (ExecDialog(dialog) == mrOk)
-        printer.printRange(TextEditor);
+    // The script's name is the document's title, and its PDF goes beside it.
+    const QFileInfo file(FileName);
+    const bool named = HasFile && !FileName.isEmpty();
+    const QString pdf = named && file.dir().exists()
+                            ? file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"))
+                            : QString();
+    PrintEditor(TextEditor, named ? file.fileName() : Newscriptfilename, pdf);
 }
 
 // ---- Folding and undo ---------------------------------------------------------
@@ -731,7 +761,9 @@ bool TOctavefile::EditorKeyDown(QKeyEvent *e)
             }
             break;
         case Qt::Key_A: TextEditor->selectAll(true); break;
-        case Qt::Key_F: case Qt::Key_H: ShowFindBar(); break;
+        case Qt::Key_F: ShowFindBar(); break;
+        // As Search > Replace, whose key it is.
+        case Qt::Key_H: ShowReplaceBar(); break;
         case Qt::Key_G: {
             int line = 0;
             consumed = GotoLineDialog(line) == mrOk;

@@ -3,7 +3,7 @@
 
 #include "core/decodeline.h"
 #include "core/gui/qtcolor.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -89,6 +89,24 @@ void TOctaveLexer::styleText(int start, int end)
 
     startStyling(from);
     ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
+}
+
+void TOctaveLexer::StyleEditedLine(int position)
+{
+    QsciScintilla *ed = editor();
+    if (!ed)
+        return;
+    const auto send = [ed](unsigned int msg, unsigned long w = 0, long l = 0) {
+        return long(ed->SendScintilla(msg, w, l));
+    };
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    if (send(QsciScintillaBase::SCI_GETENDSTYLED) < start)
+        return; // the state it starts from is not known yet
+    const long end = line + 1 < send(QsciScintillaBase::SCI_GETLINECOUNT)
+        ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+        : send(QsciScintillaBase::SCI_GETLENGTH);
+    styleText(int(start), int(end));
 }
 
 void SetupFoldMargin(QsciScintilla *editor, const QColor &background, const QColor &lines)

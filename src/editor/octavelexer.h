@@ -23,6 +23,13 @@ public:
     // holding end - 1, starting from the state the line before keeps.
     void styleText(int start, int end) override;
 
+    // Restyles the line holding position right away when the lines above
+    // it are styled. Called on each edit: Scintilla lays out the caret's
+    // line as soon as the edit is made, and a layout made before the new
+    // text's styles is made once more when they come, which on a line of
+    // megabytes costs seconds.
+    void StyleEditedLine(int position);
+
 protected:
     const TSynHighlighterAttributes *StyleAttribute(int style) const override;
     int StyleCount() const override;

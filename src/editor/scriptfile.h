@@ -1,26 +1,15 @@
 // Reading and writing script files as raw bytes, and their time stamps.
 #pragma once
 
+#include "core/safefile.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <functional>
-
-// What went wrong, as the "File I/O error" box names it.
-struct TFileError
-{
-    QString ClassName;
-    QString Message;
-};
 
 bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error = nullptr);
 // Writes through a temporary file that replaces the old one only once every
 // byte is on disk, so a failed write leaves the old file whole.
 bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error = nullptr);
-
-// Tests put a writer with a fault here; an empty one restores the real one.
-using TScriptWriter = std::function<bool(const QString &, const QByteArray &, TFileError *)>;
-void SetScriptWriter(TScriptWriter writer);
 
 // The file's modification time in milliseconds, -1 when it has none.
 qint64 ScriptFileTime(const QString &fileName);

@@ -22,7 +22,7 @@
 #include "core/workspacesnapshot.h"
 #include "editor/octavefile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
@@ -279,7 +279,7 @@ TOctavefile *TscriptsFrame::FindScript(const QString &fileName) const
     return nullptr;
 }
 
-void TscriptsFrame::Activate(TOctavefile *script)
+void TscriptsFrame::Activate(TOctavefile *script, bool takeFocus)
 {
     if (!script || !script->TabSheet)
         return;
@@ -287,6 +287,10 @@ void TscriptsFrame::Activate(TOctavefile *script)
     ActiveScript = script;
     script->UpdateStatus();
     PageHeader->update();
+    // The debugger brings the stopped script forward after every command:
+    // that leaves the focus where the user is typing.
+    if (takeFocus && StartupComplete && script->TextEditor)
+        script->TextEditor->setFocus();
 }
 
 void TscriptsFrame::ShowOrOpen(const QString &fileName)
@@ -294,7 +298,7 @@ void TscriptsFrame::ShowOrOpen(const QString &fileName)
     bool matched = false;
     for (TOctavefile *s : std::as_const(ScriptFiles))
         if (s->HasFile && SamePath(s->FileName, fileName)) {
-            Activate(s);
+            Activate(s, true);
             matched = true;
         }
     if (!matched)
@@ -402,7 +406,7 @@ void TscriptsFrame::PreviousFileClick(QAction *item)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     if (TOctavefile *open = FindScript(file)) {
-        Activate(open);
+        Activate(open, true);
         return;
     }
     OpenInNewTab(file);
@@ -440,7 +444,7 @@ void TscriptsFrame::OpenFromListFile(const QString &listFileName)
             continue;
         any = true;
         if (TOctavefile *open = FindScript(file))
-            Activate(open);
+            Activate(open, true);
         else
             OpenInNewTab(file);
     }

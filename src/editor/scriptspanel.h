@@ -69,7 +69,9 @@ public:
     TOctavefile *OpenInNewTab(const QString &fileName);
     // The open script with exactly this file name, or none.
     TOctavefile *FindScript(const QString &fileName) const;
-    void Activate(TOctavefile *script);
+    // Brings the script's tab forward; with takeFocus (the user asked for this
+    // script) its editor gets the next key, as a newly opened one does.
+    void Activate(TOctavefile *script, bool takeFocus = false);
     // A dropped script: every open tab of exactly that file comes forward;
     // without one the file opens in a new tab.
     void ShowOrOpen(const QString &fileName);

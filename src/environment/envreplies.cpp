@@ -2,6 +2,7 @@
 #include "environment/envreplies.h"
 
 #include "core/filenames.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,11 +107,8 @@ TReplyStatus ReadPackageListFile(const QString &fileName, const QString &lstpckF
         return TReplyStatus::Error;
     if (count <= 0) {
         const QString lst = QDir(lstpckFolder).filePath(QStringLiteral("lstpck.lst"));
-        if (!lstpckFolder.isEmpty() && QFileInfo(lst).isFile()) {
-            QFile f(lst);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write("0\n");
-        }
+        if (!lstpckFolder.isEmpty() && QFileInfo(lst).isFile())
+            WriteFileSafely(lst, "0\n");
         QFile::remove(fileName);
         return TReplyStatus::Empty;
     }

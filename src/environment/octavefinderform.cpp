@@ -185,6 +185,9 @@ void Toctavefinderform::etwtot()
 void Toctavefinderform::stopTimer()
 {
     m_etwt.stop();
+    // The path box showed the animation: once the search is over it holds
+    // a path again (the one found) or nothing.
+    ui->Edit1->clear();
     setSearching(false);
 }
 
@@ -192,7 +195,6 @@ void Toctavefinderform::BitBtn3Click()
 {
     m_searchRunning = false;
     stopTimer();
-    ui->Edit1->clear();
     ui->Status->showMessage(rsaborted);
 }
 

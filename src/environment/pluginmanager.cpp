@@ -1,6 +1,7 @@
 // The registered plug-ins, their programs and their installation from zip.
 #include "environment/pluginmanager.h"
 
+#include "core/safefile.h"
 #include "core/tinifile.h"
 #include "core/appsession.h"
 #include "core/textrules.h"
@@ -14,6 +15,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
@@ -30,6 +32,42 @@ namespace {
 const QString kPlugins = QStringLiteral("Plugins");
 const QString kItem = QStringLiteral("plugin_item");
 const QString kButtons = QStringLiteral("_buttons");
+
+// The numbers n below count for which a name of the list is prefix, n and
+// suffix (names compared as the INI file does, without regard to case),
+// ascending: a damaged count then costs only the names that are there.
+QList<int> numberedNames(const QStringList &names, const QString &prefix, const QString &suffix, int count)
+{
+    QList<int> out;
+    for (const QString &name : names) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix, Qt::CaseInsensitive)
+            || !name.endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok && n >= 0 && n < count && digits == QString::number(n))
+            out << n;
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// How many buttons a section holds: as many as its count says, but none
+// after the last one that has a key.
+int buttonCount(const TIniFile &ini, const QString &section)
+{
+    const int count = qMax(0, ini.ReadInteger(section, QStringLiteral("count"), 0));
+    const QStringList keys = ini.ReadSection(section);
+    int last = -1;
+    for (const QString &prefix : {QStringLiteral("caption_"), QStringLiteral("image_"), QStringLiteral("function_")}) {
+        const QList<int> numbers = numberedNames(keys, prefix, QString(), count);
+        if (!numbers.isEmpty())
+            last = qMax(last, numbers.last());
+    }
+    return last + 1;
+}
 const QString kPlugin = QStringLiteral("plugin");
 
 QString fill(const QString &fmt, const QString &a) { return FormatStr(fmt, {a}); }
@@ -213,7 +251,7 @@ void T_plugin::LoadFromIni(const TIniFile &ini, const QString &section)
     Depenson = ini.ReadString(section, QStringLiteral("depenson"), QString());
     Description = ini.ReadString(section, QStringLiteral("description"), QString());
     const QString b = section + kButtons;
-    const int count = qMax(0, ini.ReadInteger(b, QStringLiteral("count"), 0));
+    const int count = buttonCount(ini, b);
     Buttons.clear();
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i);
@@ -267,10 +305,8 @@ void T_pluginManager::LoadFromIni(const TIniFile &ini)
 {
     Plugins.clear();
     const int count = ini.ReadInteger(kPlugins, QStringLiteral("count"), 0);
-    for (int k = 0; k < count; ++k) {
+    for (int k : numberedNames(ini.ReadSections(), kItem, QString(), count)) {
         const QString section = kItem + QString::number(k);
-        if (!ini.SectionExists(section))
-            continue;
         T_plugin p;
         p.LoadFromIni(ini, section);
         Plugins << p;
@@ -280,10 +316,10 @@ void T_pluginManager::LoadFromIni(const TIniFile &ini)
 void T_pluginManager::SaveToIni(TIniFile &ini) const
 {
     const int old = ini.ReadInteger(kPlugins, QStringLiteral("count"), 0);
-    for (int k = 0; k < old; ++k) {
-        ini.EraseSection(kItem + QString::number(k));
-        ini.EraseSection(kItem + QString::number(k) + kButtons);
-    }
+    const QStringList sections = ini.ReadSections();
+    for (const QString &suffix : {QString(), kButtons})
+        for (int k : numberedNames(sections, kItem, suffix, old))
+            ini.EraseSection(kItem + QString::number(k) + suffix);
     ini.EraseSection(kPlugins);
     int n = 0;
     for (const T_plugin &p : Plugins)
@@ -295,11 +331,11 @@ void T_pluginManager::SaveToIni(TIniFile &ini) const
             p.SaveToIni(ini, kItem + QString::number(k++));
 }
 
-bool T_pluginManager::Save(const QString &iniFile) const
+bool T_pluginManager::Save(const QString &iniFile, TFileError *error) const
 {
     TIniFile ini(iniFile);
     SaveToIni(ini);
-    return ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 int T_pluginManager::RunPluginExecutables(const QString &serverName, QStringList *skipped) const
@@ -472,7 +508,7 @@ bool T_pluginManager::InstallFromZip(const QString &zipFile, const QString &conf
         p.Description = value("description");
         p.Depenson = value("depenson");
         const QString b = QStringLiteral("buttons");
-        const int count = qMax(0, ini.ReadInteger(b, QStringLiteral("count"), 0));
+        const int count = buttonCount(ini, b);
         for (int i = 0; i < count; ++i) {
             const QString n = QString::number(i);
             p.Buttons << T_pluginbutton{ini.ReadString(b, QStringLiteral("caption_") + n, QString()),
@@ -507,9 +543,11 @@ bool T_pluginManager::InstallFromZip(const QString &zipFile, const QString &conf
     const int n = ini.ReadInteger(kPlugins, QStringLiteral("count"), 0);
     ini.WriteInteger(kPlugins, QStringLiteral("count"), n + 1);
     p.SaveToIni(ini, kItem + QString::number(n));
-    if (!ini.UpdateFile()) {
+    TFileError iniError;
+    if (!ini.UpdateFile(&iniError)) {
         QDir(target).removeRecursively();
-        return fail(FormatStr(serrpluginwrite, {ini.FileName(), QStringLiteral("local.ini cannot be written")}));
+        return fail(FormatStr(serrpluginwrite, {ini.FileName(), QStringLiteral("local.ini cannot be written: ")
+                                                                    + qt_error_string(iniError.SystemError)}));
     }
     Plugins << p;
     emit PluginsChanged();

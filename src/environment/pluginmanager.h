@@ -10,6 +10,7 @@
 #include <QVector>
 
 class TIniFile;
+struct TFileError;
 
 struct T_pluginbutton {
     QString Caption;
@@ -57,8 +58,9 @@ public:
     void LoadFromIni(const TIniFile &ini);
     // Rewrites the plug-in sections, numbered from 0, leaving removed ones out.
     void SaveToIni(TIniFile &ini) const;
-    // Opens local.ini and saves into it; false when it cannot be written.
-    bool Save(const QString &iniFile) const;
+    // Opens local.ini and saves into it; false, with the reason in *error,
+    // when it cannot be written.
+    bool Save(const QString &iniFile, TFileError *error = nullptr) const;
 
     // Starts each enabled plug-in's program, when it is a regular executable
     // inside the plug-in's folder, with the one argument "-" + serverName.

@@ -2,6 +2,7 @@
 #include "environment/pluginsform.h"
 
 #include "core/globalvariables.h"
+#include "core/safefile.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
@@ -141,9 +142,10 @@ QString TpluginsForm::selectedName() const
 
 bool TpluginsForm::save()
 {
-    if (PluginManager->Save(AppSession ? AppSession->iniLoc() : QString()))
+    TFileError error;
+    if (PluginManager->Save(AppSession ? AppSession->iniLoc() : QString(), &error))
         return true;
-    ShowFileIOError(QStringLiteral("EInOutError"), QStringLiteral("Cannot write ") + (AppSession ? AppSession->iniLoc() : QString()));
+    ShowFileIOError(error.ClassName, error.Message);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
@@ -28,7 +29,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,6 +116,9 @@ Tpreferencesform::Tpreferencesform(QWidget *parent)
         m_pageButtons.at(i)->setIconSize(QSize(48, 48));
         connect(m_pageButtons.at(i), &QToolButton::clicked, this, [this, i] { ShowPage(i); });
     }
+    // A tall page must not squeeze the buttons: their captions would lose
+    // what lies below the line.
+    ui->ToolBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ShowPage(0);
 
     ui->SpinEditmostrecent->addItems(numbers(1, 20, 1));
@@ -394,7 +397,9 @@ void Tpreferencesform::Apply()
     if (!QFileInfo(iniFile()).isFile() && !iniFile().isEmpty())
         SaveSettings();
     const bool use = ui->CheckBox_customtempfolder->isChecked();
-    WriteCustomTempFolder(iniFile(), use ? ui->Edit_customtempfolder->text() : QString(), use);
+    TFileError error;
+    if (!WriteCustomTempFolder(iniFile(), use ? ui->Edit_customtempfolder->text() : QString(), use, &error))
+        ShowFileIOError(error.ClassName, error.Message);
 }
 
 void Tpreferencesform::ShowPreferences()
@@ -445,9 +450,9 @@ void Tpreferencesform::DeleteSelectedUserPaths()
 
 void Tpreferencesform::SaveConfigFileText()
 {
-    QSaveFile f(iniFile());
-    if (iniFile().isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(EditorBytes(m_configmemo)) < 0 || !f.commit()) {
-        ShowFileIOError(QStringLiteral("EInOutError"), f.errorString());
+    TFileError error;
+    if (!WriteFileSafely(iniFile(), EditorBytes(m_configmemo), TFileAccess::Private, &error)) {
+        ShowFileIOError(error.ClassName, error.Message);
         return;
     }
     m_configTextSaved = true;

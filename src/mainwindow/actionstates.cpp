@@ -1,11 +1,11 @@
 #include "mainwindow/actionstates.h"
 
 #include "core/conststrings.h"
+#include "core/filenames.h"
 #include "core/utilities.h"
 #include "core/gui/actionregistry.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,13 +40,11 @@ bool loadableFile(const TActionStateFile &f)
     return IsTextFile(f.FullPath);
 }
 
-bool isFolder(const QString &path) { return QFileInfo(path).isDir(); }
+// On the name's own bytes: Qt would look for another file when a name is
+// not UTF-8.
+bool isFolder(const QString &path) { return IsExistingFolder(path); }
 
-bool isFile(const QString &path)
-{
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isDir();
-}
+bool isFile(const QString &path) { return PathExists(path) && !IsExistingFolder(path); }
 
 } // namespace
 

@@ -136,7 +136,7 @@ void TMainIDE::BindActions()
         if (TRibbon *ribbon = RibbonOf(this))
             ribbon->ShowPage(QStringLiteral("Tab_user"));
         if (GuideMessages)
-            GuideMessages->ShowTip(UserToolbarTipIndex, QPoint(x() + 200, y() + 20));
+            GuideMessages->ShowTip(UserToolbarTipIndex, QPoint(x() + 200, y() + 20), this);
     });
     bind("he_About", [] { ShowAboutForm(); });
     bind("he_help", [] {

@@ -12,6 +12,7 @@
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -179,21 +180,39 @@ TMainIDE::~TMainIDE()
         MainIDE = nullptr;
 }
 
+bool TMainIDE::applySavedPlacement(const TSavedLayout &saved)
+{
+    QVector<QRect> screens;
+    for (QScreen *s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    const TWindowPlacement place = SaneWindowPlacement(saved, screens);
+    if (place.Bounds.isValid())
+        setGeometry(place.Bounds);
+    return place.Maximized;
+}
+
 void TMainIDE::LoadLayout()
 {
     const std::optional<TSavedLayout> saved =
         AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
-    if (saved) {
-        QVector<QRect> screens;
-        for (QScreen *s : QGuiApplication::screens())
-            screens << s->availableGeometry();
-        const TWindowPlacement place = SaneWindowPlacement(*saved, screens);
-        if (place.Bounds.isValid())
-            setGeometry(place.Bounds);
-        if (place.Maximized)
-            setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    if (saved && !m_placed && applySavedPlacement(*saved))
+        setWindowState(windowState() | Qt::WindowMaximized);
     m_host->RestoreLayout(saved);
+}
+
+void TMainIDE::ShowAsLeft()
+{
+    // The state is asked for before the window is mapped: a window manager
+    // takes a later change as the user's, and without one a maximize that
+    // never happens would still be reported, and saved, as maximized.
+    const std::optional<TSavedLayout> saved =
+        AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
+    const bool maximized = saved ? applySavedPlacement(*saved) : true;
+    m_placed = true;
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
 }
 
 void TMainIDE::showEvent(QShowEvent *e)
@@ -327,10 +346,21 @@ bool TMainIDE::FormClose()
     // The history's save may ask for a new file name, which the settings keep.
     if (HistoryFrame)
         HistoryFrame->SaveHistory();
-    if (!SkipSettingsSave && !SaveSettings())
-        WarnSettingsCannotBeSaved();
-    if (UserToolbar && AppSession && AppSession->ConfigWritable())
-        UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"), QStringLiteral("usertoolbar"));
+    // A write that fails (a full disk) keeps the old file and says why;
+    // the toolbar's save of the same file failing the same way says it once.
+    TFileError settingsError;
+    if (!SkipSettingsSave && !SaveSettings(&settingsError)) {
+        if (settingsError.ClassName.isEmpty())
+            WarnSettingsCannotBeSaved();
+        else
+            ShowFileIOError(settingsError.ClassName, settingsError.Message);
+    }
+    TFileError toolbarError;
+    if (UserToolbar && AppSession && AppSession->ConfigWritable()
+        && !UserToolbar->SaveToFile(AppSession->AppTempFolder() + QStringLiteral("local.ini"),
+                                    QStringLiteral("usertoolbar"), &toolbarError)
+        && toolbarError.Message != settingsError.Message)
+        ShowFileIOError(toolbarError.ClassName, toolbarError.Message);
     FreePluginManager();
     endOctave();
     if (AppSession && !AppSession->EndSession(DeleteTempFileonExit))

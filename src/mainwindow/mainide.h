@@ -20,6 +20,7 @@ class TCurrentPathFrame;
 class TPanelHost;
 class QStackedWidget;
 class Tmytoolbar;
+struct TSavedLayout;
 
 class TMainIDE : public QMainWindow
 {
@@ -66,6 +67,10 @@ public:
     static std::function<bool(const QString &, const QStringList &)> StartLauncher;
     static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
+    // Shows the window as it was left at the last exit: its bounds, and
+    // maximized only when it was; maximized at a first start.
+    void ShowAsLeft();
+
     // Binds the actions no panel owns, after every panel bound its own.
     void BindActions();
     // The frames in creation order.
@@ -80,12 +85,15 @@ protected:
 private:
     void bind(const char *actionName, std::function<void()> handler);
     void LoadLayout();
+    // Sets the saved bounds; whether the window was left maximized.
+    bool applySavedPlacement(const TSavedLayout &saved);
     void endOctave();
 
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
     bool m_closed = false;
     bool m_settingsWarned = false;
+    bool m_placed = false; // the saved placement was applied before the show
 };
 
 extern TMainIDE *MainIDE;

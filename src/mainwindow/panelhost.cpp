@@ -221,7 +221,9 @@ TWindowPlacement TPanelHost::PlacementOf(const QWidget *window)
     TWindowPlacement placement;
     if (!window)
         return placement;
-    placement.Maximized = window->isMaximized();
+    // Without a window manager a maximize is asked for and never carried
+    // out, yet the state says maximized: the window's size tells.
+    placement.Maximized = window->isMaximized() && window->geometry() != window->normalGeometry();
     // A maximised window comes back to its normal bounds when restored.
     placement.Bounds = placement.Maximized ? window->normalGeometry() : window->geometry();
     return placement;

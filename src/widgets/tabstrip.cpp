@@ -54,12 +54,17 @@ TTabStripLayout LayoutTabStrip(const QVector<int> &textWidths, int current, int 
         const TPixRect r(x, top, x + tabWidth(textWidths.at(i), active, m), height);
         if (firstVisible > 0)
             out.ScrollNeeded = true;
-        // The last tab may use the whole width; any other leaves room for
-        // the three buttons. A tab is never drawn in part.
-        const int limit = i == count - 1 ? width : width - TabButtonsWidth;
-        if (r.Right > limit) {
+        // The last tab may use the whole width when no buttons are drawn:
+        // scrolled tabs (or any that did not fit) bring them, and they must
+        // not cover it. Any other tab leaves room for the three buttons. A
+        // tab is never drawn in part, but for one wider than the room: it
+        // is drawn alone, under the buttons, rather than no tab at all.
+        const int limit = i == count - 1 && firstVisible <= 0 ? width : width - TabButtonsWidth;
+        const bool overflows = r.Right > limit;
+        if (overflows) {
             out.ScrollNeeded = true;
-            break;
+            if (!out.TabRects.isEmpty())
+                break;
         }
         out.TabRects.append(r);
         if (active) {
@@ -68,6 +73,8 @@ TTabStripLayout LayoutTabStrip(const QVector<int> &textWidths, int current, int 
             out.CloseRect = TPixRect(r.Right - m.TextMargin - m.CloseBoxWidth, 10,
                                      r.Right - m.TextMargin, 18);
         }
+        if (overflows)
+            break;
         x = r.Right;
     }
     out.ScrollNeeded = out.ScrollNeeded && count > 0;

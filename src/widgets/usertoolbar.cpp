@@ -373,11 +373,11 @@ void Tmytoolbar::LoadFromFile(const QString &fileName, const QString &section)
     LoadFromIni(ini, section);
 }
 
-void Tmytoolbar::SaveToFile(const QString &fileName, const QString &section)
+bool Tmytoolbar::SaveToFile(const QString &fileName, const QString &section, TFileError *error)
 {
     TIniFile ini(fileName);
     SaveToIni(ini, section);
-    ini.UpdateFile();
+    return ini.UpdateFile(error);
 }
 
 void Tmytoolbar::LoadFromIni(const TIniFile &ini, const QString &section)

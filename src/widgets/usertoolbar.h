@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class TIniFile;
+struct TFileError;
 namespace Ui { class Tusertoolbarform; }
 
 // ---- placeholders ---------------------------------------------------------
@@ -130,7 +131,8 @@ public:
     void RemoveButton(Tmytoolbutton *button);
 
     void LoadFromFile(const QString &fileName, const QString &section);
-    void SaveToFile(const QString &fileName, const QString &section);
+    // False, with the reason in *error, when the file cannot be written.
+    bool SaveToFile(const QString &fileName, const QString &section, TFileError *error = nullptr);
     void LoadFromIni(const TIniFile &ini, const QString &section);
     void SaveToIni(TIniFile &ini, const QString &section) const;
 

@@ -4,11 +4,13 @@
 
 #include "ui_contentsviewer.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "widgets/startupforms.h"
 #include "workspace/fileproperties.h"
@@ -16,7 +18,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -85,7 +87,7 @@ QsciLexer *makeLexer(const QString &name, QObject *owner, int &identifierStyle)
 
 QString nameWithoutExtension(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = FileCaption(path);
     return name.left(name.size() - NameExtension(name).size());
 }
 
@@ -161,7 +163,7 @@ void TviewcontentsForm::addTextPage(const QString &path)
     const QColor paper = TColorToQColor(Background_color);
     const QColor ink = TColorToQColor(IdentifierColor);
     int identifierStyle = -1;
-    if (QsciLexer *lexer = makeLexer(HighlighterForExtension(NameExtension(QFileInfo(path).fileName())), editor,
+    if (QsciLexer *lexer = makeLexer(HighlighterForExtension(NameExtension(FileCaption(path))), editor,
                                      identifierStyle)) {
         lexer->setDefaultFont(ToQFont(EditorFont));
         lexer->setFont(ToQFont(EditorFont), -1);
@@ -189,7 +191,13 @@ void TviewcontentsForm::addPicturePage(const QString &path)
     auto *page = new QScrollArea;
     page->setObjectName(QStringLiteral("contentsPicturePage"));
     page->setFrameShape(QFrame::NoFrame);
-    auto *picture = new TContentPicture(QPixmap(path));
+    // Read by the name's own bytes: QPixmap would look for another file
+    // when the name is not UTF-8.
+    QPixmap pixmap;
+    QFile f;
+    if (OpenFileByName(f, path, QIODevice::ReadOnly))
+        pixmap.loadFromData(f.readAll());
+    auto *picture = new TContentPicture(pixmap);
     picture->setObjectName(QStringLiteral("contentsPicture"));
     picture->setContextMenuPolicy(Qt::DefaultContextMenu);
     picture->installEventFilter(this);
@@ -252,10 +260,9 @@ void TviewcontentsForm::ShowFileContents(const QStringList &paths)
     removePages();
     QString errors;
     for (const QString &path : paths) {
-        const QFileInfo info(path);
-        if (!info.isFile())
+        if (!IsExistingFile(path))
             continue;
-        if (!info.isReadable()) {
+        if (!FileExistsAndOpenable(path)) {
             removePages();
             MessageDlg(rserror, rsfilenotreadable, mtError, mbOK);
             return;

@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
 #include <QSet>
@@ -345,7 +344,7 @@ void TDirFilesFrame::RunSelectedScript()
     const QStringList paths = GetSelectedPaths();
     if (paths.size() != 1)
         return;
-    const TOctaveCommand c = RunScriptCommand(paths.first(), CurrentOctaveDir);
+    const TOctaveCommand c = RunScriptCommand(paths.first());
     if (!c.Text.isEmpty())
         SendOctaveCommandFlagged(c.Text, c.Flagged);
 }
@@ -414,14 +413,14 @@ void TDirFilesFrame::RenameSelected()
 void TDirFilesFrame::ShowProperties()
 {
     const QStringList paths = GetSelectedPaths();
-    if (paths.size() == 1 && QFileInfo(paths.first()).isFile())
+    if (paths.size() == 1 && IsExistingFile(paths.first()))
         ShowFileProperties(paths.first(), window());
 }
 
 void TDirFilesFrame::OSRunSelected()
 {
     const QStringList paths = GetSelectedPaths();
-    if (paths.size() == 1 && QFileInfo::exists(paths.first()))
+    if (paths.size() == 1 && PathExists(paths.first()))
         OpenUrlExternally(paths.first());
 }
 

@@ -5,9 +5,6 @@
 #include "workspace/filescan.h"
 #include "workspace/folderwalk.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
@@ -16,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,29 +36,38 @@ QString uniqueName(const QString &name, const QString &ext)
 
 // libarchive converts names through the thread's LC_CTYPE; in the C locale
 // its pax writer fails on non-ASCII names, so writers run under UTF-8.
-class Utf8CtypeScope
+class CtypeScope
 {
 public:
-    Utf8CtypeScope()
+    explicit CtypeScope(const char *name)
     {
-        m_locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        m_locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
         if (m_locale)
             m_previous = uselocale(m_locale);
     }
-    ~Utf8CtypeScope()
+    ~CtypeScope()
     {
         if (m_locale) {
             uselocale(m_previous);
             freelocale(m_locale);
         }
     }
-    Utf8CtypeScope(const Utf8CtypeScope &) = delete;
-    Utf8CtypeScope &operator=(const Utf8CtypeScope &) = delete;
+    CtypeScope(const CtypeScope &) = delete;
+    CtypeScope &operator=(const CtypeScope &) = delete;
 
 private:
     locale_t m_locale = nullptr;
     locale_t m_previous = nullptr;
 };
+
+// The name holds bytes that are not UTF-8.
+bool hasRawBytes(const QString &name)
+{
+    for (const QChar c : name)
+        if (RawByteOf(c) >= 0)
+            return true;
+    return false;
+}
 
 QString errnoText(const QString &path, int err)
 {
@@ -70,7 +77,7 @@ QString errnoText(const QString &path, int err)
 class Writer
 {
 public:
-    explicit Writer(TArchiveKind kind) : m_a(archive_write_new())
+    explicit Writer(TArchiveKind kind) : m_a(archive_write_new()), m_zip(kind == TArchiveKind::Zip)
     {
         if (kind == TArchiveKind::Zip)
             archive_write_set_format_zip(m_a);
@@ -121,7 +128,8 @@ public:
             return false;
         }
         archive_entry_clear(m_entry);
-        archive_entry_set_pathname_utf8(m_entry, e.Name.toUtf8().constData());
+        // The name's own bytes: unpacking must give the same names.
+        archive_entry_set_pathname(m_entry, EncodeFileName(e.Name).constData());
         if (S_ISLNK(st.st_mode)) {
             QByteArray target(PATH_MAX + 1, Qt::Uninitialized);
             const ssize_t n = readlink(path.constData(), target.data(), target.size());
@@ -132,7 +140,7 @@ public:
             target.truncate(n);
             archive_entry_copy_stat(m_entry, &st);
             archive_entry_set_size(m_entry, 0);
-            archive_entry_set_symlink_utf8(m_entry, QFile::decodeName(target).toUtf8().constData());
+            archive_entry_set_symlink(m_entry, target.constData());
             return writeHeader(e, error);
         }
         if (!S_ISREG(st.st_mode))
@@ -198,6 +206,12 @@ public:
 private:
     bool writeHeader(const TArchiveEntry &e, QString &error)
     {
+        // Under UTF-8 the zip writer marks every non-ASCII name as UTF-8; a
+        // name that is not must go unmarked, as plain bytes. (The tar
+        // writer stores such a name as binary and warns.)
+        std::optional<CtypeScope> plainBytes;
+        if (m_zip && hasRawBytes(e.Name))
+            plainBytes.emplace("C");
         if (archive_write_header(m_a, m_entry) < ARCHIVE_WARN) {
             error = e.Path + QLatin1Char('\n') + QString::fromUtf8(archive_error_string(m_a));
             return false;
@@ -206,6 +220,7 @@ private:
     }
 
     struct archive *m_a;
+    bool m_zip;
     struct archive_entry *m_entry;
     int m_fd = -1;
     bool m_created = false;
@@ -292,7 +307,7 @@ QString ZipProgressText(const QString &zipName, double percent)
 TArchiveResult WriteArchive(TArchiveKind kind, const QString &archiveName, const QVector<TArchiveEntry> &entries,
                             const std::function<void(double)> &progress)
 {
-    Utf8CtypeScope utf8;
+    CtypeScope utf8("C.UTF-8");
     TArchiveResult r;
     qint64 total = 0;
     for (const TArchiveEntry &e : entries) {

@@ -148,7 +148,8 @@ QByteArray FileClipboardBytes(const QStringList &paths, bool copy)
     for (int i = 0; i < paths.size(); ++i) {
         if (i == 0)
             out += copy ? 'c' : 'x';
-        out += paths[i].toUtf8();
+        // The name's own bytes: a name that is not UTF-8 must come back whole.
+        out += EncodeFileName(paths[i]);
         out += "\r\n";
     }
     return out;
@@ -189,7 +190,7 @@ TFileClipboardContent ParseFileClipboardBytes(const QByteArray &bytes)
             c.Copy = line.at(0) == 'c';
             line.remove(0, 1);
         }
-        const QString path = QString::fromUtf8(line);
+        const QString path = DecodeFileName(line);
         if (!path.startsWith(QLatin1Char('/')) || hasLineBreak(path))
             return TFileClipboardContent();
         c.Paths << path;

@@ -11,7 +11,8 @@ class QMimeData;
 extern const QString FileClipboardFormat; // "Application/vexmira"
 
 // The bytes for the clipboard: "c" (copy) or "x" (move) before the first
-// path, every path ended by CR LF.
+// path, every path ended by CR LF; each path as the bytes the file system
+// holds (UTF-8 for every name that is UTF-8).
 QByteArray FileClipboardBytes(const QStringList &paths, bool copy);
 // The clipboard data for the paths, or nullptr when there are none or any
 // path holds a line break (that path could never be read back whole);

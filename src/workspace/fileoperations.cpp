@@ -4,6 +4,7 @@
 #include "workspace/fileoperations.h"
 
 #include "core/commandtable.h"
+#include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
@@ -25,19 +26,6 @@
 namespace {
 
 const QString ScriptExt = QStringLiteral(".m");
-
-// A bare keyword would start a block and leave Octave waiting for its end.
-bool isOctaveKeyword(const QString &name)
-{
-    static const QStringList keywords = QStringLiteral(
-        "__FILE__ __LINE__ break case catch classdef continue do else elseif end end_try_catch "
-        "end_unwind_protect endarguments endclassdef endenumeration endevents endfor endfunction endif "
-        "endmethods endparfor endproperties endspmd endswitch endwhile for function global if otherwise "
-        "parfor persistent return spmd switch try until unwind_protect unwind_protect_cleanup while "
-        "arguments enumeration events methods properties")
-                                            .split(QLatin1Char(' '));
-    return keywords.contains(name);
-}
 
 } // namespace
 
@@ -67,24 +55,15 @@ QString ViewHelpCommand(const QString &caption)
            + QLatin1Char(')');
 }
 
-TOctaveCommand RunScriptCommand(const QString &fullPath, const QString &currentOctaveDir)
+TOctaveCommand RunScriptCommand(const QString &fullPath)
 {
     TOctaveCommand c;
     const QFileInfo info(fullPath);
     const QString caption = info.fileName();
     if (!caption.endsWith(ScriptExt) || caption.size() <= ScriptExt.size())
         return c;
-    const QString name = caption.left(caption.size() - ScriptExt.size());
     c.Flagged = true;
-    const bool here = SameFolder(info.absolutePath(), currentOctaveDir);
-    if (here && IsOctaveIdentifier(name) && !isOctaveKeyword(name) && !VariableExists(name))
-        c.Text = name;
-    else if (info.absoluteFilePath().contains(QLatin1Char('\'')) || HasLineBreak(info.absoluteFilePath()))
-        // Octave's run pastes the name into source ('...') unquoted; source
-        // itself takes any name.
-        c.Text = QStringLiteral("source(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
-    else
-        c.Text = QStringLiteral("run(") + OctaveStringExpr(info.absoluteFilePath()) + QLatin1Char(')');
+    c.Text = RunScriptText(info.absoluteFilePath());
     return c;
 }
 

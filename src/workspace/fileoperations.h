@@ -23,11 +23,10 @@ struct TOctaveCommand {
 };
 // help('<name>') for a row caption ending with ".m"; empty otherwise.
 QString ViewHelpCommand(const QString &caption);
-// The bare script name when it is an identifier that no variable, keyword
-// or other folder shadows, else run('<full path>') (source('<full path>')
-// for a path holding a quote or a line break, which run cannot take); flagged, since a
-// script changes variables. Empty for anything but a ".m" file.
-TOctaveCommand RunScriptCommand(const QString &fullPath, const QString &currentOctaveDir);
+// The line that runs the script as the editor's Run does (see
+// RunScriptText); flagged, since a script changes variables. Empty for
+// anything but a ".m" file.
+TOctaveCommand RunScriptCommand(const QString &fullPath);
 // addpath(['a',pathsep,'b',pathsep]); or addpath(['a']); for one folder;
 // empty for none (addpath([]) is an error).
 QString AddPathCommand(const QStringList &folders);

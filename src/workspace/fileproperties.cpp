@@ -2,12 +2,17 @@
 // viewer, worked out without any window.
 #include "workspace/fileproperties.h"
 
+#include "core/filenames.h"
 #include "core/utilities.h"
 #include "workspace/filescan.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QLocale>
 #include <QMimeDatabase>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,21 +51,29 @@ QString ModificationDateText(const QDateTime &time)
 
 TFileProperties FilePropertiesOf(const QString &path)
 {
+    // Read on the name's own bytes: QFileInfo would look for another file
+    // when the name is not UTF-8.
     TFileProperties p;
-    const QFileInfo info(path);
-    p.FullName = info.absoluteFilePath();
+    p.FullName = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     p.ShortName = p.FullName;
-    const QDateTime born = info.birthTime();
-    p.Created = born.isValid() ? ShortDateLongTimeText(born) : QStringLiteral("?");
-    const QDateTime changed = info.lastModified();
-    p.Modified = changed.isValid() ? ModificationDateText(changed) : QStringLiteral("?");
-    p.SizeText = PropertySizeText(info.size());
-    p.SymLink = info.isSymLink();
+    const QByteArray name = EncodeFileName(p.FullName);
+    struct statx sx;
+    const bool known = statx(AT_FDCWD, name.constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0;
+    const auto timeOf = [](const struct statx_timestamp &t) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+    };
+    p.Created = known && (sx.stx_mask & STATX_BTIME) ? ShortDateLongTimeText(timeOf(sx.stx_btime))
+                                                     : QStringLiteral("?");
+    p.Modified = known && (sx.stx_mask & STATX_MTIME) ? ModificationDateText(timeOf(sx.stx_mtime))
+                                                      : QStringLiteral("?");
+    p.SizeText = PropertySizeText(known ? qint64(sx.stx_size) : 0);
+    struct stat ls;
+    p.SymLink = lstat(name.constData(), &ls) == 0 && S_ISLNK(ls.st_mode);
     p.TextFile = IsTextFile(path);
-    p.Writable = info.isWritable();
+    p.Writable = access(name.constData(), W_OK) == 0;
     p.ReadOnly = !p.Writable;
-    p.Executable = info.isExecutable();
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("a") + NameExtension(info.fileName()),
+    p.Executable = access(name.constData(), X_OK) == 0;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("a") + NameExtension(FileCaption(path)),
                                                            QMimeDatabase::MatchExtension);
     if (mime.isValid()) {
         p.Description = mime.comment();
@@ -107,12 +120,12 @@ TContentKind ContentKindOf(const QString &path)
         return TContentKind::Text;
     static const QStringList pictures{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".bmp"),
                                       QStringLiteral(".png")};
-    if (pictures.contains(NameExtension(QFileInfo(path).fileName()).toLower()))
+    if (pictures.contains(NameExtension(FileCaption(path)).toLower()))
         return TContentKind::Picture;
     return TContentKind::Other;
 }
 
 QString FileCaption(const QString &path)
 {
-    return QFileInfo(path).fileName();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }

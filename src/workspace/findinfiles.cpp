@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -19,26 +18,10 @@
 
 namespace {
 
-// The I/O result code of the old file routines for an errno value.
-int ioCodeOf(int err)
-{
-    switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    case EBADF: return 6;
-    case EIO: return 100;
-    default: return 0;
-    }
-}
-
 QString readErrorText(const QString &file, int err)
 {
     QString reason;
-    IOErrorText(ioCodeOf(err), reason);
+    IOErrorText(IOResultOfErrno(err, false), reason);
     return file + QLatin1Char('\n') + reason;
 }
 
@@ -104,7 +87,7 @@ bool ListFilesByMask(const QString &folder, const QString &pattern, bool textOnl
         if (e.Type != TEntryType::Folder && MaskMatches(pattern, e.Name)) {
             const QString path = base + e.Name;
             // A link to a folder is a folder here, as it is in the list.
-            const bool folderLink = e.Type == TEntryType::Link && QFileInfo(path).isDir();
+            const bool folderLink = e.Type == TEntryType::Link && IsExistingFolder(path);
             if (!folderLink && (!textOnly || IsTextFile(path))) {
                 list << path;
                 any = true;
@@ -127,7 +110,7 @@ QStringList SearchPathFolders(const QStringList &octavePath, const QString &curr
     const QDir current(currentFolder);
     for (const QString &entry : octavePath) {
         const QString path = QDir::cleanPath(current.absoluteFilePath(entry));
-        if (!entry.isEmpty() && QFileInfo(path).isDir())
+        if (!entry.isEmpty() && IsExistingFolder(path))
             folders << WithTrailingSlash(path);
         else
             missing << entry;

@@ -5,6 +5,7 @@
 
 #include "ui_findinfilesform.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/qtcolor.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -322,7 +322,7 @@ void TsearcherForm::ImportSelectedFile()
 void TsearcherForm::OSOpenSelected()
 {
     for (const QString &p : CollectSelectedPaths())
-        if (QFileInfo::exists(p))
+        if (PathExists(p))
             OpenUrlExternally(p);
 }
 

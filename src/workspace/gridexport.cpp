@@ -2,10 +2,11 @@
 // rules of the spreadsheet writers.
 #include "workspace/gridexport.h"
 
+#include "core/safefile.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QXmlStreamWriter>
 
 #include <cmath>
@@ -14,13 +15,22 @@ namespace {
 
 constexpr qsizetype kChunk = 1 << 20;
 
-TExportStatus failure(const QSaveFile &f, const QString &name)
+TExportStatus failure(const TSafeFile &f)
 {
     TExportStatus s;
     s.Ok = false;
-    s.FileName = name;
-    s.ErrorClass = QStringLiteral("QFileDevice::FileError(%1)").arg(int(f.error()));
-    s.Message = f.errorString() + QStringLiteral(": ") + name;
+    s.FileName = f.FileName();
+    s.ErrorClass = f.Error().ClassName;
+    s.Message = f.Error().Message;
+    return s;
+}
+
+TExportStatus committed(TSafeFile &f)
+{
+    if (!f.Commit())
+        return failure(f);
+    TExportStatus s;
+    s.FileName = f.FileName();
     return s;
 }
 
@@ -29,26 +39,35 @@ TExportStatus failure(const QSaveFile &f, const QString &name)
 template <class Producer>
 TExportStatus writeFile(const QString &name, Producer produce)
 {
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(f, name);
+    TSafeFile f(name);
+    if (!f.Open())
+        return failure(f);
     QByteArray buffer;
     buffer.reserve(kChunk + 65536);
-    bool ok = true;
     auto flush = [&](bool force) {
-        if (ok && (force || buffer.size() >= kChunk)) {
-            ok = f.write(buffer) == buffer.size();
+        if (force || buffer.size() >= kChunk) {
+            f.Write(buffer); // a failure stays with the file until Commit
             buffer.clear();
         }
     };
     produce(buffer, flush);
     flush(true);
-    if (!ok || !f.commit())
-        return failure(f, name);
-    TExportStatus s;
-    s.FileName = name;
-    return s;
+    return committed(f);
 }
+
+// The XML writer's device: what it writes goes to the safe file.
+class TSafeFileDevice : public QIODevice
+{
+public:
+    explicit TSafeFileDevice(TSafeFile &file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override { return m_file.Write(data, size) ? size : -1; }
+
+private:
+    TSafeFile &m_file;
+};
 
 bool needsCsvQuotes(const char *b, const char *e)
 {
@@ -140,10 +159,11 @@ TExportStatus ExportGridToXml(const TGridSource &grid, const QString &fileName)
         for (int c = 0; c < grid.GridColumnCount(); ++c)
             if (!grid.GridCell(c, r).isEmpty())
                 ++count;
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return failure(f, fileName);
-    QXmlStreamWriter x(&f);
+    TSafeFile f(fileName);
+    if (!f.Open())
+        return failure(f);
+    TSafeFileDevice device(f);
+    QXmlStreamWriter x(&device);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(QStringLiteral("CONFIG"));
@@ -169,11 +189,7 @@ TExportStatus ExportGridToXml(const TGridSource &grid, const QString &fileName)
             x.writeAttribute(QStringLiteral("text"), xmlSafe(text));
         }
     x.writeEndDocument();
-    if (x.hasError() || !f.commit())
-        return failure(f, fileName);
-    TExportStatus s;
-    s.FileName = fileName;
-    return s;
+    return committed(f);
 }
 
 TSheetCellKind SheetCellKind(const QByteArray &trimmed, double *value)
@@ -193,9 +209,9 @@ TSheetCellKind SheetCellKind(const QByteArray &trimmed, double *value)
 
 void WriteWholeExportFile(const QByteArray &bytes, TExportStatus &status)
 {
-    QSaveFile f(status.FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        status = failure(f, status.FileName);
+    TSafeFile f(status.FileName);
+    if (!f.Open() || !f.Write(bytes) || !f.Commit())
+        status = failure(f);
 }
 
 bool GridFitsXls(const TGridSource &grid)

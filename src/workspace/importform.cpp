@@ -239,6 +239,14 @@ void TimportForm::okbtnClick()
         return;
     QString temp;
     const TImportStatus s = WriteImportTempFile(ImportFileName, AppSession->TempScriptsFolder(), separator, Ignore(), &temp);
+    if (!s.Ok && s.BadLine > 0) {
+        // Refused here, so Octave never reports a file the user did not write.
+        const QString field = s.BadField.size() > 40 ? s.BadField.left(40) + QStringLiteral("...") : s.BadField;
+        MessageDlg(rserror,
+                   FormatStr3(rsimportnotanumber, QString::number(s.BadLine), QString::number(s.BadColumn), field),
+                   mtError, mbOK);
+        return;
+    }
     if (!s.Ok) {
         // A half-written matrix must not be loaded: no file, no command.
         ShowFileIOError(s.ErrorClass, s.Message);

@@ -16,7 +16,35 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 
-// Calls take(begin, end) for each field of [b, e).
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The end of a field that opens with a double quote at b (blanks before it
+// allowed, unless they separate): past its closing quote, a doubled quote
+// being text; the line's end when it is never closed. b itself when the
+// field is not quoted.
+const char *pastQuote(const char *b, const char *e, char sepFirst)
+{
+    const char *q = b;
+    while (q < e && isBlank(*q) && *q != sepFirst)
+        ++q;
+    if (q == e || *q != '"')
+        return b;
+    for (++q; q < e; ++q) {
+        if (*q != '"')
+            continue;
+        if (q + 1 < e && q[1] == '"')
+            ++q;
+        else
+            return q + 1;
+    }
+    return e;
+}
+
+// Calls take(begin, end) for each field of [b, e). A separator inside a
+// quoted field is its text.
 template <class Take>
 void forEachField(const char *b, const char *e, const QByteArray &sep, Take take)
 {
@@ -29,6 +57,7 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
             if (b == e)
                 break;
             const char *start = b;
+            b = pastQuote(b, e, ' ');
             while (b < e && *b != ' ')
                 ++b;
             take(start, b);
@@ -38,7 +67,8 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
     const qsizetype n = sep.size();
     const char *pos = b;
     while (pos < e) {
-        const char *found = static_cast<const char *>(memmem(pos, size_t(e - pos), sep.constData(), size_t(n)));
+        const char *from = pastQuote(pos, e, sep.at(0));
+        const char *found = static_cast<const char *>(memmem(from, size_t(e - from), sep.constData(), size_t(n)));
         if (!found) {
             take(pos, e); // the separator the line is given at its end
             return;
@@ -46,6 +76,47 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
         take(pos, found);
         pos = found + n;
     }
+}
+
+// What a field holds: a quoted field's text between its quotes, a doubled
+// quote made one, and whatever follows the closing quote; blanks around a
+// quoted field dropped. Others as they stand.
+QByteArray fieldValue(const char *b, const char *e)
+{
+    const char *q = b;
+    while (q < e && isBlank(*q))
+        ++q;
+    if (q == e || *q != '"')
+        return QByteArray(b, e - b);
+    QByteArray v;
+    for (++q; q < e; ++q) {
+        if (*q == '"') {
+            if (q + 1 < e && q[1] == '"')
+                ++q;
+            else {
+                v.append(q + 1, e - q - 1);
+                break;
+            }
+        }
+        v.append(*q);
+    }
+    while (!v.isEmpty() && isBlank(v.back()))
+        v.chop(1);
+    return v;
+}
+
+QByteArrayView trimmedBlanks(QByteArrayView v)
+{
+    while (!v.isEmpty() && isBlank(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isBlank(v.back()))
+        v.chop(1);
+    return v;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 QString fileErrorClass(QFileDevice::FileError error)
@@ -120,7 +191,7 @@ QList<QByteArray> SplitFields(const QByteArray &line, const QByteArray &separato
 {
     QList<QByteArray> fields;
     forEachField(line.constBegin(), line.constEnd(), separator,
-                 [&](const char *b, const char *e) { fields << QByteArray(b, e - b); });
+                 [&](const char *b, const char *e) { fields << fieldValue(b, e); });
     return fields;
 }
 
@@ -133,6 +204,43 @@ QString ExtractField(const QString &line, const QString &separator, int n)
 {
     const QList<QByteArray> fields = SplitFields(line.toUtf8(), separator.toUtf8());
     return n >= 1 && n <= fields.size() ? QString::fromUtf8(fields.at(n - 1)) : QString();
+}
+
+bool ImportFieldIsNumber(QByteArrayView field)
+{
+    const char *p = field.data(), *e = p + field.size();
+    if (p < e && (*p == '+' || *p == '-'))
+        ++p;
+    if (p < e && !isDigit(*p) && *p != '.') {
+        const QByteArrayView rest(p, e - p);
+        for (const char *word : {"inf", "nan", "na"})
+            if (rest.compare(QByteArrayView(word), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    const char *digits = p;
+    while (p < e && isDigit(*p))
+        ++p;
+    bool any = p > digits;
+    if (p < e && *p == '.') {
+        const char *fraction = ++p;
+        while (p < e && isDigit(*p))
+            ++p;
+        any = any || p > fraction;
+    }
+    if (!any)
+        return false;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < e && (*p == '+' || *p == '-'))
+            ++p;
+        const char *exponent = p;
+        while (p < e && isDigit(*p))
+            ++p;
+        if (p == exponent)
+            return false;
+    }
+    return p == e;
 }
 
 bool ImportNameAcceptable(const QString &name)
@@ -224,21 +332,40 @@ TImportStatus WriteImportFile(const QString &source, const QString &target, cons
     output.reserve(kBlock + 65536);
     QVarLengthArray<QByteArrayView, 64> fields;
 
+    bool bad = false;
     auto writeLine = [&](const char *b, const char *e) {
-        if (k < firstKept || k > lastKept)
+        if (bad || k < firstKept || k > lastKept)
             return;
         if (e > b && e[-1] == '\r')
             --e;
+        // A UTF-8 byte order mark is no part of the first field (the
+        // preview does not show it; Octave's load would refuse it).
+        if (k == 0 && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+            b += 3;
         fields.clear();
         forEachField(b, e, sep, [&](const char *fb, const char *fe) { fields.append(QByteArrayView(fb, fe - fb)); });
         if (fieldCount < 0)
             fieldCount = int(fields.size());
         for (int j = qMax(0, ignore.FirstColumns) + 1; j <= fieldCount - qMax(0, ignore.LastColumns); ++j) {
-            const QByteArrayView f = j <= fields.size() ? fields.at(j - 1) : QByteArrayView();
-            if (f.isEmpty())
+            QByteArrayView f = j <= fields.size() ? trimmedBlanks(fields.at(j - 1)) : QByteArrayView();
+            QByteArray unquoted;
+            if (f.startsWith('"')) {
+                unquoted = fieldValue(f.data(), f.data() + f.size());
+                f = trimmedBlanks(unquoted);
+            }
+            if (f.isEmpty()) {
                 output.append("NaN");
-            else
+            } else if (ImportFieldIsNumber(f)) {
                 output.append(f.data(), f.size());
+            } else {
+                // Octave's load would refuse the whole file, or worse read
+                // the text as other numbers: name the field instead.
+                bad = true;
+                status.BadLine = k + 1;
+                status.BadColumn = j;
+                status.BadField = QString::fromUtf8(f);
+                return;
+            }
             output.append(' ');
         }
         output.append("\r\n");
@@ -273,12 +400,18 @@ TImportStatus WriteImportFile(const QString &source, const QString &target, cons
             ++k;
             p = nl + 1;
         }
+        if (bad)
+            break;
         if (output.size() >= kBlock && !flush())
             return failed(out);
     }
-    if (!pending.isEmpty()) {
+    if (!pending.isEmpty() && !bad) {
         writeLine(pending.constBegin(), pending.constEnd());
         ++k;
+    }
+    if (bad) {
+        status.Ok = false;
+        return status;
     }
     if (!flush() || !out.flush())
         return failed(out);

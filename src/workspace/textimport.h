@@ -18,12 +18,18 @@ bool GuessSeparator(const QString &text, QString *separator, int *index);
 // Fields of a line: the line (with a separator appended unless it ends
 // with one) cut at each separator, so "1,,3" has three fields and "4,5,"
 // two; an empty line has none. With the blank as separator a run of
-// blanks is one gap, and blanks at either end are no fields.
+// blanks is one gap, and blanks at either end are no fields. A field that
+// opens with a double quote runs to its closing quote, separators inside
+// it being text; it holds what lies between its quotes, "" read as ".
 int CountFields(const QString &line, const QString &separator);
 // Field n (from 1); empty beyond the count.
 QString ExtractField(const QString &line, const QString &separator, int n);
 // The same on UTF-8 bytes, as the file rewrite uses them.
 QList<QByteArray> SplitFields(const QByteArray &line, const QByteArray &separator);
+
+// A number as Octave's load reads it: decimal, with an optional sign,
+// fraction and exponent, or Inf, NaN, NA in any letter case.
+bool ImportFieldIsNumber(QByteArrayView field);
 
 // Only letters, digits and the underscore make a name (a leading digit
 // passes and is left to Octave); empty is refused.
@@ -45,6 +51,11 @@ struct TImportStatus {
     QString ErrorClass;
     QString Message;
     qint64 Lines = 0;  // lines of the source
+    // A kept field that is no number (Ok false, no I/O error): its line and
+    // field number, from 1, and its text.
+    qint64 BadLine = 0;
+    int BadColumn = 0;
+    QString BadField;
 };
 
 // The first up to count lines of a file (line ends removed).
@@ -52,9 +63,11 @@ QStringList ReadImportPreviewLines(const QString &fileName, int count, TImportSt
 // The file's lines, the last one counted without its line end.
 qint64 CountImportLines(const QString &fileName, TImportStatus *status);
 // Writes the kept lines of source: the field count of the first kept line
-// holds for all; each kept field followed by a blank, an empty field as
-// NaN (so no value moves left), each line ended by CR LF. On failure the
-// output is incomplete and the caller must not load it.
+// holds for all; each kept field, blanks around it and its quotes
+// dropped, followed by a blank, an empty field as NaN (so no value moves
+// left), each line ended by CR LF. The first kept field that is no number
+// stops it. On failure the output is incomplete and the caller must not
+// load it.
 TImportStatus WriteImportFile(const QString &source, const QString &target, const QString &separator,
                               const TImportIgnore &ignore);
 // Creates a fresh private file in folder and writes into it; on failure no

@@ -102,6 +102,17 @@ QString ViewerRefreshCommand(int kind, const QString &expression, const QString 
     }
 }
 
+QString ViewerVariableOf(const QString &expression)
+{
+    const QString e = TrimBlanks(expression);
+    int n = 0;
+    while (n < e.size() && (e.at(n) == QLatin1Char('_') || (e.at(n).unicode() < 128 && e.at(n).isLetterOrNumber())))
+        ++n;
+    if (n == 0 || e.at(0).isDigit())
+        return QString();
+    return e.left(n);
+}
+
 bool CanEditCells(int kind, bool sparse)
 {
     return !sparse && (kind == vkNumeric || kind == vkInteger);

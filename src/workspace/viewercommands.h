@@ -19,6 +19,10 @@ bool NumberFormatForName(const QString &name, QString *format);
 QString ViewerOpenCommand(int kind, const QString &expression, const QString &format);
 QString ViewerRefreshCommand(int kind, const QString &expression, const QString &format);
 
+// The workspace variable an expression shows ("c" of "c{2,1}", "s" of
+// "s(2).a"): its leading identifier; empty when it begins with none.
+QString ViewerVariableOf(const QString &expression);
+
 // A selection in the variable's own coordinates, from 1.
 struct TViewerSelection {
     int Top = 0;

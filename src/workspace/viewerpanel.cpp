@@ -16,6 +16,7 @@
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
+#include "core/octavesession.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "core/tcolor.h"
@@ -49,6 +50,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -313,11 +316,37 @@ void TVarViewFrame::OpenVariableInViewer(const QString &name, const QString &cla
     if (kind == vkNone)
         return;
     setRequest(name, kind, sparse);
-    if (kind == vkInteger || kind == vkLogical)
-        NumberFormat = QStringLiteral("d");
-    const QString command = ViewerOpenCommand(kind, name, NumberFormat);
+    // Whole numbers show as such, as their refresh shows them; the format
+    // of the other numeric tabs stays as the user chose it.
+    const QString format = kind == vkInteger || kind == vkLogical ? QStringLiteral("d") : NumberFormat;
+    const QString command = ViewerOpenCommand(kind, name, format);
     if (!command.isEmpty())
         SendOctaveCommand(command);
+}
+
+void TVarViewFrame::Listen(TOctaveSession *session)
+{
+    if (session)
+        connect(session, &TOctaveSession::variablesChanged, this, &TVarViewFrame::MarkGoneVariables,
+                Qt::UniqueConnection);
+}
+
+void TVarViewFrame::setGone(TViewerTab &tab, bool gone)
+{
+    if (gone && !tab.Gone)
+        m_status->showMessage(FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name)));
+    tab.Gone = gone;
+    tab.Grid->setEnabled(!gone);
+}
+
+void TVarViewFrame::MarkGoneVariables()
+{
+    for (TViewerTab &t : m_tabs) {
+        const QString variable = ViewerVariableOf(t.Name);
+        const bool listed = std::any_of(WorkspaceVariables.cbegin(), WorkspaceVariables.cend(),
+                                        [&variable](const TVariable &v) { return v.Name == variable; });
+        setGone(t, !variable.isEmpty() && !listed);
+    }
 }
 
 void TVarViewFrame::RefreshActiveTab()
@@ -326,9 +355,15 @@ void TVarViewFrame::RefreshActiveTab()
     if (!page)
         return;
     const QString caption = trimmedTabText(m_pages, m_pages->currentIndex());
-    for (const TViewerTab &t : std::as_const(m_tabs)) {
+    for (TViewerTab &t : m_tabs) {
         if (t.Name != caption)
             continue;
+        // Octave would only answer with an error: the tab says it instead.
+        if (t.Gone) {
+            t.Gone = false;
+            setGone(t, true);
+            return;
+        }
         setRequest(t.Name, t.Kind, t.Sparse);
         const QString command = ViewerRefreshCommand(t.Kind, t.Name, NumberFormat);
         if (!command.isEmpty())
@@ -385,6 +420,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     }
     tab->Kind = kind;
     tab->Sparse = IsSparse;
+    setGone(*tab, false);
     // The size changed (a new tab counts): the variable list is stale.
     if ((kind == vkNumeric || kind == vkInteger)
         && (oldRows != model->rowCount() || oldColumns != model->columnCount())) {
@@ -801,6 +837,7 @@ void TVarViewFrame::BindActions()
         Bind(row[0], [this, name] { SetNumberFormat(name); });
     }
     buildToolBar();
+    Listen(TOctaveSession::Current());
 }
 
 void TVarViewFrame::FillActionState(TActionState &state) const

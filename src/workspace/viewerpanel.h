@@ -17,6 +17,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class TmyPageHeader;
+class TOctaveSession;
 class TViewerModel;
 
 // One open tab; found by its page or grid, never by its position (the
@@ -28,6 +29,9 @@ struct TViewerTab {
     QWidget *Page = nullptr;
     QTableView *Grid = nullptr;  // owned by the page
     TViewerModel *Model = nullptr; // owned by the page
+    // The latest workspace snapshot lists no such variable: the grid is
+    // greyed and a refresh asks Octave nothing.
+    bool Gone = false;
 };
 
 class TVarViewFrame : public TVexmiraFrame
@@ -61,6 +65,10 @@ public:
     // deletes the file.
     void LoadVariableFile(int kind, const QString &fileName);
     void RefreshActiveTab();
+    // Follows the session's workspace snapshots: a tab whose variable is
+    // gone is greyed and said to be gone.
+    void Listen(TOctaveSession *session);
+    void MarkGoneVariables();
     int ActiveTabIndex() const;
     bool HasMultiCellSelection() const;
     bool CloseTab(int pageIndex);
@@ -106,6 +114,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void setGone(TViewerTab &tab, bool gone);
     TViewerTab *activeTab();
     const TViewerTab *activeTab() const;
     TViewerTab *tabOfGrid(const QObject *grid);

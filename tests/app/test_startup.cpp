@@ -10,6 +10,8 @@
 #include "widgets/icons.h"
 #include "mainwindow/splashform.h"
 #include "mainwindow/mainide.h"
+#include "mainwindow/panelhost.h"
+#include "mainwindow/layoutengine.h"
 
 #include "../common/tempsession.h"
 
@@ -107,6 +109,54 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
         QCOMPARE(window->windowTitle(), QStringLiteral("Vexmira"));
         EndVexmira(window);
+    }
+
+    // The window comes back as it was left, and the exit writes what it
+    // is: bounds kept, maximized only when it was.
+    void windowComesBackAsLeft_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("left in its bounds: never maximized") << false;
+        QTest::newRow("left maximized") << true;
+    }
+    void windowComesBackAsLeft()
+    {
+        QFETCH(bool, maximized);
+        const QString ini =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini";
+        const QRect bounds(60, 50, 600, 400);
+        writeIni(ini, {{"Local", "Auto_connect_at_startup", "0"},
+                       {"Layout", "Index", "29"},
+                       {"Layout", "Maximized", maximized ? "1" : "0"},
+                       {"Layout", "IDELeft", "60"},
+                       {"Layout", "IDETop", "50"},
+                       {"Layout", "IDEWidth", "600"},
+                       {"Layout", "IDEHeight", "400"}});
+        TMainIDE *window = StartVexmira({});
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->isMaximized(), maximized);
+        QCOMPARE(maximized ? window->normalGeometry() : window->geometry(), bounds);
+        QVERIFY(window->close());
+        const TIniFile after(ini);
+        QCOMPARE(after.ReadString("Layout", "Maximized", ""), maximized ? "1" : "0");
+        QCOMPARE(QRect(after.ReadInteger("Layout", "IDELeft", 0), after.ReadInteger("Layout", "IDETop", 0),
+                       after.ReadInteger("Layout", "IDEWidth", 0), after.ReadInteger("Layout", "IDEHeight", 0)),
+                 bounds);
+        EndVexmira(window);
+    }
+
+    // A maximize asked for and never carried out (no window manager) is
+    // saved as the window is: not maximized, in its bounds.
+    void maximizeNeverCarriedOutIsNotSaved()
+    {
+        QWidget w;
+        w.setGeometry(60, 50, 600, 400);
+        w.setWindowState(Qt::WindowMaximized); // the window system never acts on it
+        QVERIFY(w.isMaximized());
+        QCOMPARE(TPanelHost::PlacementOf(&w), (TWindowPlacement{false, QRect(60, 50, 600, 400)}));
+        w.show();
+        QTRY_VERIFY(w.geometry() != QRect(60, 50, 600, 400));
+        QCOMPARE(TPanelHost::PlacementOf(&w), (TWindowPlacement{true, QRect(60, 50, 600, 400)}));
     }
 
     void endSignalClosesLikeTheWindow_data()

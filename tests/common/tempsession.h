@@ -9,6 +9,7 @@
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 // The dialog seam is in the widget part: a test of the widget-free core
 // has no dialog to put back.
 #ifdef QT_WIDGETS_LIB
@@ -63,6 +64,7 @@ struct TempSession {
         SetDialogHandler({});
 #endif
         SetOctaveInput(nullptr);
+        SetFileWriteSeam({});
         delete AppSession;
         AppSession = nullptr;
         // The next session's folder must not be made inside this one's.

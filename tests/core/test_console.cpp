@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(history.Lines.last(), QString("a1=1;"));
     }
 
-    // Tab completes names and Shift+Tab history lines, each after the tip;
+    // Tab completes names and Shift+Tab history lines, each beside the tip;
     // the commands that follow still get their prompt and "Ready", and the
     // input starts after the last prompt again.
     void tabCompletionThenTheNextCommandShowsItsPrompt()
@@ -197,12 +197,11 @@ private slots:
         QString pick;
         SetDialogHandler([&](QDialog &d) {
             if (auto *list = d.findChild<Tmycompletion *>()) {
-                seen << "pop-up " + list->Filter();
+                const TGuideForm *tip = GuideMessages->ShownTip();
+                seen << "pop-up " + list->Filter()
+                            + (tip && tip->isVisible() ? " beside the tip " + tip->Label1()->text() : QString());
                 list->setCurrentIndex(list->model()->index(list->Items().indexOf(pick), 0));
                 QTest::keyClick(list, Qt::Key_Return);
-            } else if (auto *title = d.findChild<QLabel *>("Label1")) {
-                seen << "tip " + title->text();
-                d.close();
             }
         });
         runCommand("a1=11;");
@@ -229,8 +228,8 @@ private slots:
                  (QStringList{"isprint('a')", "a1=11;", "x=1;", "disp(x+a1)"}));
         const QString afterCompletion = text().mid(text().indexOf(">>isprint"));
         QVERIFY2(!afterCompletion.contains("error"), qPrintable(afterCompletion));
-        const QString tip = "tip " + ConsoleCompletionTipTitle;
-        QCOMPARE(seen, (QStringList{tip, "pop-up ispr", tip, "pop-up a"}));
+        const QString tip = " beside the tip " + ConsoleCompletionTipTitle;
+        QCOMPARE(seen, (QStringList{"pop-up ispr" + tip, "pop-up a" + tip}));
         SetDialogHandler({});
     }
 
@@ -564,10 +563,10 @@ private slots:
         ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->IsPolling(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
-        // The watchdog asks once, and the setting is off afterwards.
+        // The watchdog asks once; the setting stays as the user chose it.
         QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 1, 5000);
         QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
-        QVERIFY(!Connectioncheck);
+        QVERIFY(Connectioncheck);
         QTest::qWait(500);
         QCOMPARE(temp->boxes.size(), 1);
     }

@@ -126,6 +126,13 @@ private slots:
             << "stopped in f at line 1\n1: x=1\ndebug> " << 3;
         QTest::newRow("nested keyboard prompts") << QStringList{"[1]keyboard> ", "[1]keyboard> "} << "[1]keyboard> "
                                                  << 2;
+        // The debugger left by a command the program sent, not typed.
+        QTest::newRow("the prompt after the debugger's takes its place") << QStringList{"debug> ", ">>", ">>"}
+                                                                       << ">>" << 3;
+        QTest::newRow("the same in one read") << QStringList{"debug> >>"} << ">>" << 2;
+        QTest::newRow("a nested level left") << QStringList{"[2]debug> ", "debug> "} << "debug> " << 2;
+        QTest::newRow("after output on the prompt's line")
+            << QStringList{"<Enter>", "abc", "debug> ", ">>"} << "\nabcdebug> \n>>" << 2;
         QTest::newRow("a question of input() is no prompt")
             << QStringList{"<Enter>", "q? ", "<Enter>", "x = 3\n>>"} << "\nq? \nx = 3\n>>" << 1;
         QTest::newRow("prompt text inside output is output")

@@ -232,8 +232,18 @@ void TestConsoleHighlighter::scanLine_data()
                                        "space[ ]", "ident[x]", "ident[.]", "ident[']"};
     QTest::newRow("double-quoted string")
         << "x = \"a'b\"" << QStringList{"ident[x]", "space[ ]", "ident[=]", "space[ ]", "string[\"a'b\"]"};
-    QTest::newRow("double-quoted, no escapes")
-        << "\"a\\\"b" << QStringList{"string[\"a\\\"]", "ident[b]"};
+    QTest::newRow("backslash escapes in double quotes (the string ended at the escaped quote)")
+        << "t = \"say \\\"hi\\\"\\n\"; % c"
+        << QStringList{"ident[t]", "space[ ]", "ident[=]", "space[ ]", "string[\"say \\\"hi\\\"\\n\"]",
+                       "ident[;]", "space[ ]", "comment[% c]"};
+    QTest::newRow("escaped quote leaves the string open")
+        << "\"a\\\"b" << QStringList{"incompletestring[\"a\\\"b]"};
+    QTest::newRow("transpose after a transpose (the second quote opened a string)")
+        << "a'' % c" << QStringList{"ident[a]", "ident[']", "ident[']", "space[ ]", "comment[% c]"};
+    QTest::newRow("word after a dot is a field name, no keyword")
+        << "q.end = s.if"
+        << QStringList{"ident[q]", "ident[.]", "ident[end]", "space[ ]", "ident[=]", "space[ ]", "ident[s]",
+                       "ident[.]", "ident[if]"};
     QTest::newRow("unclosed double quote")
         << "s = \"abc" << QStringList{"ident[s]", "space[ ]", "ident[=]", "space[ ]",
                                       "incompletestring[\"abc]"};

@@ -4,6 +4,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/debugcommands.h"
+#include "core/octavestatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,28 +117,28 @@ private slots:
 
         const QStringList none;
         QTest::newRow("current folder") << "$R/scripts/test.m" << "$R/scripts" << none << int(paCancel)
-                                        << int(rpGo) << "test" << false;
+                                        << int(rpGo) << "{run}" << false;
         QTest::newRow("current folder with slash") << "$R/scripts/test.m" << "$R/scripts/" << none
-                                                   << int(paCancel) << int(rpGo) << "test" << false;
+                                                   << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("load path without slash") << "$R/scripts/test.m" << "$R/other" << QStringList{"$R/scripts"}
-                                                 << int(paCancel) << int(rpGo) << "test" << false;
+                                                 << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("load path with slash") << "$R/scripts/test.m" << "$R/other" << QStringList{"$R/scripts/"}
-                                              << int(paCancel) << int(rpGo) << "test" << false;
+                                              << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("change") << "$R/scripts/test.m" << "$R/other" << none << int(paChange) << int(rpGo)
-                                << "cd('$R/scripts/');test" << true;
+                                << "cd('$R/scripts/');{run}" << true;
         QTest::newRow("add") << "$R/scripts/test.m" << "$R/other" << none << int(paAdd) << int(rpGo)
-                             << "addpath('$R/scripts/');test" << true;
+                             << "addpath('$R/scripts/');{run}" << true;
         QTest::newRow("cancel") << "$R/scripts/test.m" << "$R/other" << none << int(paCancel) << int(rpCancelled)
                                 << "" << true;
         QTest::newRow("quote in the folder") << "$R/q'x/test.m" << "$R/other" << none << int(paChange) << int(rpGo)
-                                             << "cd('$R/q''x/');test" << true;
+                                             << "cd('$R/q''x/');{run}" << true;
         QTest::newRow("line feed in the folder stays one line")
             << "$R/n\nl/test.m" << "$R/other" << none << int(paAdd) << int(rpGo)
-            << "addpath(['$R/n' char(10) 'l/']);test" << true;
+            << "addpath(['$R/n' char(10) 'l/']);{run}" << true;
         QTest::newRow("path separator in the folder is not added")
             << "$R/a:b/test.m" << "$R/other" << none << int(paAdd) << int(rpFolderNotAddable) << "" << true;
         QTest::newRow("path separator in the folder, change") << "$R/a:b/test.m" << "$R/other" << none
-                                                              << int(paChange) << int(rpGo) << "cd('$R/a:b/');test"
+                                                              << int(paChange) << int(rpGo) << "cd('$R/a:b/');{run}"
                                                               << true;
         QTest::newRow("code as a name runs as source") << "$R/other/disp(7);y.m" << "$R/other" << none
                                                        << int(paCancel) << int(rpGo)
@@ -153,14 +154,14 @@ private slots:
         QTest::newRow("quote in a source path") << "$R/q'x/a-b.m" << "$R/other" << none << int(paCancel)
                                                 << int(rpGo) << "source('$R/q''x/a-b.m');" << false;
         QTest::newRow("symlinked script, real folder current") << "$R/link/test.m" << "$R/scripts" << none
-                                                               << int(paCancel) << int(rpGo) << "test" << false;
+                                                               << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("symlinked script, real folder on the path") << "$R/link/test.m" << "$R/other"
                                                                    << QStringList{"$R/scripts"} << int(paCancel)
-                                                                   << int(rpGo) << "test" << false;
+                                                                   << int(rpGo) << "{run}" << false;
         QTest::newRow("folder current through a link") << "$R/scripts/test.m" << "$R/link" << none
-                                                       << int(paCancel) << int(rpGo) << "test" << false;
+                                                       << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("a folder name is not a prefix") << "$R/scripts/test.m" << "$R/scripts2" << QStringList{"$R/script"}
-                                                       << int(paChange) << int(rpGo) << "cd('$R/scripts/');test"
+                                                       << int(paChange) << int(rpGo) << "cd('$R/scripts/');{run}"
                                                        << true;
     }
     void runCommand()
@@ -179,9 +180,43 @@ private slots:
             return answer;
         });
         QCOMPARE(int(c.Status), status);
-        QCOMPARE(c.Text, tree.expand(text));
+        // {run} stands for the file's run line, pinned by runScriptText.
+        QCOMPARE(c.Text, tree.expand(text).replace("{run}", RunScriptText(tree.expand(file))));
         QCOMPARE(wasAsked, asked);
         QVERIFY(!c.Text.contains('\n'));
+    }
+
+    // The one line: Octave picks the bare name or source() as it runs it,
+    // and every spelling of the file stays inside its string.
+    void runScriptText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("identifier: bare name when Octave resolves it to the file")
+            << "/s/test.m"
+            << "if ~exist('test','var')&&is_same_file((@()which('test'))(),'/s/test.m'),test,else,source('/s/test.m');end";
+        QTest::newRow("quote in the folder")
+            << "/q'x/t.m" << "if ~exist('t','var')&&is_same_file((@()which('t'))(),'/q''x/t.m'),t,else,source('/q''x/t.m');end";
+        QTest::newRow("line feed and carriage return in the folder")
+            << "/n\nl\r/f.m"
+            << "if ~exist('f','var')&&is_same_file((@()which('f'))(),['/n' char(10) 'l' char(13) '/f.m']),f,else,"
+               "source(['/n' char(10) 'l' char(13) '/f.m']);end";
+        QTest::newRow("continuation dots and comment signs in the folder")
+            << "/a...b%c#d/t.m"
+            << "if ~exist('t','var')&&is_same_file((@()which('t'))(),'/a...b%c#d/t.m'),t,else,"
+               "source('/a...b%c#d/t.m');end";
+        QTest::newRow("not an identifier: source alone") << "/s/my-script.m" << "source('/s/my-script.m');";
+        QTest::newRow("keyword: source alone") << "/s/end.m" << "source('/s/end.m');";
+    }
+    void runScriptText()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QCOMPARE(RunScriptText(file), text);
+        // One statement, which Octave answers with one prompt.
+        TOctaveStatement statement;
+        statement.AddLine(text);
+        QVERIFY(statement.Complete());
     }
 
     void runStep_data()
@@ -481,7 +516,7 @@ private slots:
         const QString reported = tagged(out);
         QCOMPARE(reported, tree.root + "/scripts");
         const TRunCommand c = BuildRunCommand(tree.root + "/link/t3.m", reported, {}, {});
-        QCOMPARE(c.Text, QString("t3"));
+        QCOMPARE(c.Text, RunScriptText(tree.root + "/link/t3.m")); // no folder question, no cd
         out = octave.runUntil("dbstop('t3','2');s_=dbstatus;disp(['<' s_(1).file '>'])", "m2");
         const QString bpFile = tagged(out);
         QCOMPARE(bpFile, tree.root + "/scripts/t3.m");

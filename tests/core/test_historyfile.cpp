@@ -4,12 +4,18 @@
 #include "core/appsession.h"
 #include "core/historyfile.h"
 #include "core/historylines.h"
+#include "core/utilities.h"
+#include "core/vexmirastrings.h"
 
 #include <QFile>
+#include <QUtf8StringView>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/hostilefiles.h"
+#include "../common/tempsession.h"
 #include "../common/testfiles.h"
+
 
 class TestHistoryFile : public QObject
 {
@@ -63,6 +69,65 @@ private slots:
         THistoryLineList got(QStringList{"stale"});
         QVERIFY(LoadHistoryFile("/nonexistent/history.hst", got).Ok);
         QVERIFY(got.isEmpty());
+    }
+
+    // A history file that is no regular file, or far larger than the line
+    // limit lets the program write, is left unread with its reason in words
+    // and a line in the session log, instead of blocking or filling memory.
+    void hostileHistoryFiles_data() { AddHostileFileRows(); }
+    void hostileHistoryFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempSession temp;
+        Maxlinecount = 3;
+        const QString file = temp.path("history.hst");
+        QVERIFY(PlantHostileFile(file, kind, "a=1\r\n", MaxHistoryFileBytes(Maxlinecount) + 1));
+        const auto load = [&file] {
+            THistoryLineList got(QStringList{"stale"});
+            const THistoryFileStatus status = LoadHistoryFile(file, got);
+            return !status.Ok && got.isEmpty() ? 0 : 1;
+        };
+        QCOMPARE(RunGuarded(load), 0);
+
+        THistoryLineList got;
+        const THistoryFileStatus status = LoadHistoryFile(file, got);
+        QVERIFY(!status.Ok);
+        QVERIFY2(status.ErrorText.contains(reason), qPrintable(status.ErrorText));
+        QVERIFY(got.isEmpty());
+        QVERIFY(ReadWholeFile(AppSession->Logfilename()).contains(("The file " + file + " was not read: ").toUtf8()));
+    }
+
+    // The history and its backup are never written where no regular file
+    // is: a save through a link to a device would replace the device, and
+    // appending to a FIFO blocked the roll-over for ever.
+    void writesLeaveWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("history saved through a link to a FIFO") << false;
+        QTest::newRow("backup that is a FIFO blocked the roll-over") << true;
+    }
+    void writesLeaveWhatIsNoRegularFile()
+    {
+        QFETCH(bool, backup);
+        QTemporaryDir tmp;
+        const QString fifo = tmp.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString target = backup ? fifo : tmp.filePath("history.hst");
+        if (!backup)
+            QVERIFY(QFile::link(fifo, target));
+        const THistoryLineList lines(QStringList{"a=1"});
+        const auto write = [&] {
+            const THistoryFileStatus s = backup ? AppendHistoryBackup(target, lines) : SaveHistoryFile(target, lines);
+            return s.Ok ? 1 : 0;
+        };
+        QCOMPARE(RunGuarded(write), 0);
+        const THistoryFileStatus status = backup ? AppendHistoryBackup(target, lines) : SaveHistoryFile(target, lines);
+        QVERIFY(!status.Ok);
+        QVERIFY2(status.ErrorText.contains("is a FIFO, not a regular file"), qPrintable(status.ErrorText));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void saveWritesCrLfAndReadsBack()
@@ -185,13 +250,9 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, backup);
-        QTemporaryDir config;
-        TvexmiraSession session(QString(), config.path());
-        TvexmiraSession *old = AppSession;
-        AppSession = &session;
+        const TempSession temp;
         const QString got = HistoryBackupFileName(file);
-        AppSession = old;
-        QCOMPARE(got, backup.replace("$C", config.path()));
+        QCOMPARE(got, backup.replace("$C/", AppSession->AppTempFolder()));
         QVERIFY(QFileInfo(got).isAbsolute());
     }
 
@@ -199,20 +260,18 @@ private slots:
     // configuration folder, not into whatever folder the program runs in.
     void rollOverWithEmptyFile()
     {
-        QTemporaryDir config;
-        TvexmiraSession session(QString(), config.path());
-        TvexmiraSession *old = AppSession;
-        AppSession = &session;
+        const TempSession temp;
+        const QString backup = AppSession->AppTempFolder() + "history_backup.hst";
+        usehistoryfile = true;
         HistoryFile.clear();
         Maxlinecount = 2;
         THistoryLines h;
         for (const char *c : {"1", "2", "3"})
             h.AddLine(c);
-        AppSession = old;
         QCOMPARE(h.Lines.size(), 1);
         QVERIFY(h.LastBackupStatus.Ok);
-        QCOMPARE(ReadWholeFile(config.filePath("history_backup.hst")), QByteArray("1\r\n2\r\n3\r\n"));
-        QVERIFY(h.Lines.first().contains(config.filePath("history_backup.hst")));
+        QCOMPARE(ReadWholeFile(backup), QByteArray("1\r\n2\r\n3\r\n"));
+        QVERIFY(h.Lines.first().contains(backup));
     }
 
     void rollOverAppendsToBackup()
@@ -237,6 +296,115 @@ private slots:
         h.AddLine("b");
         QCOMPARE(h.Lines.toStringList(), (QStringList{"a", "b"}));
         QVERIFY(!h.LastBackupStatus.Ok);
+    }
+
+    // Bytes that are not UTF-8 are kept as read: a line not changed is
+    // written back byte for byte, beside the lines added in this run.
+    void bytesReadAreWrittenBack_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("FF FE (was rewritten as C3 BF C3 BE)") << QByteArray("\xff\xfe");
+        QTest::newRow("Latin-1") << QByteArray("disp('caf\xe9')");
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80" "b");
+        QTest::newRow("overlong form") << QByteArray("\xc0\xaf");
+        QTest::newRow("surrogate half") << QByteArray("\xed\xa0\x80");
+        QTest::newRow("cut-off sequence") << QByteArray("x\xe2\x82");
+        QTest::newRow("UTF-8 beside Latin-1") << QByteArray("\xc3\xa9\xe9");
+        QTest::newRow("NUL byte") << QByteArray("a\0b", 3);
+        QTest::newRow("UTF-8 only") << QByteArray("disp('\xc3\xa9')");
+    }
+    void bytesReadAreWrittenBack()
+    {
+        QFETCH(QByteArray, line);
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("history.hst");
+        const QByteArray old = "first\r\n" + line + "\r\nlast\r\n";
+        WriteWholeFile(file, old);
+        THistoryLines h;
+        QVERIFY(h.LoadFile(file).Ok);
+        QCOMPARE(h.Lines.size(), 3);
+        h.AddLine(QStringLiteral("disp('\u00e9')"));
+        QVERIFY(h.SaveFile(file).Ok);
+        QCOMPARE(ReadWholeFile(file), old + "disp('\xc3\xa9')\r\n");
+        // The editor gets text it can show: valid UTF-8 throughout.
+        QVERIFY(QUtf8StringView(HistoryEditorText(h.Lines)).isValidUtf8());
+    }
+
+    // Two instances over one history file: the one that ends last adds its
+    // new lines to what the file holds then, so neither drops the other's.
+    // "% roll" stands for the roll-over's line.
+    void twoInstances_data()
+    {
+        QTest::addColumn<QStringList>("file");     // at both starts; empty: no file
+        QTest::addColumn<int>("firstDeletes");     // lines the first deletes from the top
+        QTest::addColumn<QStringList>("first");    // its commands; it ends last
+        QTest::addColumn<QStringList>("second");   // its commands; it ends first
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<QStringList>("expected"); // the file at the end
+        QTest::addColumn<QStringList>("backup");
+        QTest::newRow("the second's lines survive the first's exit (were lost)")
+            << QStringList{"old"} << 0 << QStringList{"disp(111)"} << QStringList{"disp(222)"} << 5000
+            << QStringList{"old", "disp(222)", "disp(111)"} << QStringList{};
+        QTest::newRow("nothing entered in the first keeps the second's")
+            << QStringList{"old"} << 0 << QStringList{} << QStringList{"b"} << 5000 << QStringList{"old", "b"}
+            << QStringList{};
+        QTest::newRow("no file at either start") << QStringList{} << 0 << QStringList{"a"} << QStringList{"b"} << 5000
+                                                 << QStringList{"b", "a"} << QStringList{};
+        QTest::newRow("a line deleted in the first stays deleted")
+            << QStringList{"o1", "o2"} << 1 << QStringList{"a"} << QStringList{"b"} << 5000
+            << QStringList{"o2", "b", "a"} << QStringList{};
+        QTest::newRow("alone, deleting is saved as it is") << QStringList{"o1", "o2"} << 1 << QStringList{"a"}
+                                                           << QStringList{} << 5000 << QStringList{"o2", "a"}
+                                                           << QStringList{};
+        QTest::newRow("together past the limit: rolled over")
+            << QStringList{"o1", "o2"} << 0 << QStringList{"a1", "a2"} << QStringList{"b1", "b2"} << 4
+            << QStringList{"% roll"} << QStringList{"o1", "o2", "b1", "b2", "a1", "a2"};
+        QTest::newRow("the second rolled over: its file, then the first's lines")
+            << QStringList{"o1"} << 0 << QStringList{"a1"} << QStringList{"b1", "b2"} << 2
+            << QStringList{"% roll", "a1"} << QStringList{"o1", "b1", "b2"};
+    }
+    void twoInstances()
+    {
+        QFETCH(QStringList, file);
+        QFETCH(int, firstDeletes);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(int, maxLines);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, backup);
+        QTemporaryDir tmp;
+        HistoryFile = tmp.filePath("history.hst");
+        const QString backupFile = tmp.filePath("history_backup.hst");
+        auto crlf = [](const QStringList &lines) {
+            QByteArray out;
+            for (const QString &l : lines)
+                out += l.toUtf8() + "\r\n";
+            return out;
+        };
+        if (!file.isEmpty())
+            WriteWholeFile(HistoryFile, crlf(file));
+        Maxlinecount = maxLines;
+        THistoryLines a, b;
+        for (THistoryLines *h : {&a, &b}) {
+            if (file.isEmpty())
+                h->RememberFile(HistoryFile);
+            else
+                QVERIFY(h->LoadFile(HistoryFile).Ok);
+        }
+        a.DeleteLines(0, firstDeletes - 1);
+        for (const QString &c : first)
+            a.AddLine(c);
+        for (const QString &c : second)
+            b.AddLine(c);
+        QVERIFY(b.SaveFile(HistoryFile).Ok);
+        QVERIFY(a.SaveFile(HistoryFile).Ok);
+
+        const QString rolled = QStringLiteral("% ") + FormatStr1(rshistorymaxachieved, backupFile);
+        expected.replaceInStrings(QStringLiteral("% roll"), rolled);
+        QCOMPARE(QString::fromUtf8(ReadWholeFile(HistoryFile)), QString::fromUtf8(crlf(expected)));
+        QCOMPARE(a.Lines.toStringList(), expected);
+        QCOMPARE(ReadWholeFile(backupFile), backup.isEmpty() ? QByteArray("(unreadable)") : crlf(backup));
+        QVERIFY(!QFileInfo::exists(HistoryFile + ".lock"));
     }
 
     void plan_data()

@@ -1,10 +1,14 @@
-// The staged shutdown of the Octave child: exit, then SIGTERM, then SIGKILL,
-// each run against a child (this program itself) that records what it got.
+// The Octave child's end: the staged shutdown (exit, then SIGTERM, then
+// SIGKILL, each run against a child, this program itself, that records what
+// it got), and the real Octave ending with a program killed outright.
 #include <QtTest>
 
 #include "core/octaveprocess.h"
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -68,6 +72,35 @@ int RunChild(const char *mode, const char *logPath)
         ::pause();
 }
 
+const char kParentSwitch[] = "--octave-parent";
+
+// The parent of a busy Octave: starts it through the program's own process
+// class, sets it looping, tells its process id and waits to be killed.
+int RunOctaveParent(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TOctaveProcess octave;
+    if (!octave.Start(QStringLiteral("/usr/bin/octave-cli"), QStringLiteral(" --no-init-file -i --braindead -q"), 1))
+        return 1;
+    octave.WriteInput("while true, end\n");
+    octave.Process()->waitForBytesWritten(10000);
+    std::printf("%lld\n", static_cast<long long>(octave.ProcessId()));
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// The process is gone, or dead and only waiting to be reaped.
+bool ProcessEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
 QString ReadLog(const QString &path)
 {
     QFile f(path);
@@ -82,6 +115,7 @@ class TestOctaveProcess : public QObject
 private slots:
     void shutdownStages_data();
     void shutdownStages();
+    void octaveEndsWithItsParent();
 };
 
 void TestOctaveProcess::shutdownStages_data()
@@ -129,10 +163,35 @@ void TestOctaveProcess::shutdownStages()
     QCOMPARE(errno, ESRCH);
 }
 
+// The program killed with SIGKILL while its Octave runs a loop: the Octave
+// must not live on under init, keeping a core busy.
+void TestOctaveProcess::octaveEndsWithItsParent()
+{
+    QProcess parent;
+    parent.start(QCoreApplication::applicationFilePath(), {QLatin1String(kParentSwitch)});
+    QVERIFY(parent.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(parent.canReadLine(), 60000);
+    const pid_t octave = pid_t(parent.readLine().trimmed().toLongLong());
+    QVERIFY(octave > 0);
+    // Whatever the outcome, no Octave of this test stays behind.
+    const auto cleanup = qScopeGuard([octave] {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(octave));
+        if (!ProcessEnded(octave) && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("octave"))
+            ::kill(octave, SIGKILL);
+    });
+    QVERIFY(!ProcessEnded(octave));
+
+    ::kill(pid_t(parent.processId()), SIGKILL);
+    QVERIFY(parent.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessEnded(octave), 10000);
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], kChildSwitch) == 0)
         return RunChild(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], kParentSwitch) == 0)
+        return RunOctaveParent(argc, argv);
     QCoreApplication app(argc, argv);
     TestOctaveProcess test;
     QTEST_SET_MAIN_SOURCE_PATH

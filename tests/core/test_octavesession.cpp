@@ -152,6 +152,32 @@ private slots:
         QCOMPARE(session->StatusText(), QString("Disconnected"));
     }
 
+    // A lost connection is asked about once per run, also after a
+    // reconnect; the user's Connectioncheck is neither switched off nor
+    // saved as off, so the next run asks again.
+    void lostConnectionAsksOncePerRun()
+    {
+        Connectioncheckfreq = 50;
+        connectAndWait();
+        temp->answers = {mrYes, mrOk}; // reconnect, then the interruption warning
+        const auto killOctave = [this] { ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL); };
+        killOctave();
+        QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 2, 10000);
+        QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
+        QTRY_COMPARE_WITH_TIMEOUT(session->LastLine(), QString(">>"), 30000);
+
+        killOctave();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->IsRunning(), 10000);
+        QSignalSpy ticks(session->connectionlosttimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, 10000);
+        QCOMPARE(temp->boxes.size(), 2);
+        QVERIFY(Connectioncheck);
+        QVERIFY(SaveSettings());
+        QFile ini(AppSession->iniLoc());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("\nConnectioncheck=1"));
+    }
+
     // A keyboard prompt and a breakpoint hit while already stopped each end
     // the pending command: the status turns "Ready" on "keyboard>" and
     // "[1]debug>" as on ">>".

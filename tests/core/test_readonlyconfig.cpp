@@ -103,13 +103,17 @@ private slots:
 
     void saveThatFailsAtExitIsReported()
     {
-        // A folder writable at start that is gone at exit: told at close.
+        // A folder writable at start that is gone at exit: told at close,
+        // once, with the file and the system's reason.
         newSession();
         TMainIDE w;
         QVERIFY(QDir(AppSession->AppTempFolder()).removeRecursively());
         QVERIFY(QFile(AppSession->AppTempFolder().chopped(1)).open(QIODevice::WriteOnly)); // a file in its place
         QVERIFY(w.FormClose());
-        QCOMPARE(boxes().filter(QStringLiteral("Settings cannot be saved")).size(), 1);
+        const QStringList told = boxes().filter(AppSession->iniLoc());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Error|File I/O error.")), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(qt_error_string(ENOTDIR)), qPrintable(told.first()));
     }
 };
 

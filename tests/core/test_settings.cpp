@@ -5,6 +5,7 @@
 #include "core/uiseam.h"
 #include "core/appsession.h"
 
+#include "../common/hostilefiles.h"
 #include "../common/tempsession.h"
 
 #include <QDir>
@@ -342,23 +343,126 @@ private slots:
         QCOMPARE(StoredRecentScripts, positive ? QStringList{path("a.m")} : QStringList());
     }
 
-    void consoleLineLimitFallsBackToDefault_data()
+    // A stored number outside the range its setting works in: value read,
+    // value used; the save writes what is used, valid values stay as stored.
+    void numbersOutsideTheirRange_data()
     {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("zero") << "0" << 5000;
-        QTest::newRow("negative") << "-10" << 5000;
-        QTest::newRow("one") << "1" << 1;
-        QTest::newRow("garbage") << "many" << 5000;
+        QTest::addColumn<int>("used");
+        const QString c = "Connection";
+        const QString poll = "Octave_output_reading_interval_(msec)";
+        QTest::newRow("poll every 2e9 ms froze the console") << c << poll << "2000000000" << 1000;
+        QTest::newRow("poll every 0 ms spins") << c << poll << "0" << 1;
+        QTest::newRow("poll negative") << c << poll << "-5" << 1;
+        QTest::newRow("poll in range kept") << c << poll << "250" << 250;
+        QTest::newRow("poll not a number") << c << poll << "fast" << 10;
+        const QString hider = "Octave_executible_hider_interval_(msec)";
+        QTest::newRow("hider huge") << c << hider << "2147483647" << 60000;
+        QTest::newRow("hider negative") << c << hider << "-1" << 1;
+        QTest::newRow("watchdog huge") << "Console" << "Connectioncheckfreq" << "2000000000" << 60000;
+        QTest::newRow("watchdog zero") << "Console" << "Connectioncheckfreq" << "0" << 1;
+        QTest::newRow("watchdog in range kept") << "Console" << "Connectioncheckfreq" << "4500" << 4500;
+        QTest::newRow("console lines zero") << c << "Maximum_console_lines" << "0" << 5000;
+        QTest::newRow("console lines negative") << c << "Maximum_console_lines" << "-10" << 5000;
+        QTest::newRow("console lines one kept") << c << "Maximum_console_lines" << "1" << 1;
+        QTest::newRow("console lines huge") << c << "Maximum_console_lines" << "2000000000" << 1000000;
+        QTest::newRow("console lines garbage") << c << "Maximum_console_lines" << "many" << 5000;
+        QTest::newRow("history lines huge") << "History" << "Maxlinecount" << "2000000000" << 1000000;
+        QTest::newRow("history lines negative") << "History" << "Maxlinecount" << "-3" << 5000;
+        QTest::newRow("history lines three kept") << "History" << "Maxlinecount" << "3" << 3;
+        QTest::newRow("recent files negative") << "Editor" << "Previousfilecount" << "-1" << 10;
+        QTest::newRow("recent files huge") << "Editor" << "Previousfilecount" << "100000" << 100;
+        QTest::newRow("recent files none kept") << "Editor" << "Previousfilecount" << "0" << 0;
+        QTest::newRow("priority unknown is normal") << c << "Octave_priority" << "7" << 1;
+        QTest::newRow("priority idle kept") << c << "Octave_priority" << "0" << 0;
+        QTest::newRow("interruption key no key code") << c << "Interruption_key" << "70000" << 66;
+        QTest::newRow("margin negative") << "Pagesetup" << "Left" << "-20" << 0;
+        QTest::newRow("margin huge") << "Pagesetup" << "Bottom" << "2000000000" << 1000;
+        QTest::newRow("margin kept") << "Pagesetup" << "Top" << "15" << 15;
+        QTest::newRow("modification alpha") << "Scripts" << "Modificationalpha" << "300" << 50;
     }
-    void consoleLineLimitFallsBackToDefault()
+    void numbersOutsideTheirRange()
     {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
         QFETCH(QString, stored);
-        QFETCH(int, expected);
-        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n[Connection]\nMaximum_console_lines=" + stored
-                        + "\n").toUtf8());
+        QFETCH(int, used);
+        const QMap<QString, int *> globals{
+            {"Octave_output_reading_interval_(msec)", &Octave_output_reading_interval_msec},
+            {"Octave_executible_hider_interval_(msec)", &Octave_executible_hider_interval_msec},
+            {"Connectioncheckfreq", &Connectioncheckfreq},
+            {"Maximum_console_lines", &Maximum_console_lines},
+            {"Maxlinecount", &Maxlinecount},
+            {"Previousfilecount", &Previousfilecount},
+            {"Octave_priority", &Octave_priority},
+            {"Interruption_key", &Interruption_key},
+            {"Left", &PageMargins.Left},
+            {"Top", &PageMargins.Top},
+            {"Bottom", &PageMargins.Bottom},
+            {"Modificationalpha", &Modificationalpha},
+        };
+        writeFile(ini, ("[General]\nVersion=" + BuildVersionTag() + "\n[" + section + "]\n" + key + "=" + stored
+                        + "\n[Mine]\nkeep=" + stored + "\n").toUtf8());
         LoadSettings();
-        QCOMPARE(Maximum_console_lines, expected);
+        QCOMPARE(*globals.value(key), used);
+        SaveSettings();
+        TIniFile saved(ini);
+        if (key != "Modificationalpha") // read, never written
+            QCOMPARE(saved.ReadString(section, key, "?"), QString::number(used));
+        QCOMPARE(saved.ReadString("Mine", "keep", "?"), stored); // not ours: untouched
+    }
+
+    // local.ini that is no regular file, or too large for any settings: the
+    // start-up neither blocks nor fills the memory, keeps the defaults, asks
+    // nothing and says so in the session log. Every reader of the file
+    // (settings, layout, toolbar, plug-ins, custom folder) goes through the
+    // same INI class.
+    void hostileIniFiles_data() { AddHostileFileRows(); }
+    void hostileIniFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        // Settings that would be read, then a tail no settings file needs.
+        const QByteArray settings = "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n[Connection]\nMaximum_console_lines=77\n";
+        QVERIFY(PlantHostileFile(ini, kind, settings, MaxIniFileBytes + 1));
+        const auto readAll = [this] {
+            const TSettingsLoad result = LoadSettings();
+            const TIniFile other(ini); // the layout's, the toolbar's, the plug-ins' reader
+            QString folder;
+            ReadCustomTempFolder(ini, folder);
+            return result == TSettingsLoad::NoFile && other.ReadSections().isEmpty() ? 0 : 1;
+        };
+        QCOMPARE(RunGuarded(readAll), 0);
+
+        QCOMPARE(readAll(), 0);
+        QCOMPARE(Maximum_console_lines, 5000);
+        QCOMPARE(questionsAsked(), 0);
+        const TIniFile again(ini);
+        QCOMPARE(again.ReadResult().Result, TRegularFileRead::Refused);
+        const QString log = readFile(AppSession->Logfilename());
+        // One line from the guarded copy, one from this run: one per run
+        // however many readers.
+        QVERIFY2(log.count("The file " + ini + " was not read: ") == 2, qPrintable(log));
+        QVERIFY2(log.contains(reason), qPrintable(log));
+        QFile::remove(ini);
+    }
+
+    // A save never replaces what is not a regular file: through a link to
+    // a device (as root, /dev/zero) it would put a file in the device's
+    // place. A FIFO of the test's own stands in for the device.
+    void saveLeavesWhatIsNoRegularFile()
+    {
+        const QString fifo = path("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QFile::link(fifo, ini));
+        QVERIFY(!SaveSettings());
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(QFileInfo(ini).isSymLink());
+        QFile::remove(ini);
     }
 
     void snapshotQueries()

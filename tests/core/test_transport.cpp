@@ -58,6 +58,17 @@ void writeFile(const QString &name, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// TMPDIR set to a folder of the test's own while it lives.
+struct OwnTmpdir {
+    QByteArray saved = qgetenv("TMPDIR");
+    explicit OwnTmpdir(const QString &path)
+    {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", path.toUtf8());
+    }
+    ~OwnTmpdir() { qputenv("TMPDIR", saved); }
+};
+
 QByteArray readFile(const QString &name)
 {
     QFile f(name);
@@ -170,7 +181,7 @@ private slots:
         QFETCH(QString, message);
         RecordingServer server;
         const QString id = QString::number(700000 + getpid() % 100000);
-        QVERIFY(server.listen(QStringLiteral("vexmira") + id));
+        QVERIFY(server.listen(MessageSocketPath(QStringLiteral("vexmira") + id)));
         qint64 ms = 0;
         QCOMPARE(runVcom(QStringList{id} + args, nullptr, &ms), 0);
         QTRY_COMPARE(server.messages, QStringList{message});
@@ -194,21 +205,39 @@ private slots:
         QVERIFY(!err.isEmpty());
     }
 
-    void vcomFindsTheSocketWhereQtPutsIt()
+    void vcomFindsTheSocket_data()
     {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the per-user folder, TMPDIR through a link") << "default" << 0;
+        QTest::newRow("the folder it is told") << "told" << 0;
+        QTest::newRow("no longer the temporary folder itself") << "old" << 1;
+    }
+    void vcomFindsTheSocket()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, exitCode);
         // TMPDIR reached through a link and with a trailing slash: both
         // sides must end at the same canonical folder.
-        const QString real = temp->path(QStringLiteral("realtmp"));
-        const QString link = temp->path(QStringLiteral("linktmp"));
+        const QString real = temp->path(QStringLiteral("realtmp-") + where);
+        const QString link = temp->path(QStringLiteral("linktmp-") + where);
         QDir().mkpath(real);
         QVERIFY(QFile::link(real, link));
         const QByteArray saved = qgetenv("TMPDIR");
         qputenv("TMPDIR", (link + QLatin1Char('/')).toUtf8());
+        const QString told = temp->path(QStringLiteral("told"));
+        QDir().mkpath(told);
+        const QString socket = where == "told" ? told + QStringLiteral("/vexmira424242")
+                               : where == "old" ? real + QStringLiteral("/vexmira424242")
+                                                : MessageSocketPath(QStringLiteral("vexmira424242"));
         RecordingServer server;
-        QVERIFY(server.listen(QStringLiteral("vexmira424242")));
-        QVERIFY(QFileInfo::exists(real + QStringLiteral("/vexmira424242")));
-        QCOMPARE(runVcom({"424242", "w", "x"}), 0);
-        QTRY_COMPARE(server.messages, QStringList{"w\tx"});
+        QVERIFY(server.listen(socket));
+        if (where == "default")
+            QVERIFY(QFileInfo::exists(real + QStringLiteral("/vexmira-%1/vexmira424242").arg(::geteuid())));
+        const QStringList folder = where == "told" ? QStringList{"-s", told} : QStringList();
+        QCOMPARE(runVcom(folder + QStringList{"424242", "w", "x"}), exitCode);
+        if (exitCode == 0)
+            QTRY_COMPARE(server.messages, QStringList{"w\tx"});
         server.close();
         qputenv("TMPDIR", saved);
     }
@@ -217,13 +246,15 @@ private slots:
 
     void generatedServerScript()
     {
-        QCOMPARE(VexmiraServerScript(QStringLiteral("/tmp/scripts0"), 4242),
+        QCOMPARE(VexmiraServerScript(QStringLiteral("/tmp/scripts0"), 4242, QStringLiteral("/tmp/vexmira-7")),
                  QStringLiteral("function vexmiraserver(m,t)\r\n"
-                                "system(['exec ''/tmp/scripts0/vcom'' ''4242'' ','''',strrep(m,'''','''\\'''''),"
-                                "''' ''',strrep(t,'''','''\\'''''),'''']);\r\n"
+                                "system(['exec ''/tmp/scripts0/vcom'' -s ''/tmp/vexmira-7'' ''4242'' ','''',"
+                                "strrep(m,'''','''\\'''''),''' ''',strrep(t,'''','''\\'''''),'''']);\r\n"
                                 "endfunction\r\n"));
-        // A quote in the folder is quoted for the shell, then for Octave.
-        QVERIFY(VexmiraServerScript(QStringLiteral("/t/it's"), 1).contains(QStringLiteral("'exec ''/t/it''\\''''s/vcom''")));
+        // A quote in a folder is quoted for the shell, then for Octave.
+        const QString quoted = VexmiraServerScript(QStringLiteral("/t/it's"), 1, QStringLiteral("/s/it's"));
+        QVERIFY(quoted.contains(QStringLiteral("'exec ''/t/it''\\''''s/vcom''")));
+        QVERIFY(quoted.contains(QStringLiteral(" -s ''/s/it''\\''''s'' ")));
     }
 
     void prepareCopiesIntoTheNextFreeFolder()
@@ -255,7 +286,7 @@ private slots:
         QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_GetVars.m")).isFile());
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/sub")));
         QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
-                 VexmiraServerScript(folder, 4242));
+                 VexmiraServerScript(folder, 4242, MessageSocketFolder()));
         QVERIFY(QFileInfo(folder + QStringLiteral("/vcom")).isExecutable());
         QCOMPARE(ReplyFolder(), folder + QStringLiteral("/replies"));
         struct stat st{};
@@ -454,14 +485,14 @@ private slots:
         // The file server takes the first name nobody answers under.
         Tvexmira_FileServer first;
         Tvexmira_FileServer second;
-        QCOMPARE(first.serverName(), QStringLiteral("vexmira0"));
-        QCOMPARE(second.serverName(), QStringLiteral("vexmira1"));
+        QCOMPARE(first.serverName(), MessageSocketPath(QStringLiteral("vexmira0")));
+        QCOMPARE(second.serverName(), MessageSocketPath(QStringLiteral("vexmira1")));
         QStringList opened;
         SetFileServerHandler([&](const QString &f) { opened << f; });
         const QString file = temp->path(QStringLiteral("open me.m"));
         writeFile(file, "x");
         QLocalSocket s;
-        s.connectToServer(QStringLiteral("vexmira1"));
+        s.connectToServer(MessageSocketPath(QStringLiteral("vexmira1")));
         QVERIFY(s.waitForConnected(2000));
         s.write(file.toUtf8());
         s.disconnectFromServer();
@@ -476,6 +507,150 @@ private slots:
         QVERIFY(!TMessageServer::ServerIsRunning(QStringLiteral("vexmira5551")));
         QVERIFY(TMessageServer::ServerIsRunning(QStringLiteral("vexmira5552")));
         QCOMPARE(OctaveServerId(), qint64(5552));
+    }
+
+    // ---- The socket folder ----------------------------------------------
+
+    // Names planted where the sockets lay before, in the shared temporary
+    // folder, block neither server: the sockets lie in a folder of our own.
+    void plantedOldNamesDoNotBlock()
+    {
+        const QString tmp = temp->path(QStringLiteral("planted"));
+        const OwnTmpdir own(tmp);
+        QDir().mkpath(tmp + QStringLiteral("/vexmira0/x")); // not even root can put a socket there
+        writeFile(tmp + QStringLiteral("/vexmira1"), "x");
+        if (::geteuid() == 0) // as another user would have left it
+            QCOMPARE(::chown(QFile::encodeName(tmp + QStringLiteral("/vexmira1")).constData(), 65534, 65534), 0);
+        RecordingServer squatter;
+        QVERIFY(squatter.listen(tmp + QStringLiteral("/vexmira2")));
+        QDir().mkpath(tmp + QStringLiteral("/vexmira4711/x"));
+
+        Tvexmira_FileServer files;
+        QCOMPARE(files.serverName(), MessageSocketPath(QStringLiteral("vexmira0")));
+        Tvexmira_octave_communication comm;
+        QVERIFY(comm.StartOctaveServer(4711));
+        QCOMPARE(comm.serverName(), MessageSocketPath(QStringLiteral("vexmira4711")));
+        QVERIFY(temp->boxes.isEmpty());
+    }
+
+    void privateFolderProblems_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("this user's, closed") << "own" << "";
+        QTest::newRow("another user's") << "foreign" << "it belongs to another user";
+        QTest::newRow("open to others") << "open" << "other users may enter it";
+        QTest::newRow("a link") << "link" << "it is a link";
+        QTest::newRow("a file") << "file" << "it is not a folder";
+    }
+    void privateFolderProblems()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        const QString folder = temp->path(QStringLiteral("private-") + kind);
+        if (kind == "link") {
+            QVERIFY(QFile::link(temp->root(), folder));
+        } else if (kind == "file") {
+            writeFile(folder, "x");
+        } else {
+            QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0700), 0);
+            if (kind == "open")
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        }
+        // Another user's folder is this user's folder judged for another user.
+        const uid_t owner = kind == "foreign" ? ::geteuid() + 1 : ::geteuid();
+        QCOMPARE(PrivateFolderProblem(folder, owner), problem);
+    }
+
+    // The socket folder is the per-user one when it is private; when it is
+    // not (planted by someone else), a fresh private folder serves this run
+    // and the session log says so. Either way the servers listen there and
+    // vcom, told the folder as the helper scripts tell it, reaches them.
+    void socketFolder_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("made for this user") << "";
+        QTest::newRow("open to other users") << "open";
+        QTest::newRow("a link to another folder") << "link";
+        QTest::newRow("a file in its place") << "file";
+    }
+    void socketFolder()
+    {
+        QFETCH(QString, planted);
+        const QString tmp = temp->path(QStringLiteral("sockets-") + planted);
+        const OwnTmpdir own(tmp);
+        const QString fixed = QDir(tmp).canonicalPath() + QStringLiteral("/vexmira-%1").arg(::geteuid());
+        const QByteArray fixedName = QFile::encodeName(fixed);
+        if (planted == "open") {
+            QCOMPARE(::mkdir(fixedName.constData(), 0777), 0);
+            QCOMPARE(::chmod(fixedName.constData(), 0777), 0);
+        } else if (planted == "link") {
+            QDir().mkpath(tmp + QStringLiteral("/elsewhere"));
+            QVERIFY(QFile::link(tmp + QStringLiteral("/elsewhere"), fixed));
+        } else if (planted == "file") {
+            writeFile(fixed, "x");
+        }
+
+        const QString folder = MessageSocketFolder();
+        if (planted.isEmpty()) {
+            QCOMPARE(folder, fixed);
+        } else {
+            QVERIFY2(folder.startsWith(fixed + QLatin1Char('-')), qPrintable(folder));
+            QVERIFY(sessionLog().contains(QStringLiteral("The socket folder %1 cannot be used: ").arg(fixed)));
+        }
+        QCOMPARE(MessageSocketFolder(), folder); // the same for the whole run
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+        QCOMPARE(st.st_uid, ::geteuid());
+
+        Tvexmira_octave_communication comm;
+        QVERIFY(comm.StartOctaveServer(4712));
+        QCOMPARE(comm.fullServerName(), folder + QStringLiteral("/vexmira4712"));
+        ClearWordHandlers();
+        int probes = 0;
+        SetWordHandler(QStringLiteral("Vexmira_cest"), [&probes](const QString &) { ++probes; });
+        QCOMPARE(runVcom({"-s", folder, "4712", "Vexmira_cest"}), 0);
+        QTRY_COMPARE(probes, 1);
+        ClearWordHandlers();
+        QVERIFY(temp->boxes.isEmpty());
+    }
+
+    // When no socket can be had, the user is told once, in words, what no
+    // longer works; not Qt's "Unknown error".
+    void listenFailureIsTold_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a folder where the socket goes") << "folder" << "Vexmira cannot listen at %S: ";
+        QTest::newRow("no socket folder can be made") << "nofolder" << "Vexmira cannot listen for messages: ";
+    }
+    void listenFailureIsTold()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, words);
+        // A temporary folder that is a file cannot hold a folder of sockets.
+        const QString tmp = temp->path(QStringLiteral("blocked-") + blocker);
+        if (blocker == "nofolder")
+            writeFile(tmp, "x");
+        const OwnTmpdir own(tmp);
+        if (blocker == "folder")
+            QVERIFY(QDir().mkpath(MessageSocketPath(QStringLiteral("vexmira4713")) + QStringLiteral("/x")));
+        words.replace(QStringLiteral("%S"),
+                      QDir(tmp).canonicalPath() + QStringLiteral("/vexmira-%1/vexmira4713").arg(::geteuid()));
+        temp->clearBoxes();
+        Tvexmira_octave_communication comm;
+        QVERIFY(!comm.StartOctaveServer(4713));
+        QVERIFY(!comm.StartOctaveServer(4713)); // a reconnect: told once
+        QCOMPARE(temp->boxes.size(), 1);
+        const QString box = temp->boxes.first();
+        QVERIFY2(box.startsWith(words), qPrintable(box));
+        QVERIFY2(!box.contains(QStringLiteral("Unknown error")), qPrintable(box));
+        QVERIFY2(box.contains(QStringLiteral("the variable list")), qPrintable(box));
+        QCOMPARE(temp->requests.first().caption, QStringLiteral("Warning"));
+        QVERIFY(sessionLog().contains(box.section(QLatin1Char('\n'), 0, 0)));
+        temp->clearBoxes();
     }
 
     // ---- The real Octave ------------------------------------------------------

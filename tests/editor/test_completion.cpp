@@ -19,7 +19,8 @@ struct PopupStep {
     int key = 0;
 };
 
-// "o" types o; "<bs>", "<del>", "<esc>", "<tab>", "<enter>" press keys;
+// "o" types o; "<bs>", "<del>", "<esc>", "<tab>", "<enter>", "<down>", "<up>"
+// press keys;
 // "=plot" selects the item plot.
 QVector<PopupStep> steps(const QStringList &keys)
 {
@@ -35,6 +36,10 @@ QVector<PopupStep> steps(const QStringList &keys)
             out << PopupStep{PopupStep::Key, {}, Qt::Key_Tab};
         else if (s == "<enter>")
             out << PopupStep{PopupStep::Key, {}, Qt::Key_Return};
+        else if (s == "<down>")
+            out << PopupStep{PopupStep::Key, {}, Qt::Key_Down};
+        else if (s == "<up>")
+            out << PopupStep{PopupStep::Key, {}, Qt::Key_Up};
         else if (s.startsWith('='))
             out << PopupStep{PopupStep::Select, s.mid(1)};
         else
@@ -45,6 +50,10 @@ QVector<PopupStep> steps(const QStringList &keys)
 
 void runSteps(Tmycompletion *list, const QVector<PopupStep> &todo)
 {
+    // As the list gets the focus when its window opens on a desktop, which
+    // the offscreen platform does not give it.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(list, &focusIn);
     for (const PopupStep &s : todo) {
         if (!list->isVisible())
             return;
@@ -109,16 +118,20 @@ private slots:
         QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 460);
     }
 
-    void candidatesInOrderWithDuplicates()
+    // The snapshot's names list the variables again and may repeat the
+    // fixed table: each name is offered once, where it first comes.
+    void candidatesInOrderOnceEach()
     {
         TVariable v1, v2;
         v1.Name = "zz";
         v2.Name = "sin";
-        const QStringList c = NameCompletionCandidates({v1, v2}, {"extra", "sin"});
-        QCOMPARE(c.size(), 2 + 460 + 2);
+        const QStringList c = NameCompletionCandidates({v1, v2}, {"zz", "extra", "sin", "zeros", "Sin"});
+        QCOMPARE(c.size(), 2 + 459 + 2); // sin of the table came with the variables
         QCOMPARE(c.mid(0, 3), (QStringList{"zz", "sin", "abs"}));
-        QCOMPARE(c.mid(462), (QStringList{"extra", "sin"}));
-        QCOMPARE(c.count("sin"), 3);
+        QCOMPARE(c.mid(461), (QStringList{"extra", "Sin"}));
+        QCOMPARE(c.count("sin"), 1);
+        QCOMPARE(c.count("zz"), 1);
+        QCOMPARE(c.count("zeros"), 1);
     }
 
     void wordBeforeCaret_data()
@@ -202,6 +215,14 @@ private slots:
         QTest::newRow("second line") << "a=1;\nmy|" << QStringList{"<enter>"} << "a=1;\nmyvar|" << true;
         QTest::newRow("backspace keeps the typed word") << "ploty|" << QStringList{"<bs>", "<bs>", "<enter>"}
                                                         << "plotyy|" << true;
+        QTest::newRow("the first Down selects the first item") << "pl|" << QStringList{"<down>", "<enter>"}
+                                                               << "plus|" << true;
+        QTest::newRow("the second Down the second") << "pl|" << QStringList{"<down>", "<down>", "<enter>"}
+                                                     << "plot|" << true;
+        QTest::newRow("Up with none selected selects the first") << "pl|" << QStringList{"<up>", "<enter>"}
+                                                                 << "plus|" << true;
+        QTest::newRow("a table name the snapshot lists again: Enter takes it")
+            << "zer|" << QStringList{"<enter>"} << "zeros|" << true;
     }
     void complete()
     {
@@ -212,7 +233,8 @@ private slots:
         TVariable v;
         v.Name = "myvar";
         WorkspaceVariables = {v};
-        CompletionNames = {"plot", "plotyy"};
+        // As the snapshot lists them: the variables, then functions.
+        CompletionNames = {"myvar", "plot", "plotyy", "zeros"};
         QsciScintilla editor;
         editor.setUtf8(true);
         editor.resize(400, 200);

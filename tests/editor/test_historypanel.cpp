@@ -13,7 +13,8 @@
 #include "core/messageserver.h"
 #include "core/vexmirastrings.h"
 #include "editor/historypanel.h"
-#include "editor/octavehighlighter.h"
+#include "core/historyfile.h"
+#include "core/octavehighlighter.h"
 #include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 
@@ -88,6 +89,23 @@ private slots:
         QCOMPARE(ReadWholeFile(picked), QByteArray("q=1\r\n"));
         TIniFile ini(AppSession->iniLoc());
         QCOMPARE(ini.ReadString("History", "File", QString()), picked);
+    }
+
+    // Two instances with one home, as two History panels over one file:
+    // the one saved last keeps the other's lines, and shows them.
+    void twoInstancesKeepEachOthersLines()
+    {
+        WriteWholeFile(HistoryFile, "old\r\n");
+        THistoryFrame first, second;
+        first.Setup();
+        second.Setup();
+        second.AddLine("disp(222)");
+        second.SaveHistory();
+        first.AddLine("disp(111)");
+        first.SaveHistory();
+        QCOMPARE(ReadWholeFile(HistoryFile), QByteArray("old\r\ndisp(222)\r\ndisp(111)\r\n"));
+        QCOMPARE(first.history()->text(), QString("old\ndisp(222)\ndisp(111)"));
+        QVERIFY(m_temp->requests.isEmpty());
     }
 
     // Background, gutter and line numbers from the settings; commands are
@@ -435,6 +453,41 @@ private slots:
         QCOMPARE(ReadWholeFile(expand(written)), QByteArray("a=1\r\nb=2\r\n"));
         QCOMPARE(HistoryFile, expand(written));
         QVERIFY2(log().contains("History saved to " + expand(written)), qPrintable(log()));
+    }
+
+    // Without a File setting the history is not read at the start, yet it
+    // is saved into the default file: what that file held stays (it was
+    // replaced by this run's lines).
+    void emptyFileSettingKeepsTheDefaultFilesLines()
+    {
+        HistoryFile.clear();
+        WriteWholeFile(config() + "history.hst", "old\r\n");
+        THistoryFrame frame;
+        frame.Setup();
+        QVERIFY(frame.Lines()->Lines.isEmpty());
+        frame.AddLine("new");
+        frame.SaveHistory();
+        QCOMPARE(ReadWholeFile(config() + "history.hst"), QByteArray("old\r\nnew\r\n"));
+    }
+
+    // A file the start refused (larger than the line count allows, its
+    // last line without a line end) is told, and the exit adds this run's
+    // lines to its end instead of replacing it.
+    void refusedFileGetsTheRunsLinesAdded()
+    {
+        Maxlinecount = 2;
+        QByteArray big(MaxHistoryFileBytes(Maxlinecount) + 10, 'x');
+        big.replace(0, 6, "first\n");
+        WriteWholeFile(HistoryFile, big);
+        THistoryFrame frame;
+        frame.Setup();
+        QCOMPARE(m_temp->requests.size(), 1);
+        QVERIFY(frame.Lines()->Lines.isEmpty());
+        frame.AddLine("disp(1)");
+        frame.SaveHistory();
+        frame.AddLine("disp(2)");
+        frame.SaveHistory();
+        QCOMPARE(ReadWholeFile(HistoryFile), big + "\r\ndisp(1)\r\ndisp(2)\r\n");
     }
 
     void notInUseSavesNothing()

@@ -10,10 +10,11 @@
 #include "editor/octavefile.h"
 #include "editor/scriptfile.h"
 #include "editor/scriptstatusbar.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 
+#include "../common/diskfull.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
 
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QDialogButtonBox>
 #include <QSignalSpy>
@@ -69,12 +72,23 @@ void touchLater(const QString &name)
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
 }
 
+// One replacement in an editor's bytes.
+struct TEdit
+{
+    long Pos = 0;
+    long Removed = 0;
+    QByteArray Inserted;
+};
+using TEdits = QList<TEdit>;
+
 long send(QsciScintilla *ed, unsigned int msg, unsigned long w = 0, long l = 0)
 {
     return long(ed->SendScintilla(msg, w, l));
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TEdits)
 
 class TestOctavefile : public QObject
 {
@@ -158,7 +172,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        SetScriptWriter({});
+        SetFileWriteSeam({});
         qDeleteAll(scripts);
         window.reset();
         temp.reset();
@@ -177,7 +191,7 @@ private slots:
 
     void cleanup()
     {
-        SetScriptWriter({});
+        SetFileWriteSeam({});
         for (TOctavefile *s : std::as_const(scripts))
             s->TextEditor->setModified(false);
         while (!scripts.isEmpty())
@@ -451,10 +465,8 @@ private slots:
         const QString name = temp->path(QStringLiteral("fail.m"));
         TOctavefile *s = loaded(name, "a");
         type(s, "b");
-        SetScriptWriter([](const QString &, const QByteArray &, TFileError *e) {
-            *e = {QStringLiteral("QFileDevice::WriteError"), QStringLiteral("No space left on device")};
-            return false;
-        });
+        // One byte fits, then the disk is full.
+        DiskFull full(1);
         QVERIFY(!s->Save(false));
         QCOMPARE(temp->boxes.size(), 1);
         QVERIFY(temp->boxes[0].startsWith(QStringLiteral("File I/O error.")));
@@ -666,6 +678,84 @@ private slots:
         QCOMPARE(notebook->tabText(notebook->indexOf(s->TabSheet)), QStringLiteral("*stat"));
     }
 
+    // The caret's column counts a tab to the next stop of four and a
+    // character of several bytes once.
+    void statusColumn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascii") << QByteArray("ab") << QStringLiteral("1 : 3");
+        QTest::newRow("tabs") << QByteArray("\tx\ty") << QStringLiteral("1 : 10");
+        QTest::newRow("utf-8") << QByteArray("\xc3\xa9\tx") << QStringLiteral("1 : 6");
+        QTest::newRow("second line") << QByteArray("a\r\n\tb") << QStringLiteral("2 : 6");
+    }
+
+    void statusColumn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+        TOctavefile *s = loaded(temp->path(QStringLiteral("col.m")), text);
+        send(s->TextEditor, QsciScintillaBase::SCI_GOTOPOS, text.size());
+        s->UpdateStatus();
+        QCOMPARE(status->PanelText(0), expected);
+    }
+
+    // Each edit restyles its line at once when the lines above it are
+    // styled: the styles and fold levels that follow equal those of the same
+    // text styled from scratch.
+    void stylesAfterEdits_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<TEdits>("edits"); // made one after the other, nothing styled between them
+        QTest::newRow("block opened above unchanged lines")
+            << QByteArray("x = 1;\ny = 2;\nz = 3;\n") << TEdits{{7, 0, "if a, "}};
+        QTest::newRow("block comment opened") << QByteArray("a\nb = 'c';\nend\n") << TEdits{{2, 0, "%{\n"}};
+        QTest::newRow("closing quote deleted") << QByteArray("f\ns = 'it'; % c\nt\n") << TEdits{{9, 1, ""}};
+        QTest::newRow("transpose typed after a bracket")
+            << QByteArray("if b\nx(1) + 1; % c\nend") << TEdits{{9, 0, "'"}};
+        QTest::newRow("last line without a line end") << QByteArray("for k\ny") << TEdits{{7, 0, "; end"}};
+        QTest::newRow("edit below lines whose state the edit above changed")
+            << QByteArray("a\nb\nc\nd\ne\n") << TEdits{{0, 0, "%{\n"}, {9, 0, "x"}};
+    }
+
+    void stylesAfterEdits()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(TEdits, edits);
+        // From where styling stopped, as a paint does.
+        const auto colourise = [](QsciScintilla *ed) {
+            send(ed, QsciScintillaBase::SCI_COLOURISE, send(ed, QsciScintillaBase::SCI_GETENDSTYLED), -1);
+        };
+        const auto describe = [](QsciScintilla *ed) {
+            QStringList lines;
+            for (long line = 0; line < send(ed, QsciScintillaBase::SCI_GETLINECOUNT); ++line) {
+                QString d = QString::number(send(ed, QsciScintillaBase::SCI_GETFOLDLEVEL, line)
+                                            & (QsciScintillaBase::SC_FOLDLEVELNUMBERMASK
+                                               | QsciScintillaBase::SC_FOLDLEVELHEADERFLAG))
+                            + QLatin1Char(':');
+                const long end = send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+                for (long p = send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line); p < end; ++p)
+                    d += QString::number(send(ed, QsciScintillaBase::SCI_GETSTYLEAT, p));
+                lines << d;
+            }
+            return lines;
+        };
+        TOctavefile *s = loaded(temp->path(QStringLiteral("edit.m")), text);
+        QsciScintilla *ed = s->TextEditor;
+        colourise(ed);
+        for (const TEdit &e : edits) {
+            send(ed, QsciScintillaBase::SCI_SETTARGETSTART, e.Pos);
+            send(ed, QsciScintillaBase::SCI_SETTARGETEND, e.Pos + e.Removed);
+            ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(e.Inserted.size()),
+                              e.Inserted.constData());
+        }
+        colourise(ed);
+
+        TOctavefile *fresh = loaded(temp->path(QStringLiteral("fresh.m")), s->Bytes());
+        colourise(fresh->TextEditor);
+        QCOMPARE(describe(ed), describe(fresh->TextEditor));
+    }
+
     void blockEditsAreOneUndoStep()
     {
         TOctavefile *s = newScript();
@@ -704,6 +794,33 @@ private slots:
     }
 
     // Keys of the table beat QScintilla's own bindings and window shortcuts.
+    // Printing a script to a file: the dialog offers the script's name
+    // with .pdf beside the script, the document is titled by the name, and
+    // accepting writes it there; a new script suggests no folder.
+    void printGoesBesideTheScript()
+    {
+        QDir().mkpath(temp->path("deep/er"));
+        const QString name = temp->path("deep/er/calc.m");
+        TOctavefile *s = loaded(name, "x = 1;\r\n");
+        TOctavefile *fresh = newScript();
+        QStringList seen;
+        SetDialogHandler([&](QDialog &d) {
+            auto *dialog = qobject_cast<QPrintDialog *>(&d);
+            QVERIFY(dialog);
+            seen << dialog->printer()->docName() + "|" + dialog->printer()->outputFileName();
+            d.accept();
+        });
+        s->Print();
+        SetDialogHandler([&](QDialog &d) {
+            seen << qobject_cast<QPrintDialog *>(&d)->printer()->docName();
+            d.reject();
+        });
+        fresh->Print();
+        SetDialogHandler({});
+        QCOMPARE(seen, (QStringList{"calc.m|" + temp->path("deep/er/calc.pdf"), Newscriptfilename}));
+        QVERIFY(readFile(temp->path("deep/er/calc.pdf")).startsWith("%PDF"));
+    }
+
     void keys()
     {
         QAction windowAction(window.get());

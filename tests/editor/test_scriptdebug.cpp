@@ -2,6 +2,7 @@
 // Octave: F5 from another folder with the path question, breakpoints set
 // and cleared from F10, the stop position marked, and the debugger's keys.
 #include "../common/octavepeers.h"
+#include "../common/tempsession.h"
 
 #include "app/startup.h"
 #include "core/debugcommands.h"
@@ -48,7 +49,7 @@ class TestScriptDebug : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<TempSession> temp; // its folder is the temporary folder too
     QString dir;
     QStringList boxes;
 
@@ -87,8 +88,8 @@ private slots:
 
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
-        dir = QFileInfo(tmp->path()).canonicalFilePath();
+        temp = std::make_unique<TempSession>(TempSession::NoAppSession);
+        dir = QFileInfo(temp->root()).canonicalFilePath();
         QDir().mkpath(dir + QStringLiteral("/prog"));
         AppSession = new TvexmiraSession(dir + QStringLiteral("/prog"), dir + QStringLiteral("/cfg"));
         SetDefaultSettings();
@@ -110,7 +111,7 @@ private slots:
         SetOctaveInput(nullptr);
         delete AppSession;
         AppSession = nullptr;
-        tmp.reset();
+        temp.reset();
         DebugMode = false;
         BreakpointList.clear();
         DebugStackFrames.clear();
@@ -342,7 +343,7 @@ private slots:
         s->TextEditor->append(QStringLiteral("y = 2;\n"));
         SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
         s->Run();
-        QCOMPARE(rec.lines(), (QStringList{"dbquit;", "vxd"}));
+        QCOMPARE(rec.lines(), (QStringList{"dbquit;", RunScriptText(script)}));
         QVERIFY(!s->Modified());
     }
 
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(rec.lines(), QStringList());
         SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click(); });
         s->Run();
-        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");vxc"});
+        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");" + RunScriptText(script)});
     }
 };
 

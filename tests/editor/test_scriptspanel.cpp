@@ -17,7 +17,7 @@
 #include "core/vexmirastrings.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 #include "mainwindow/mainide.h"
 #include "widgets/usertoolbar.h"
 #include "workspace/dirfilespanel.h"

@@ -214,6 +214,20 @@ private slots:
                  qPrintable(QString::number(status->width())));
         form.hide();
 
+        // A search that ends without a hit leaves no animation in the path
+        // box: the search has shown it once before it ends.
+        QTemporaryDir barren;
+        QVERIFY(QDir().mkpath(barren.filePath("a/b")));
+        chosen = QStringList{barren.path()};
+        bool animated = false;
+        QTimer::singleShot(0, &form, [&] {
+            animated = QTest::qWaitFor([&] { return edit->text().startsWith("Searching"); }, 10000);
+        });
+        form.BitBtn2Click();
+        QVERIFY(animated);
+        QCOMPARE(status->currentMessage(), QString("Octave executible is not found. Number of folders searched : 2"));
+        QCOMPARE(edit->text(), QString());
+
         // Abort while searching: clicked at the first yield.
         QTimer::singleShot(0, &form, [&] {
             QVERIFY(!edit->isEnabled()); // no typing while searching

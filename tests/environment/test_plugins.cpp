@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "envsession.h"
+#include "../common/hostilefiles.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ QByteArray infoIni(const QByteArray &name, const QByteArray &skip = {})
 }
 
 // A plug-in whose program notes its arguments beside itself.
-void goodPlugin(ZipMaker &z, const QByteArray &name)
+void goodPlugin(ZipMaker &z, const QByteArray &name, const QByteArray &info = {})
 {
-    z.file("info.ini", infoIni(name));
+    z.file("info.ini", info.isEmpty() ? infoIni(name) : info);
     z.folder("scripts");
     z.file("scripts/vxhello.m", "function vxhello ()\n  disp ('hello');\nend\n");
     z.folder("images");
@@ -286,6 +287,49 @@ private slots:
         QVERIFY(QFileInfo::exists(cfg + "plugins/vxnew/info.ini"));
         QCOMPARE(QDir(cfg + "plugins").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"vxnew"});
+    }
+
+    // Counts in local.ini and in a zip's info.ini say anything: loading,
+    // saving and installing walk only the entries that are there (a count
+    // of two billion froze the Plugins dialog), and keep an empty button
+    // between two that are.
+    void damagedCountsCostNothing()
+    {
+        {
+            TIniFile ini(iniFile());
+            ini.WriteInteger("Plugins", "count", 2000000000);
+            T_plugin p;
+            p.Name = "p0";
+            p.Buttons = {{"c0", "i0", "f0"}, {"", "", ""}, {"c2", "i2", "f2"}};
+            p.SaveToIni(ini, "plugin_item0");
+            ini.WriteInteger("plugin_item0_buttons", "count", 2000000000);
+        }
+        ZipMaker z;
+        goodPlugin(z, "vxbig", infoIni("vxbig").replace("count=2", "count=2000000000"));
+        const QString zipFile = zip("vxbig.zip", z);
+        const QString ini = iniFile();
+        const QString cfgFolder = cfg;
+        const int verdict = RunGuarded(
+            [&] {
+                T_pluginManager m;
+                m.LoadFromIni(TIniFile(ini));
+                if (m.Plugins.size() != 1 || m.Plugins.at(0).Buttons.size() != 3
+                    || m.Plugins.at(0).Buttons.at(2).Caption != "c2")
+                    return 1;
+                if (!m.Save(ini))
+                    return 2;
+                QString error;
+                if (!m.InstallFromZip(zipFile, cfgFolder, &error) || m.Plugins.size() != 2
+                    || m.Plugins.at(1).Buttons.size() != 2)
+                    return 3;
+                return 0;
+            },
+            20000);
+        QCOMPARE(verdict, 0);
+        const TIniFile after(iniFile());
+        QCOMPARE(after.ReadInteger("Plugins", "count", 0), 2);
+        QCOMPARE(after.ReadInteger("plugin_item0_buttons", "count", 0), 3);
+        QCOMPARE(after.ReadString("plugin_item1", "name", ""), QString("vxbig"));
     }
 
     void sectionsRenumberedOnSave()

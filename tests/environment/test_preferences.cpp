@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include "envsession.h"
@@ -356,6 +357,22 @@ private slots:
         TEditorFont back;
         ReadFontSection(file, "Editor_font", back);
         QCOMPARE(back.StrikeOut, strike);
+    }
+
+    // The page buttons keep the height their picture and caption need: a
+    // tall page must not cut the letters below the line ("History").
+    void pageButtonsShowWholeCaptions()
+    {
+        Tpreferencesform form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto buttons = form.findChild<QWidget *>("ToolBar1")->findChildren<QToolButton *>();
+        QCOMPARE(buttons.size(), 7);
+        for (QToolButton *b : buttons) {
+            QVERIFY2(b->height() >= b->sizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(b->text()).arg(b->height()).arg(b->sizeHint().height())));
+            QVERIFY(b->width() >= QFontMetrics(b->font()).horizontalAdvance(b->text()));
+        }
     }
 
     void fontNamesShrinkToFit()

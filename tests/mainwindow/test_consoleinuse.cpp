@@ -2,89 +2,46 @@
 // a user meets it: typing while Octave is busy, pasting several lines, the
 // status while a script runs, and a console that shows only Octave's own
 // output.
-#include "app/startup.h"
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
-#include "core/gui/consolepanel.h"
-#include "core/helperscripts.h"
 #include "core/historylines.h"
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
 #include "core/messageserver.h"
+#include "core/textrules.h"
 #include "core/workspacesnapshot.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
+#include "editor/completionpopup.h"
+#include "core/gui/tips.h"
 #include "mainwindow/mainide.h"
 
-#include "../common/tempsession.h"
+#include "../common/connectedwindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QSignalSpy>
-#include <QtTest>
-#include <Qsci/qsciscintilla.h>
 
-class TestConsoleInUse : public QObject
+class TestConsoleInUse : public ConnectedWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<TempSession> temp;
-    std::unique_ptr<TMainIDE> w;
-
-    QsciScintilla *console() const { return w->consoleFrame->console(); }
-    TOctaveSession *session() const { return w->Session; }
-    QString text() const { return console()->text(); }
     void type(const QString &s) { QTest::keyClicks(console(), s); }
     void enter() { QTest::keyClick(console(), Qt::Key_Return); }
-    bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
-    // Waits until the snapshot that follows the prompt has been applied.
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-        QTest::qWait(150);
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-    }
     QStringList history() const { return w->HistoryFrame->Lines()->Lines.toStringList(); }
 
-    void connectWindow()
-    {
-        w = std::make_unique<TMainIDE>();
-        WireOctaveSession(w->Session, w->consoleFrame);
-        w->show();
-        console()->setFocus();
-        w->Session->ConnectToOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
-        // "Connection established." comes with the probe's first word, before
-        // the welcome line: the probe's prompt ends the sequence.
-        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !CommandPending, 30000);
-        QTest::qWait(200);
-    }
-
 private slots:
-    void init()
-    {
-        temp = std::make_unique<TempSession>();
-        temp->defaultAnswer = mrNo;
-        InitializeIPCServers();
-        temp->UseInstalledOctave();
-        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        AutoSwitchIDEpages = false;
-    }
-    void cleanup()
-    {
-        if (w) {
-            w->Session->octave()->Shutdown();
-            w.reset();
-        }
-        CleanTempScriptsFolder();
-        FinalizeIPCServers();
-        temp.reset();
-    }
+    void init() { initWindow(); }
+    void cleanup() { cleanupWindow(); }
 
     // The banner (or nothing when silent), the welcome line and one prompt.
     void startUpShowsOnlyOctavesOutput_data()
@@ -103,6 +60,175 @@ private slots:
         else
             QVERIFY2(text().startsWith("GNU Octave") && text().endsWith("\n\nWelcome to Vexmira.\n>>"),
                      qPrintable(text()));
+    }
+
+    // Tab and Shift+Tab at the prompt: the one key press shows the tip and
+    // opens the pop-up, which has the focus and the keys (a variable is
+    // listed once, so Enter takes it); the tip blocks nothing, and once
+    // ticked it is gone for the run while completion goes on.
+    void tabShowsTheTipAndCompletes()
+    {
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        type("zlvar = 1;");
+        enter();
+        settle();
+
+        struct Seen {
+            bool tipBlocked = false, listHadFocus = false, tipShown = false;
+            QStringList items;
+        };
+        // Works the pop-up from inside its own modal loop, and ends any modal
+        // window that stands in its way so that a fault fails, never hangs.
+        const auto press = [&](bool history) {
+            Seen seen;
+            QTimer poll;
+            poll.setInterval(20);
+            QElapsedTimer waited;
+            waited.start();
+            connect(&poll, &QTimer::timeout, this, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                auto *popup = qobject_cast<TCompletionPopup *>(QApplication::activePopupWidget());
+                if (modal && !popup) {
+                    seen.tipBlocked = qobject_cast<TGuideForm *>(modal) != nullptr;
+                    modal->close();
+                    return;
+                }
+                if (!popup) {
+                    if (waited.elapsed() > 30000)
+                        poll.stop();
+                    return;
+                }
+                poll.stop();
+                TGuideForm *tip = GuideMessages->ShownTip();
+                seen.tipShown = tip && tip->isVisible();
+                seen.listHadFocus = popup->List()->hasFocus();
+                seen.items = popup->List()->Items();
+                QWidget *target = QApplication::focusWidget();
+                if (!target)
+                    target = popup->List();
+                if (seen.items.size() > 1) // the user picks the first
+                    popup->List()->setCurrentIndex(popup->List()->model()->index(0, 0));
+                QTest::keyClick(target, Qt::Key_Return);
+            });
+            poll.start();
+            if (history)
+                QTest::keyClick(console(), Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(console(), Qt::Key_Tab);
+            return seen;
+        };
+
+        type("zlv");
+        Seen seen = press(false);
+        QVERIFY(!seen.tipBlocked);
+        QVERIFY(seen.tipShown);
+        QVERIFY(seen.listHadFocus);
+        QCOMPARE(seen.items, QStringList{"zlvar"});
+        QVERIFY2(text().endsWith(">>zlvar"), qPrintable(text().right(40)));
+        // The tip waits beside the console and goes with the next key,
+        // which the console takes.
+        QVERIFY(GuideMessages->ShownTip() && GuideMessages->ShownTip()->isVisible());
+        type(";");
+        QVERIFY(!GuideMessages->ShownTip() || !GuideMessages->ShownTip()->isVisible());
+        QVERIFY2(text().endsWith(">>zlvar;"), qPrintable(text().right(40)));
+        enter();
+        settle();
+
+        type("zlv");
+        seen = press(true);
+        QVERIFY(!seen.tipBlocked);
+        QVERIFY(seen.tipShown);
+        QVERIFY(seen.listHadFocus);
+        QCOMPARE(seen.items, (QStringList{"zlvar = 1;", "zlvar;"}));
+        QVERIFY2(text().endsWith(">>zlvar = 1;"), qPrintable(text().right(40)));
+        QVERIFY(console()->hasFocus());
+        TGuideForm *tip = GuideMessages->ShownTip();
+        QVERIFY(tip && tip->isVisible());
+        QTest::mouseClick(tip->CheckBox1(), Qt::LeftButton, {}, QPoint(6, tip->CheckBox1()->height() / 2));
+        QVERIFY(!GuideMessages->ShownTip() || !GuideMessages->ShownTip()->isVisible());
+        QVERIFY(console()->hasFocus());
+        enter();
+        settle();
+
+        // Ticked: no tip for the rest of the run, the pop-up still comes.
+        type("zlv");
+        seen = press(false);
+        QVERIFY(!seen.tipShown);
+        QCOMPARE(seen.items, QStringList{"zlvar"});
+        QVERIFY2(text().endsWith(">>zlvar"), qPrintable(text().right(40)));
+    }
+
+    // edit for a script that is open already brings it forward with the
+    // focus, as it does for a script it opens: the next key goes there.
+    void editGivesTheScriptTheFocus()
+    {
+        StartupComplete = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile script(temp->path("x.m"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("disp(1)\n");
+        script.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TscriptsFrame *scripts = w->scriptsFrame;
+        for (int round = 1; round <= 2; ++round) {
+            console()->setFocus();
+            QTRY_VERIFY(console()->hasFocus());
+            type("edit x.m");
+            enter();
+            QTRY_VERIFY2_WITH_TIMEOUT(scripts->ActiveScript && scripts->ActiveScript->TextEditor->hasFocus(),
+                                      qPrintable(QString("edit number %1").arg(round)), 30000);
+            QCOMPARE(scripts->ScriptFiles.size(), 1);
+            settle();
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "q");
+        QCOMPARE(scripts->ActiveScript->TextEditor->text(), QString("qdisp(1)\n"));
+        scripts->ActiveScript->TextEditor->setModified(false);
+    }
+
+    // Stopped in a script that is open, each command brings the script
+    // forward again; the keys the user types next still go to the console.
+    void debuggerLeavesTheFocusInTheConsole()
+    {
+        StartupComplete = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile f(temp->path("vxfocus.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\nvxc = 3;\n");
+        f.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TscriptsFrame *scripts = w->scriptsFrame;
+        type("cd(" + OctaveStringExpr(temp->root()) + "); edit vxfocus.m");
+        enter();
+        QTRY_COMPARE_WITH_TIMEOUT(scripts->ScriptFiles.size(), 1, 30000);
+        settle();
+        console()->setFocus();
+        QTRY_VERIFY(console()->hasFocus());
+        type("dbstop('vxfocus','3'); vxfocus");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(DebugMode, 30000);
+        settle();
+        console()->setFocus();
+        QTRY_VERIFY(console()->hasFocus());
+        type("vxa");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxa = 1"), 30000);
+        settle();
+        QVERIFY2(console()->hasFocus(), qPrintable(QApplication::focusWidget()
+                                                        ? QApplication::focusWidget()->metaObject()->className()
+                                                        : "nothing"));
+        QCOMPARE(scripts->ScriptFiles.at(0)->TextEditor->isModified(), false);
+        type("dbquit");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
     }
 
     // Requests of the program's own leave no prompt behind; one that fails
@@ -246,6 +372,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session()->StatusText(), QString("Ready"), 30000);
         settle();
         QVERIFY2(text().endsWith("vxbusy-done\n>>"), qPrintable(text()));
+    }
+
+    // The debugger left from the ribbon, no command typed: the console ends
+    // with the prompt Octave is at, and the next command follows it.
+    void debuggerLeftFromTheRibbon_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Continue") << "SE_DBContinue";
+        QTest::newRow("Exit debugging") << "se_dbquit";
+    }
+    void debuggerLeftFromTheRibbon()
+    {
+        QFETCH(QString, action);
+        Silent_connection = true;
+        connectWindow();
+        QFile f(temp->path("vxstop.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\n");
+        f.close();
+        type("cd(" + OctaveStringExpr(temp->root()) + "); dbstop('vxstop','2'); vxstop");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(DebugMode, 30000);
+        settle();
+        QCOMPARE(TrimBlanks(w->consoleFrame->LastLine()), QString("debug>"));
+        FindAction(action)->setEnabled(true);
+        QVERIFY(ExecuteAction(action));
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        settle();
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>"));
+        type("disp(6*7)");
+        enter();
+        settle();
+        QVERIFY2(text().endsWith("\n>>disp(6*7)\n42\n>>"), qPrintable(text()));
     }
 };
 

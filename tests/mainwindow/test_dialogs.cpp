@@ -379,6 +379,9 @@ private slots:
 
     // ---- Tips ----------------------------------------------------------------------
 
+    // The tip is shown and the caller goes on at once; it closes at a click
+    // or key on it, at the tick (which suppresses it for the run), and at
+    // the next key or click elsewhere, which still reaches its widget.
     void tipClosing_data()
     {
         QTest::addColumn<QString>("action");
@@ -388,47 +391,61 @@ private slots:
         QTest::newRow("click text") << "Label2" << false;
         QTest::newRow("click bevel") << "Bevel1" << false;
         QTest::newRow("key on the box") << "key" << false;
+        QTest::newRow("key elsewhere goes on there") << "key elsewhere" << false;
+        QTest::newRow("click elsewhere") << "click elsewhere" << false;
     }
     void tipClosing()
     {
         QFETCH(QString, action);
         QFETCH(bool, suppressed);
+        QWidget owner;
+        auto *elsewhere = new QLineEdit(&owner);
+        owner.show();
         TGuidemessages tips;
         QCOMPARE(tips.AddTip("body 0", "title 0"), 0);
         QCOMPARE(tips.AddTip("line 1\nline 2", "title 1"), 1);
-        bool closedAtOnce = false;
-        QStringList texts;
-        Seam seam([&](QDialog &d) {
-            texts << d.findChild<QLabel *>("Label1")->text() + "|" + d.findChild<QLabel *>("Label2")->text();
-            auto *box = d.findChild<QCheckBox *>("CheckBox1");
-            if (action == "tick")
-                clickBox(box);
-            else if (action == "key")
-                QTest::keyClick(box, Qt::Key_Space);
-            else
-                QTest::mouseClick(d.findChild<QWidget *>(action), Qt::LeftButton);
-            closedAtOnce = !d.isVisible();
-        });
-        tips.ShowTip(1, QPoint(400, 400));
-        QVERIFY(closedAtOnce);
+        const auto shownText = [&tips]() -> QString {
+            TGuideForm *d = tips.ShownTip();
+            return d && d->isVisible() ? d->Label1()->text() + "|" + d->Label2()->text() : QString();
+        };
+        tips.ShowTip(1, QPoint(400, 400), &owner);
+        QCOMPARE(shownText(), QString("title 1|line 1\nline 2"));
+        QPointer<TGuideForm> d = tips.ShownTip();
+        QCOMPARE(d->parentWidget(), &owner);
+        auto *box = d->CheckBox1();
+        if (action == "tick")
+            clickBox(box);
+        else if (action == "key")
+            QTest::keyClick(box, Qt::Key_Space);
+        else if (action == "key elsewhere")
+            QTest::keyClick(elsewhere, Qt::Key_A);
+        else if (action == "click elsewhere")
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+        else
+            QTest::mouseClick(d->findChild<QWidget *>(action), Qt::LeftButton);
+        QVERIFY(!d || !d->isVisible());
+        QCOMPARE(elsewhere->text(), QString(action == "key elsewhere" ? "a" : ""));
         QCOMPARE(tips.TipSuppressed.at(1), suppressed);
-        tips.ShowTip(1, QPoint(400, 400));
-        tips.ShowTip(0, QPoint(400, 400)); // the other tip still shows
-        QCOMPARE(seam.shown, suppressed ? 2 : 3);
-        QCOMPARE(texts.first(), QString("title 1|line 1\nline 2"));
-        QCOMPARE(texts.last(), QString("title 0|body 0"));
+        tips.ShowTip(1, QPoint(400, 400), &owner);
+        QCOMPARE(shownText(), suppressed ? QString() : QString("title 1|line 1\nline 2"));
+        tips.ShowTip(0, QPoint(400, 400), &owner); // the other tip still shows, in place of the first
+        QCOMPARE(shownText(), QString("title 0|body 0"));
+        int visibleTips = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            visibleTips += qobject_cast<TGuideForm *>(w) && w->isVisible();
+        QCOMPARE(visibleTips, 1);
     }
 
     void tipOutOfRangeShowsNothing()
     {
-        Seam seam([](QDialog &d) { d.close(); });
         TGuidemessages none;
         none.ShowTip(0, QPoint(100, 100));
+        QVERIFY(!none.ShownTip());
         TGuidemessages one;
         one.AddTip("b", "t");
         one.ShowTip(-1, QPoint(100, 100));
         one.ShowTip(1, QPoint(100, 100));
-        QCOMPARE(seam.shown, 0);
+        QVERIFY(!one.ShownTip());
     }
 
     void tipPosition_data()
@@ -445,16 +462,52 @@ private slots:
         QFETCH(QPoint, topLeft);
         QCOMPARE(GuidePosition(point, QSize(200, 100)), topLeft);
         // The shown pop-up is placed the same way for its own size.
+        QWidget owner;
         TGuidemessages tips;
         tips.AddTip("body", "title");
-        QPoint placed, expected;
-        Seam seam([&](QDialog &d) {
-            placed = d.pos();
-            expected = GuidePosition(point, d.size());
-            d.close();
-        });
-        tips.ShowTip(0, point);
-        QCOMPARE(placed, expected);
+        tips.ShowTip(0, point, &owner);
+        TGuideForm *d = tips.ShownTip();
+        QVERIFY(d);
+        QCOMPARE(d->pos(), GuidePosition(point, d->size()));
+    }
+
+    // A pop-up shown after the tip near the same point (the completion list
+    // moved up at the screen's bottom) neither hides it nor is hidden.
+    void tipMakesRoomForAPopup_data()
+    {
+        QTest::addColumn<QRect>("tip");
+        QTest::addColumn<QRect>("popup");
+        QTest::addColumn<QPoint>("placed");
+        const QRect screen(0, 0, 1600, 1000);
+        QTest::newRow("apart: unmoved") << QRect(100, 100, 200, 80) << QRect(400, 100, 250, 220) << QPoint(100, 100);
+        QTest::newRow("covered: left of the pop-up") << QRect(350, 700, 300, 90) << QRect(512, 580, 250, 220)
+                                                     << QPoint(208, 700);
+        QTest::newRow("no room left: above it") << QRect(10, 700, 300, 90) << QRect(100, 580, 250, 220)
+                                                << QPoint(10, 486);
+        QTest::newRow("no room left or above: below it") << QRect(10, 20, 300, 90) << QRect(100, 10, 250, 220)
+                                                         << QPoint(10, 234);
+    }
+    void tipMakesRoomForAPopup()
+    {
+        QFETCH(QRect, tip);
+        QFETCH(QRect, popup);
+        QFETCH(QPoint, placed);
+        QCOMPARE(GuideClearOf(tip, popup, QRect(0, 0, 1600, 1000)), placed);
+    }
+
+    void shownTipMovesOutOfAPopupsWay()
+    {
+        QWidget owner;
+        TGuidemessages tips;
+        tips.AddTip("body", "title");
+        tips.ShowTip(0, QPoint(400, 400), &owner);
+        TGuideForm *tip = tips.ShownTip();
+        QVERIFY(tip);
+        QWidget popup(nullptr, Qt::Popup);
+        popup.setGeometry(QRect(tip->geometry().center(), QSize(250, 220)));
+        popup.show();
+        QVERIFY(!tip->frameGeometry().intersects(popup.frameGeometry()));
+        QVERIFY(tip->isVisible());
     }
 };
 

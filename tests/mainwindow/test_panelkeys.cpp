@@ -5,11 +5,13 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/widgetservices.h"
 #include "core/uiseam.h"
 #include "editor/historypanel.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
 #include "editor/completionpopup.h"
+#include "editor/replacebar.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/ribbon.h"
 #include "workspace/dirfilespanel.h"
@@ -17,6 +19,8 @@
 #include "workspace/filelistview.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
@@ -121,7 +125,7 @@ private slots:
         // The script editor.
         QTest::newRow("script F1 its own page") << "script" << int(Qt::Key_F1) << none << no << QStringList{"scripts.html"};
         QTest::newRow("script Ctrl+F4 closes, no variables") << "script" << int(Qt::Key_F4) << ctrl << no << no;
-        QTest::newRow("script Ctrl+H find bar, no replace") << "script" << int(Qt::Key_H) << ctrl << no << no;
+        QTest::newRow("script Ctrl+H is its own") << "script" << int(Qt::Key_H) << ctrl << no << no;
         QTest::newRow("script Ctrl+S") << "script" << int(Qt::Key_S) << ctrl << no << no;
         QTest::newRow("script Ctrl+O") << "script" << int(Qt::Key_O) << ctrl << no << no;
         QTest::newRow("script Ctrl+N") << "script" << int(Qt::Key_N) << ctrl << no << no;
@@ -154,6 +158,56 @@ private slots:
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(triggered, actions);
         QCOMPARE(opened, pages);
+    }
+
+    // F1 on a desktop with no program for help pages (no xdg-open, no
+    // browser on the path): the user is told where the page is.
+    void f1WithoutAProgramTellsWhereThePageIs()
+    {
+        const QByteArray path = qgetenv("PATH");
+        QVERIFY(QDir().mkpath(temp->path("nobin")));
+        qputenv("PATH", QFile::encodeName(temp->path("nobin")));
+        for (const char *name : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION"})
+            qunsetenv(name);
+        SetOpenUrlHandler({});
+        InstallWidgetServices();
+        QWidget *editor = focusIn("script");
+        QVERIFY(editor);
+        temp->boxes.clear();
+        QTest::keyClick(editor, Qt::Key_F1);
+        qputenv("PATH", path);
+        QCOMPARE(temp->boxes, QStringList{"No program was found to show the help page. It is here:\n"
+                                          + AppSession->HelpFolder() + "scripts.html"});
+    }
+
+    // The find bar's keys in the focused editor do what their Search menu
+    // items do: Ctrl+F finds, Ctrl+H (shown by Search > Replace) replaces.
+    void findBarKeysAsTheirMenuItems_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("replaceRow");
+        QTest::newRow("Ctrl+F as Search > Find") << int(Qt::Key_F) << "S_find" << false;
+        QTest::newRow("Ctrl+H as Search > Replace") << int(Qt::Key_H) << "S_FindandReplace" << true;
+    }
+    void findBarKeysAsTheirMenuItems()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, action);
+        QFETCH(bool, replaceRow);
+        QCOMPARE(FindAction(action)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key(key)));
+        TReplacerFrame *bar = w->scriptsFrame->FindReplaceFrame;
+        QWidget *editor = focusIn("script");
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        const bool byKey = bar->ReplaceEnabled()->isChecked() && bar->ReplaceEdit()->isVisible();
+        bar->hide();
+        QVERIFY(ExecuteAction(action));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->ReplaceEnabled()->isChecked() && bar->ReplaceEdit()->isVisible(), replaceRow);
+        QCOMPARE(byKey, replaceRow);
     }
 
     // Shift+Tab completes the word before the caret and is consumed, so

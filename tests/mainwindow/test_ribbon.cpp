@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -794,18 +795,17 @@ private slots:
         auto w = window(true);
         // A tip of its own: the registry lives for the whole run.
         w->UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-        int tips = 0;
-        SetDialogHandler([&tips](QDialog &d) {
-            ++tips;
-            d.findChild<QCheckBox *>()->setChecked(true);
-        });
+        const auto tipShown = [] { return GuideMessages->ShownTip() && GuideMessages->ShownTip()->isVisible(); };
         QVERIFY(ExecuteAction("I_user"));
         QCOMPARE(ribbon(*w)->CurrentPageName(), QStringLiteral("Tab_user"));
-        QCOMPARE(tips, 1);
+        QVERIFY(tipShown());
+        QCOMPARE(GuideMessages->ShownTip()->Label1()->text(), UserToolbarTipTitle);
+        GuideMessages->ShownTip()->CheckBox1()->setChecked(true);
+        QVERIFY(!tipShown());
         ribbon(*w)->ShowPage("Tab_file");
         QVERIFY(ExecuteAction("I_user"));
         QCOMPARE(ribbon(*w)->CurrentPageName(), QStringLiteral("Tab_user"));
-        QCOMPARE(tips, 1);
+        QVERIFY(!tipShown());
     }
 
     void loadLayoutBuildsTheChoice()

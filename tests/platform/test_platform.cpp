@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 #include "platform/processpriority.h"
 #include "platform/processsnapshot.h"
@@ -129,6 +130,9 @@ private slots:
     void niceForPriority();
     void childRunsAtNice_data();
     void childRunsAtNice();
+
+    void inputWaitOfOctave_data();
+    void inputWaitOfOctave();
 };
 
 void TestPlatform::installationInPrefix_data()
@@ -347,6 +351,37 @@ void TestPlatform::childRunsAtNice()
     QCOMPARE(nice, GrantedNice(target, !dropPrivileges && HasCapSysNice()));
     if (priority == 0)
         QCOMPARE(nice, 19);
+}
+
+// Octave on pipes as the session runs it: at its prompt it waits for a
+// line; a command waits for one only while it asks for it, itself or
+// through a program it started.
+void TestPlatform::inputWaitOfOctave_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("states"); // TInputWait values, in turn
+    const int waiting = int(TInputWait::Waiting), notWaiting = int(TInputWait::NotWaiting);
+    QTest::newRow("computing") << "while true, end" << QList<int>{notWaiting};
+    QTest::newRow("sleeping, then input()") << "pause(0.5); x = input('');" << QList<int>{notWaiting, waiting};
+    QTest::newRow("a program it started reads") << "pause(0.5); system('read x');" << QList<int>{notWaiting, waiting};
+}
+
+void TestPlatform::inputWaitOfOctave()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, states);
+    QProcess octave;
+    octave.setProcessChannelMode(QProcess::MergedChannels);
+    octave.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+    QVERIFY(octave.waitForStarted());
+    const qint64 pid = octave.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);
+    octave.write(command.toUtf8() + "\n");
+    for (const int state : states)
+        QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), state, 30000);
+    octave.kill();
+    QVERIFY(octave.waitForFinished());
+    QCOMPARE(int(ProcessWaitsForInput(pid)), int(TInputWait::NotWaiting));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

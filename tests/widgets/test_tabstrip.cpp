@@ -89,6 +89,13 @@ private slots:
                                               << "0,4,36,24 36,4,82,24 82,0,126,24" << "110,10,118,18" << false;
         QTest::newRow("scrolled") << QVector<int>{20, 30, 10} << 0 << 1 << 300 << "0,4,46,24 46,4,72,24"
                                   << "0,0,0,0" << true;
+        // Scrolled, the buttons are drawn: the last tab must clear them too.
+        QTest::newRow("scrolled last tab under the buttons") << QVector<int>{20, 30, 10} << 2 << 1 << 125
+                                                             << "0,4,46,24" << "0,0,0,0" << true;
+        // A tab wider than the room (a long name in a narrow panel) is
+        // drawn alone, under the buttons, rather than no tab at all.
+        QTest::newRow("wide tab drawn alone") << QVector<int>{40, 230} << 1 << 1 << 300 << "0,0,264,24"
+                                              << "248,10,256,18" << true;
     }
     void layout()
     {
@@ -101,6 +108,8 @@ private slots:
         QTEST(rectText(l.CloseRect), "close");
         QTEST(l.ScrollNeeded, "scroll");
         if (l.ScrollNeeded) {
+            for (const TPixRect &r : l.TabRects)
+                QVERIFY2(r.Right <= width - TabButtonsWidth || l.TabRects.size() == 1, qPrintable(rectText(r)));
             QCOMPARE(rectText(l.ShiftLeftRect), rectText(TPixRect(width - 75, 4, width - 50, 24)));
             QCOMPARE(rectText(l.ShiftRightRect), rectText(TPixRect(width - 50, 4, width - 25, 24)));
             QCOMPARE(rectText(l.ListRect), rectText(TPixRect(width - 25, 4, width - 8, 24)));
@@ -125,7 +134,7 @@ private slots:
         // Ten tabs of 40 + 16 pixels, the active one 18 wider, in 300 pixels.
         QTest::newRow("already drawn") << 2 << 0 << 0;
         QTest::newRow("past the right end") << 7 << 0 << 5;
-        QTest::newRow("the last page may reach the edge") << 9 << 0 << 5;
+        QTest::newRow("the last page clears the buttons") << 9 << 0 << 7;
         QTest::newRow("before the first drawn") << 1 << 3 << 1;
         QTest::newRow("no page") << -1 << 3 << 3;
     }
@@ -136,8 +145,22 @@ private slots:
         const QVector<int> widths(10, 40);
         const int start = FirstVisibleForActive(widths, current, first, 300, 24);
         QTEST(start, "expected");
-        if (current >= 0)
-            QVERIFY(LayoutTabStrip(widths, current, start, 300, 24).ActiveDrawn >= 0);
+        if (current >= 0) {
+            const TTabStripLayout l = LayoutTabStrip(widths, current, start, 300, 24);
+            QVERIFY(l.ActiveDrawn >= 0);
+            if (l.ScrollNeeded)
+                QVERIFY(l.ActiveTabRect.Right <= l.ShiftLeftRect.Left);
+        }
+    }
+
+    // The active tab wider than the strip: the strip starts at it and
+    // shows it, as it shows any other active tab.
+    void wideActiveTabIsShown()
+    {
+        const QVector<int> widths{40, 230};
+        const int start = FirstVisibleForActive(widths, 1, 0, 300, 24);
+        QCOMPARE(start, 1);
+        QCOMPARE(LayoutTabStrip(widths, 1, start, 300, 24).ActiveDrawn, 0);
     }
 
     void strictHitTest_data()
@@ -310,15 +333,20 @@ private slots:
     }
 
     // Each script opened becomes active and its tab, close box included,
-    // comes into view; scrolling away from it afterwards is left alone.
+    // comes into view clear of the scroll buttons; scrolling away from it
+    // afterwards is left alone.
     void activePageComesIntoView()
     {
         Strip s({}, 300);
+        const auto wholeInView = [&s] {
+            const int right = s.header->ScrollNeeded ? s.header->ShiftLeftRect.Left : 300;
+            return !s.header->ActiveTabRect.IsZero() && !s.header->CloseRect.IsZero()
+                   && s.header->ActiveTabRect.Right <= right;
+        };
         for (int i = 1; i <= 14; ++i) {
             s.pages->setCurrentIndex(s.pages->addTab(new QWidget, QStringLiteral("script_%1.m").arg(i)));
             s.relayout();
-            QVERIFY2(!s.header->ActiveTabRect.IsZero(), qPrintable(QString::number(i)));
-            QVERIFY(!s.header->CloseRect.IsZero() && s.header->CloseRect.Right <= 300);
+            QVERIFY2(wholeInView(), qPrintable(QString::number(i)));
         }
         QVERIFY(s.header->FirstVisibleTab > 0);
         s.pages->setCurrentIndex(0);
@@ -327,6 +355,10 @@ private slots:
         s.click(centre(s.header->ShiftRightRect));
         QCOMPARE(s.header->FirstVisibleTab, 1);
         QVERIFY(s.header->ActiveTabRect.IsZero());
+        // Ctrl+Tab's way to the last page.
+        s.pages->setCurrentIndex(s.pages->count() - 1);
+        s.relayout();
+        QVERIFY(wholeInView());
     }
 
     void pageList()

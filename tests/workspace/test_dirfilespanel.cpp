@@ -9,6 +9,7 @@
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
 #include "core/actionstate.h"
+#include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 #include "core/gui/actionregistry.h"
@@ -17,22 +18,27 @@
 #include "core/vexmirastrings.h"
 #include "core/octavesession.h"
 #include "filefixture.h"
+#include "mainwindow/actionstates.h"
 #include "mainwindow/currentpathpanel.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/pathbar.h"
 #include "widgets/usertoolbar.h"
+#include "workspace/contentsviewer.h"
 #include "workspace/findinfilesform.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QtTest>
+#include <Qsci/qsciscintilla.h>
 
 using namespace filefixture;
 
@@ -203,7 +209,7 @@ private slots:
         select({"notes.txt"});
         m_frame->ViewHelp();
         m_frame->RunSelectedScript();
-        QCOMPARE(sent(), (QStringList{"help('c')\n", "c\n", "run('" + at("1test.m") + "')\n"}));
+        QCOMPARE(sent(), (QStringList{"help('c')\n", RunScriptText(at("c.m")) + "\n", RunScriptText(at("1test.m")) + "\n"}));
     }
 
     void newFolderAndScript_data()
@@ -497,6 +503,76 @@ private slots:
         QVERIFY(::lstat(raw("d\xe9").constData(), &st) != 0);
         QCOMPARE(rows(), QStringList{text});
         ::unlink(raw("r\xe9sum\xe9.txt").constData());
+    }
+
+    // Every file action on names that are not UTF-8 works on the names'
+    // own bytes, as it does for a UTF-8 name.
+    void nonUtf8NamesInEveryFileAction()
+    {
+        const QByteArray dir = QFile::encodeName(here()) + '/';
+        QVERIFY(WriteRawFile(dir + "caf\xe9_r.m", "x=1\n"));
+        QCOMPARE(::mkdir((dir + "caf\xe9" "dir").constData(), 0700), 0);
+        QVERIFY(WriteRawFile(dir + "caf\xe9" "dir/inner\xe9.m", "y=2\n"));
+        QVERIFY(makeDir(at("other")));
+        const QString script = DecodeFileName("caf\xe9_r.m"), folder = DecodeFileName("caf\xe9" "dir");
+        const auto exists = [&dir](const QByteArray &name) {
+            struct stat st;
+            return ::lstat((dir + name).constData(), &st) == 0;
+        };
+
+        // Properties and adding to the path are offered as for any name.
+        TActionState state;
+        state.OctaveRunning = true;
+        select({script});
+        m_frame->FillActionState(state);
+        QVERIFY(ComputeActionStates(state).value("DF_Showfilepropertes"));
+        state.SelectedFiles.clear();
+        select({folder});
+        m_frame->FillActionState(state);
+        QVERIFY(ComputeActionStates(state).value("DF_addtoPaths"));
+
+        // Properties and contents show the file itself.
+        QStringList shown;
+        SetDialogHandler([&shown](QDialog &d) {
+            if (auto *size = d.findChild<QLabel *>("Label10"))
+                shown << size->text();
+            if (auto *pages = d.findChild<QTabWidget *>("PageControl"))
+                for (int i = 0; i < pages->count(); ++i)
+                    if (auto *e = qobject_cast<QsciScintilla *>(pages->widget(i)))
+                        shown << pages->tabText(i) + ":" + e->text();
+        });
+        select({script});
+        m_frame->ShowProperties();
+        m_frame->ShowContents();
+        ShowFileContents({at(folder) + "/" + DecodeFileName("inner\xe9.m")});
+        SetDialogHandler({});
+        QCOMPARE(shown, (QStringList{" 4.00 bytes", script + ":x=1", DecodeFileName("inner\xe9.m") + ":y=2"}));
+
+        // Archives are named and hold their entries by the same bytes.
+        select({folder});
+        m_frame->ZipSelected();
+        select({folder});
+        m_frame->TarSelected();
+        QVERIFY(exists("caf\xe9" "dir.zip"));
+        QVERIFY(exists("caf\xe9" "dir.tar"));
+
+        // The clipboard carries the bytes; Copy and Cut paste elsewhere.
+        select({script});
+        m_frame->CopySelected();
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("Application/vexmira"), "c" + dir + "caf\xe9_r.m\r\n");
+        CurrentOctaveDir = at("other");
+        m_frame->PasteIntoFolder();
+        CurrentOctaveDir = here();
+        select({folder});
+        m_frame->CutSelected();
+        CurrentOctaveDir = at("other");
+        m_frame->PasteIntoFolder();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+        QVERIFY(exists("other/caf\xe9_r.m") && exists("caf\xe9_r.m"));
+        QVERIFY(exists("other/caf\xe9" "dir/inner\xe9.m") && !exists("caf\xe9" "dir"));
+        QFile copy;
+        QVERIFY(OpenFileByName(copy, at("other/") + script, QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("x=1\n"));
     }
 
     void actionStateAndCaptions()

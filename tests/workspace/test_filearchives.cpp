@@ -3,13 +3,17 @@
 #include "workspace/filearchives.h"
 
 #include "filefixture.h"
+#include "../common/testfiles.h"
+#include "core/filenames.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <algorithm>
 #include <clocale>
+#include <sys/stat.h>
 
 using namespace filefixture;
 
@@ -54,6 +58,14 @@ QStringList entryNames(const QString &path)
     for (const ReadEntry &e : readArchive(path))
         out << e.Name;
     return out;
+}
+
+// A table of one column, "kind": a zip, then a tar.
+void bothKinds()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("zip") << int(TArchiveKind::Zip);
+    QTest::newRow("tar") << int(TArchiveKind::Tar);
 }
 
 TArchiveResult pack(TArchiveKind kind, const QStringList &selected)
@@ -122,12 +134,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("elsewhere/victim.zip")));
     }
 
-    void foldersKeepRelativeNames_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("zip") << int(TArchiveKind::Zip);
-        QTest::newRow("tar") << int(TArchiveKind::Tar);
-    }
+    void foldersKeepRelativeNames_data() { bothKinds(); }
     void foldersKeepRelativeNames()
     {
         QFETCH(int, kind);
@@ -170,6 +177,35 @@ private slots:
         setlocale(LC_ALL, before.constData());
         QVERIFY2(r.Ok, qPrintable(r.ErrorText));
         QCOMPARE(entryNames(r.ArchiveName), QStringList{QString::fromUtf8("daten/übung ß.m")});
+    }
+
+    // Names that are not UTF-8 are stored as their bytes, never as "?",
+    // and a zip marks only the names that are UTF-8 as such: readers then
+    // unpack the same names.
+    void nonUtf8NamesKeepTheirBytes_data() { bothKinds(); }
+    void nonUtf8NamesKeepTheirBytes()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(dir.path()) + '/';
+        QCOMPARE(::mkdir((base + "caf\xe9" "dir").constData(), 0700), 0);
+        QVERIFY(WriteRawFile(base + "caf\xe9" "dir/inner\xe9.m", "raw"));
+        QVERIFY(WriteRawFile(base + "caf\xe9" "dir/\xc3\xbc" "bung.m", "utf"));
+        const QString ext = kind == int(TArchiveKind::Zip) ? ".zip" : ".tar";
+        const TArchiveSelection s = CollectArchiveSelection({DecodeFileName(base + "caf\xe9" "dir")}, ext);
+        const TArchiveResult r = WriteArchive(TArchiveKind(kind), s.ArchiveName, s.Entries);
+        QVERIFY2(r.Ok, qPrintable(r.ErrorText));
+        QCOMPARE(EncodeFileName(r.ArchiveName), base + "caf\xe9" "dir" + ext.toLatin1());
+        struct archive *a = archive_read_new();
+        archive_read_support_format_all(a);
+        QCOMPARE(archive_read_open_filename(a, EncodeFileName(r.ArchiveName).constData(), 65536), ARCHIVE_OK);
+        QList<QByteArray> names;
+        struct archive_entry *e;
+        while (archive_read_next_header(a, &e) == ARCHIVE_OK)
+            names << archive_entry_pathname(e);
+        archive_read_free(a);
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (QList<QByteArray>{"caf\xe9" "dir/inner\xe9.m", "caf\xe9" "dir/\xc3\xbc" "bung.m"}));
     }
 
     void failedWriterLeavesNothing()

@@ -4,6 +4,7 @@
 #include "workspace/fileclipboardui.h"
 
 #include "filefixture.h"
+#include "core/filenames.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +23,10 @@ private slots:
     {
         QCOMPARE(FileClipboardBytes({"/w/a.m", "/w/b.txt"}, false), QByteArray("x/w/a.m\r\n/w/b.txt\r\n"));
         QCOMPARE(FileClipboardBytes({"/w/ü.m"}, true), QByteArray("c/w/\xc3\xbc.m\r\n"));
+        // A name that is not UTF-8 goes as its own bytes and comes back whole.
+        const QString latin1 = DecodeFileName("/w/caf\xe9_r.m");
+        QCOMPARE(FileClipboardBytes({latin1}, true), QByteArray("c/w/caf\xe9_r.m\r\n"));
+        QCOMPARE(ParseFileClipboardBytes(FileClipboardBytes({latin1}, false)).Paths, QStringList{latin1});
         QString error;
         QVERIFY(PutFilesOnClipboard({"/w/a.m", "/w/b.txt"}, true, error));
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();

@@ -4,6 +4,7 @@
 #include "workspace/folderwalk.h"
 
 #include "../common/octavepeers.h"
+#include "core/debugcommands.h"
 #include "core/globalvariables.h"
 #include "filefixture.h"
 
@@ -35,45 +36,31 @@ private slots:
         QVERIFY(makeFile(folder() + "/a\nb.m", "disp('line feed ran')\n"));
     }
 
+    // Help takes the name; Run Script sends the editor's run line.
     void commandTexts_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("help");
-        QTest::addColumn<QString>("run");
-        QTest::newRow("identifier runs bare") << "c.m" << "help('c')" << "c";
-        QTest::newRow("digit first") << "1test.m" << "help('1test')" << "run('{}/1test.m')";
-        QTest::newRow("blank") << "my script.m" << "help('my script')" << "run('{}/my script.m')";
-        QTest::newRow("minus would subtract") << "my-script.m" << "help('my-script')" << "run('{}/my-script.m')";
-        QTest::newRow("semicolon would run code")
-            << "c;disp(666).m" << "help('c;disp(666)')" << "run('{}/c;disp(666).m')";
-        QTest::newRow("keyword would open a block") << "end.m" << "help('end')" << "run('{}/end.m')";
-        QTest::newRow("quote doubled") << "it's.m" << "help('it''s')" << "source('{}/it''s.m')";
-        QTest::newRow("line feed") << "a\nb.m" << "help(['a' char(10) 'b'])" << "source(['{}/a' char(10) 'b.m'])";
+        QTest::newRow("identifier") << "c.m" << "help('c')";
+        QTest::newRow("digit first") << "1test.m" << "help('1test')";
+        QTest::newRow("blank") << "my script.m" << "help('my script')";
+        QTest::newRow("minus would subtract") << "my-script.m" << "help('my-script')";
+        QTest::newRow("semicolon would run code") << "c;disp(666).m" << "help('c;disp(666)')";
+        QTest::newRow("keyword would open a block") << "end.m" << "help('end')";
+        QTest::newRow("quote doubled") << "it's.m" << "help('it''s')";
+        QTest::newRow("line feed") << "a\nb.m" << "help(['a' char(10) 'b'])";
     }
     void commandTexts()
     {
         QFETCH(QString, file);
         QFETCH(QString, help);
-        QFETCH(QString, run);
         QCOMPARE(ViewHelpCommand(file), help);
-        const TOctaveCommand c = RunScriptCommand(folder() + "/" + file, folder());
-        QCOMPARE(c.Text, QString(run).replace("{}", folder()));
+        const TOctaveCommand c = RunScriptCommand(folder() + "/" + file);
+        QCOMPARE(c.Text, RunScriptText(folder() + "/" + file));
         QVERIFY(c.Flagged);
         QVERIFY(ViewHelpCommand("notes.txt").isEmpty());
         QVERIFY(ViewHelpCommand(".m").isEmpty());
-        QVERIFY(RunScriptCommand(folder() + "/notes.txt", folder()).Text.isEmpty());
-    }
-
-    void variableOrOtherFolderTakesTheFullPath()
-    {
-        WorkspaceVariables.clear();
-        TVariable x;
-        x.Name = "x";
-        WorkspaceVariables << x;
-        QCOMPARE(RunScriptCommand(folder() + "/x.m", folder()).Text, "run('" + folder() + "/x.m')");
-        WorkspaceVariables.clear();
-        QCOMPARE(RunScriptCommand(folder() + "/x.m", folder()).Text, QString("x"));
-        QCOMPARE(RunScriptCommand(folder() + "/x.m", "/tmp").Text, "run('" + folder() + "/x.m')");
+        QVERIFY(RunScriptCommand(folder() + "/notes.txt").Text.isEmpty());
     }
 
     void helpAndRunInOctave()
@@ -82,19 +69,15 @@ private slots:
         SetOctaveInput(&octave);
         ChangeOctaveDir(folder());
         QVERIFY(octave.runUntil("disp(pwd)", "M_PWD").contains(folder() + "\n"));
+        // The variable x hides the script x.m from its bare name.
         QVERIFY(octave.runUntil("x = 5;", "M_SET").contains("M_SET"));
-        WorkspaceVariables.clear();
-        TVariable x;
-        x.Name = "x";
-        WorkspaceVariables << x;
         QString out;
         for (const char *file : {"c.m", "1test.m", "my script.m", "my-script.m", "c;disp(666).m", "x.m",
                                     "it's.m", "a\nb.m"}) {
             SendOctaveCommand(ViewHelpCommand(file));
-            SendOctaveCommand(RunScriptCommand(folder() + "/" + file, folder()).Text);
+            SendOctaveCommand(RunScriptCommand(folder() + "/" + file).Text);
         }
         out = octave.upTo("M_DONE");
-        WorkspaceVariables.clear();
         SetOctaveInput(nullptr);
         QVERIFY2(out.contains("C_HELP_TEXT"), qPrintable(out));
         for (const char *ran : {"c ran", "1test ran", "my script ran", "dash ran", "semicolon ran", "x script ran",

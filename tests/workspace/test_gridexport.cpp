@@ -4,6 +4,7 @@
 #include "workspace/gridexport.h"
 #include "workspace/viewermodels.h"
 
+#include "../common/diskfull.h"
 #include "../common/testfiles.h"
 
 #include <QFile>
@@ -217,6 +218,43 @@ private slots:
         QVERIFY(s.Message.contains(QLatin1String("x.csv")));
         QVERIFY(!ExportGridToXls(grid2x2(), path("missing/x.xls")).Ok);
         QVERIFY(!ExportGridToOds(grid2x2(), path("missing/x.ods")).Ok);
+    }
+
+    // A disk that fills up part-way: every format keeps the old file and
+    // names the system's reason, which the viewer's box shows.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("csv") << "x.csv";
+        QTest::newRow("text") << "x.txt";
+        QTest::newRow("xml") << "x.xml";
+        QTest::newRow("xls") << "x.xls";
+        QTest::newRow("ods") << "x.ods";
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        const QString file = path(name);
+        WriteWholeFile(file, "before");
+        TExportStatus s;
+        {
+            DiskFull disk(10);
+            const TTestGrid g = grid2x2();
+            if (name.endsWith(".csv"))
+                s = ExportGridToCsv(g, file);
+            else if (name.endsWith(".txt"))
+                s = ExportGridToText(file, ' ', g);
+            else if (name.endsWith(".xml"))
+                s = ExportGridToXml(g, file);
+            else if (name.endsWith(".xls"))
+                s = ExportGridToXls(g, file);
+            else
+                s = ExportGridToOds(g, file);
+        }
+        QVERIFY(!s.Ok);
+        QCOMPARE(s.ErrorClass, QStringLiteral("EWriteError"));
+        QCOMPARE(s.Message, qt_error_string(ENOSPC) + QStringLiteral(": ") + file);
+        QCOMPARE(ReadWholeFile(file), QByteArray("before"));
     }
 
     void xmlReadBack()

@@ -15,6 +15,14 @@ class TestTextImport : public QObject
     Q_OBJECT
     TWorkspaceOctave octave;
 
+    // The comma-separated source rewritten for load into the session's folder.
+    TImportStatus rewrite(const QByteArray &source, const TImportIgnore &ignore, QString *temp)
+    {
+        const QString in = octave.temp->path("data it's.csv");
+        WriteWholeFile(in, source);
+        return WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), ignore, temp);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(octave.Start()); }
     void cleanupTestCase() { octave.Stop(); }
@@ -56,6 +64,12 @@ private slots:
         QTest::newRow("two-character separator") << "1::2::3" << "::" << QStringList{"1", "2", "3"};
         QTest::newRow("blank runs are one gap") << "  1   2 3  " << " " << QStringList{"1", "2", "3"};
         QTest::newRow("no separator: one field") << "123" << " " << QStringList{"123"};
+        QTest::newRow("quoted separator is text") << "\"x,1\",2" << "," << QStringList{"x,1", "2"};
+        QTest::newRow("quoted numbers lose their quotes") << "\"1\",\"2\"" << "," << QStringList{"1", "2"};
+        QTest::newRow("doubled quote inside quotes") << "\"a \"\"b\"\"\";c" << ";" << QStringList{"a \"b\"", "c"};
+        QTest::newRow("quoted blank with blank separator") << "\"a b\" 1" << " " << QStringList{"a b", "1"};
+        QTest::newRow("blanks before a quote") << "1, \"2,5\"" << "," << QStringList{"1", "2,5"};
+        QTest::newRow("unclosed quote runs to the end") << "\"1,2" << "," << QStringList{"1,2"};
     }
     void fields()
     {
@@ -108,6 +122,15 @@ private slots:
                                     << QByteArray("1 2 \r\n3 4 \r\n");
         QTest::newRow("first columns") << QByteArray("x;1;2\ny;3;4\n") << ";" << 0 << 0 << 1 << 0
                                        << QByteArray("1 2 \r\n3 4 \r\n");
+        QTest::newRow("quoted header and numbers")
+            << QByteArray("\"a\",\"b\"\n\"1\",\"2\"\n\"3\",\"4\"\n") << "," << 1 << 0 << 0 << 0
+            << QByteArray("1 2 \r\n3 4 \r\n");
+        QTest::newRow("blanks around fields dropped") << QByteArray("1, 2 ,\" 3 \"\n4, ,6\n") << "," << 0 << 0 << 0 << 0
+                                                      << QByteArray("1 2 3 \r\n4 NaN 6 \r\n");
+        QTest::newRow("quoted text in an ignored column") << QByteArray("\"x,1\",2\n\"y\",3\n") << "," << 0 << 0 << 1 << 0
+                                                          << QByteArray("2 \r\n3 \r\n");
+        QTest::newRow("byte order mark before the first number") << QByteArray("\xEF\xBB\xBF" "1,2\n3,4\n") << ","
+                                                                  << 0 << 0 << 0 << 0 << QByteArray("1 2 \r\n3 4 \r\n");
     }
     void fileContents()
     {
@@ -123,6 +146,55 @@ private slots:
         const TImportStatus s = WriteImportFile(in, out, separator, {firstRows, lastRows, firstCols, lastCols});
         QVERIFY2(s.Ok, qPrintable(s.Message));
         QCOMPARE(ReadWholeFile(out), written);
+    }
+
+    // Every field the rewrite passes is read by Octave as the number it
+    // shows; every other one stops the rewrite, naming its place.
+    void numbers_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("loaded"); // empty: refused
+        QTest::newRow("integer") << QByteArray("12") << "12";
+        QTest::newRow("signs and fraction") << QByteArray("-2.5") << "-2.5";
+        QTest::newRow("plus and leading point") << QByteArray("+.5") << "0.5";
+        QTest::newRow("trailing point") << QByteArray("3.") << "3";
+        QTest::newRow("exponent") << QByteArray("1E3") << "1000";
+        QTest::newRow("signed exponent") << QByteArray("-5e-1") << "-0.5";
+        QTest::newRow("Inf any case") << QByteArray("-iNf") << "-Inf";
+        QTest::newRow("NaN") << QByteArray("nan") << "NaN";
+        QTest::newRow("NA") << QByteArray("NA") << "NA";
+        QTest::newRow("quoted number") << QByteArray("\"7\"") << "7";
+        QTest::newRow("text") << QByteArray("abc") << "";
+        QTest::newRow("quoted text with separator") << QByteArray("\"x,1\"") << "";
+        QTest::newRow("complex: Octave would read two numbers") << QByteArray("1+2i") << "";
+        QTest::newRow("two points: Octave would read two numbers") << QByteArray("1.5.5") << "";
+        QTest::newRow("decimal comma") << QByteArray("\"1,5\"") << "";
+        QTest::newRow("hex") << QByteArray("0x10") << "";
+        QTest::newRow("Fortran exponent") << QByteArray("1d3") << "";
+        QTest::newRow("bare exponent") << QByteArray("1e") << "";
+        QTest::newRow("lone point") << QByteArray(".") << "";
+        QTest::newRow("lone sign") << QByteArray("-") << "";
+        QTest::newRow("Infinity") << QByteArray("Infinity") << "";
+        QTest::newRow("inner blank") << QByteArray("\"1 2\"") << "";
+    }
+    void numbers()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, loaded);
+        QString temp;
+        const TImportStatus s = rewrite("1,2\n3," + field + "\n", {}, &temp);
+        if (loaded.isEmpty()) {
+            QVERIFY(!s.Ok);
+            QCOMPARE(s.BadLine, 2);
+            QCOMPARE(s.BadColumn, 2);
+            QVERIFY(temp.isEmpty());
+            QCOMPARE(QDir(AppSession->TempScriptsFolder()).entryList({"import*"}, QDir::Files), QStringList());
+            return;
+        }
+        QVERIFY2(s.Ok, qPrintable(s.Message));
+        const QString out = octave.Run(ImportCommand(QStringLiteral("num"), temp));
+        QVERIFY2(!out.contains(QLatin1String("error")), qPrintable(out));
+        QCOMPARE(octave.Value("mat2str(num)"), QStringLiteral("[1 2;3 %1]").arg(loaded));
     }
 
     void previewAndCount()
@@ -160,18 +232,25 @@ private slots:
         QCOMPARE(s.ErrorClass, QStringLiteral("QFileDevice::FileError(5)"));
     }
 
+    void octaveLoadsTheImport_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("header and an empty field") << QByteArray("h1,h2,h3\n1,,3\n4,5,6\n") << "[1 NaN 3;4 5 6]";
+        // What a spreadsheet writes: the quoted numbers arrive as numbers.
+        QTest::newRow("quoted fields") << QByteArray("\"a\",\"b\"\r\n\"1\",\"2\"\r\n\"3\",\"4\"\r\n") << "[1 2;3 4]";
+    }
     void octaveLoadsTheImport()
     {
-        const QString in = octave.temp->path("data it's.csv");
-        WriteWholeFile(in, "h1,h2,h3\n1,,3\n4,5,6\n");
+        QFETCH(QByteArray, source);
+        QFETCH(QString, value);
         QString temp;
-        const TImportStatus s =
-            WriteImportTempFile(in, AppSession->TempScriptsFolder(), QStringLiteral(","), {1, 0, 0, 0}, &temp);
-        QVERIFY(s.Ok);
+        const TImportStatus s = rewrite(source, {1, 0, 0, 0}, &temp);
+        QVERIFY2(s.Ok, qPrintable(s.Message));
         QVERIFY(temp.startsWith(AppSession->TempScriptsFolder()));
         const QString out = octave.Run(ImportCommand(QStringLiteral("imp"), temp));
         QVERIFY2(!out.contains(QLatin1String("error")), qPrintable(out));
-        QCOMPARE(octave.Value("mat2str(imp)"), QStringLiteral("[1 NaN 3;4 5 6]"));
+        QCOMPARE(octave.Value("mat2str(imp)"), value);
         QVERIFY(!QFile::exists(temp)); // the import's file goes after the load
     }
 

@@ -139,6 +139,25 @@ private slots:
         QCOMPARE(command, expected);
     }
 
+    // The variable a tab's expression reads, which the workspace must hold.
+    void variableOfAnExpression_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("name") << "qw" << "qw";
+        QTest::newRow("cell element") << "c{2,1}" << "c";
+        QTest::newRow("struct array field") << "s(2).a" << "s";
+        QTest::newRow("field that is no identifier") << "q.('a b')" << "q";
+        QTest::newRow("underscores and digits") << " _x2(1) " << "_x2";
+        QTest::newRow("no leading name") << "(a)" << "";
+        QTest::newRow("digit first") << "2a" << "";
+    }
+    void variableOfAnExpression()
+    {
+        QFETCH(QString, expression);
+        QTEST(ViewerVariableOf(expression), "variable");
+    }
+
     void editRules()
     {
         QVERIFY(CanEditCells(vkNumeric, false));

@@ -8,6 +8,9 @@
 #include "core/appsession.h"
 #include "core/actionstate.h"
 #include "core/globalvariables.h"
+#include "core/messageserver.h"
+#include "core/octavesession.h"
+#include "core/workspacesnapshot.h"
 #include "core/uiseam.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -396,6 +399,70 @@ private slots:
         QCOMPARE(dump("f"), QStringLiteral("|1\n1| 5.00e-01"));
         frame->SetNumberFormat(QStringLiteral("long G"));
         QCOMPARE(frame->NumberFormat, QStringLiteral("1.15G"));
+    }
+
+    // Without a format chosen, a refresh shows what the first open showed,
+    // whatever kinds were opened in between.
+    void oneFormatForOpenAndRefresh()
+    {
+        octave.Run(QStringLiteral("qw=[1.5 9.5 2];lg=[true false];iv=int8([3 4]);"));
+        QVERIFY(open("qw", "double"));
+        const QString first = dump("qw");
+        QCOMPARE(first, QStringLiteral("|1|2|3\n1| 1.5000| 9.5000| 2.0000"));
+        QVERIFY(open("lg", "logical"));
+        QVERIFY(open("iv", "int8"));
+        QCOMPARE(dump("iv"), QStringLiteral("|1|2\n1| 3| 4"));
+        frame->PageControl1()->setCurrentWidget(tab("qw")->Page);
+        QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
+        QCOMPARE(dump("qw"), first);
+        QVERIFY(open("qw", "double"));
+        QCOMPARE(dump("qw"), first);
+    }
+
+    // A variable cleared in Octave: the snapshot greys its tab and says so,
+    // and a refresh asks Octave nothing (which would answer with an error);
+    // once the variable is back the tab shows it again.
+    void goneVariableIsToldNotAsked()
+    {
+        TOctaveSession session; // only announces the snapshots: Octave is the fixture's
+        SetOctaveInput(octave.octave.get());
+        frame->Listen(&session);
+        SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
+        int snapshots = 0;
+        connect(&session, &TOctaveSession::snapshotApplied, this, [&snapshots] { ++snapshots; });
+        const auto snapshot = [&] {
+            const int before = snapshots;
+            RequestVariables();
+            octave.Run(QString());
+            return QTest::qWaitFor([&] { return snapshots > before; }, 10000);
+        };
+        octave.Run(QStringLiteral("qw=[1.5 9.5 2];"));
+        QVERIFY(open("qw", "double"));
+        QVERIFY(snapshot());
+        QVERIFY(tab("qw")->Grid->isEnabled());
+
+        octave.Run(QStringLiteral("clear qw"));
+        QVERIFY(snapshot());
+        QVERIFY(tab("qw")->Gone);
+        QVERIFY(!tab("qw")->Grid->isEnabled());
+        const QString told = QStringLiteral("The variable qw is not in the workspace: the greyed grid shows its last contents.");
+        QCOMPARE(frame->varviewStatus()->currentMessage(), told);
+        frame->varviewStatus()->clearMessage();
+        const int before = loads;
+        frame->RefreshActiveTab();
+        const QString out = octave.Run(QString());
+        QVERIFY2(!out.contains(QLatin1String("error")), qPrintable(out));
+        QCOMPARE(loads, before);
+        QCOMPARE(frame->varviewStatus()->currentMessage(), told);
+        QCOMPARE(dump("qw"), QStringLiteral("|1|2|3\n1| 1.5000| 9.5000| 2.0000"));
+
+        octave.Run(QStringLiteral("qw=7;"));
+        QVERIFY(snapshot());
+        QVERIFY(!tab("qw")->Gone);
+        QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
+        QVERIFY(tab("qw")->Grid->isEnabled());
+        QCOMPARE(dump("qw"), QStringLiteral("|1\n1| 7.0000"));
+        SetWordHandler(QStringLiteral("Vexmira_GetVars"), {});
     }
 };
 

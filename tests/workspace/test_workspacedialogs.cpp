@@ -169,6 +169,26 @@ private slots:
         QCOMPARE(octave.texts().size(), box.isEmpty() ? 1 : 0);
     }
 
+    // A field Octave's load cannot read is refused here, with its place,
+    // and nothing goes to Octave; its quotes are gone from the preview.
+    void textFieldRefusedInTheDialog()
+    {
+        const QString file = temp->path("q.csv");
+        WriteWholeFile(file, "\"x,1\",2\n");
+        const QStringList before = QDir(temp->path("scripts")).entryList(QDir::Files);
+        TimportForm d;
+        d.OpenImportFile(file, false, " ");
+        auto *psg = d.findChild<QTableView *>("psg");
+        QCOMPARE(psg->model()->columnCount(), 2);
+        QCOMPARE(psg->model()->index(0, 0).data().toString(), QStringLiteral("x,1"));
+        d.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(temp->boxes, QStringList{"Line 1, column 1 holds \"x,1\", which is not a number. Only numbers can be "
+                                          "imported: ignore that row or column, or correct the file."});
+        QVERIFY(d.isVisible());
+        QCOMPARE(octave.texts(), QStringList());
+        QCOMPARE(QDir(temp->path("scripts")).entryList(QDir::Files), before);
+    }
+
     void enterInOtherRereadsOnly()
     {
         const QString file = temp->path("o.txt");

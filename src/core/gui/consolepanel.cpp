@@ -1121,7 +1121,7 @@ QPoint TconsoleFrame::caretScreenPoint() const
 bool TconsoleFrame::tabCompletion(int &key, bool fromHistory)
 {
     if (GuideMessages)
-        GuideMessages->ShowTip(GuideTipIndex, caretScreenPoint());
+        GuideMessages->ShowTip(GuideTipIndex, caretScreenPoint(), window());
     if (!CompleteKey || !CompleteKey(m_console, key, fromHistory))
         return false;
     return true;

@@ -26,12 +26,21 @@ std::function<bool(TPageMargins &)> PageSetupDialog = [](TPageMargins &m) {
     return true;
 };
 
-bool PrintEditor(QsciScintilla *editor, const QString &title)
+bool PrintEditor(QsciScintilla *editor, const QString &title, const QString &pdfFile)
 {
     if (!editor)
         return false;
     QsciPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    if (!pdfFile.isEmpty()) {
+        // Without a file name of its own the dialog makes one from the
+        // title below the home folder. Naming the file turns the printer
+        // into a PDF writer: a printer that was chosen stays chosen.
+        const bool toPrinter = printer.outputFormat() == QPrinter::NativeFormat;
+        printer.setOutputFileName(pdfFile);
+        if (toPrinter)
+            printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     printer.setPageMargins(QMarginsF(PageMargins.Left, PageMargins.Top, PageMargins.Right, PageMargins.Bottom),
                            QPageLayout::Millimeter);
     QPrintDialog dialog(&printer, editor->window());

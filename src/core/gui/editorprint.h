@@ -16,5 +16,6 @@ extern std::function<bool(TPageMargins &margins)> PageSetupDialog;
 
 // Asks with the print dialog and prints the editor's text (its selection
 // or a page range when the dialog says so) under the title as the
-// document's name. False when cancelled or when printing failed.
-bool PrintEditor(QsciScintilla *editor, const QString &title);
+// document's name. pdfFile, when given, is the file the dialog suggests
+// for printing to a file. False when cancelled or when printing failed.
+bool PrintEditor(QsciScintilla *editor, const QString &title, const QString &pdfFile = QString());

@@ -2,10 +2,12 @@
 // standard buttons.
 #include "core/gui/editorutils.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/htmlexport.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/safefile.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 
@@ -15,7 +17,6 @@
 #include <QClipboard>
 #include <QCollator>
 #include <QFile>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QQueue>
 #include <QTreeWidget>
@@ -74,12 +75,14 @@ void SortListViewByColumn(QTreeWidget *list, int column, bool numeric)
 
 bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!PathExists(fileName))
         return false;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly)) {
+        // A name that is not UTF-8 opens without QFile, which then knows no reason.
+        const QFileDevice::FileError error = f.error() == QFileDevice::NoError ? QFileDevice::OpenError : f.error();
         QString text;
-        IOErrorText(IOResultOf(f.error(), true), text);
+        IOErrorText(IOResultOf(error, true), text);
         MessageDlg(rserror, text, mtError, mbOK);
         return false;
     }
@@ -135,8 +138,9 @@ void SaveEditorAsHtml(QsciScintilla *editor)
     const QString name = askSaveName(rshtmlfilter, QStringLiteral(".html"));
     if (name.isEmpty())
         return;
-    if (!TSynExporterHTML::SaveHtml(editor, name))
-        ShowFileIOError(QStringLiteral("EFCreateError"), QStringLiteral("Unable to create file \"%1\"").arg(name));
+    TFileError error;
+    if (!TSynExporterHTML::SaveHtml(editor, name, QString(), &error))
+        ShowFileIOError(error.ClassName, error.Message);
 }
 
 void SaveEditorAsText(QsciScintilla *editor)
@@ -144,12 +148,12 @@ void SaveEditorAsText(QsciScintilla *editor)
     const QString name = askSaveName(rstextfilter, QStringLiteral(".txt"));
     if (name.isEmpty())
         return;
-    QFile f(name);
     QString text = editor->text();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0 || !f.flush())
-        ShowFileIOError(QStringLiteral("EFCreateError"), f.errorString());
+    TFileError error;
+    if (!WriteFileSafely(name, text.toUtf8(), TFileAccess::Shared, &error))
+        ShowFileIOError(error.ClassName, error.Message);
 }
 
 void CopyGridSelection(QAbstractItemView *grid, bool clear)

@@ -1,12 +1,13 @@
 #include "core/gui/htmlexport.h"
 
+#include "core/safefile.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
-#include <QSaveFile>
 
 #include <array>
 #include <vector>
@@ -259,15 +260,8 @@ QString TSynExporterHTML::ExportHtml(QsciScintilla *editor, const QString &title
     return html;
 }
 
-bool TSynExporterHTML::SaveHtml(QsciScintilla *editor, const QString &fileName, const QString &title)
+bool TSynExporterHTML::SaveHtml(QsciScintilla *editor, const QString &fileName, const QString &title,
+                                TFileError *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = ExportHtml(editor, title).toUtf8();
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileSafely(fileName, ExportHtml(editor, title).toUtf8(), TFileAccess::Shared, error);
 }

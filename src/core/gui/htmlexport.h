@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct TFileError;
+
 class QsciScintilla;
 
 class TSynExporterHTML
@@ -19,7 +21,8 @@ public:
     static QString ExportHtml(QsciScintilla *editor, const QString &title = QString());
 
     // Writes ExportHtml() as UTF-8 to fileName, replacing the file only when
-    // everything was written; false when the file cannot be written.
-    static bool SaveHtml(QsciScintilla *editor, const QString &fileName,
-                         const QString &title = QString());
+    // everything was written; false, with the reason in *error, when the
+    // file cannot be written.
+    static bool SaveHtml(QsciScintilla *editor, const QString &fileName, const QString &title = QString(),
+                         TFileError *error = nullptr);
 };

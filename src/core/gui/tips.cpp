@@ -2,9 +2,9 @@
 
 #include "ui_tips.h"
 
-#include "core/gui/dialogseam.h"
-
-#include <QKeyEvent>
+#include <QApplication>
+#include <QCheckBox>
+#include <QScreen>
 
 // ---- The registry ------------------------------------------------------------
 
@@ -39,26 +39,50 @@ QPoint GuidePosition(const QPoint &point, const QSize &size)
     return QPoint(left, top);
 }
 
-void TGuidemessages::ShowTip(int index, const QPoint &screenPoint)
+QPoint GuideClearOf(const QRect &tip, const QRect &other, const QRect &screen)
+{
+    if (!tip.intersects(other))
+        return tip.topLeft();
+    constexpr int gap = 4;
+    const QPoint left(other.left() - gap - tip.width(), tip.top());
+    const QPoint above(tip.left(), other.top() - gap - tip.height());
+    const QPoint below(tip.left(), other.bottom() + 1 + gap);
+    for (const QPoint &p : {left, above, below})
+        if (screen.contains(QRect(p, tip.size())))
+            return p;
+    return tip.topLeft();
+}
+
+void TGuidemessages::ShowTip(int index, const QPoint &screenPoint, QWidget *owner)
 {
     if (index < 0 || index >= TipBodies.size() || index >= TipTitles.size()
         || index >= TipSuppressed.size() || TipSuppressed.at(index))
         return;
-    TGuideForm form;
-    form.Label1()->setText(TipTitles.at(index));
-    form.Label2()->setText(TipBodies.at(index));
-    form.adjustSize();
-    form.move(GuidePosition(screenPoint, form.size()));
-    ExecDialog(form);
-    TipSuppressed[index] = form.CheckBox1()->isChecked();
+    delete m_shown;
+    auto *form = new TGuideForm(owner);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->Label1()->setText(TipTitles.at(index));
+    form->Label2()->setText(TipBodies.at(index));
+    form->adjustSize();
+    form->move(GuidePosition(screenPoint, form->size()));
+    QObject::connect(form->CheckBox1(), &QCheckBox::toggled, form, [this, index](bool on) {
+        if (index < TipSuppressed.size())
+            TipSuppressed[index] = on;
+    });
+    m_shown = form;
+    form->show();
 }
 
 // ---- The pop-up ----------------------------------------------------------------
 
 TGuideForm::TGuideForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TGuideForm>())
+    : QDialog(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      ui(std::make_unique<Ui::TGuideForm>())
 {
     ui->setupUi(this);
+    // Beside the feature it teaches: the focus and the keys stay there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    ui->CheckBox1->setFocusPolicy(Qt::NoFocus);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::WindowText, p.color(QPalette::ToolTipText));
@@ -73,11 +97,8 @@ TGuideForm::TGuideForm(QWidget *parent)
     bold.setBold(true);
     ui->Label1->setFont(bold);
 
-    // Any click, any key or ticking the box closes the pop-up.
-    for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(ui->Label1),
-                       static_cast<QObject *>(ui->Label2), static_cast<QObject *>(ui->Bevel1),
-                       static_cast<QObject *>(ui->CheckBox1)})
-        o->installEventFilter(this);
+    // Any click, any key or ticking the box closes the pop-up (the events
+    // are watched while it is shown).
     connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { close(); });
 }
 
@@ -87,17 +108,45 @@ QLabel *TGuideForm::Label1() const { return ui->Label1; }
 QLabel *TGuideForm::Label2() const { return ui->Label2; }
 QCheckBox *TGuideForm::CheckBox1() const { return ui->CheckBox1; }
 
+void TGuideForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void TGuideForm::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
 bool TGuideForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // FormKeyPress and CheckBox1KeyPress: a key closes without ticking.
-    if (event->type() == QEvent::KeyPress && (watched == this || watched == ui->CheckBox1)) {
-        close();
-        return true;
+    const QEvent::Type type = event->type();
+    const bool onTip = watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched)));
+    // A key or a click on the pop-up closes it; a click on the box ticks
+    // it, and the tick closes.
+    if (onTip) {
+        if (type == QEvent::KeyPress || (type == QEvent::MouseButtonRelease && watched != ui->CheckBox1)) {
+            close();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
     }
-    // FormMouseDown: a click on the box itself ticks it, and the tick closes.
-    if (event->type() == QEvent::MouseButtonRelease && watched != ui->CheckBox1) {
-        close();
-        return true;
+    // The feature's own pop-up comes right after the tip, near the same
+    // point: the tip makes room for it.
+    if (type == QEvent::Show && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->windowType() == Qt::Popup) {
+            const QScreen *screen = w->screen();
+            move(GuideClearOf(frameGeometry(), w->frameGeometry(),
+                              screen ? screen->availableGeometry() : QRect(QPoint(), QSize(1 << 20, 1 << 20))));
+        }
     }
+    // Elsewhere, the next key or click once the feature's own pop-up is
+    // done closes the tip and goes on where it was meant.
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType()
+        && !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+        close();
     return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QVector>
@@ -36,9 +38,16 @@ public:
     // Registers a tip; returns its index.
     int AddTip(const QString &body, const QString &title);
     // Shows tip index centred above the screen point (below it near the
-    // screen's top) and waits until it closes; nothing for an index out of
-    // range or a suppressed tip.
-    void ShowTip(int index, const QPoint &screenPoint);
+    // screen's top), in place of a tip still shown, and returns at once:
+    // the tip takes neither the focus nor a key, so the feature it teaches
+    // runs on the same key press. Nothing for an index out of range or a
+    // suppressed tip. The tip goes with owner.
+    void ShowTip(int index, const QPoint &screenPoint, QWidget *owner = nullptr);
+    // The tip on the screen, if any.
+    class TGuideForm *ShownTip() const { return m_shown; }
+
+private:
+    QPointer<class TGuideForm> m_shown;
 };
 
 extern TGuidemessages *GuideMessages;
@@ -47,6 +56,11 @@ extern TGuidemessages *GuideMessages;
 // horizontally, standing above it, or, when that would leave the screen's
 // top, its own height below it.
 QPoint GuidePosition(const QPoint &point, const QSize &size);
+// Where a tip at tip goes so that a pop-up at other, shown after it,
+// neither hides it nor is hidden: unmoved when they do not meet, else
+// just left of the pop-up, or above it, or below it, whichever stays on
+// the screen first.
+QPoint GuideClearOf(const QRect &tip, const QRect &other, const QRect &screen);
 
 class TGuideForm : public QDialog
 {
@@ -61,6 +75,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TGuideForm> ui;

@@ -2,13 +2,14 @@
 // seams, and the other services the widget layer gives the core.
 #include "core/gui/widgetservices.h"
 
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QDir>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QUrl>
@@ -90,12 +91,24 @@ QStringList showFileDialog(FileDialogRequest &request)
 }
 
 
-void openUrl(const QString &fileOrAddress)
+// A local file's address is made of its name's own bytes: one that is not
+// UTF-8 would otherwise name another file.
+QUrl localFileUrl(const QString &path)
 {
-    const QUrl url = QFileInfo(fileOrAddress).isAbsolute() || QFileInfo::exists(fileOrAddress)
-        ? QUrl::fromLocalFile(QFileInfo(fileOrAddress).absoluteFilePath())
-        : QUrl(fileOrAddress);
-    QDesktopServices::openUrl(url);
+    const QString absolute =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+    const QByteArray bytes = EncodeFileName(absolute);
+    if (bytes == absolute.toUtf8())
+        return QUrl::fromLocalFile(absolute);
+    return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+}
+
+// False when the desktop has no program for it (no xdg-open, no browser).
+bool openUrl(const QString &fileOrAddress)
+{
+    const QUrl url = QDir::isAbsolutePath(fileOrAddress) || PathExists(fileOrAddress) ? localFileUrl(fileOrAddress)
+                                                                                      : QUrl(fileOrAddress);
+    return QDesktopServices::openUrl(url);
 }
 
 QString probeDefaultFontName()

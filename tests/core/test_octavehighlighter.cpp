@@ -1,7 +1,7 @@
 // The Octave scanner without a widget: tokens, attributes, block comments
 // and fold depths per line, and scanning again from any line.
 #include "core/globalvariables.h"
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include <QtTest>
 
@@ -66,6 +66,25 @@ private slots:
             << QStringList{"End IF Function"} << QStringList{"End:I IF:I Function:I | 0-0-0"};
         QTest::newRow("transpose and unterminated string are words")
             << QStringList{"a' \"abc"} << QStringList{"a':I \"abc:I | 0-0-0"};
+        QTest::newRow("quote after ) or } transposes (it opened a string that hid the comment)")
+            << QStringList{"b = x(1)' + 1; % c1", "c = x{2}' + 2; % c2"}
+            << QStringList{"b:I =:I x:I (:I 1:I ):I ':I +:I 1:I ;:I % c1:C | 0-0-0",
+                           "c:I =:I x:I {:I 2:I }:I ':I +:I 2:I ;:I % c2:C | 0-0-0"};
+        QTest::newRow("quote after ], a dot or a transpose transposes")
+            << QStringList{"y = [a b]'' * z.'; % t", "w = x(1)''; s = 'a'; % u"}
+            << QStringList{"y:I =:I [:I a:I b:I ]:I '':I *:I z:I .:I ':I ;:I % t:C | 0-0-0",
+                           "w:I =:I x:I (:I 1:I ):I '':I ;:I s:I =:I 'a':S ;:I % u:C | 0-0-0"};
+        QTest::newRow("word after a dot is a field name (q.if opened a fold that hid the rest)")
+            << QStringList{"q.end = 5; q.if = 3;", "function foo", "s.function = q.end;", "end"}
+            << QStringList{"q:I .:I end:I =:I 5:I ;:I q:I .:I if:I =:I 3:I ;:I | 0-0-0",
+                           "function:K foo:I | 0-0-1 H",
+                           "s:I .:I function:I =:I q:I .:I end:I ;:I | 1-1-1", "end:K | 1-0-0"};
+        QTest::newRow("backslash escapes in double quotes (the string ended at the escaped quote)")
+            << QStringList{"t = \"say \\\"hi\\\"\\n\"; % c", "u = \"a\\\\\" % d", "v = 'a\\'; % e"}
+            << QStringList{"t:I =:I \"say \\\"hi\\\"\\n\":S ;:I % c:C | 0-0-0",
+                           "u:I =:I \"a\\\\\":S % d:C | 0-0-0", "v:I =:I 'a\\':S ;:I % e:C | 0-0-0"};
+        QTest::newRow("escaped quote at line end leaves the string open")
+            << QStringList{"x = \"ab\\\""} << QStringList{"x:I =:I \"ab\\\":I | 0-0-0"};
         QTest::newRow("doubled quote is two strings")
             << QStringList{"'a''b'"} << QStringList{"'a':S 'b':S | 0-0-0"};
         QTest::newRow("lone quote at line end is a string")

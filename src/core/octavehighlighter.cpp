@@ -1,5 +1,5 @@
 // The Octave script scanner with block comments and code-fold blocks.
-#include "editor/octavehighlighter.h"
+#include "core/octavehighlighter.h"
 
 #include "core/globalvariables.h"
 #include "core/tcolor.h"
@@ -20,6 +20,12 @@ bool IsSymbol(QChar c)
     default:
         return false;
     }
+}
+
+// A quote right after these transposes the value they end.
+bool EndsValue(QChar c)
+{
+    return c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']') || c == QLatin1Char('.');
 }
 
 bool IsBlankOrControl(QChar c)
@@ -47,24 +53,25 @@ const QLatin1String kKeywords[] = {
 };
 static_assert(std::size(kKeywords) == 42, "the keyword list");
 
-bool OneOf(QStringView word, std::initializer_list<const char *> words)
+// Views with their lengths known when compiled: asked for every word.
+constexpr QStringView kOpeners[] = {u"function", u"for", u"if", u"while", u"do", u"switch", u"try", u"parfor",
+                                    u"unwind_protect"};
+constexpr QStringView kClosers[] = {u"endswitch", u"endparfor", u"endfor", u"endfunction", u"end_try_catch",
+                                    u"until", u"endif", u"end_unwind_protect", u"endwhile"};
+
+template <std::size_t N> bool OneOf(QStringView word, const QStringView (&words)[N])
 {
-    for (const char *w : words)
-        if (word == QLatin1String(w))
-            return true;
-    return false;
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
 bool OpensBlock(QStringView w)
 {
-    return OneOf(w, {"function", "for", "if", "while", "do", "switch", "try", "parfor",
-                     "unwind_protect"});
+    return OneOf(w, kOpeners);
 }
 
 bool ClosesBlock(QStringView w)
 {
-    return OneOf(w, {"endswitch", "endparfor", "endfor", "endfunction", "end_try_catch", "until",
-                     "endif", "end_unwind_protect", "endwhile"});
+    return OneOf(w, kClosers);
 }
 
 QStringView Trimmed(QStringView s)
@@ -137,6 +144,7 @@ void TSynOctaveHlFoldBase::SetLine(const QString &text)
     FLine = text;
     FRun = 0;
     FTokenStart = 0;
+    FTokenType = ttNone;
     FBracketDepth = 0;
     Next();
 }
@@ -145,7 +153,7 @@ void TSynOctaveHlFoldBase::Next()
 {
     // The token just passed counts for the brackets of the ones after it;
     // comments and strings hold no brackets.
-    if (FRun - FTokenStart == 1) {
+    if (FTokenType == ttSymbol) {
         const QChar c = FLine[FTokenStart];
         if (c == QLatin1Char('(') || c == QLatin1Char('{'))
             ++FBracketDepth;
@@ -159,19 +167,33 @@ void TSynOctaveHlFoldBase::Next()
     const QChar *s = FLine.constData();
     const QChar c = s[FRun];
     if (IsSymbol(c)) {
+        FTokenType = ttSymbol;
         ++FRun;
     } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+        FTokenType = ttBlank;
         while (FRun < n && s[FRun].unicode() < 33)
             ++FRun;
     } else if (c == QLatin1Char('%') || c == QLatin1Char('#')) {
+        FTokenType = ttComment;
         FRun = n;
+    } else if (c == QLatin1Char('\'') && FRun > 0 && EndsValue(s[FRun - 1])) {
+        // x(1)', c{2}', [a b]', a.': transposes, however many, not a string.
+        FTokenType = ttTranspose;
+        while (FRun < n && s[FRun] == QLatin1Char('\''))
+            ++FRun;
     } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        // In double quotes a backslash escapes the next character.
+        const bool escapes = c == QLatin1Char('"');
         ++FRun;
         while (FRun < n && s[FRun] != c)
-            ++FRun;
+            FRun += escapes && s[FRun] == QLatin1Char('\\') && FRun + 1 < n ? 2 : 1;
+        // A lone quote at the end of the line counts as a string.
+        FTokenType = FRun < n || FRun - FTokenStart == 1 ? ttString : ttOpenString;
         if (FRun < n)
             ++FRun;
     } else {
+        // A word right after "." is a field name (q.end, s.if).
+        FTokenType = FTokenStart > 0 && s[FTokenStart - 1] == QLatin1Char('.') ? ttField : ttWord;
         ++FRun;
         while (FRun < n && s[FRun] != QLatin1Char(' ') && s[FRun] != QLatin1Char('\t')
                && !IsSymbol(s[FRun]))
@@ -197,21 +219,18 @@ bool TSynOctaveHlFoldBase::EndIsIndex() const
 
 int TSynOctaveHlFoldBase::PlainAttribute() const
 {
-    const QStringView t = Token();
-    if (t.isEmpty())
-        return aiIdentifier;
-    const QChar first = t.front(), last = t.back();
-    if (first == QLatin1Char('%') || first == QLatin1Char('#'))
+    switch (FTokenType) {
+    case ttComment:
         return aiComments;
-    if ((first == QLatin1Char('"') && last == QLatin1Char('"'))
-        || (first == QLatin1Char('\'') && last == QLatin1Char('\'')))
+    case ttString:
         return aiString;
-    if (IsKeyword(t)) {
-        if (t == QLatin1String("end") && EndIsIndex())
-            return aiIdentifier;
-        return aiKeywords;
+    case ttWord:
+        if (IsKeyword(Token()) && !(Token() == QLatin1String("end") && EndIsIndex()))
+            return aiKeywords;
+        return aiIdentifier;
+    default:
+        return aiIdentifier;
     }
-    return aiIdentifier;
 }
 
 TSynHighlighterAttributes *TSynOctaveHlFoldBase::GetTokenAttribute()
@@ -296,10 +315,9 @@ void TSynOctaveHlFold::Next()
     }
     if (CommentDepth() > 0)
         return;
+    if (FTokenType != ttWord)
+        return; // comments, strings and field names never fold
     const QStringView t = Token();
-    const QChar first = t.front();
-    if (!first.isLetter())
-        return; // keywords start with a letter; comments and strings never fold
     if (OpensBlock(t))
         OpenBlock();
     else if (ClosesBlock(t) || (t == QLatin1String("end") && !EndIsIndex()))

@@ -58,9 +58,16 @@ protected:
     // or followed (blanks skipped) by ")" or "}".
     bool EndIsIndex() const;
 
+    // What the current token is, as the scan found it.
+    enum TTokenType {
+        ttNone, ttSymbol, ttBlank, ttComment, ttString, ttOpenString, ttTranspose, ttWord,
+        ttField // a word right after "."
+    };
+
     QString FLine;
     int FTokenStart = 0; // 0-based first character of the token
     int FRun = 0;        // 0-based character after the token
+    TTokenType FTokenType = ttNone;
 
 private:
     std::array<TSynHighlighterAttributes, aiCount> FAttributes;

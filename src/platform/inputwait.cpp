@@ -1,0 +1,125 @@
+#include "platform/inputwait.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// The whole of a small /proc file; empty when it cannot be read.
+QByteArray readProcFile(const QByteArray &path, bool *refused = nullptr)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (refused)
+            *refused = errno == EACCES || errno == EPERM;
+        return QByteArray();
+    }
+    QByteArray out;
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0 && refused)
+                *refused = errno == EACCES || errno == EPERM;
+            break;
+        }
+        out.append(buf, int(n));
+        if (out.size() > 4096)
+            break;
+    }
+    ::close(fd);
+    return out;
+}
+
+QByteArray procPath(qint64 pid, const char *rest)
+{
+    return "/proc/" + QByteArray::number(pid) + '/' + rest;
+}
+
+QByteArray stdinOf(qint64 pid)
+{
+    char target[256];
+    const ssize_t n = ::readlink(procPath(pid, "fd/0").constData(), target, sizeof target);
+    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+}
+
+enum class Blocked { Reading, Other, Unknown };
+
+// The system call the process's main thread waits in: a read of file
+// descriptor 0 ("0 0x0 ..." on x86-64: number, then the arguments).
+Blocked mainThreadState(qint64 pid)
+{
+    bool refused = false;
+    const QByteArray text = readProcFile(procPath(pid, "syscall"), &refused).trimmed();
+    if (text.isEmpty())
+        return refused ? Blocked::Unknown : Blocked::Other;
+    if (text == "running")
+        return Blocked::Other;
+    const QList<QByteArray> fields = text.split(' ');
+    if (fields.size() < 2)
+        return Blocked::Other;
+    bool ok = false;
+    const long nr = fields.at(0).toLong(&ok);
+    if (!ok)
+        return Blocked::Unknown;
+    bool fdOk = false;
+    const qulonglong fd = fields.at(1).toULongLong(&fdOk, 16);
+    const bool reads = nr == SYS_read || nr == SYS_readv;
+    return reads && fdOk && fd == 0 ? Blocked::Reading : Blocked::Other;
+}
+
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> out;
+    const QByteArray text = readProcFile(procPath(pid, "task/" + QByteArray::number(pid) + "/children"));
+    for (const QByteArray &field : text.split(' ')) {
+        bool ok = false;
+        const qint64 child = field.trimmed().toLongLong(&ok);
+        if (ok && child > 0)
+            out << child;
+    }
+    return out;
+}
+
+// A process started by a command (system('cat'), a shell) that reads the
+// same pipe: the line is for it.
+bool descendantReads(qint64 pid, const QByteArray &pipe, int depth, int &budget)
+{
+    if (depth > 4)
+        return false;
+    for (const qint64 child : childrenOf(pid)) {
+        if (--budget < 0)
+            return false;
+        if (stdinOf(child) == pipe && mainThreadState(child) == Blocked::Reading)
+            return true;
+        if (descendantReads(child, pipe, depth + 1, budget))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TInputWait ProcessWaitsForInput(qint64 pid)
+{
+    if (pid <= 0)
+        return TInputWait::Unknown;
+    switch (mainThreadState(pid)) {
+    case Blocked::Reading:
+        return TInputWait::Waiting;
+    case Blocked::Unknown:
+        return TInputWait::Unknown;
+    case Blocked::Other:
+        break;
+    }
+    const QByteArray pipe = stdinOf(pid);
+    int budget = 32;
+    if (!pipe.isEmpty() && descendantReads(pid, pipe, 0, budget))
+        return TInputWait::Waiting;
+    return TInputWait::NotWaiting;
+}

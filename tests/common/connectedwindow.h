@@ -1,0 +1,75 @@
+// A main window connected to the real Octave the way the program starts
+// it: the shared temporary session, the message servers, the installed
+// octave-cli and the shipped helper scripts. A test class derives from it
+// and calls initWindow() and cleanupWindow() from its init() and cleanup().
+#pragma once
+
+#include "app/startup.h"
+#include "core/globalvariables.h"
+#include "core/gui/consolepanel.h"
+#include "core/helperscripts.h"
+#include "core/messageserver.h"
+#include "core/octaveprocess.h"
+#include "core/octavesession.h"
+#include "mainwindow/mainide.h"
+
+#include "tempsession.h"
+
+#include <QObject>
+#include <QtTest>
+#include <Qsci/qsciscintilla.h>
+
+#include <memory>
+
+class ConnectedWindowTest : public QObject
+{
+protected:
+    std::unique_ptr<TempSession> temp;
+    std::unique_ptr<TMainIDE> w;
+
+    QsciScintilla *console() const { return w->consoleFrame->console(); }
+    TOctaveSession *session() const { return w->Session; }
+    QString text() const { return console()->text(); }
+    bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
+    // Waits until the snapshot that follows the prompt has been applied.
+    void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+        QTest::qWait(150);
+        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
+    }
+
+    void initWindow()
+    {
+        temp = std::make_unique<TempSession>();
+        temp->defaultAnswer = mrNo;
+        InitializeIPCServers();
+        temp->UseInstalledOctave();
+        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        AutoSwitchIDEpages = false;
+    }
+    void cleanupWindow()
+    {
+        if (w) {
+            w->Session->octave()->Shutdown();
+            w.reset();
+        }
+        CleanTempScriptsFolder();
+        FinalizeIPCServers();
+        temp.reset();
+    }
+
+    void connectWindow()
+    {
+        w = std::make_unique<TMainIDE>();
+        WireOctaveSession(w->Session, w->consoleFrame);
+        w->show();
+        console()->setFocus();
+        w->Session->ConnectToOctave();
+        QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
+        // "Connection established." comes with the probe's first word, before
+        // the welcome line: the probe's prompt ends the sequence.
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !CommandPending, 30000);
+        QTest::qWait(200);
+    }
+};
