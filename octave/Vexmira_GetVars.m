@@ -14,14 +14,17 @@
 function Vexmira_GetVars (vars, bps, stack)
   files = {};
   try
-    snapfile = Vexmira_tmpname ("gvs");
-    files{end+1} = snapfile;
-    namesfile = Vexmira_tmpname ("gvn");
-    files{end+1} = namesfile;
-    pathfile = Vexmira_tmpname ("gvp");
-    files{end+1} = pathfile;
-    indexfile = Vexmira_tmpname ("gvi");
-    files{end+1} = indexfile;
+    ## One fresh name for the four files, its six random characters after
+    ## each file's prefix: each call of the name maker costs more than
+    ## writing a file.
+    base = Vexmira_tmpname ("gvx");
+    folder = base(1:end-9);
+    tail = base(end-5:end);
+    snapfile = [folder "gvs" tail];
+    namesfile = [folder "gvn" tail];
+    pathfile = [folder "gvp" tail];
+    indexfile = [folder "gvi" tail];
+    files = {snapfile, namesfile, pathfile, indexfile};
 
     if (nargin < 1 || ! isstruct (vars))
       vars = struct ("name", {}, "size", {}, "bytes", {}, "class", {}, ...
@@ -179,7 +182,9 @@ function text = function_names (p)
     stamp = Inf;
   endif
   here = {p, pwd(), stamp};
-  if (! isequal (here, key) || gathered < stamp + 1)
+  ## strcmp and ==, not isequal: isequal alone would cost a tenth of the call.
+  if (numel (key) != 3 || ! strcmp (here{1}, key{1}) || ! strcmp (here{2}, key{2}) ...
+      || here{3} != key{3} || gathered < stamp + 1)
     gathered = time ();
     names = iskeyword ()(:);
     try

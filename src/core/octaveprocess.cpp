@@ -98,7 +98,7 @@ qint64 TOctaveProcess::BytesAvailable() const
 
 QByteArray TOctaveProcess::ReadAvailable()
 {
-    return m_process.readAll();
+    return m_process.read(MaxReadBytes);
 }
 
 void TOctaveProcess::Interrupt()

@@ -27,7 +27,10 @@ public:
     void WriteInput(const QByteArray &bytes) override;
     qint64 ProcessId() const;
     qint64 BytesAvailable() const;
+    // What is waiting, up to MaxReadBytes: a flood of output is read and
+    // shown in steps, with the window's events handled between them.
     QByteArray ReadAvailable();
+    static constexpr qint64 MaxReadBytes = 256 * 1024;
     // SIGINT to the child; only sensible while a command runs.
     void Interrupt();
     // Asks Octave to end, then terminates, then kills; waits for it.

@@ -14,8 +14,13 @@
 
 #include "../common/tempsession.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QFile>
 #include <QLabel>
 #include <QtTest>
@@ -343,6 +348,146 @@ private slots:
             frame->resize(size);
             QTRY_VERIFY(endShown());
         }
+    }
+
+    // Output at the end moves the lines in view up; QScintilla would paint
+    // them all again, and a long line among them would be laid out whole
+    // at every command. Only the lines from the first changed one down are
+    // painted (below a line whose hidden part alone grew), and what the
+    // window shows is what a full repaint shows.
+    void appendPaintsWhatChanged_data()
+    {
+        QTest::addColumn<QString>("before");   // run first, with the long line in view
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("watchFrom"); // if not 0: paints are watched once the last line is so long
+        QTest::addColumn<QString>("typedAhead"); // typed while the command runs
+        QTest::addColumn<bool>("selectAbove");   // a selection in the output above
+        QTest::addColumn<int>("lineLimit");
+        QTest::addColumn<bool>("rowsAboveKept"); // the first row is not painted
+        QTest::addColumn<int>("lastRows");       // if not 0: only so many rows at the end are painted
+        QTest::newRow("a command without output") << "" << "x=1;" << 0 << "" << false << 5000 << true << 0;
+        QTest::newRow("lines of output") << "" << "disp(1); disp(2); disp('three')" << 0 << "" << false << 5000
+                                         << true << 0;
+        QTest::newRow("input typed while output comes")
+            << "" << "pause(0.5); disp(7)" << 0 << "abc" << false << 5000 << true << 0;
+        QTest::newRow("lines trimmed off the top") << "for k=1:40, disp(k), end" << "disp(1); disp(2)" << 0 << ""
+                                                  << false << 40 << true << 0;
+        QTest::newRow("a selection above is repainted") << "" << "pause(0.5); disp(5)" << 0 << "" << true << 5000
+                                                        << false << 0;
+        QTest::newRow("output continuing a line in its hidden part")
+            << "" << "printf('%s', repmat('b',1,300000)); pause(3); disp(repmat('c',1,300000))" << 250000 << ""
+            << false << 5000 << true << 1;
+    }
+    void appendPaintsWhatChanged()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, command);
+        QFETCH(int, watchFrom);
+        QFETCH(QString, typedAhead);
+        QFETCH(bool, selectAbove);
+        QFETCH(int, lineLimit);
+        QFETCH(bool, rowsAboveKept);
+        QFETCH(int, lastRows);
+        connect();
+        QsciScintilla *c = frame->console();
+        c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L); // no blinking between the pictures
+        runCommand("for k=1:30, disp(k), end, disp(repmat('a',1,20000))");
+        if (!before.isEmpty())
+            runCommand(before);
+        Maximum_console_lines = lineLimit;
+        // The long line in view widens the text: the scroll bar for it
+        // comes a moment after the line was first painted.
+        QTRY_VERIFY(c->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(c->viewport()->updatesEnabled());
+        const auto paintPending = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QCoreApplication::processEvents();
+        };
+        paintPending();
+
+        QRegion painted;
+        struct TPaints : QObject {
+            QRegion *region;
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    *region += static_cast<QPaintEvent *>(e)->region();
+                    ++count;
+                }
+                return false;
+            }
+        } paints;
+        paints.region = &painted;
+        c->viewport()->installEventFilter(&paints);
+        type(command);
+        key(Qt::Key_Return);
+        if (watchFrom > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= watchFrom, 30000);
+            // Until the view has settled: a paint can ask for another (a
+            // wider text, a longer scroll bar). The command pauses meanwhile.
+            for (int before = -1; before != paints.count;) {
+                before = paints.count;
+                QTest::qWait(300);
+            }
+            painted = QRegion();
+        }
+        if (!typedAhead.isEmpty())
+            type(typedAhead);
+        if (selectAbove) { // and shown before the output comes
+            const long lines = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+            const long inView = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines - 6);
+            c->SendScintilla(QsciScintillaBase::SCI_SETSEL, inView, inView + 2);
+            paintPending();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending && frame->LastLine().startsWith(">>"), 30000);
+        QTRY_VERIFY(c->viewport()->updatesEnabled());
+        paintPending();
+        c->viewport()->removeEventFilter(&paints);
+        QVERIFY(!painted.isEmpty());
+        QCOMPARE(painted.boundingRect().top() > 0, rowsAboveKept);
+        if (lastRows > 0) {
+            const long lastRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1
+                                 - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+            const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+            QVERIFY2(painted.boundingRect().top() >= (lastRow - lastRows + 1) * lineHeight,
+                     qPrintable(QString("painted from y %1, the last row at %2")
+                                    .arg(painted.boundingRect().top())
+                                    .arg(lastRow * lineHeight)));
+        }
+
+        // The window's own picture of the console, then a full repaint's.
+        const auto shown = [this, c] {
+            const QPoint at = c->viewport()->mapTo(frame->window(), QPoint(0, 0));
+            return c->screen()->grabWindow(frame->window()->winId(), at.x(), at.y(), c->viewport()->width(),
+                                           c->viewport()->height()).toImage();
+        };
+        const QImage afterAppend = shown();
+        c->viewport()->repaint();
+        QVERIFY(afterAppend == shown());
+    }
+
+    // Until assistive technology is active the console is described without
+    // its text, which QScintilla would count through at every edit; then
+    // the text is there to read, and the editor tells it of each change.
+    void assistiveTechnologyReadsTheConsole()
+    {
+        connect();
+        runCommand("disp(4242)");
+        QsciScintilla *c = frame->console();
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(plain);
+        QCOMPARE(plain->role(), QAccessible::EditableText);
+        QAccessible::setActive(true);
+        QAccessibleInterface *full = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(full && full->textInterface());
+        QAccessibleTextInterface *t = full->textInterface();
+        const QString read = t->text(0, t->characterCount());
+        const long notices = c->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        QAccessible::setActive(false);
+        QVERIFY2(read.contains("4242"), qPrintable(read.right(200)));
+        const long edits = QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+        QCOMPARE(notices & edits, edits);
     }
 
     void pasteKeysPasteIntoTheInput_data()

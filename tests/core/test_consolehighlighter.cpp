@@ -111,6 +111,8 @@ private slots:
     void lastLineChangedBelowStyledLines_data();
     void lastLineChangedBelowStyledLines();
     void stylesOnlyWhatIsAsked();
+    void longLineShownToItsLimit_data();
+    void longLineShownToItsLimit();
     void attributesReachTheEditor();
 };
 
@@ -633,6 +635,54 @@ void TestConsoleHighlighter::stylesOnlyWhatIsAsked()
     ColouriseAll(ed);
     const long last = ed.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 6000);
     QCOMPARE(StyleAt(ed, int(last)), int(H::aiError));
+}
+
+// A line of millions of characters would be measured whole at every
+// change: it is styled and shown up to ShownChars characters, the rest is
+// kept, in a style of no width, and output continuing it styles only what
+// it adds.
+void TestConsoleHighlighter::longLineShownToItsLimit_data()
+{
+    QTest::addColumn<QString>("character"); // the line's filler
+    QTest::addColumn<QString>("added");     // output that continues it
+    QTest::newRow("one byte a character") << "x" << "";
+    QTest::newRow("cut between two-byte characters") << QString::fromUtf8("\xc3\xbc") << "";
+    QTest::newRow("a four-byte character at the limit shown whole") << QString::fromUtf8("\xf0\x9f\x98\x80") << "";
+    QTest::newRow("continued by later output") << "x" << QString::fromUtf8("more \xc3\xbc 'q'");
+}
+
+void TestConsoleHighlighter::longLineShownToItsLimit()
+{
+    QFETCH(QString, character);
+    QFETCH(QString, added);
+    const int shown = TConsoleLexer::ShownChars;
+    QString line = QStringLiteral("error: ");
+    while (line.size() < shown + 10)
+        line += character;
+    QsciScintilla ed;
+    SetStyledText(ed, QStringLiteral("before\n") + line);
+    if (!added.isEmpty()) {
+        const QByteArray bytes = added.toUtf8();
+        ed.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        StyleRest(ed);
+        line += added;
+    }
+    ed.append(QStringLiteral("\nerror: next"));
+    StyleRest(ed);
+
+    const int start = 7; // after "before\n"
+    const int shownChars = line.at(shown - 1).isHighSurrogate() ? shown + 1 : shown;
+    const int hiddenAt = start + int(line.left(shownChars).toUtf8().size());
+    const int lineEnd = start + int(line.toUtf8().size());
+    QCOMPARE(StyleAt(ed, start), int(H::aiError));
+    QCOMPARE(StyleAt(ed, hiddenAt - 1), int(H::aiError));
+    QCOMPARE(StyleAt(ed, hiddenAt), TConsoleLexer::HiddenStyle);
+    QCOMPARE(StyleAt(ed, lineEnd - 1), TConsoleLexer::HiddenStyle);
+    QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETVISIBLE, TConsoleLexer::HiddenStyle), 0L);
+    // The next line is scanned as any other.
+    QCOMPARE(StyleAt(ed, lineEnd + 1), int(H::aiError));
+    // Nothing of the text is lost.
+    QCOMPARE(ed.text(1), line + QLatin1Char('\n'));
 }
 
 void TestConsoleHighlighter::attributesReachTheEditor()

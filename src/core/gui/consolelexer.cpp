@@ -19,6 +19,26 @@ const char *TConsoleLexer::language() const
     return "Console";
 }
 
+namespace {
+// The byte where the part of a line beyond ShownChars characters begins,
+// or -1 when the line is no longer; fetches and decodes the line only as
+// far as the scanner reads it.
+int fetchShownPart(QsciScintilla *ed, int lineStart, int lineEnd, bool utf8, QByteArray &bytes, QString &text,
+                   QVector<int> &offsets)
+{
+    const int n = lineEnd - lineStart;
+    const int fetched = std::min(n, int(TConsoleLexer::HiddenFromByte));
+    bytes.resize(fetched + 1);
+    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(lineStart), long(lineStart + fetched), bytes.data());
+    DecodeLine(bytes.constData(), fetched, utf8, text, offsets);
+    if (text.size() <= TConsoleLexer::ShownChars)
+        return fetched < n ? fetched : -1;
+    text.truncate(TConsoleLexer::ShownChars);
+    offsets.resize(TConsoleLexer::ShownChars + 1);
+    return offsets.last();
+}
+}
+
 void TConsoleLexer::styleText(int start, int end)
 {
     QsciScintilla *ed = editor();
@@ -28,6 +48,10 @@ void TConsoleLexer::styleText(int start, int end)
     end = std::min(end, docLength);
     if (start < 0 || start >= end)
         return;
+    // Set here, where it cannot have been undone: setting fonts and
+    // colours can reset every style.
+    if (ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETVISIBLE, long(HiddenStyle)))
+        ed->SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, long(HiddenStyle), 0L);
 
     int firstLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - 1));
@@ -43,18 +67,27 @@ void TConsoleLexer::styleText(int start, int end)
         from = styledEnd;
         ++firstLine;
     }
+    const bool utf8 = ed->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE)
+                      == QsciScintillaBase::SC_CP_UTF8;
+    QByteArray bytes;
+    QString text;
+    QVector<int> offsets;
+    // Output still arriving on a long line styles only what it adds.
+    bool tailOnly = false;
+    if (start > from) {
+        const int hidden = fetchShownPart(ed, from, int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                                              firstLine)),
+                                          utf8, bytes, text, offsets);
+        if (hidden >= 0 && start >= from + hidden) {
+            from = start;
+            tailOnly = true;
+        }
+    }
     const int to = lastLine + 1 < lineCount
         ? int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine + 1))
         : docLength;
     if (to <= from)
         return;
-
-    QByteArray bytes(to - from + 1, '\0');
-    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(from), long(to), bytes.data());
-    // Line ends and anything the scanner does not reach look like plain text.
-    QByteArray styles(to - from, char(TSynDemoHl::aiIdent));
-    const bool utf8 = ed->SendScintilla(QsciScintillaBase::SCI_GETCODEPAGE)
-                      == QsciScintillaBase::SC_CP_UTF8;
 
     TSynDemoHl &hl = FHighlighter;
     // The block list only serves painting that starts below an opening line;
@@ -65,29 +98,51 @@ void TConsoleLexer::styleText(int start, int end)
         ? int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, firstLine - 1))
         : 0;
 
-    QString text;
-    QVector<int> offsets;
-    for (int line = firstLine; line <= lastLine; ++line) {
-        const int lineStart =
-            int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line)) - from;
-        const int lineEnd =
-            int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)) - from;
-        DecodeLine(bytes.constData() + lineStart, lineEnd - lineStart, utf8, text, offsets);
-
-        hl.SetInsidePercentBlock(state & lsInsidePercentBlock);
-        hl.SetInsideHashBlock(state & lsInsideHashBlock);
-        hl.SetPercentBlockClosed(false);
-        hl.SetHashBlockClosed(false);
-        hl.SetLine(text, line);
-        StyleScannedLine(hl, text, offsets, styles, lineStart);
-
-        state = (hl.InsidePercentBlock() ? lsInsidePercentBlock : 0)
-              | (hl.InsideHashBlock() ? lsInsideHashBlock : 0);
-        ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line),
-                          static_cast<long>(state));
-    }
-
+    // The styles go out in runs from 'from' on: the scanned text byte by
+    // byte, a hidden part as one run.
     startStyling(from);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(styles.size()),
-                      styles.constData());
+    QByteArray styles;
+    int styled = from;       // where the next run begins
+    const auto flush = [&] { // the scanned bytes since styled
+        ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
+        styled += styles.size();
+        styles.clear();
+    };
+    for (int line = firstLine; line <= lastLine; ++line) {
+        const int lineStart = int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        const int lineEnd = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
+        const int next = line + 1 < lineCount
+            ? int(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1))
+            : docLength;
+        int hidden = -1;
+        if (tailOnly && line == firstLine) {
+            hidden = from - lineStart;
+            state = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
+        } else {
+            hidden = fetchShownPart(ed, lineStart, lineEnd, utf8, bytes, text, offsets);
+            // Line ends and anything the scanner does not reach look like plain text.
+            const int shownEnd = hidden >= 0 ? lineStart + hidden : lineEnd;
+            const int at = lineStart - styled;
+            styles.resize(shownEnd - styled, char(TSynDemoHl::aiIdent));
+            hl.SetInsidePercentBlock(state & lsInsidePercentBlock);
+            hl.SetInsideHashBlock(state & lsInsideHashBlock);
+            hl.SetPercentBlockClosed(false);
+            hl.SetHashBlockClosed(false);
+            hl.SetLine(text, line);
+            StyleScannedLine(hl, text, offsets, styles, at);
+            state = (hl.InsidePercentBlock() ? lsInsidePercentBlock : 0)
+                  | (hl.InsideHashBlock() ? lsInsideHashBlock : 0);
+            ed->SendScintilla(QsciScintillaBase::SCI_SETLINESTATE, static_cast<unsigned long>(line),
+                              static_cast<long>(state));
+        }
+        if (hidden >= 0) {
+            flush();
+            ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(lineEnd - styled),
+                              long(HiddenStyle));
+            styled = lineEnd;
+        }
+        styles.append(next - lineEnd, char(TSynDemoHl::aiIdent));
+    }
+    flush();
 }
+

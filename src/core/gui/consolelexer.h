@@ -28,6 +28,16 @@ public:
     // Line state bits.
     enum { lsInsidePercentBlock = 1, lsInsideHashBlock = 2 };
 
+    // QScintilla measures every character of a line it shows, each time the
+    // line changes, and a line can hold millions (one disp of a long
+    // vector): a line is scanned and shown up to this many characters. The
+    // rest stays in the text, copied, found and exported with it, in a
+    // style of no width (HiddenStyle).
+    static constexpr int ShownChars = 50000;
+    static constexpr int HiddenStyle = TSynDemoHl::aiCount;
+    // From this byte of a line on, whatever its characters, all is hidden.
+    static constexpr int HiddenFromByte = 4 * ShownChars + 4; // a character takes at most four bytes
+
 protected:
     const TSynHighlighterAttributes *StyleAttribute(int style) const override
     {

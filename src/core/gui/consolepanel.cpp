@@ -25,6 +25,8 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/tips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -190,21 +192,83 @@ int VirtualKeyOf(const QKeyEvent *e)
     }
 }
 
+namespace {
+// QScintilla's accessible description of an editor turns positions into
+// character offsets by counting the characters from the start of the text,
+// at every edit and every caret move, whether or not anything listens: in
+// the console that costs its whole length at each key and each output.
+// Until assistive technology is active the console is described as a plain
+// editable widget; once it is, QScintilla's description takes over.
+class TConsoleAccessibility : public QAccessible::ActivationObserver
+{
+public:
+    // Assistive technology was started since, as the platform tells it.
+    bool Active = false;
+    void accessibilityActiveChanged(bool active) override
+    {
+        Active = active;
+        if (!active)
+            return;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *console = qobject_cast<TConsoleEditor *>(w)) {
+                if (QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(w))
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+                console->SetModificationNotices();
+            }
+    }
+};
+TConsoleAccessibility *consoleAccessibility = nullptr;
+
+bool describedInFull() { return QAccessible::isActive() || (consoleAccessibility && consoleAccessibility->Active); }
+
+QAccessibleInterface *consoleAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TConsoleEditor") || !object || !object->isWidgetType() || describedInFull())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
+}
+
+void installConsoleAccessibility()
+{
+    if (consoleAccessibility)
+        return;
+    consoleAccessibility = new TConsoleAccessibility;
+    QAccessible::installFactory(consoleAccessible);
+    QAccessible::installActivationObserver(consoleAccessibility);
+}
+}
+
 TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
 {
+    installConsoleAccessibility();
+    SetModificationNotices();
+    // QScintilla tells of each caret move with the caret's column, counted
+    // from the start of its line: at the end of a long line of output that
+    // is its whole length at every paint. Nothing here listens to it.
+    disconnect(this, &QsciScintillaBase::SCN_UPDATEUI, this, nullptr);
     setAcceptDrops(false);
     // Whether the end is in view, as the user last left it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { m_atEnd = value >= verticalScrollBar()->maximum(); });
 }
 
+void TConsoleEditor::SetModificationNotices()
+{
+    // Each modification notice makes QScintilla count the characters up to
+    // the change for assistive technology, so that an edit or a chunk of
+    // output at the end of a long console would cost the console's whole
+    // length: until such technology is active there are none, and the
+    // editor tells of the user's edits itself.
+    SendScintilla(SCI_SETMODEVENTMASK, describedInFull() ? long(SC_MODEVENTMASKALL) : 0L);
+}
+
 void TConsoleEditor::keyPressEvent(QKeyEvent *e)
 {
-    if (onKeyDown && onKeyDown(e)) {
+    if (onKeyDown && onKeyDown(e))
         e->accept();
-        return;
-    }
-    QsciScintilla::keyPressEvent(e);
+    else
+        QsciScintilla::keyPressEvent(e);
+    emit textChanged(); // what the key did, the panel's rules included
 }
 
 void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
@@ -241,6 +305,7 @@ void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && onBeforeTextInput)
         onBeforeTextInput();
     QsciScintilla::inputMethodEvent(e);
+    emit textChanged();
 }
 
 void TConsoleEditor::resizeEvent(QResizeEvent *e)
@@ -269,34 +334,94 @@ bool TConsoleEditor::focusNextPrevChild(bool)
 
 // ---- the panel -------------------------------------------------------------------
 
-// Painting a line lays it out whole. While output keeps continuing a long
-// line, painting it at every read would make the cost grow with the square
-// of its length, and the part of it in view does not change meanwhile: the
-// console is painted again when the output pauses or the user acts on it.
+// What the console paints. Painting a line lays it out over its whole
+// length, and QScintilla paints its whole view again after every line that
+// is added. Two things keep that from costing the length of what is shown:
+// - while output keeps continuing a long line, the part of it in view does
+//   not change: the view is painted again when the output pauses or the
+//   user acts on it (Hold, Release), and not at all when all that was held
+//   went to the line's hidden part;
+// - an append at the end moves the lines in view up and leaves them as they
+//   were: during it the view asks for no paint, and afterwards the lines
+//   that only moved are moved on screen and the rest is painted (an append
+//   scope, BeginAppend and EndAppend); text added to the hidden part of the
+//   last line leaves its row as it was.
 class TRepaintHold : public QObject
 {
 public:
-    explicit TRepaintHold(QAbstractScrollArea *editor) : QObject(editor), m_view(editor->viewport())
+    explicit TRepaintHold(QsciScintilla *editor) : QObject(editor), m_editor(editor), m_view(editor->viewport())
     {
         m_pause.setSingleShot(true);
         m_pause.setInterval(250);
-        connect(&m_pause, &QTimer::timeout, this, &TRepaintHold::Release);
+        connect(&m_pause, &QTimer::timeout, this, [this] { release(m_heldVisible); });
         for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
                            static_cast<QObject *>(editor->horizontalScrollBar()),
                            static_cast<QObject *>(editor->verticalScrollBar())})
             o->installEventFilter(this);
     }
-    // Before the change, so that it asks for no paint.
-    void Hold()
+    // Before the change, so that it asks for no paint; visible: the change
+    // shows in the view.
+    void Hold(bool visible)
     {
-        m_view->setUpdatesEnabled(false);
+        if (!m_held && m_appendDepth == 0)
+            m_view->setUpdatesEnabled(false);
+        m_held = true;
+        m_heldVisible = m_heldVisible || visible;
         m_pause.start();
     }
-    void Release()
+    void Release() { release(m_heldVisible); }
+
+    // hiddenEnd: what the append adds to the last line goes to its hidden part.
+    void BeginAppend(bool hiddenEnd)
     {
-        m_pause.stop();
-        if (!m_view->updatesEnabled())
+        if (m_appendDepth++ > 0)
+            return;
+        m_heldAtBegin = m_held && m_heldVisible;
+        m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
+        if (m_passive)
+            return;
+        m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
+        m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
+        const long lastLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        // The caret at the end of a line's shown part lies far to the right
+        // of any view that does not reach it: a character is a pixel wide
+        // at the least.
+        const bool rowKept = hiddenEnd && m_xOffset + m_view->width() < TConsoleLexer::ShownChars;
+        m_firstChangedLine = rowKept ? lastLine + 1 : lastLine;
+        m_removedAtTop = 0;
+        // What is drawn above the first changed line, the caret and a
+        // selection included, must stay as it is.
+        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine)
+                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
+        m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
+                           && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
+                                  >= changedFrom;
+        if (!m_held)
+            m_view->setUpdatesEnabled(false);
+    }
+    // The line limit took lines off the top during the append.
+    void LinesRemovedAtTop(long count) { m_removedAtTop += count; }
+    void EndAppend()
+    {
+        if (--m_appendDepth > 0 || m_passive || m_held)
+            return;
+        const long top = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long shift = top + m_removedAtTop - m_topLine; // lines the shown text moved up
+        const long firstChanged = m_firstChangedLine - m_removedAtTop - top; // its row now
+        const bool onlyMoved = !m_heldAtBegin && m_aboveUnchanged && shift >= 0 && firstChanged > 0
+                               && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
+                               && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
+        if (!onlyMoved) {
             m_view->setUpdatesEnabled(true);
+            return;
+        }
+        enableQuietly();
+        const int lineHeight = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+        if (shift > 0)
+            m_view->scroll(0, -int(shift) * lineHeight);
+        const int y = int(firstChanged) * lineHeight;
+        m_view->update(QRect(0, y, m_view->width(), std::max(0, m_view->height() - y)));
     }
 
 protected:
@@ -306,12 +431,12 @@ protected:
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
-            Release();
+            release(true);
             break;
         case QEvent::MouseMove:
             // A drag, on the text or a scroll bar.
             if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
-                Release();
+                release(true);
             break;
         case QEvent::Resize: {
             // A view that grows shows area that was never painted; one that
@@ -319,7 +444,7 @@ protected:
             const auto *r = static_cast<QResizeEvent *>(e);
             if (watched == m_view
                 && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
-                Release();
+                release(true);
             break;
         }
         default:
@@ -329,8 +454,51 @@ protected:
     }
 
 private:
+    long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
+    void release(bool repaint)
+    {
+        m_pause.stop();
+        if (!m_held)
+            return;
+        m_held = false;
+        m_heldVisible = false;
+        if (m_appendDepth > 0)
+            return;
+        if (repaint)
+            m_view->setUpdatesEnabled(true);
+        else
+            enableQuietly();
+    }
+    // Enabled again without the full repaint that setUpdatesEnabled asks for.
+    void enableQuietly()
+    {
+        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+    QsciScintilla *m_editor;
     QWidget *m_view;
     QTimer m_pause;
+    bool m_held = false;
+    bool m_heldVisible = false; // a held change shows in the view
+    int m_appendDepth = 0;
+    bool m_heldAtBegin = false;
+    bool m_passive = false;
+    bool m_aboveUnchanged = false;
+    long m_topLine = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0, m_removedAtTop = 0;
+};
+
+// An append to the console's end, painted as TRepaintHold describes.
+class TAppendScope
+{
+public:
+    explicit TAppendScope(TRepaintHold *hold, bool hiddenEnd = false) : m_hold(hold) { m_hold->BeginAppend(hiddenEnd); }
+    ~TAppendScope() { m_hold->EndAppend(); }
+    TAppendScope(const TAppendScope &) = delete;
+    TAppendScope &operator=(const TAppendScope &) = delete;
+
+private:
+    TRepaintHold *m_hold;
 };
 
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
@@ -393,7 +561,8 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
             m_session->DisplayEdited();
     });
     connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
-        if (atPrompt)
+        // Setting the offset paints the whole view again, even when it stays.
+        if (atPrompt && m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0)
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
     });
     connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
@@ -594,7 +763,31 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
     m_applyingOutput = false;
 }
 
+long TconsoleFrame::outputLineBytes() const
+{
+    const long end = outputEnd();
+    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+    if (line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
+        return -1;
+    return end - m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+}
+
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
+{
+    // Output that continues a line beyond its shown part shows nowhere.
+    const bool hiddenEnd = !r.replaceLast && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    bool paintNow = false;
+    {
+        TAppendScope append(m_repaintHold, hiddenEnd);
+        outputShown(r, hiddenEnd, paintNow);
+    }
+    // The chunk that took the line into its hidden part is painted before
+    // the next is held: what comes after it shows nowhere.
+    if (paintNow)
+        m_console->viewport()->repaint();
+}
+
+void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow)
 {
     m_recalling = false;
     // The caret stands at the end of the last line, which the session knows:
@@ -602,9 +795,7 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
     // every read, and so would scrolling the caret into view.
     const int lastLength = m_session->LastLine().size();
     const bool longLine = lastLength >= LongLineChars;
-    const bool holdRepaint = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
-    if (holdRepaint)
-        m_repaintHold->Hold();
+    const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
     // What the user typed after the output is pending input: the output
     // goes in before it, and it moves on, whole, with the caret in it.
     const long inputFrom = outputEnd();
@@ -616,6 +807,15 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, inputFrom, static_cast<long>(pending.size()));
     m_applyingOutput = false;
     Buffer_write(r);
+    if (hiddenEnd) {
+        // Styled now, while the view asks for no paint: styled while the
+        // rows below it are painted, a row outside the paint would make
+        // QScintilla paint the whole view again.
+        const long tailLine = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, inputFrom);
+        m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED),
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, tailLine));
+    }
     enforceLineLimit();
     InputStart = textLength() + m_waitingBytes;
     if (!pending.isEmpty()) {
@@ -624,6 +824,10 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
                                  pending.constData());
         m_applyingOutput = false;
     }
+    paintNow = continuesLongLine && !hiddenEnd && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    const bool holdRepaint = continuesLongLine && !paintNow;
+    if (holdRepaint)
+        m_repaintHold->Hold(!hiddenEnd);
     const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
     if (caretInInput) {
         const long newFrom = outputEnd();
@@ -657,9 +861,15 @@ void TconsoleFrame::enforceLineLimit()
     if (n <= keep)
         return;
     const long cut = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(n - keep));
+    const long styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
     m_applyingOutput = false;
+    // A deletion leaves the text after it to be styled again; the lines
+    // kept are styled already, and styling them at every read would cost
+    // all the console holds.
+    m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, std::max(0L, styled - cut), 0L);
+    m_repaintHold->LinesRemovedAtTop(n - keep);
     OutputEndY = std::max(0, OutputEndY - (n - keep));
 }
 
@@ -907,16 +1117,19 @@ void TconsoleFrame::sendInput()
     const QString command = TrimBlanks(QString::fromUtf8(textRange(from, textLength())));
     // The line ends for an empty command too: Octave's next prompt gets a
     // line of its own, as in a terminal.
-    m_applyingOutput = true;
-    m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-    m_applyingOutput = false;
+    {
+        TAppendScope append(m_repaintHold);
+        m_applyingOutput = true;
+        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+        m_applyingOutput = false;
+        moveCaretToEnd();
+    }
     // The line waits below the output until Octave takes it, after the
     // prompt that answers the line before.
     const int length = textLength() - int(from);
     m_waitingLines.append(length);
     m_waitingBytes += length;
     InputStart = textLength();
-    moveCaretToEnd();
     if (!command.isEmpty() && m_history) {
         // Up gives the newest line first, busy or not.
         m_history->RecallIndex = 0;
@@ -972,6 +1185,7 @@ void TconsoleFrame::pasteAtCaret()
         if (i + 1 < lines.size())
             sendInput();
     }
+    m_session->DisplayEdited();
 }
 
 bool TconsoleFrame::inPromptArea() const
@@ -1143,6 +1357,8 @@ void TconsoleFrame::C_cutExecute()
         return;
     const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     CopySelection();
-    if (IsOctaveRunning() && start >= InputStart)
+    if (IsOctaveRunning() && start >= InputStart) {
         m_console->removeSelectedText();
+        m_session->DisplayEdited();
+    }
 }

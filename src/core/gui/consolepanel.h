@@ -37,6 +37,8 @@ public:
     std::function<void()> onMouseDown;
     // Lets typed text that bypasses key presses (input methods) land in the input.
     std::function<void()> onBeforeTextInput;
+    // Modification notices only while assistive technology reads them.
+    void SetModificationNotices();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -125,6 +127,10 @@ private:
     void outputReceived(const TBufferWriteResult &r);
     void queuedLineSent();
     void queuedLinesDropped();
+    void outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow);
+    // Bytes from the start of the line where the output ends to its end;
+    // -1 when that is not the last line.
+    long outputLineBytes() const;
     int lineCount() const;
     QString lineText(int line) const;
     int caretLine() const;
