@@ -20,12 +20,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "testfiles.h"
+
 struct TempSession {
     struct NoAppSessionTag {};
     static constexpr NoAppSessionTag NoAppSession{};
 
     QByteArray previousTmpdir = qgetenv("TMPDIR");
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QStringList boxes;              // the text of every box shown, in turn
     QList<MessageRequest> requests; // the whole of every box shown, in turn
     QList<int> answers;             // the next boxes' answers, first first

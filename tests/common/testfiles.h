@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -48,4 +50,18 @@ struct FileSizeLimit {
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+};
+
+// A temporary folder that is removed by its bytes: QDir goes by decoded
+// names and leaves behind the names that are not UTF-8.
+class RawTemporaryDir : public QTemporaryDir
+{
+public:
+    ~RawTemporaryDir()
+    {
+        if (!isValid())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path()).toStdString()), ignored);
+    }
 };

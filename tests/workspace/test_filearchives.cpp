@@ -186,7 +186,7 @@ private slots:
     void nonUtf8NamesKeepTheirBytes()
     {
         QFETCH(int, kind);
-        QTemporaryDir dir;
+        RawTemporaryDir dir;
         const QByteArray base = QFile::encodeName(dir.path()) + '/';
         QCOMPARE(::mkdir((base + "caf\xe9" "dir").constData(), 0700), 0);
         QVERIFY(WriteRawFile(base + "caf\xe9" "dir/inner\xe9.m", "raw"));
