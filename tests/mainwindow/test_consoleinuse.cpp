@@ -445,7 +445,8 @@ private slots:
                            "enter", "ready", "shown >>disp(7)\n7\n>>"};
         QTest::newRow("Ctrl+B drops the lines still waiting")
             << QStringList{"type pause(60)", "enter", "type disp(999)", "enter", "busy", "ctrl+b", "ready",
-                           "lacks disp(999)", "type disp(5)", "enter", "ready", "shown >>pause(60)\n\n>>disp(5)\n5\n>>"};
+                           "lacks disp(999)", "has >>pause(60)\n", "type disp(5)", "enter", "ready",
+                           "shown \n>>disp(5)\n5\n>>"};
         QTest::newRow("a loop typed line by line: the program's request waits for its end")
             << QStringList{"type for k=1:2", "enter", "busy", "send disp(777)", "type disp(k*10)", "enter",
                            "type end", "enter", "ready", "shown >>for k=1:2\ndisp(k*10)\nend\n10\n20\n777\n>>"};
