@@ -146,8 +146,8 @@ private slots:
                 QWidget *target = QApplication::focusWidget();
                 if (!target)
                     target = popup->List();
-                if (seen.items.size() > 1) // the user picks the first
-                    popup->List()->setCurrentIndex(popup->List()->model()->index(0, 0));
+                if (seen.items.size() > 1) // the user picks the first: one Down selects it
+                    QTest::keyClick(target, Qt::Key_Down);
                 QTest::keyClick(target, Qt::Key_Return);
             });
             poll.start();
