@@ -192,6 +192,9 @@ private slots:
         InitializeIPCServers();
         temp->UseInstalledOctave();
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+        // The test reconnects by hand: the lost-connection question, answered
+        // Yes by the box queue, would start a second Octave under it.
+        Connectioncheck = false;
         {
             TMainIDE w;
             WireOctaveSession(w.Session, w.consoleFrame);
