@@ -7,7 +7,9 @@
 #include "core/gui/consolepanel.h"
 #include "core/historylines.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -284,7 +286,16 @@ bool ShowCompletionPopup(const QStringList &candidates, const QString &word, QSt
     list->SetOwnerDraw(true);
     list->SetFilter(word);
     list->SetCandidates(candidates);
+    // The pop-up's activation can reach the application after it closed
+    // and leave no window active: the window that had the keys gets them back.
+    const QPointer<QWidget> window = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     ExecDialog(popup);
+    if (window && QApplication::activeWindow() != window) {
+        window->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::PopupFocusReason);
+    }
     const QString chosen = list->ChosenText();
     if (chosen.isEmpty())
         return false;

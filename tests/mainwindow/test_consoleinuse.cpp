@@ -112,6 +112,9 @@ private slots:
         type("zlvar = 1;");
         enter();
         settle();
+        // The variable list comes with the snapshot, which may follow the
+        // prompt by a while on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(hasVariable("zlvar"), 30000);
 
         struct Seen {
             bool tipBlocked = false, listHadFocus = false, tipShown = false;
@@ -181,7 +184,9 @@ private slots:
         QVERIFY(seen.listHadFocus);
         QCOMPARE(seen.items, (QStringList{"zlvar = 1;", "zlvar;"}));
         QVERIFY2(text().endsWith(">>zlvar = 1;"), qPrintable(text().right(40)));
-        QVERIFY(console()->hasFocus());
+        // The keys come back to the console once the pop-up is gone, also
+        // when the pop-up's own activation reaches the program late.
+        QTRY_VERIFY_WITH_TIMEOUT(console()->hasFocus(), 5000);
         TGuideForm *tip = GuideMessages->ShownTip();
         QVERIFY(tip && tip->isVisible());
         QTest::mouseClick(tip->CheckBox1(), Qt::LeftButton, {}, QPoint(6, tip->CheckBox1()->height() / 2));
