@@ -420,17 +420,22 @@ private slots:
         } paints;
         paints.region = &painted;
         c->viewport()->installEventFilter(&paints);
+        // A loaded machine can still owe a repaint of what came before.
+        const auto untilSettled = [&] {
+            for (int before = -1; before != paints.count;) {
+                before = paints.count;
+                QTest::qWait(300);
+            }
+            painted = QRegion();
+        };
+        untilSettled();
         type(command);
         key(Qt::Key_Return);
         if (watchFrom > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= watchFrom, 30000);
             // Until the view has settled: a paint can ask for another (a
             // wider text, a longer scroll bar). The command pauses meanwhile.
-            for (int before = -1; before != paints.count;) {
-                before = paints.count;
-                QTest::qWait(300);
-            }
-            painted = QRegion();
+            untilSettled();
         }
         if (!typedAhead.isEmpty())
             type(typedAhead);
