@@ -729,6 +729,9 @@ void TOctaveSession::readpipetimerTimer()
     if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty()) {
         StopPolling();
         resetInput();
+        // A flagged line the ended Octave never answered is answered by no
+        // prompt of the next one.
+        CommandPending = false;
         SetCommandRunning(false);
         emit disconnected();
         UpdateStatusText(QString());

@@ -142,14 +142,27 @@ private slots:
         QCOMPARE(session->LastLine(), QString(">>"));
     }
 
+    // Octave ends during a flagged command: nothing is pending any more,
+    // and the next connection is not taken for that command's answer.
     void childEndDisconnects()
     {
         connectAndWait();
         QSignalSpy gone(session, &TOctaveSession::disconnected);
+        session->SendUserCommand("pause(60)");
+        QVERIFY(CommandPending);
+        QTRY_COMPARE_WITH_TIMEOUT(session->StatusText(), QString("Busy"), 10000);
         ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL);
         QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
         QVERIFY(!session->IsPolling());
         QCOMPARE(session->StatusText(), QString("Disconnected"));
+        QVERIFY(!CommandPending);
+        QVERIFY(!session->CommandRunning);
+
+        QSignalSpy ready(session, &TOctaveSession::promptReached);
+        connectAndWait();
+        QTest::qWait(300);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(session->StatusText() != QLatin1String("Ready"));
     }
 
     // A lost connection is asked about once per run, also after a
