@@ -327,6 +327,9 @@ void TOctaveSession::updateBusy()
 void TOctaveSession::resetInput()
 {
     dropWaitingLines(true);
+    // A flagged line the ended Octave never answered is answered by no
+    // prompt of the next one.
+    CommandPending = false;
     m_inputCheck.stop();
     m_interruptCheck.stop();
     m_inputState = TInput::AtPrompt;
@@ -729,9 +732,6 @@ void TOctaveSession::readpipetimerTimer()
     if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty()) {
         StopPolling();
         resetInput();
-        // A flagged line the ended Octave never answered is answered by no
-        // prompt of the next one.
-        CommandPending = false;
         SetCommandRunning(false);
         emit disconnected();
         UpdateStatusText(QString());

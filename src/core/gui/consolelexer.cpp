@@ -72,13 +72,17 @@ void TConsoleLexer::styleText(int start, int end)
     QByteArray bytes;
     QString text;
     QVector<int> offsets;
-    // Output still arriving on a long line styles only what it adds.
+    // Output still arriving on a long line styles only what it adds. The
+    // first line, fetched to tell, is scanned from what was fetched.
     bool tailOnly = false;
+    bool firstFetched = false;
+    int firstHidden = -1;
     if (start > from) {
-        const int hidden = fetchShownPart(ed, from, int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
-                                                                              firstLine)),
-                                          utf8, bytes, text, offsets);
-        if (hidden >= 0 && start >= from + hidden) {
+        firstHidden = fetchShownPart(ed, from, int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                                                                         firstLine)),
+                                     utf8, bytes, text, offsets);
+        firstFetched = true;
+        if (firstHidden >= 0 && start >= from + firstHidden) {
             from = start;
             tailOnly = true;
         }
@@ -119,7 +123,8 @@ void TConsoleLexer::styleText(int start, int end)
             hidden = from - lineStart;
             state = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line));
         } else {
-            hidden = fetchShownPart(ed, lineStart, lineEnd, utf8, bytes, text, offsets);
+            hidden = firstFetched && line == firstLine ? firstHidden
+                                                       : fetchShownPart(ed, lineStart, lineEnd, utf8, bytes, text, offsets);
             // Line ends and anything the scanner does not reach look like plain text.
             const int shownEnd = hidden >= 0 ? lineStart + hidden : lineEnd;
             const int at = lineStart - styled;
