@@ -450,7 +450,11 @@ private slots:
         paintPending();
         c->viewport()->removeEventFilter(&paints);
         QVERIFY(!painted.isEmpty());
-        QCOMPARE(painted.boundingRect().top() > 0, rowsAboveKept);
+        QVERIFY2((painted.boundingRect().top() > 0) == rowsAboveKept,
+                 qPrintable(QString("painted %1 px from y %2 in %3 paints")
+                                .arg(painted.boundingRect().height())
+                                .arg(painted.boundingRect().top())
+                                .arg(paints.count)));
         if (lastRows > 0) {
             const long lastRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1
                                  - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
