@@ -519,7 +519,7 @@ private slots:
         QVERIFY(m_temp->requests.first().text.startsWith(rshistoryerror + "\n"));
         QVERIFY(m_temp->requests.first().text.size() > rshistoryerror.size() + 1);
         QVERIFY2(log().contains("Error - History saving <"), qPrintable(log()));
-        QVERIFY2(log().contains("> to" + HistoryFile), qPrintable(log()));
+        QVERIFY2(log().contains("> to " + HistoryFile), qPrintable(log())); // the space was missing
         QVERIFY(!log().contains("History saved to"));
     }
 };
