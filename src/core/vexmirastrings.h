@@ -134,6 +134,8 @@ VEXMIRA_RS(rssettingsmovedaside,
 VEXMIRA_RS(rssettingsleft,
            "The settings file %s could not be read: %s.\nVexmira starts with the default settings and leaves the "
            "file as it is: the settings of this session cannot be saved.")
+VEXMIRA_RS(rshistorykeptappended, "It is left as it is: the commands of this session are added to its end.")
+VEXMIRA_RS(rshistorykeptunsaved, "It is left as it is: the commands of this session are not saved.")
 VEXMIRA_RS(rshelpersnotgenerated,
            "The helper scripts run without the files made for this session: the Variables panel, the variable "
            "viewer and every other reply from Octave cannot work.")

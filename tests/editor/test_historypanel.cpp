@@ -482,6 +482,8 @@ private slots:
         THistoryFrame frame;
         frame.Setup();
         QCOMPARE(m_temp->requests.size(), 1);
+        // What becomes of it is told too.
+        QVERIFY2(m_temp->requests.first().text.contains(rshistorykeptappended), qPrintable(m_temp->requests.first().text));
         QVERIFY(frame.Lines()->Lines.isEmpty());
         frame.AddLine("disp(1)");
         frame.SaveHistory();
