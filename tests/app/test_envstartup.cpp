@@ -152,14 +152,14 @@ private slots:
         Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
         window->Session->ConnectToOctave();
         QTRY_COMPARE_WITH_TIMEOUT(window->Session->StatusText(), QString("Connection established."), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Session->Busy(), 30000);
         // The package prefix and both lists are the test's own.
         SendOctaveCommandFlagged("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," +
                                      OctaveStringExpr(tmp.filePath("arch")) + ");pkg('local_list'," +
                                      OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
                                      OctaveStringExpr(tmp.filePath("global.lst")) + ");",
                                  true);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Session->Busy(), 30000);
         QsciScintilla *console = window->consoleFrame->console();
 
         // A modal loop would run this inside the action; it ends the loop.

@@ -65,7 +65,6 @@ private slots:
         asked.clear();
         imported.clear();
         askResult = questionResult = mrOk;
-        CommandPending = false;
         DeleteVariablesDontShow = false;
         CurrentOctaveDir.clear();
         setWorkspace({});
@@ -148,7 +147,7 @@ private slots:
         }
         QCOMPARE(rec.texts(), sent);
         QCOMPARE(boxes(), shown);
-        QCOMPARE(CommandPending, !sent.isEmpty());
+        QCOMPARE(rec.anyAwaits(), !sent.isEmpty());
     }
 
     void duplicate_data()
@@ -199,7 +198,7 @@ private slots:
                                                  "\r\na\r\nb_2"});
 
         // Nothing selected: no question, nothing sent.
-        rec.writes.clear();
+        rec.clear();
         temp->clearBoxes();
         setWorkspace({"a"});
         DeleteSelectedVariables();
@@ -253,13 +252,13 @@ private slots:
         QCOMPARE(dialogs[0].initialDir, dir.path());
         QVERIFY(dialogs[0].filter.startsWith("Matlab File v7(*.mat)|*.mat|Matlab File v6(*.mat)|*.mat|"));
 
-        rec.writes.clear();
+        rec.clear();
         chosenFiles = QStringList{"/d/it's\nx"};
         SaveVariablesDialog(true, false);
         QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
                                          "disp('Saved variable(s) to'),disp(['/d/it''s' char(10) 'x.mat']);\n"});
 
-        rec.writes.clear();
+        rec.clear();
         chosenFiles.clear();
         SaveVariablesDialog(true, true);
         QVERIFY(rec.writes.isEmpty());
@@ -270,7 +269,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
                                          "disp('" + base + ".mat');\n"});
         QCOMPARE(dialogs.size(), 3);
-        QVERIFY(!CommandPending);
+        QVERIFY(!rec.anyAwaits());
     }
 
     void loadCommands_data()
@@ -324,7 +323,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
         QCOMPARE(LoadFileName, path);
         QCOMPARE(LoadFileFormat, format);
-        QVERIFY(CommandPending);
+        QVERIFY(rec.anyAwaits());
         QCOMPARE(dialogs.value(0).kind, FileDialogRequest::OpenMany);
         QCOMPARE(dialogs.value(0).caption, QString("Load variable(s) from... "));
     }
@@ -370,7 +369,7 @@ private slots:
         QCOMPARE(rec.texts(), expected);
         QCOMPARE(UserDirs, (QStringList{u2, u3}));
 
-        rec.writes.clear();
+        rec.clear();
         UserDirs.clear();
         AddUserPaths(silent);
         QVERIFY(rec.writes.isEmpty());
@@ -436,8 +435,7 @@ private slots:
         }
         QCOMPARE(rec.texts(), sent);
         // Loading changes the workspace's functions: a refresh follows.
-        QCOMPARE(CommandPending, op >= 11 && op <= 13);
-        CommandPending = false;
+        QCOMPARE(rec.anyAwaits(), op >= 11 && op <= 13);
     }
 
     // The commands as the real Octave takes them, with hostile file and
