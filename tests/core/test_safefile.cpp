@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -318,21 +319,39 @@ private slots:
         QVERIFY(leftOvers().isEmpty());
     }
 
-    // A user who may write a file but cannot give a new one its owner (a
-    // file of root's, shared for writing) writes it in place: owner kept.
-    void fileWhoseOwnerCannotBeGivenIsWrittenInPlace()
+    // Saved by a user other than root: a group-shared file of the user's
+    // own took the user's primary group; a file of root's that the user may
+    // write cannot be given to root, so it is written in place.
+    void savedByAnotherUserKeepsOwnerAndGroup_data()
     {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("own file shared with a group the user is in") << true;
+        QTest::newRow("root's file the user may write: written in place") << false;
+    }
+    void savedByAnotherUserKeepsOwnerAndGroup()
+    {
+        QFETCH(bool, ownFile);
+        constexpr gid_t sharedGroup = 100;
         const QString name = path("shared.m");
         WriteWholeFile(name, "old text\n");
-        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0666) == 0);
+        const QByteArray bytes = QFile::encodeName(name);
+        QVERIFY(::chmod(bytes.constData(), ownFile ? 0664 : 0666) == 0);
+        if (ownFile)
+            QVERIFY(::chown(bytes.constData(), kOtherUser, sharedGroup) == 0);
         QVERIFY(::chmod(QFile::encodeName(m_temp->root()).constData(), 0777) == 0);
+        const struct stat before = statOf(name);
         const auto asOtherUser = [&] {
-            if (::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
+            const gid_t groups[] = {sharedGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
                 return 2;
             return WriteFileSafely(name, "new text\n") ? 0 : 1;
         };
         QCOMPARE(RunGuarded(asOtherUser), 0);
-        QCOMPARE(statOf(name).st_uid, uid_t(0));
+        const struct stat after = statOf(name);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(int(after.st_mode & 07777), int(before.st_mode & 07777));
+        QCOMPARE(after.st_ino == before.st_ino, !ownFile);
         QCOMPARE(ReadWholeFile(name), QByteArray("new text\n"));
         QVERIFY(leftOvers().isEmpty());
     }
