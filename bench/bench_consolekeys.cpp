@@ -121,7 +121,11 @@ int main(int argc, char **argv)
     std::printf("  %s in a fresh console (anchor) : %.3f s, slowest key %.1f ms\n", kTyped, anchor,
                 BenchMedian(freshKeys));
 
+    // "paste" as the argument: the paste alone.
+    const bool pasteOnly = argc > 1 && QByteArray(argv[1]) == "paste";
     for (const char *length : {"1e6", "5e6", "1e7"}) {
+        if (pasteOnly)
+            break;
         const QString done = home.filePath(QStringLiteral("vxdone-%1").arg(length));
         TEventLoopWatch watch;
         QTest::keyClicks(w->consoleFrame->console(),

@@ -127,8 +127,15 @@ bool TOctaveSession::IsRunning() const { return m_octave->IsRunning(); }
 
 void TOctaveSession::schedulePoll()
 {
-    if (!m_polling || m_readpipetimer.isActive())
+    if (!m_polling)
         return;
+    // A prompt that comes while the poll waits out a burst is read at once:
+    // the next line goes to Octave as soon as it asks.
+    if (m_readpipetimer.isActive()) {
+        if (m_readpipetimer.remainingTime() > 0 && promptWaiting())
+            m_readpipetimer.start(0);
+        return;
+    }
     // Output after a quiet spell (a prompt, the reply to a command) is read
     // at once, and so is a prompt a moment after the lines before it; during
     // a burst the poll keeps its interval, so that the burst is read in few
