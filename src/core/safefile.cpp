@@ -167,6 +167,30 @@ void TSafeFile::Cancel()
     m_temp.clear();
 }
 
+QString TSafeFile::Release()
+{
+    if (m_fd < 0 || m_temp.isEmpty())
+        return QString();
+    ::close(m_fd);
+    m_fd = -1;
+    const QString name = DecodeFileName(m_temp);
+    m_temp.clear();
+    return name;
+}
+
+bool CreateSiblingFile(const QString &fileName, QString *tempName, TFileError *error)
+{
+    TSafeFile f(fileName);
+    if (f.Open()) {
+        *tempName = f.Release();
+        if (!tempName->isEmpty())
+            return true;
+    }
+    if (error)
+        *error = f.Error().ClassName.isEmpty() ? TFileError{QStringLiteral("EFCreateError"), fileName, EIO} : f.Error();
+    return false;
+}
+
 bool WriteFileSafely(const QString &fileName, const QByteArray &bytes, TFileAccess access, TFileError *error)
 {
     TSafeFile f(fileName, access);

@@ -49,6 +49,10 @@ public:
 
     QString FileName() const { return m_fileName; }
     const TFileError &Error() const { return m_error; }
+    // Closes the opened temporary file and hands it on, empty, to a writer
+    // of its own (Octave), which replaces the target itself once it has
+    // checked what it wrote; its name, or empty when nothing is open.
+    QString Release();
 
 private:
     bool fail(const char *className, int err);
@@ -73,6 +77,12 @@ bool WriteFileSafely(const QString &fileName, const QByteArray &bytes, TFileAcce
 // than copied at every change.
 bool AppendFileSafely(const QString &fileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Private,
                       TFileError *error = nullptr);
+
+// A new empty file beside fileName (beside a link's target), with the old
+// file's permission bits, for Octave to save into and rename over it.
+// False, with the reason, where the folder takes no new file or fileName
+// is no regular file.
+bool CreateSiblingFile(const QString &fileName, QString *tempName, TFileError *error);
 
 // Creates a folder for this user only (0700), with its missing parents.
 bool MakePrivateFolder(const QString &path);
