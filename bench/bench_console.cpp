@@ -142,7 +142,7 @@ static double runTyped(TconsoleFrame &frame, const char *command, double *stall 
     {
         TEventLoopWatch watch;
         QTest::keyClick(frame.console(), Qt::Key_Return);
-        while (CommandPending && t.elapsed() < 300000)
+        while (TOctaveSession::Current()->Busy() && t.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         // What the program itself paints when the output ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -192,7 +192,7 @@ struct TBenchConsole {
         QTest::keyClick(frame.console(), Qt::Key_Return);
         QTimer wake; // so that the time-out is seen when nothing else happens
         wake.start(50);
-        while ((CommandPending || snapshots == before) && t.elapsed() < 300000)
+        while ((TOctaveSession::Current()->Busy() || snapshots == before) && t.elapsed() < 300000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         // The prompt's paint is still to come when it was the last change.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     const auto stoppedAt = [](int line) {
         return DebugMode && !DebugStackFrames.isEmpty() && DebugStackFrames.first().Line == line;
     };
-    if (!BenchWaitFor([&] { return stoppedAt(1) && !CommandPending; })) {
+    if (!BenchWaitFor([&] { return stoppedAt(1) && !TOctaveSession::Current()->Busy(); })) {
         std::printf("debug step: Octave did not stop in the script\n");
         return 1;
     }

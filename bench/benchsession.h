@@ -42,11 +42,13 @@ inline bool BenchWaitFor(const std::function<bool()> &done, int ms = 30000)
     return true;
 }
 
-// Octave idle: no command pending and the snapshot request's own prompt in,
-// so that a timed command does not wait for the one before.
+// Octave idle: nothing busy and the snapshot request's own prompt in, so
+// that a timed command does not wait for the one before.
 inline bool BenchWaitIdle(const TOctaveSession *session)
 {
-    return BenchWaitFor([session] { return !CommandPending && !session->SwallowPrompt; });
+    return BenchWaitFor([session] {
+        return !session->Busy() && !session->Queue()->Running() && session->QueuedLineCount() == 0;
+    });
 }
 
 // The temporary folder of what the benchmark and the program make (the
@@ -78,7 +80,7 @@ inline TMainIDE *BenchConnectedWindow(const char *bench)
     TMainIDE *window = StartVexmira({});
     TOctaveSession *session = window->Session;
     if (!BenchWaitFor([session] { return session->StatusText() == "Connection established." || session->StatusText() == "Ready"; })
-        || !BenchWaitFor([] { return !CommandPending; })) {
+        || !BenchWaitFor([session] { return !session->Busy(); })) {
         std::printf("%s: Octave did not connect (%s)\n", bench, qPrintable(session->StatusText()));
         return nullptr;
     }

@@ -80,6 +80,7 @@ class TOutputDecoder
 public:
     QString Decode(const QByteArray &bytes);
     QString Flush(); // whatever is held back, as Latin-1
+    bool HasPending() const { return !m_pending.isEmpty(); }
 
 private:
     QByteArray m_pending;

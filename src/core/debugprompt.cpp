@@ -60,11 +60,12 @@ bool EndsWithPromptText(const QString &text, const QString &prompt, const QStrin
     const QStringView t = QStringView(text).left(end);
     if (!prompt.isEmpty() && t.endsWith(prompt))
         return true;
-    for (const QString &p : {debugPrompt, kKeyboardPrompt}) {
-        if (p.isEmpty() || !t.endsWith(p))
-            continue;
-        // "[n]" before it belongs to the prompt; anything else is output.
-        return true;
-    }
+    // Octave writes the debugger's prompt right after output that ended
+    // without a line feed ("againdebug> "), so any text may stand before
+    // it; a "[n]" level there belongs to the prompt (trailingPrompt keeps
+    // it). Callers ask only while a debug prompt is awaited.
+    for (const QString &p : {debugPrompt, kKeyboardPrompt})
+        if (!p.isEmpty() && t.endsWith(p))
+            return true;
     return false;
 }

@@ -24,5 +24,7 @@ int LeadingPromptLength(const QString &line, const QString &prompt, const QStrin
 
 // True when the text, trimmed at its end, ends with the normal prompt or a
 // debug prompt: output printed without a final line feed stays on the
-// prompt's line ("again>>"), and that line is the prompt too.
+// prompt's line ("again>>", "againdebug> "), and that line is the prompt
+// too. Whatever stands before a debug prompt is output, but for a "[n]"
+// level right before it.
 bool EndsWithPromptText(const QString &text, const QString &prompt, const QString &debugPrompt);

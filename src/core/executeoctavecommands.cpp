@@ -14,17 +14,16 @@ TOctaveInput *OctaveInput() { return currentInput; }
 
 void SendOctaveCommand(const QString &text)
 {
+    SendOctaveCommandFlagged(text, false);
+}
+
+void SendOctaveCommandFlagged(const QString &text, bool awaitsPrompt)
+{
     QByteArray bytes = text.toUtf8();
     if (!bytes.endsWith('\n'))
         bytes.append('\n');
     if (currentInput && currentInput->IsRunning())
-        currentInput->WriteInput(bytes);
-}
-
-void SendOctaveCommandFlagged(const QString &text, bool flag)
-{
-    CommandPending = flag;
-    SendOctaveCommand(text);
+        currentInput->WriteInput(bytes, awaitsPrompt);
 }
 
 void SendFormatCommand(const QString &formatName)
@@ -81,12 +80,12 @@ QString OctaveStringExpr(const QString &text)
     return out;
 }
 
-void ChangeOctaveDir(const QString &folder)
+void ChangeOctaveDir(const QString &folder, bool awaitsPrompt)
 {
     if (!IsExistingFolder(folder))
         return;
     // "cd('" folder "');" with the folder as a safe string expression.
     const QString start = GetString(strCdOpen); // cd('
     const QString end = GetString(strQuoteCloseParen);   // ');
-    SendOctaveCommand(start.left(start.size() - 1) + OctaveStringExpr(folder) + end.mid(1));
+    SendOctaveCommandFlagged(start.left(start.size() - 1) + OctaveStringExpr(folder) + end.mid(1), awaitsPrompt);
 }

@@ -11,18 +11,20 @@ class TOctaveInput
 public:
     virtual ~TOctaveInput() = default;
     virtual bool IsRunning() const = 0;
-    virtual void WriteInput(const QByteArray &bytes) = 0;
+    // awaitsPrompt: the text keeps Octave busy until the prompt that
+    // answers it (the workspace snapshot follows that prompt).
+    virtual void WriteInput(const QByteArray &bytes, bool awaitsPrompt) = 0;
 };
 
 void SetOctaveInput(TOctaveInput *input);
 TOctaveInput *OctaveInput();
 
 void SendOctaveCommand(const QString &text);
-void SendOctaveCommandFlagged(const QString &text, bool flag);
+void SendOctaveCommandFlagged(const QString &text, bool awaitsPrompt);
 void SendFormatCommand(const QString &formatName);
 void SetMissingFunctionHook();
 void RequestOctaveInfo();
-void ChangeOctaveDir(const QString &folder);
+void ChangeOctaveDir(const QString &folder, bool awaitsPrompt = false);
 
 // A text as an Octave string expression: 'it''s' normally; a text holding a
 // line feed or carriage return becomes ['a' char(10) 'b'], so it can never

@@ -82,7 +82,6 @@ QString CurrentOctaveDir;
 QStringList CompletionNames;
 QStringList OctavePathList;
 
-bool CommandPending = false;
 bool DebugMode = false;
 bool StartupComplete = false;
 bool RestartRequested = false;

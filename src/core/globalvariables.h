@@ -135,7 +135,6 @@ extern QStringList CompletionNames;
 extern QStringList OctavePathList;
 
 // ---- Session flags -------------------------------------------------------
-extern bool CommandPending;
 extern bool DebugMode;
 extern bool StartupComplete;
 extern bool RestartRequested;

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QStringList>
 
-class TOctaveProcess : public QObject, public TOctaveInput
+class TOctaveProcess : public QObject
 {
     Q_OBJECT
 public:
@@ -23,8 +23,8 @@ public:
     bool Start(const QString &executable, const QString &switches, int priority);
     QString ErrorText() const { return m_error; }
 
-    bool IsRunning() const override;
-    void WriteInput(const QByteArray &bytes) override;
+    bool IsRunning() const;
+    void WriteInput(const QByteArray &bytes);
     qint64 ProcessId() const;
     qint64 BytesAvailable() const;
     // What is waiting, up to MaxReadBytes: a flood of output is read and

@@ -20,7 +20,6 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QMetaMethod>
 #include <QPointer>
 #include <algorithm>
 #include <csignal>
@@ -40,7 +39,23 @@ class TOctaveSession::Input : public TOctaveInput
 public:
     explicit Input(TOctaveSession *session) : m_session(session) {}
     bool IsRunning() const override { return m_session->IsRunning(); }
-    void WriteInput(const QByteArray &bytes) override { m_session->enqueueProgramText(bytes); }
+    void WriteInput(const QByteArray &bytes, bool awaitsPrompt) override
+    {
+        m_session->m_queue->EnqueueProgramText(bytes, awaitsPrompt);
+    }
+
+private:
+    TOctaveSession *m_session;
+};
+
+// What the queue writes to and asks.
+class TOctaveSession::Link : public TOctaveLink
+{
+public:
+    explicit Link(TOctaveSession *session) : m_session(session) {}
+    bool IsRunning() const override { return m_session->IsRunning(); }
+    void Write(const QByteArray &bytes) override { m_session->writeInput(bytes); }
+    bool WaitsForLine() const override { return m_session->octaveWaitsForLine(); }
 
 private:
     TOctaveSession *m_session;
@@ -71,14 +86,28 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(&m_interruptCheck, &QTimer::timeout, this, [this] {
         // An interrupted input() or continuation gives its prompt only once
         // it has read a line, which it then drops: an empty one.
-        if (IsRunning() && m_inputState != TInput::AtPrompt
+        if (IsRunning() && m_queue->Running()
             && ProcessWaitsForInput(m_octave->ProcessId()) != TInputWait::NotWaiting)
             writeInput("\n");
     });
-    m_inputCheck.setObjectName(QStringLiteral("inputcheck"));
-    m_inputCheck.setSingleShot(true);
-    m_inputCheck.setInterval(InputCheckMs);
-    connect(&m_inputCheck, &QTimer::timeout, this, &TOctaveSession::dispatch);
+    m_link = std::make_unique<Link>(this);
+    m_queue = new TCommandQueue(m_link.get(), this);
+    connect(m_queue, &TCommandQueue::statementStarted, this, [this] {
+        m_stopReported = false;
+        m_lineHead.clear(); // the statement's output begins after the prompt
+    });
+    connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
+        lineEnded();
+        emit queuedLineSent();
+    });
+    connect(m_queue, &TCommandQueue::consoleLinesDropped, this, &TOctaveSession::queuedLinesDropped);
+    connect(m_queue, &TCommandQueue::busyChanged, this, [this](bool busy) {
+        emit busyChanged(busy);
+        if (busy)
+            UpdateStatusText(QStringLiteral("Busy"));
+    });
+    connect(m_queue, &TCommandQueue::finished, this, &TOctaveSession::queueFinished);
+    connect(m_queue, &TCommandQueue::checkDue, this, &TOctaveSession::dispatch);
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     m_input = std::make_unique<Input>(this);
@@ -129,153 +158,19 @@ void TOctaveSession::writeInput(const QByteArray &bytes)
     m_octave->WriteInput(bytes);
 }
 
-void TOctaveSession::enqueueProgramText(const QByteArray &bytes)
-{
-    if (!IsRunning())
-        return;
-    const int group = m_nextGroup++;
-    const bool pending = CommandPending;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', from);
-        if (end < 0)
-            end = bytes.size();
-        m_queue.push_back({bytes.mid(from, end - from), pending, false, group});
-        from = end + 1;
-    }
-    dispatch();
-    showBusy(pending);
-}
-
-void TOctaveSession::showBusy(bool pending)
-{
-    // "Busy" now, not only once output arrives.
-    if (pending && CommandPending && m_statusText != QLatin1String("Busy"))
-        UpdateStatusText(QStringLiteral("Busy"));
-}
-
 void TOctaveSession::SendUserCommand(const QString &command)
 {
-    if (!IsRunning())
-        return;
-    const bool pending = !command.isEmpty();
-    if (pending)
-        CommandPending = true;
-    m_queue.push_back({command.toUtf8(), pending, true, m_nextGroup++});
-    dispatch();
-    showBusy(pending);
-}
-
-int TOctaveSession::consoleLinesQueued() const
-{
-    return int(std::count_if(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.console; }));
-}
-
-bool TOctaveSession::pendingQueued() const
-{
-    return std::any_of(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.pending; });
-}
-
-bool TOctaveSession::continuesStatement(const TQueuedLine &line) const
-{
-    // An open statement goes on with what the user types or pastes, or
-    // with the rest of its own text; the program's other requests wait for
-    // the prompt.
-    return line.console || line.group == m_statementGroup;
-}
-
-std::deque<TOctaveSession::TQueuedLine>::iterator TOctaveSession::nextContinuation()
-{
-    return std::find_if(m_queue.begin(), m_queue.end(), [this](const TQueuedLine &l) { return continuesStatement(l); });
+    m_queue->EnqueueConsoleLine(command, !command.isEmpty());
 }
 
 void TOctaveSession::dispatch()
 {
-    if (m_dispatching) {
-        m_dispatchAgain = true;
-        return;
-    }
-    m_dispatching = true;
-    do {
-        m_dispatchAgain = false;
-        while (IsRunning() && !m_queue.empty()) {
-            if (m_inputState == TInput::Running) {
-                if (!sendAnswer())
-                    break;
-                continue;
-            }
-            if (m_inputState == TInput::Continuing) {
-                // Octave must be reading the rest of the statement.
-                if (nextContinuation() == m_queue.end() || !octaveWaitsForLine())
-                    break;
-                if (m_inputState != TInput::Continuing)
-                    continue; // its prompt was read meanwhile
-            }
-            sendStatement();
-        }
-    } while (m_dispatchAgain);
-    m_dispatching = false;
-    scheduleInputCheck();
-    updateBusy();
-    if (m_readWhileDispatching) {
-        m_readWhileDispatching = false;
-        afterOutput(true);
-    }
+    // What Octave wrote is read by the poll, never from here: a line sent
+    // while the console pastes must not bring output into it meanwhile.
+    m_queue->Dispatch();
 }
 
-void TOctaveSession::sendStatement()
-{
-    auto it = m_queue.begin();
-    if (m_inputState == TInput::AtPrompt) {
-        m_statement.Clear();
-        m_stopReported = false;
-        m_lineHead.clear(); // the statement's output begins after the prompt
-        m_statementGroup = it->group;
-    } else {
-        it = nextContinuation();
-    }
-    // A whole block goes at once: Octave answers it with one prompt.
-    QByteArray out;
-    int consoleLines = 0;
-    do {
-        const TQueuedLine line = std::move(*it);
-        m_queue.erase(it);
-        m_statement.AddLine(QString::fromUtf8(line.text));
-        m_pendingInFlight = m_pendingInFlight || line.pending;
-        consoleLines += line.console ? 1 : 0;
-        out += line.text;
-        out += '\n';
-    } while (!m_statement.Complete() && (it = nextContinuation()) != m_queue.end());
-    m_inputState = m_statement.Complete() ? TInput::Running : TInput::Continuing;
-    writeInput(out);
-    for (int i = 0; i < consoleLines; ++i) {
-        LineEnded();
-        emit queuedLineSent();
-    }
-}
-
-bool TOctaveSession::sendAnswer()
-{
-    // A running command that asks for a line gets the console's next one.
-    const auto first = [this] {
-        return std::find_if(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.console; });
-    };
-    if (first() == m_queue.end() || !octaveWaitsForLine())
-        return false;
-    if (m_inputState != TInput::Running)
-        return true; // the prompt was read meanwhile: the line is the next statement
-    const auto it = first();
-    const TQueuedLine line = *it;
-    m_queue.erase(it);
-    m_pendingInFlight = m_pendingInFlight || line.pending;
-    writeInput(line.text + '\n');
-    LineEnded();
-    emit queuedLineSent();
-    // Octave works on it; whether it asks again shows later.
-    return false;
-}
-
-bool TOctaveSession::octaveWaitsForLine()
+bool TOctaveSession::octaveWaitsForLine() const
 {
     // What was sent must have reached Octave, and Octave must have read it.
     if (m_octave->Process()->bytesToWrite() > 0)
@@ -285,56 +180,27 @@ bool TOctaveSession::octaveWaitsForLine()
         return false;
     case TInputWait::Unknown:
         // Without /proc: a question shows when the output ends inside a line.
-        return m_inputState == TInput::Continuing || m_lastLineOpen;
+        return m_queue->Continuing() || m_lastLineOpen;
     case TInputWait::Waiting:
         break;
     }
-    // Octave writes its prompt before it reads: what it wrote is read first,
-    // so that its prompt is never taken for a question.
-    m_octave->Process()->waitForReadyRead(0);
-    if (m_octave->BytesAvailable() > 0 && DoStuffForProcess())
-        m_readWhileDispatching = true;
-    return true;
+    // Octave writes its prompt before it reads: whatever it wrote is read
+    // first, so that a prompt is never taken for a question.
+    return m_octave->BytesAvailable() == 0 && UnreadOutputBytes(m_octave->ProcessId()) == 0;
 }
 
-void TOctaveSession::scheduleInputCheck()
+void TOctaveSession::queueFinished()
 {
-    const bool answerWaits = m_inputState == TInput::Running && consoleLinesQueued() > 0;
-    const bool restWaits = m_inputState == TInput::Continuing && nextContinuation() != m_queue.end();
-    if ((answerWaits || restWaits) && IsRunning()) {
-        if (!m_inputCheck.isActive())
-            m_inputCheck.start();
-    } else {
-        m_inputCheck.stop();
-    }
-}
-
-void TOctaveSession::dropWaitingLines(bool all)
-{
-    const int before = consoleLinesQueued();
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [all](const TQueuedLine &l) { return all || l.console || l.pending; }),
-                  m_queue.end());
-    if (before > 0)
-        emit queuedLinesDropped();
-}
-
-void TOctaveSession::updateBusy()
-{
-    SetCommandRunning(m_pendingInFlight || pendingQueued());
+    // Ready at the prompt that answers the last line awaiting one.
+    UpdateStatusText(QStringLiteral("Ready"));
+    emit promptReached();
+    emit variablesNeeded();
 }
 
 void TOctaveSession::resetInput()
 {
-    dropWaitingLines(true);
-    // A flagged line the ended Octave never answered is answered by no
-    // prompt of the next one.
-    CommandPending = false;
-    m_inputCheck.stop();
+    m_queue->Reset();
     m_interruptCheck.stop();
-    m_inputState = TInput::AtPrompt;
-    m_statement.Clear();
-    m_pendingInFlight = false;
     m_promptSeen = false;
     m_octaveInDebug = false;
     m_stopReported = false;
@@ -468,22 +334,23 @@ void TOctaveSession::ConnectionEstablished()
 
 void TOctaveSession::Interrupt()
 {
-    if (!CommandRunning)
+    if (!Busy())
         return;
-    dropWaitingLines(false);
+    m_queue->DropWaitingLines();
     // A prompt Octave wrote already is read first: an idle Octave would
     // drop the next line it reads.
     bool got = false;
-    if (m_inputState != TInput::AtPrompt) {
+    if (m_queue->Running()) {
         m_octave->Process()->waitForReadyRead(0);
         got = DoStuffForProcess();
     }
-    if (m_inputState != TInput::AtPrompt) {
+    if (m_queue->Running()) {
         m_octave->Interrupt();
         m_interruptCheck.start();
     }
     dispatch();
-    afterOutput(got);
+    if (got)
+        emit outputSettled(IsPromptAlone(LastLine()));
 }
 
 void TOctaveSession::hidertimerTimer()
@@ -530,33 +397,14 @@ bool TOctaveSession::IsPromptAlone(const QString &line) const
     return line.size() < 256 && IsPromptText(line, Octave_prompt, Debugstring);
 }
 
-void TOctaveSession::syncWithDisplay() const
+bool TOctaveSession::IsReady() const { return !Busy() && m_promptSeen; }
+
+void TOctaveSession::ShowQueueStatus()
 {
-    if (!m_displayEdited || !DisplayedLastLine)
-        return;
-    m_displayEdited = false;
-    QString line;
-    m_hasLines = DisplayedLastLine(line);
-    m_lastLine = m_hasLines ? line : QString();
+    UpdateStatusText(IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
 }
 
-QString TOctaveSession::LastLine() const
-{
-    syncWithDisplay();
-    return m_hasLines ? m_lastLine : QString();
-}
-
-bool TOctaveSession::HasLines() const
-{
-    syncWithDisplay();
-    return m_hasLines;
-}
-
-bool TOctaveSession::IsReady() const { return !CommandPending && m_promptSeen; }
-
-void TOctaveSession::DisplayEdited() { m_displayEdited = true; }
-
-void TOctaveSession::LineEnded()
+void TOctaveSession::lineEnded()
 {
     m_lastLineOpen = false;
     m_lineHead.clear();
@@ -578,14 +426,6 @@ void TOctaveSession::UpdateStatusText(const QString &text)
     const QString shown = IsRunning() ? text : QStringLiteral("Disconnected");
     m_statusText = shown;
     emit statusTextChanged(shown);
-}
-
-void TOctaveSession::SetCommandRunning(bool running)
-{
-    if (CommandRunning == running)
-        return;
-    CommandRunning = running;
-    emit busyChanged(running);
 }
 
 // ---- output ------------------------------------------------------------------------
@@ -628,7 +468,7 @@ void TOctaveSession::noteStopReport(const QString &text)
     // Octave reports where its debugger stopped before it shows the debug
     // prompt: "stopped in f at line 3 [...]", at the start of a line.
     static const QLatin1String report("stopped in ");
-    if (!m_stopReported && !m_octaveInDebug && m_inputState != TInput::AtPrompt) {
+    if (!m_stopReported && !m_octaveInDebug && m_queue->Running()) {
         QString head = m_lineHead;
         head += text.left(report.size());
         m_stopReported = head.startsWith(report) || text.contains(QLatin1String("\nstopped in "));
@@ -645,35 +485,35 @@ void TOctaveSession::promptArrived(TPromptKind kind)
     m_octaveInDebug = kind == TPromptKind::Debug;
     if (kind == TPromptKind::Normal)
         m_promptSeen = true;
-    if (m_inputState == TInput::AtPrompt)
-        return; // nothing waited for it (a line an answer left over)
-    m_inputState = TInput::AtPrompt;
-    m_pendingInFlight = false;
-    m_interruptCheck.stop();
+    if (m_queue->Running())
+        m_interruptCheck.stop();
+    m_queue->PromptArrived();
 }
 
 bool TOctaveSession::DoStuffForProcess()
 {
     const bool ended = !m_octave->IsRunning();
-    if (m_octave->BytesAvailable() <= 0 && !(ended && !m_held.isEmpty()))
+    if (m_octave->BytesAvailable() <= 0 && !(ended && (!m_held.isEmpty() || m_decoder.HasPending())))
         return false;
-    const QString decoded = m_octave->BytesAvailable() > 0 ? m_decoder.Decode(m_octave->ReadAvailable()) : QString();
+    QString decoded = m_octave->BytesAvailable() > 0 ? m_decoder.Decode(m_octave->ReadAvailable()) : QString();
+    // The last bytes of an ended Octave are all there is: a character cut
+    // short shows as what its bytes are.
+    if (ended && m_octave->BytesAvailable() == 0)
+        decoded += m_decoder.Flush();
     const QString chunk = takeShownText(decoded, ended);
     if (chunk.isEmpty())
         return false;
     noteStopReport(chunk);
     // The debugger's prompt is Octave's once it reported a stop, or while it
     // debugs, or after keyboard: else the text is output (input('debug> ')).
-    const bool debugExpected = m_octaveInDebug || m_stopReported || m_statement.CallsKeyboard();
+    const bool debugExpected = m_octaveInDebug || m_stopReported || m_queue->StatementCallsKeyboard();
     // The program's own requests leave no prompts behind: the filter drops
     // every prompt that the snapshot request's prompt would have been.
     const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt,
                                                     debugExpected ? Debugstring : QString(), m_marker);
     for (const TPromptKind kind : shown.kinds)
         promptArrived(kind);
-    if (shown.prompts > 0)
-        SwallowPrompt = false;
-    const bool hasLines = HasLines();
+    const bool hasLines = m_hasLines;
     const bool clearLast = hasLines && shown.clearLastLine;
     bool swallowNothing = false;
     TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines && !clearLast ? m_lastLine : QString(),
@@ -695,52 +535,25 @@ bool TOctaveSession::DoStuffForProcess()
         }
         m_hasLines = true;
         emit outputReceived(r);
-        // The display now shows what the session recorded.
-        m_displayEdited = false;
     }
-    updateBusy();
     return true;
-}
-
-void TOctaveSession::afterOutput(bool got)
-{
-    if (CommandPending) {
-        // Ready at the prompt that answers the last flagged line.
-        const bool match = !m_pendingInFlight && !pendingQueued();
-        if (match) {
-            CommandPending = false;
-            UpdateStatusText(QStringLiteral("Ready"));
-            emit promptReached();
-            // The snapshot request's own prompt is the one to drop.
-            if (isSignalConnected(QMetaMethod::fromSignal(&TOctaveSession::variablesNeeded))) {
-                SwallowPrompt = true;
-                emit variablesNeeded();
-            }
-        } else {
-            UpdateStatusText(QStringLiteral("Busy"));
-        }
-        got = match;
-    }
-    if (got)
-        emit outputSettled(IsPromptAlone(LastLine()));
 }
 
 void TOctaveSession::readpipetimerTimer()
 {
     if (!m_polling)
         return;
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty()) {
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty() && !m_decoder.HasPending()) {
         StopPolling();
         resetInput();
-        SetCommandRunning(false);
         emit disconnected();
         UpdateStatusText(QString());
         return;
     }
     const bool got = DoStuffForProcess();
-    m_readWhileDispatching = false;
     dispatch();
-    afterOutput(got);
+    if (got)
+        emit outputSettled(IsPromptAlone(LastLine()));
     // What came in while this chunk was shown, or a child that ended.
     if (got)
         m_lastRead.start();

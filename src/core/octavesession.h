@@ -3,9 +3,9 @@
 // happens is announced as a signal; the console and the panels listen.
 #pragma once
 
+#include "core/commandqueue.h"
 #include "core/consolebuffer.h"
 #include "core/executeoctavecommands.h"
-#include "core/octavestatement.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -44,7 +44,11 @@ public:
     void SendUserCommand(const QString &command);
     // The lines, the console's and the program's, that still wait for
     // their turn.
-    int QueuedLineCount() const { return int(m_queue.size()); }
+    int QueuedLineCount() const { return m_queue->QueuedLineCount(); }
+    // Octave works on a line that awaits its prompt, or such a line waits:
+    // the queue alone knows.
+    bool Busy() const { return m_queue->Busy(); }
+    const TCommandQueue *Queue() const { return m_queue; }
 
     // The output poll and its parts.
     void readpipetimerTimer();
@@ -66,47 +70,32 @@ public:
     // The line is a prompt and nothing else.
     bool IsPromptAlone(const QString &line) const;
     bool IsPromptAtLastLine() const { return IsPromptLine(LastLine()); }
-    // Octave waits at its prompt for the user: no flagged command still
-    // waits for the prompt that ends it.
+    // Octave waits at its prompt for the user: no line that awaits a
+    // prompt is still unanswered.
     bool IsReady() const;
+    // "Ready" or "Busy" as the queue stands (the status after a key).
+    void ShowQueueStatus();
     // What Octave's normal prompt carries in front of the prompt text, so
     // that output which reads like it is never taken for it. New at each
     // connection; the console never shows it.
     QString PromptMarker() const { return m_marker; }
 
-    // The console's last line: what the display shows when one is attached,
-    // else the last line of output as the session wrote it.
-    QString LastLine() const;
-    bool HasLines() const;
-    // The display tells the session its line ended (the user's Enter) or
-    // that it was cleared, so the next chunk starts a line of its own.
-    void LineEnded();
+    // The last line of the console's output, the lines that wait for
+    // Octave and the input after it not included. The session alone writes
+    // output, so its record is the line.
+    QString LastLine() const { return m_hasLines ? m_lastLine : QString(); }
+    bool HasLines() const { return m_hasLines; }
+    // The display was cleared: the next chunk starts a line of its own.
     void DisplayCleared();
-    // The display's last line changed by other means than output (typing,
-    // recall): the session reads it again before the next output.
-    void DisplayEdited();
 
     // How long an interrupt may go without a prompt before an empty line
     // is sent to bring one.
     static constexpr int InterruptPromptWaitMs = 500;
-    // How often a line that waits is offered again to a command that may
-    // come to ask for it.
-    static constexpr int InputCheckMs = 25;
 
     // "Ready", "Busy" and the connection texts; "Disconnected" while Octave
     // does not run.
     void UpdateStatusText(const QString &text);
     QString StatusText() const { return m_statusText; }
-
-    bool CommandRunning = false;
-    // The snapshot request's prompt is still to come (the prompt filter
-    // drops it, like every prompt that follows a prompt).
-    bool SwallowPrompt = false;
-    void SetCommandRunning(bool running); // announces busyChanged
-
-    // The one display whose last line the output merges with: true and the
-    // line when it holds any line. Unset: the session's own record.
-    std::function<bool(QString &lastLine)> DisplayedLastLine;
 
     // Dialog results the connect sequence needs; the window installs the
     // real dialogs. Unset: no installation chosen, and "No".
@@ -155,6 +144,7 @@ signals:
 
 private:
     class Input;
+    class Link;
     void schedulePoll();
     bool promptWaiting();
     void connectionlosttimerTimer();
@@ -175,40 +165,13 @@ private:
     TPromptState m_promptState;
 
     // ---- the lines Octave gets, one statement at a time ----
-    struct TQueuedLine {
-        QByteArray text;  // without its line feed
-        bool pending;     // CommandPending was set: a prompt must answer it
-        bool console;     // typed or pasted in the console
-        int group;        // the lines of one text sent by the program share it
-    };
-    std::deque<TQueuedLine> m_queue;
-    int m_nextGroup = 0;
-    // AtPrompt: Octave waits for a statement; Continuing: it has part of
-    // one and waits for the rest; Running: it runs a whole one.
-    enum class TInput { AtPrompt, Continuing, Running };
-    TInput m_inputState = TInput::AtPrompt;
-    TOctaveStatement m_statement; // the lines sent since the last prompt
-    int m_statementGroup = -1;
-    bool m_pendingInFlight = false; // a flagged line was sent; its prompt has not come
-    QTimer m_inputCheck;            // looks again whether Octave asks for a line
-    void enqueueProgramText(const QByteArray &bytes);
+    std::unique_ptr<Link> m_link;
+    TCommandQueue *m_queue = nullptr;
     void dispatch();
-    void sendStatement();
-    bool sendAnswer();
-    bool continuesStatement(const TQueuedLine &line) const;
-    std::deque<TQueuedLine>::iterator nextContinuation();
-    bool octaveWaitsForLine();
+    bool octaveWaitsForLine() const;
     void writeInput(const QByteArray &bytes);
-    void scheduleInputCheck();
-    bool pendingQueued() const;
-    int consoleLinesQueued() const;
-    void dropWaitingLines(bool all);
-    void updateBusy();
-    void afterOutput(bool got);
-    void showBusy(bool pending);
-    bool m_dispatching = false;
-    bool m_dispatchAgain = false;
-    bool m_readWhileDispatching = false;
+    void queueFinished();
+    void resetInput();
 
     // ---- Octave's own prompt ----
     QString m_marker;
@@ -220,14 +183,10 @@ private:
     QString takeShownText(const QString &decoded, bool flush);
     void noteStopReport(const QString &text);
     void promptArrived(TPromptKind kind);
-    void resetInput();
+    void lineEnded();
 
-    void syncWithDisplay() const;
-    // The session's record of the console's last line, read again from the
-    // display only after the display says it was edited.
-    mutable bool m_hasLines = false;
-    mutable QString m_lastLine;
-    mutable bool m_displayEdited = true;
+    bool m_hasLines = false;
+    QString m_lastLine;
     QString m_statusText;
     bool m_lossAsked = false; // the watchdog's question came in this run
 };

@@ -290,9 +290,9 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
         session->AnnounceSnapshot(newFolder);
 }
 
-void RequestVariables()
+void RequestVariables(bool awaitsPrompt)
 {
-    SendOctaveCommand(GetOctaveCommand(cmdGetVars));
+    SendOctaveCommandFlagged(GetOctaveCommand(cmdGetVars), awaitsPrompt);
 }
 
 void ParseVariablesSnapshot(const QString &fileName)

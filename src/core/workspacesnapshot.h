@@ -27,7 +27,7 @@ struct TWorkspaceSnapshot {
 
 
 // Sends "  Vexmira_GetVars(whos,dbstatus,dbstack);" with the plain sender.
-void RequestVariables();
+void RequestVariables(bool awaitsPrompt = false);
 
 // Handler of Vexmira_GetVars and Vexmira_m2: reads and deletes the index,
 // then the snapshot, the completion names and the load path it names.

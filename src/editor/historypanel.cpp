@@ -287,8 +287,6 @@ void THistoryFrame::EvaluateSelection()
 {
     if (!m_editor->hasSelectedText())
         return;
-    if (MainIDE && MainIDE->Session)
-        MainIDE->Session->SetCommandRunning(true);
     SendOctaveCommandFlagged(m_editor->selectedText(), true);
     if (MainIDE)
         MainIDE->ShowFrame(rsconsole);

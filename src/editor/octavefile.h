@@ -20,9 +20,6 @@ class TScriptStatusBar;
 class TSynOctaveHlFold;
 struct TDebugMark;
 
-// Sets the console's command-running flag (the status shows "Busy").
-void MarkCommandRunning();
-
 // What every script of the panel shares; the panel owns all of it.
 struct TScriptsShared
 {

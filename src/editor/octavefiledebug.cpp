@@ -64,12 +64,6 @@ QPixmap DebugMarkPicture(int kind)
 
 } // namespace
 
-void MarkCommandRunning()
-{
-    if (TOctaveSession *s = TOctaveSession::Current())
-        s->SetCommandRunning(true);
-}
-
 void TOctavefile::DefineDebugMarkers()
 {
     for (int kind = 0; kind < dmKindCount; ++kind)
@@ -95,8 +89,7 @@ void TOctavefile::Run()
     case rsNothing:
         return;
     case rsContinue:
-        if (DebugContinue())
-            MarkCommandRunning();
+        DebugContinue();
         break;
     case rsStart: {
         const TRunCommand run = BuildRunCommand(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
@@ -105,7 +98,6 @@ void TOctavefile::Run()
         if (!run.Send())
             return;
         SendOctaveCommandFlagged(run.Text, true);
-        MarkCommandRunning();
         break;
     }
     }
@@ -116,7 +108,6 @@ void TOctavefile::EvaluateSelection()
 {
     if (!TextEditor || !TextEditor->hasSelectedText())
         return;
-    MarkCommandRunning();
     SendOctaveCommandFlagged(TextEditor->selectedText(), true);
 }
 
@@ -126,8 +117,7 @@ void TOctavefile::ToggleBreakpoint(int line)
         return;
     if (FindBreakpoint(BreakpointList, TScriptPaths::Of(FileName), line) >= 0) {
         RemoveBreakpointMark(line);
-        CommandPending = true;
-        SendOctaveCommand(BreakpointClearCommand(FileName, line));
+        SendOctaveCommandFlagged(BreakpointClearCommand(FileName, line), true);
         return;
     }
     if (!QFileInfo(FileName).isFile()) {
@@ -136,12 +126,11 @@ void TOctavefile::ToggleBreakpoint(int line)
             return;
     }
     const QString command = BreakpointSetCommand(FileName, line);
-    CommandPending = true;
     const TRunPrefix prefix = GetRunPrefix(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
     if (prefix.Status == rpFolderNotAddable)
         MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
     if (prefix.Go())
-        SendOctaveCommand(prefix.Prefix + command);
+        SendOctaveCommandFlagged(prefix.Prefix + command, true);
 }
 
 void TOctavefile::RemoveBreakpointMark(int line)
@@ -210,18 +199,13 @@ bool TOctavefile::DebugKeyDown(QKeyEvent *event)
         ExecuteAction(QStringLiteral("SE_Run"));
         return true;
     case Qt::Key_F6:
-        if (DebugStep())
-            MarkCommandRunning();
+        DebugStep();
         return true;
     case Qt::Key_F7:
-        QTimer::singleShot(300, this, [] {
-            if (DebugStepKey())
-                MarkCommandRunning();
-        });
+        QTimer::singleShot(300, this, [] { DebugStepKey(); });
         return true;
     case Qt::Key_F8:
-        if (DebugContinue())
-            MarkCommandRunning();
+        DebugContinue();
         return true;
     case Qt::Key_F9:
         EvaluateSelection();

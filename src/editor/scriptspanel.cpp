@@ -579,12 +579,7 @@ void TscriptsFrame::buildToolBar()
 void TscriptsFrame::BindActions()
 {
     // The debugger's steps; each is sent only while Octave is stopped in it.
-    const auto running = [](bool (*send)()) {
-        return [send] {
-            if (send())
-                MarkCommandRunning();
-        };
-    };
+    const auto running = [](bool (*send)()) { return [send] { send(); }; };
     Bind("SE_DBContinue", running(&DebugContinue));
     Bind("SE_DBstep", running(&DebugStep));
     Bind("SE_dbup", running(&DebugUp));
@@ -714,8 +709,7 @@ void TscriptsFrame::BindActions()
         if (folder.isEmpty())
             return;
         ChangeOctaveDir(folder);
-        CommandPending = true;
-        RequestVariables();
+        RequestVariables(true);
     });
     Bind("S_addpath", [this] {
         const QString folder = ExistingScriptFolder(ActiveScriptFileName());

@@ -105,8 +105,7 @@ void TCurrentPathFrame::BindActions()
 
 void TCurrentPathFrame::SendFolderToOctave(const QString &folder)
 {
-    CommandPending = true;
-    ChangeOctaveDir(folder);
+    ChangeOctaveDir(folder, true);
 }
 
 void TCurrentPathFrame::placeChildren()

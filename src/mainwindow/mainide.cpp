@@ -238,8 +238,7 @@ void TMainIDE::SetCurrentFolder(const QString &folder)
 
 void TMainIDE::idedirspathSet(const QString &folder)
 {
-    CommandPending = true;
-    ChangeOctaveDir(folder);
+    ChangeOctaveDir(folder, true);
 }
 
 // ---- files ------------------------------------------------------------------
@@ -265,7 +264,8 @@ void TMainIDE::ApplicationProperties1DropFiles(const QStringList &fileNames)
             VariableCommandHooks.OpenImportFile(name, QStringLiteral(" "));
         }
     }
-    CommandPending = false;
+    // The loads are the program's own requests: a command the user runs
+    // meanwhile stays busy until its own prompt.
     if (nonScript)
         RequestVariables();
 }

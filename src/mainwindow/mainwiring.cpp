@@ -24,7 +24,7 @@ TActionState GatherActionState(TMainIDE *window)
     if (!window)
         return s;
     s.OctaveRunning = window->Session && window->Session->IsRunning();
-    s.CommandRunning = window->Session && window->Session->CommandRunning;
+    s.CommandRunning = window->Session && window->Session->Busy();
     s.DebugMode = DebugMode;
     s.DebugFrameCount = DebugStackFrames.size();
     for (const TVexmiraFrame *frame : window->Frames())

@@ -44,12 +44,14 @@ QByteArray procPath(qint64 pid, const char *rest)
     return "/proc/" + QByteArray::number(pid) + '/' + rest;
 }
 
-QByteArray stdinOf(qint64 pid)
+QByteArray fdTarget(qint64 pid, const char *fd)
 {
     char target[256];
-    const ssize_t n = ::readlink(procPath(pid, "fd/0").constData(), target, sizeof target);
+    const ssize_t n = ::readlink(procPath(pid, fd).constData(), target, sizeof target);
     return n > 0 ? QByteArray(target, int(n)) : QByteArray();
 }
+
+QByteArray stdinOf(qint64 pid) { return fdTarget(pid, "fd/0"); }
 
 enum class Blocked { Reading, Other, Unknown };
 
@@ -90,7 +92,7 @@ QList<qint64> childrenOf(qint64 pid)
 }
 
 // Bytes of the pipe not read yet, seen through this process's own end of
-// it (the end it writes to); 0 when this process holds no end.
+// it; 0 when this process holds no end.
 int unreadBytes(const QByteArray &pipe)
 {
     DIR *dir = ::opendir("/proc/self/fd");
@@ -149,4 +151,12 @@ TInputWait ProcessWaitsForInput(qint64 pid)
     if (!pipe.isEmpty() && descendantReads(pid, pipe, 0, budget) && unreadBytes(pipe) == 0)
         return TInputWait::Waiting;
     return TInputWait::NotWaiting;
+}
+
+int UnreadOutputBytes(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    const QByteArray pipe = fdTarget(pid, "fd/1");
+    return pipe.startsWith("pipe:") ? unreadBytes(pipe) : 0;
 }

@@ -14,3 +14,7 @@ enum class TInputWait {
 };
 
 TInputWait ProcessWaitsForInput(qint64 pid);
+
+// Bytes the process wrote to its standard output that this process has
+// not read yet (0 when it is not a pipe this process reads).
+int UnreadOutputBytes(qint64 pid);

@@ -77,8 +77,7 @@ void ChooseFolderAndChangeDir()
     const QStringList chosen = FileDialog(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
-    CommandPending = true;
-    ChangeOctaveDir(chosen.first());
+    ChangeOctaveDir(chosen.first(), true);
 }
 
 void AddCurrentFolderToPath()
@@ -192,10 +191,7 @@ void TDirFilesFrame::buildToolBarAndPopup()
 
 void TDirFilesFrame::BindActions()
 {
-    Bind("CD_gotohome", [] {
-        CommandPending = true;
-        ChangeOctaveDir(Startup_directory);
-    });
+    Bind("CD_gotohome", [] { ChangeOctaveDir(Startup_directory, true); });
     Bind("CD_goup", [] { SendOctaveCommandFlagged(QStringLiteral("cd .."), true); });
 
     Bind("DF_refresh", [this] { RefreshFiles(); });

@@ -80,7 +80,7 @@ void TloadselectionFrm::SetMark(int row, bool marked)
         showMark(item, marked);
 }
 
-void TloadselectionFrm::LoadSelectedVariables()
+void TloadselectionFrm::LoadSelectedVariables(bool awaitsPrompt)
 {
     const QVector<bool> marks = Marks();
     const QStringList clashes = LoadSelectionClashes(m_entries, marks);
@@ -89,15 +89,14 @@ void TloadselectionFrm::LoadSelectedVariables()
         return;
     const QString command = LoadSelectionCommand(m_fileName, m_option, m_entries, marks);
     if (!command.isEmpty())
-        SendOctaveCommand(command);
+        SendOctaveCommandFlagged(command, awaitsPrompt);
 }
 
 void TloadselectionFrm::SelectallVariablesAndLoad()
 {
     for (int i = 0; i < ui->varlist->topLevelItemCount(); ++i)
         showMark(ui->varlist->topLevelItem(i), true);
-    CommandPending = true;
-    LoadSelectedVariables();
+    LoadSelectedVariables(true);
 }
 
 void TloadselectionFrm::ShowForReply(const QString &fileName, const QString &option,

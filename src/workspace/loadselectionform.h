@@ -32,7 +32,7 @@ public:
 
     // Asks before replacing workspace variables, then sends the load of
     // the ticked variables; nothing when none is ticked or No is chosen.
-    void LoadSelectedVariables();
+    void LoadSelectedVariables(bool awaitsPrompt = false);
     // Ticks every variable, sets the command-pending flag and loads.
     void SelectallVariablesAndLoad();
 

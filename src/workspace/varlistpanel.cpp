@@ -301,10 +301,7 @@ void TVarListFrame::buildPopup()
 
 void TVarListFrame::BindActions()
 {
-    Bind("Action_GetvariableList", [] {
-        CommandPending = true;
-        RequestVariables();
-    });
+    Bind("Action_GetvariableList", [] { RequestVariables(true); });
     Bind("Action_SaveALLVariables", [] { SaveVariablesDialog(true, true); });
     Bind("Action_SaveSelectedVar", [] { SaveVariablesDialog(true, false); });
     Bind("Action_quickSAVEvariables", [] { SaveVariablesDialog(false, true); });

@@ -429,8 +429,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     // The size changed (a new tab counts): the variable list is stale.
     if ((kind == vkNumeric || kind == vkInteger)
         && (oldRows != model->rowCount() || oldColumns != model->columnCount())) {
-        CommandPending = true;
-        RequestVariables();
+        RequestVariables(true);
     }
     if (kind == vkStruct)
         StructElements = static_cast<TStructViewerModel *>(model.get())->Elements();

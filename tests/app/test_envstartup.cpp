@@ -78,6 +78,40 @@ QString postReply(const QTemporaryDir &tmp, const QString &word, const QString &
 }
 }
 
+namespace {
+// Ends a program that StartVexmira started, its Octave first.
+void endStarted(TMainIDE *window)
+{
+    window->Session->octave()->Shutdown();
+    CleanTempScriptsFolder();
+    EndVexmira(window);
+    SetOpenUrlHandler({});
+    SetMessageHandler({});
+    delete AppSession;
+    AppSession = nullptr;
+}
+
+// Connects a started program to the installed Octave, starting in folder;
+// true once the connection's commands are answered.
+bool connectStarted(TMainIDE *window, const QString &folder)
+{
+    Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+    Startup_directory = folder;
+    Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+    window->Session->ConnectToOctave();
+    return QTest::qWaitFor([&] { return window->Session->StatusText() == QLatin1String("Connection established."); }, 30000)
+           && QTest::qWaitFor([&] { return !window->Session->Busy(); }, 30000);
+}
+
+// Points pkg's prefix and both package lists into the test's folder.
+QString pkgIntoFolder(const QTemporaryDir &tmp)
+{
+    return "pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," + OctaveStringExpr(tmp.filePath("arch")) +
+           ");pkg('local_list'," + OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
+           OctaveStringExpr(tmp.filePath("global.lst")) + ");";
+}
+} // namespace
+
 class TestEnvStartup : public QObject
 {
     Q_OBJECT
@@ -139,10 +173,7 @@ private slots:
         qunsetenv("TMPDIR");
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const QString pkgSetup = "pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," +
-                                 OctaveStringExpr(tmp.filePath("arch")) + ");pkg('local_list'," +
-                                 OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
-                                 OctaveStringExpr(tmp.filePath("global.lst")) + ");";
+        const QString pkgSetup = pkgIntoFolder(tmp);
         const QString tarball = makeTarball(tmp.filePath("pk"), "vxauto",
                                             "Name: vxauto\nVersion: 1.0.0\nDate: 2026-01-01\nAuthor: A\nMaintainer: A\n"
                                             "Title: T\nDescription: D\nCategories: Demo\nLicense: GPLv3+\n", {});
@@ -160,21 +191,9 @@ private slots:
         }));
         SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
         TMainIDE *window = StartVexmira({});
-        const auto end = qScopeGuard([&] {
-            window->Session->octave()->Shutdown();
-            CleanTempScriptsFolder();
-            EndVexmira(window);
-            SetMessageHandler({});
-            delete AppSession;
-            AppSession = nullptr;
-        });
+        const auto end = qScopeGuard([&] { endStarted(window); });
         QCOMPARE(AutoloadPackages, QStringList{"vxauto"});
-        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
-        Startup_directory = tmp.path();
-        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        window->Session->ConnectToOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(window->Session->StatusText(), QString("Connection established."), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QVERIFY(connectStarted(window, tmp.path()));
         SendOctaveCommandFlagged("printf('found:%d\\n', exist('vxtwo'))", true);
         QsciScintilla *console = window->consoleFrame->console();
         QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("found:"), 30000);
@@ -192,28 +211,11 @@ private slots:
         QStringList opened;
         SetOpenUrlHandler([&](const QString &url) { opened << url; });
         TMainIDE *window = StartVexmira({});
-        const auto end = qScopeGuard([&] {
-            window->Session->octave()->Shutdown();
-            CleanTempScriptsFolder();
-            EndVexmira(window);
-            SetOpenUrlHandler({});
-            SetMessageHandler({});
-            delete AppSession;
-            AppSession = nullptr;
-        });
-        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
-        Startup_directory = tmp.path();
-        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        window->Session->ConnectToOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(window->Session->StatusText(), QString("Connection established."), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        const auto end = qScopeGuard([&] { endStarted(window); });
+        QVERIFY(connectStarted(window, tmp.path()));
         // The package prefix and both lists are the test's own.
-        SendOctaveCommandFlagged("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," +
-                                     OctaveStringExpr(tmp.filePath("arch")) + ");pkg('local_list'," +
-                                     OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
-                                     OctaveStringExpr(tmp.filePath("global.lst")) + ");",
-                                 true);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        SendOctaveCommandFlagged(pkgIntoFolder(tmp), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Session->Busy(), 30000);
         QsciScintilla *console = window->consoleFrame->console();
 
         // A modal loop would run this inside the action; it ends the loop.

@@ -69,7 +69,7 @@ protected:
         QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
         // "Connection established." comes with the probe's first word, before
         // the welcome line: the probe's prompt ends the sequence.
-        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !CommandPending, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !w->Session->Busy(), 30000);
         QTest::qWait(200);
     }
 };

@@ -14,8 +14,21 @@
 struct RecordingOctave : TOctaveInput {
     bool running = true;
     QList<QByteArray> writes;
+    QList<bool> awaits; // each write's "awaits its prompt"
     bool IsRunning() const override { return running; }
-    void WriteInput(const QByteArray &b) override { writes << b; }
+    void WriteInput(const QByteArray &b, bool awaitsPrompt) override
+    {
+        writes << b;
+        awaits << awaitsPrompt;
+    }
+    // The last write awaits its prompt (a snapshot follows it).
+    bool lastAwaits() const { return !awaits.isEmpty() && awaits.last(); }
+    bool anyAwaits() const { return awaits.contains(true); }
+    void clear()
+    {
+        writes.clear();
+        awaits.clear();
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -37,6 +50,7 @@ struct RecordingOctave : TOctaveInput {
 struct RealOctave : TOctaveInput {
     QProcess p;
     QByteArray output; // what was read while waiting for a file
+    bool awaited = false; // a write since the last reset awaited its prompt
     explicit RealOctave(const QString &workDir = QString())
     {
         if (!workDir.isEmpty())
@@ -52,7 +66,11 @@ struct RealOctave : TOctaveInput {
             p.kill();
     }
     bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
+    void WriteInput(const QByteArray &b, bool awaitsPrompt) override
+    {
+        awaited = awaited || awaitsPrompt;
+        p.write(b);
+    }
     // Octave's output up to the marker printed after everything sent so far.
     QString upTo(const QString &marker)
     {
@@ -107,6 +125,7 @@ struct RealOctave : TOctaveInput {
 struct OctaveChild : TOctaveInput {
     QProcess p;
     QByteArray out;
+    bool awaited = false; // a write since the last reset awaited its prompt
     explicit OctaveChild(const QString &workDir)
     {
         p.setWorkingDirectory(workDir);
@@ -121,7 +140,11 @@ struct OctaveChild : TOctaveInput {
             p.kill();
     }
     bool IsRunning() const override { return p.state() == QProcess::Running; }
-    void WriteInput(const QByteArray &b) override { p.write(b); }
+    void WriteInput(const QByteArray &b, bool awaitsPrompt) override
+    {
+        awaited = awaited || awaitsPrompt;
+        p.write(b);
+    }
     // The output of command, up to a marker printed after it.
     QString run(const QString &command, int timeoutMs = 30000)
     {

@@ -38,7 +38,8 @@ class TestConsole : public QObject
     QString text() const { return frame->console()->text(); }
     void type(const QString &s) { QTest::keyClicks(frame->console(), s); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(frame->console(), k, m); }
-    bool atPrompt() const { return frame->LastLine() == ">>" && !CommandPending; }
+    bool busy() const { return frame->Session()->Busy(); }
+    bool atPrompt() const { return frame->LastLine() == ">>" && !busy(); }
     void connect()
     {
         frame->Session()->ConnectToOctave();
@@ -73,7 +74,6 @@ private slots:
         frame->resize(800, 500);
         frame->show();
         frame->console()->setFocus();
-        CommandPending = false;
         DebugMode = false;
     }
     void cleanup()
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(history.Lines.first().startsWith("%  Session Started "));
         type("x=6*7");
         key(Qt::Key_Return);
-        QVERIFY(CommandPending);
+        QVERIFY(busy());
         QCOMPARE(history.Lines.last(), QString("x=6*7"));
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
         QVERIFY(text().contains("x = 42"));
@@ -132,7 +132,7 @@ private slots:
         const int lines = history.Lines.size();
         type("   ");
         key(Qt::Key_Return);
-        QVERIFY(!CommandPending);
+        QVERIFY(!busy());
         QCOMPARE(history.Lines.size(), lines);
         // The start-up folder became Octave's folder.
         runCommand("disp(pwd)");
@@ -257,12 +257,12 @@ private slots:
         connect();
         type("fprintf('again')");
         key(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(), 30000);
         // Octave writes the text and the prompt apart; read together they
         // share a line, read apart the prompt keeps its own.
         QVERIFY2(text().endsWith("again>>") || text().endsWith("again\n>>"), qPrintable(text()));
         QCOMPARE(frame->StatusText(), QString("Ready"));
-        QVERIFY(!frame->Session()->CommandRunning);
+        QVERIFY(!busy());
         // The interruption key at an idle prompt sends nothing to Octave.
         key(Qt::Key_B, Qt::ControlModifier);
         frame->console()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
@@ -445,7 +445,7 @@ private slots:
             c->SendScintilla(QsciScintillaBase::SCI_SETSEL, inView, inView + 2);
             paintPending();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!CommandPending && frame->LastLine().startsWith(">>"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy() && frame->LastLine().startsWith(">>"), 30000);
         QTRY_VERIFY(c->viewport()->updatesEnabled());
         paintPending();
         c->viewport()->removeEventFilter(&paints);
@@ -540,7 +540,7 @@ private slots:
         key(Qt::Key_Return);
         const QString zs(400000, 'z');
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == zs, 30000);
-        QVERIFY(CommandPending);
+        QVERIFY(busy());
         QTRY_VERIFY_WITH_TIMEOUT(frame->console()->viewport()->updatesEnabled(), 2000);
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
         QsciScintilla *c = frame->console();
@@ -557,7 +557,7 @@ private slots:
         type("pause(60)");
         key(Qt::Key_Return);
         QTest::qWait(1500);
-        QVERIFY(frame->Session()->CommandRunning);
+        QVERIFY(busy());
         key(Qt::Key_B, Qt::ControlModifier); // the interruption key
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 15000);
         QVERIFY(frame->octave()->IsRunning());

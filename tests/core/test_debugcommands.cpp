@@ -366,16 +366,13 @@ private slots:
         SetOctaveInput(&r);
         // Outside the debugger Octave rejects them: nothing is sent.
         DebugMode = false;
-        CommandPending = false;
         QVERIFY(!commands.value(command)());
         QVERIFY(r.writes.isEmpty());
-        QVERIFY(!CommandPending);
         DebugMode = true;
         QVERIFY(commands.value(command)());
         QCOMPARE(r.texts(), QStringList{sent});
-        QVERIFY(CommandPending);
+        QVERIFY(r.lastAwaits());
         DebugMode = false;
-        CommandPending = false;
         SetOctaveInput(nullptr);
     }
 

@@ -62,6 +62,26 @@ private slots:
 
     // The prompts the rule accepts are the ones Octave 7.3 prints when a
     // script stops at a breakpoint, one level deeper, and in keyboard().
+    // Output without a final line feed shares the prompt's line, as
+    // octave-cli writes it ("againdebug> " after fprintf('again')).
+    void trailingPrompt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("again>>") << "again>>" << true;
+        QTest::newRow("againdebug> as Octave writes it") << "againdebug> " << true;
+        QTest::newRow("level before the prompt") << "again[2]debug>" << true;
+        QTest::newRow("keyboard prompt after output") << "xkeyboard> " << true;
+        QTest::newRow("prompt text inside the line") << "debug> said the man" << false;
+        QTest::newRow("output") << "ans = 1" << false;
+    }
+    void trailingPrompt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, prompt);
+        QCOMPARE(EndsWithPromptText(text, ">>", "debug>"), prompt);
+    }
+
     void octavePrintsThesePrompts()
     {
         QTemporaryDir tmp;

@@ -41,7 +41,6 @@ private slots:
         temp = std::make_unique<TempSession>();
         temp->defaultAnswer = mrNo;
         temp->UseInstalledOctave();
-        CommandPending = false;
         DebugMode = false;
         events.clear();
         output.clear();
@@ -94,19 +93,15 @@ private slots:
         QSignalSpy prompt(session, &TOctaveSession::promptReached);
         QSignalSpy snapshot(session, &TOctaveSession::variablesNeeded);
         QSignalSpy status(session, &TOctaveSession::statusTextChanged);
-        session->LineEnded(); // as the console does on Enter
         session->SendUserCommand("x=6*7");
-        QVERIFY(CommandPending);
-        QVERIFY(session->CommandRunning);
+        QVERIFY(session->Busy());
         QCOMPARE(busy.takeFirst().at(0).toBool(), true);
         QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 30000);
-        QVERIFY(!CommandPending);
-        QVERIFY(!session->CommandRunning);
+        QVERIFY(!session->Busy());
         QVERIFY2(output.contains("x = 42"), qPrintable(output));
         QCOMPARE(session->StatusText(), QString("Ready"));
-        // The snapshot request follows every prompt; its own prompt is dropped.
+        // The snapshot request follows the prompt that ends the command.
         QCOMPARE(snapshot.count(), 1);
-        QVERIFY(session->SwallowPrompt);
     }
 
     // Output after a quiet spell is read at once, and so is the prompt that
@@ -120,7 +115,6 @@ private slots:
         session->ApplySettings();
         QTest::qWait(3100);
         QSignalSpy prompt(session, &TOctaveSession::promptReached);
-        session->LineEnded();
         session->SendUserCommand("disp(6*7); pause(0.5)");
         QTRY_VERIFY_WITH_TIMEOUT(output.contains("42"), 2500);
         QVERIFY(prompt.isEmpty());
@@ -134,12 +128,45 @@ private slots:
         connectAndWait();
         // An idle Octave would drop the next line: nothing is sent then.
         session->Interrupt();
-        session->LineEnded();
         session->SendUserCommand("pause(60)");
         QTRY_VERIFY_WITH_TIMEOUT(session->StatusText() == "Busy", 10000);
         session->Interrupt();
-        QTRY_VERIFY_WITH_TIMEOUT(!session->CommandRunning, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!session->Busy(), 20000);
         QCOMPARE(session->LastLine(), QString(">>"));
+    }
+
+    // The program's own requests while the user's command runs (the file
+    // list's, a dropped file's) leave it busy: its end is told as "Ready"
+    // and brings the snapshot, and a key meanwhile shows "Busy".
+    void programRequestsLeaveTheCommandBusy()
+    {
+        connectAndWait();
+        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        QSignalSpy snapshot(session, &TOctaveSession::variablesNeeded);
+        session->SendUserCommand("pause(2); disp('done')");
+        QTRY_COMPARE_WITH_TIMEOUT(session->StatusText(), QString("Busy"), 10000);
+        SendOctaveCommandFlagged("vxprogram = 1;", false);
+        SendOctaveCommand("vxother = 2;");
+        QVERIFY(session->Busy());
+        QVERIFY(!session->IsReady());
+        session->ShowQueueStatus(); // a key released in the console
+        QCOMPARE(session->StatusText(), QString("Busy"));
+        QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 30000);
+        QVERIFY2(output.contains("done"), qPrintable(output));
+        QCOMPARE(session->StatusText(), QString("Ready"));
+        QCOMPARE(snapshot.count(), 1);
+        QVERIFY(session->IsReady());
+    }
+
+    // The last bytes an ended Octave wrote are shown, a character cut short
+    // as its bytes.
+    void lastBytesOfAnEndedOctaveShow()
+    {
+        connectAndWait();
+        QSignalSpy gone(session, &TOctaveSession::disconnected);
+        session->SendUserCommand("fprintf('%s', char([65 66 195])); fflush(stdout); kill(getpid(), 9)");
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 20000);
+        QVERIFY2(output.endsWith(QStringLiteral("AB\u00C3")), qPrintable(output.right(40)));
     }
 
     // Octave ends during a flagged command: nothing is pending any more,
@@ -149,14 +176,13 @@ private slots:
         connectAndWait();
         QSignalSpy gone(session, &TOctaveSession::disconnected);
         session->SendUserCommand("pause(60)");
-        QVERIFY(CommandPending);
+        QVERIFY(session->Busy());
         QTRY_COMPARE_WITH_TIMEOUT(session->StatusText(), QString("Busy"), 10000);
         ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL);
         QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
         QVERIFY(!session->IsPolling());
         QCOMPARE(session->StatusText(), QString("Disconnected"));
-        QVERIFY(!CommandPending);
-        QVERIFY(!session->CommandRunning);
+        QVERIFY(!session->Busy());
 
         QSignalSpy ready(session, &TOctaveSession::promptReached);
         connectAndWait();
@@ -202,10 +228,9 @@ private slots:
         script.write("a = 1;\nb = 2;\nc = 3;\n");
         script.close();
         const auto send = [this](const QString &command, const QString &prompt) {
-            session->LineEnded();
             session->SendUserCommand(command);
-            QVERIFY(CommandPending);
-            QTRY_VERIFY2_WITH_TIMEOUT(!CommandPending, qPrintable(command + " | " + session->LastLine()), 30000);
+            QVERIFY(session->Busy());
+            QTRY_VERIFY2_WITH_TIMEOUT(!session->Busy(), qPrintable(command + " | " + session->LastLine()), 30000);
             QCOMPARE(session->StatusText(), QString("Ready"));
             QCOMPARE(session->LastLine().trimmed(), prompt);
         };

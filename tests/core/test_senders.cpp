@@ -46,9 +46,7 @@ private slots:
         RecordingOctave r;
         r.running = false;
         SetOctaveInput(&r);
-        CommandPending = false;
         SendOctaveCommandFlagged("x=1", true);
-        QVERIFY(CommandPending);
         QVERIFY(r.writes.isEmpty());
         SetOctaveInput(nullptr);
         SendOctaveCommand("x=1"); // no process at all: dropped quietly

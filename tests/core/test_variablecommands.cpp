@@ -101,7 +101,6 @@ private slots:
         asked.clear();
         imported.clear();
         askResult = questionResult = mrOk;
-        CommandPending = false;
         DeleteVariablesDontShow = false;
         CurrentOctaveDir.clear();
         setWorkspace({});
@@ -186,7 +185,7 @@ private slots:
         }
         QCOMPARE(rec.texts(), sent);
         QCOMPARE(boxes(), shown);
-        QCOMPARE(CommandPending, !sent.isEmpty());
+        QCOMPARE(rec.anyAwaits(), !sent.isEmpty());
     }
 
     void duplicate_data()
@@ -237,7 +236,7 @@ private slots:
                                                  "\r\na\r\nb_2"});
 
         // Nothing selected: no question, nothing sent.
-        rec.writes.clear();
+        rec.clear();
         temp->clearBoxes();
         setWorkspace({"a"});
         DeleteSelectedVariables();
@@ -303,14 +302,14 @@ private slots:
         QFile::remove(dir.filePath(temps().value(0)));
 
         // A typed extension of another filter does not choose the format.
-        rec.writes.clear();
+        rec.clear();
         chosenFiles = QStringList{dir.filePath("it's\nx.hdf5")};
         chosenFilter = 2;
         SaveVariablesDialog(true, false);
         QCOMPARE(rec.texts(), QStringList{expected("-mat-binary", dir.filePath("it's\nx.hdf5.mat"), "\"b\"", "'b'")});
         QFile::remove(dir.filePath(temps().value(0)));
 
-        rec.writes.clear();
+        rec.clear();
         chosenFiles.clear();
         SaveVariablesDialog(true, true);
         QVERIFY(rec.writes.isEmpty());
@@ -338,7 +337,7 @@ private slots:
         SaveVariablesDialog(false, true);
         QCOMPARE(rec.texts(), QStringList{expected("-mat7-binary", dir.filePath("VariableSnapshot2.mat"), "\"a\",\"b\"", "'a','b'")});
         QCOMPARE(dialogs.size(), 5);
-        QVERIFY(!CommandPending);
+        QVERIFY(!rec.anyAwaits());
     }
 
     // Every filter of the save dialog as the real Octave writes and reads
@@ -515,7 +514,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{sentPattern.arg(QString(path).replace("'", "''"))});
         QCOMPARE(LoadFileName, path);
         QCOMPARE(LoadFileFormat, format);
-        QVERIFY(CommandPending);
+        QVERIFY(rec.anyAwaits());
         QCOMPARE(dialogs.value(0).kind, FileDialogRequest::OpenMany);
         QCOMPARE(dialogs.value(0).caption, QString("Load variable(s) from... "));
     }
@@ -561,7 +560,7 @@ private slots:
         QCOMPARE(rec.texts(), expected);
         QCOMPARE(UserDirs, (QStringList{u2, u3}));
 
-        rec.writes.clear();
+        rec.clear();
         UserDirs.clear();
         AddUserPaths(silent);
         QVERIFY(rec.writes.isEmpty());
@@ -627,8 +626,7 @@ private slots:
         }
         QCOMPARE(rec.texts(), sent);
         // Loading changes the workspace's functions: a refresh follows.
-        QCOMPARE(CommandPending, op >= 11 && op <= 13);
-        CommandPending = false;
+        QCOMPARE(rec.anyAwaits(), op >= 11 && op <= 13);
     }
 
     // The commands as the real Octave takes them, with hostile file and

@@ -336,15 +336,13 @@ private slots:
         QVERIFY(eval && showConsole);
         QSignalSpy consoleShown(showConsole, &QAction::triggered);
         eval->setEnabled(true);
-        CommandPending = false;
         eval->trigger(); // no selection: nothing
         QVERIFY(octave.writes.isEmpty());
         QCOMPARE(consoleShown.count(), 0);
         frame->history()->setSelection(0, 0, 1, 3);
         eval->trigger();
         QCOMPARE(octave.lines(), QStringList{"a=1\nb=2"});
-        QVERIFY(CommandPending);
-        QVERIFY(w.Session->CommandRunning);
+        QVERIFY(octave.lastAwaits());
         QCOMPARE(consoleShown.count(), 1);
         SetOctaveInput(nullptr);
 

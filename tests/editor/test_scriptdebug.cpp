@@ -189,7 +189,7 @@ private slots:
         });
         key(Qt::Key_F5);
         QCOMPARE(asked, 1);
-        QVERIFY(w.Session->CommandRunning);
+        QVERIFY(octave.awaited);
         QString out = octave.run(QStringLiteral("1;"));
         QVERIFY2(out.contains(QStringLiteral("vxrun-done 2")), qPrintable(out));
         QVERIFY(snapshot());

@@ -92,11 +92,10 @@ private slots:
     }
     void init()
     {
-        rec.writes.clear();
+        rec.clear();
         boxes.clear();
         answers.clear();
         shown = 0;
-        CommandPending = false;
     }
 
     void pathsFillHideAndRefreshInPlace()
@@ -135,7 +134,7 @@ private slots:
         // A folder with ':' would be split by addpath: refused, nothing sent.
         const QString colon = dirs.filePath("x:y");
         QDir().mkpath(colon);
-        rec.writes.clear();
+        rec.clear();
         boxes.clear();
         chosen = QStringList{colon};
         form.AddClick();
@@ -146,7 +145,7 @@ private slots:
         // Listed twice among the user paths: asked once, the first removed.
         form.ReadPathListFile(reply((a + ":" + dirs.filePath("missing") + ":\n").toUtf8()));
         UserDirs = QStringList{"/other", a, a};
-        rec.writes.clear();
+        rec.clear();
         boxes.clear();
         select(list, 0);
         form.RemoveClick();
@@ -155,7 +154,7 @@ private slots:
         QCOMPARE(UserDirs, (QStringList{"/other", a}));
         QCOMPARE(rec.texts(), (QStringList{"rmpath('" + a + "');\n", "Vexmira_PathList;\n"}));
 
-        rec.writes.clear();
+        rec.clear();
         boxes.clear();
         form.BrokenDirectoriesClick();
         QCOMPARE(boxes.size(), 1);
@@ -210,7 +209,7 @@ private slots:
         QVERIFY(form.findChild<QPushButton *>("BitBtn3")->isEnabled());
         form.LoadClick(true);
         QCOMPARE(rec.texts(), QStringList{"pkg load 'vxb '\n"});
-        QVERIFY(CommandPending);
+        QVERIFY(rec.lastAwaits());
 
         // The details: Web Url row shows the web address as a link; a
         // missing folder is no link.
@@ -225,14 +224,14 @@ private slots:
 
         // No packages: said in the console, the dialog not brought up.
         form.hide();
-        rec.writes.clear();
+        rec.clear();
         form.ReadPackageListFile(reply("0\n"));
         QVERIFY(!form.isVisible());
         QCOMPARE(rec.texts(), QStringList{"disp('No packages installed');\n"});
 
         // A missing reply: the error lines for the console.
         QSignalSpy lines(&form, &Tinspackages::ConsoleLinesWanted);
-        rec.writes.clear();
+        rec.clear();
         form.ReadPackageListFile(tmp->filePath("none"));
         QCOMPARE(lines.count(), 1);
         QCOMPARE(lines.at(0).at(0).toStringList(), (QStringList{"", "Errorcode : #9 , cannot obtain installed packages", ""}));
@@ -258,7 +257,7 @@ private slots:
                                            "pkg install  -local '" + QString(file).replace("'", "''") +
                                                "';Vexmira_pkgend('');\n",
                                            "Vexmira_PckList;\n"}));
-        rec.writes.clear();
+        rec.clear();
         SetDialogHandler([&](QDialog &d) {
             d.findChild<QLineEdit *>("packageedit")->setText(dir.filePath("none.tar.gz"));
             d.accept();

@@ -202,7 +202,6 @@ private slots:
         LoadPackage("vxdemo;disp(666)", true);
         const QString out = octave->run(QString());
         QVERIFY2(out.contains("error") && !out.split('\n').contains("666"), qPrintable(out));
-        CommandPending = false;
     }
 };
 

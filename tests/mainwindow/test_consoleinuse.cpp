@@ -533,7 +533,7 @@ private slots:
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(arg.section(' ', 1).toUtf8());
             } else if (verb == "busy") {
-                QVERIFY2(session()->StatusText() == "Busy" && session()->CommandRunning && interruptEnabled(),
+                QVERIFY2(session()->StatusText() == "Busy" && session()->Busy() && interruptEnabled(),
                          where + " | " + session()->StatusText().toUtf8());
             } else if (verb == "ready") {
                 QTRY_VERIFY2_WITH_TIMEOUT(ready(), where + " | " + text().right(300).toUtf8(), 60000);

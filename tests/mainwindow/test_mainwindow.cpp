@@ -227,9 +227,7 @@ private slots:
         TMainIDE w;
         RecordingOctave octave;
         SetOctaveInput(&octave);
-        CommandPending = true;
         w.ApplicationProperties1DropFiles({temp->path("a.m")});
-        QVERIFY(!CommandPending);
         QVERIFY(octave.writes.isEmpty()); // only scripts: no snapshot request
         w.ApplicationProperties1DropFiles({temp->path("d.mat"), temp->path("D.MAT")});
         const QStringList sent = octave.texts();
@@ -259,7 +257,7 @@ private slots:
             };
             w.Session->ConnectToOctave();
             QTRY_COMPARE_WITH_TIMEOUT(w.Session->StatusText(), QString("Connection established."), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(!CommandPending, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.Session->Busy(), 30000);
             command("disp(987654)");
             QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("987654\n"), 30000);
             command("clc");

@@ -438,16 +438,16 @@ private slots:
         Tmypathchange *bar = frame.idedirs;
         bar->SetPath(root + "/it's");
         (void)bar->grab();
-        CommandPending = false;
+        octave.awaited = false;
         const QPoint onLast = centre(bar->Segments.at(bar->Segments.size() - 1).Rect);
         QTest::mouseClick(bar, Qt::LeftButton, {}, onLast);
-        QVERIFY(CommandPending);
+        QVERIFY(octave.awaited);
         QVERIFY(octave.runUntil("disp(pwd)", "PWD_DONE").contains(root + "/it's\n"));
 
         // A later release must not send the folder again.
-        CommandPending = false;
+        octave.awaited = false;
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!CommandPending);
+        QVERIFY(!octave.awaited);
     }
 };
 

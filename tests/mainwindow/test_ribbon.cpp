@@ -82,7 +82,7 @@ class TestRibbon : public QObject
     {
         auto w = std::make_unique<TMainIDE>();
         SetOctaveInput(&recorder);
-        recorder.writes.clear();
+        recorder.clear();
         if (show) {
             w->show();
             w->activateWindow();
@@ -112,7 +112,6 @@ private slots:
             return true;
         };
         RestartRequested = false;
-        CommandPending = false;
         VariableCommandHooks = TVariableCommandHooks();
         WorkspaceVariables.clear();
         // Any dialog a shortcut opens closes at once, as if cancelled.
@@ -497,7 +496,7 @@ private slots:
             VariableCommandHooks.SelectedVariableName = [selected] { return selected; };
         QVERIFY(ExecuteAction(action));
         QCOMPARE(recorder.texts(), sent);
-        QCOMPARE(CommandPending, pending);
+        QCOMPARE(recorder.anyAwaits(), pending);
     }
 
     void homeFolderIsQuoted()
@@ -508,7 +507,7 @@ private slots:
         Startup_directory = home;
         QVERIFY(ExecuteAction("CD_gotohome"));
         QCOMPARE(recorder.texts(), QStringList{"cd('" + temp->root() + "/it''s home');\n"});
-        QVERIFY(CommandPending);
+        QVERIFY(recorder.lastAwaits());
     }
 
     // The formats as Octave shows three numbers after them, each time after
@@ -580,16 +579,18 @@ private slots:
     {
         auto w = window();
         QsciScintilla *c = w->consoleFrame->console();
-        c->setText(">> old output\n>> a=1");
-        w->consoleFrame->InputStart = c->text().indexOf("a=1");
+        TBufferWriteResult output;
+        output.changed = true;
+        output.addedLines = QStringList{">> old output", ">> "};
+        w->consoleFrame->Buffer_write(output);
+        c->append("a=1");
         // Nothing selected: nothing is evaluated.
         QVERIFY(ExecuteAction("C_evalselection"));
         QVERIFY(recorder.writes.isEmpty());
         c->setSelection(1, 3, 1, 6);
         QVERIFY(ExecuteAction("C_evalselection"));
         QCOMPARE(recorder.texts(), QStringList{"a=1\n"});
-        QVERIFY(CommandPending);
-        QVERIFY(w->Session->CommandRunning);
+        QVERIFY(recorder.lastAwaits());
 
         // Cut: old output is only copied, the input loses the cut text.
         c->setSelection(0, 3, 0, 6);

@@ -289,10 +289,9 @@ void TestUserToolbar::emptyCommandSendsEmptyLine()
     bar.AddButton(QString(), QString(), -1);
     RecordingOctave octave;
     SetOctaveInput(&octave);
-    CommandPending = false;
     bar.Buttons().first()->ButtonClick();
     QCOMPARE(octave.texts(), QStringList{"\n"});
-    QVERIFY(CommandPending);
+    QVERIFY(octave.lastAwaits());
 
     QTemporaryDir dir;
     Tmytoolbar none;
@@ -330,10 +329,9 @@ void TestUserToolbar::clickSendsExpandedCommandFlagged()
     SetUserPlaceholderProvider(providerOf({{"$selectedvar", "a,b"}, {"$viewedvariable", "o'k"}}));
     RecordingOctave octave;
     SetOctaveInput(&octave);
-    CommandPending = false;
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(octave.texts(), QStringList{"plot(a,b); title('o''k')\n"});
-    QVERIFY(CommandPending);
+    QVERIFY(octave.lastAwaits());
 }
 
 void TestUserToolbar::menuOffersWhatFitsThePress()

@@ -117,7 +117,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         CurrentOctaveDir = here();
         DeleteQuestionDontShow = false;
-        m_octave.writes.clear();
+        m_octave.clear();
         SetOctaveInput(&m_octave);
         m_frame = std::make_unique<TDirFilesFrame>();
         m_frame->CreateFileList();
@@ -170,7 +170,7 @@ private slots:
         if (name == "data.mat")
             QCOMPARE(LoadFileName, at("data.mat"));
         // Two rows selected: nothing at all.
-        m_octave.writes.clear();
+        m_octave.clear();
         opened.clear();
         select({"c.m", "notes.dat"});
         m_frame->LoadSelected();
@@ -199,11 +199,11 @@ private slots:
         QVERIFY(makeFile(at("c.m"), "disp(1)\n"));
         QVERIFY(makeFile(at("1test.m"), "disp(1)\n"));
         QVERIFY(makeFile(at("notes.txt"), "x\n"));
-        CommandPending = false;
+        m_octave.clear();
         select({"c.m"});
         m_frame->ViewHelp();
         m_frame->RunSelectedScript();
-        QVERIFY(CommandPending); // a script changes variables: a snapshot follows
+        QVERIFY(m_octave.lastAwaits()); // a script changes variables: a snapshot follows
         select({"1test.m"});
         m_frame->RunSelectedScript();
         select({"notes.txt"});
@@ -348,7 +348,7 @@ private slots:
         select({"top"});
         m_frame->AddSelectedToPath(false);
         QCOMPARE(sent(), QStringList{"addpath(['" + at("top") + "']);\n"});
-        m_octave.writes.clear();
+        m_octave.clear();
         m_answers = {mrNo};
         m_frame->AddSelectedToPath(true);
         QCOMPARE(m_boxes.last().text, QString("4 folders will be added to search paths. Would you like to continue?"));
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(sent()[1].startsWith("addpath(['" + at("top/x") + "',pathsep,'" + at("top/z") + "',pathsep,'"
                                      + at("top/x/y") + "',pathsep]);"));
         // A file among the folders: warned; No stops, Yes adds the folders only.
-        m_octave.writes.clear();
+        m_octave.clear();
         m_boxes.clear();
         select({"f.m", "top"});
         m_answers = {mrNo};
@@ -368,7 +368,7 @@ private slots:
         m_frame->AddSelectedToPath(false);
         QCOMPARE(sent(), QStringList{"addpath(['" + at("top") + "']);\n"});
         // Only files: nothing to add, and nothing sent (addpath([]) fails).
-        m_octave.writes.clear();
+        m_octave.clear();
         select({"f.m"});
         m_frame->AddSelectedToPath(false);
         QVERIFY(sent().isEmpty());

@@ -98,7 +98,7 @@ private slots:
     }
     void init()
     {
-        recorder.writes.clear();
+        recorder.clear();
         WorkspaceVariables = {var("a", "double", 800), var("g", "int8", 1, 1), var("sp", "double", 56, 0, 1),
                               var("t", "char", 5), var("fh", "function_handle", 0), var("b", "logical", 40)};
         VariableCommandHooks.QuestionDialog = [](const QString &, bool &) { return int(mrOk); };

@@ -118,7 +118,7 @@ private slots:
         frame->show();
         messages.clear();
         answer = mrYes;
-        CommandPending = false;
+        octave.octave->awaited = false;
     }
 
     void opensEachKindInItsTab_data()
@@ -161,17 +161,17 @@ private slots:
     {
         octave.Run(QStringLiteral("a=1:5;"));
         QVERIFY(open("a", "double"));
-        QVERIFY(CommandPending); // a new tab
+        QVERIFY(octave.octave->awaited); // a new tab
         octave.Run(QStringLiteral("a=[7 8];"));
-        CommandPending = false;
+        octave.octave->awaited = false;
         QVERIFY(open("a", "double"));
         QCOMPARE(frame->PageControl1()->count(), 1);
         QCOMPARE(dump("a"), QStringLiteral("|1|2\n1| 7.0000| 8.0000"));
-        QVERIFY(CommandPending);
-        CommandPending = false;
+        QVERIFY(octave.octave->awaited);
+        octave.octave->awaited = false;
         octave.Run(QStringLiteral("a=[1 2];"));
         QVERIFY(open("a", "double"));
-        QVERIFY(!CommandPending);
+        QVERIFY(!octave.octave->awaited);
     }
 
     void drillsIntoCellsAndFields_data()

@@ -41,11 +41,10 @@ private slots:
     void cleanupTestCase() { temp.reset(); }
     void init()
     {
-        octave.writes.clear();
+        octave.clear();
         temp->clearBoxes();
         temp->defaultAnswer = mrYes;
         WorkspaceVariables.clear();
-        CommandPending = false;
         LoadSelectionDontShow = false;
     }
 
@@ -99,11 +98,10 @@ private slots:
         d.SetMark(0, true);
         d.findChild<QPushButton *>("okbtn")->click();
         QVERIFY(LoadSelectionDontShow);
-        octave.writes.clear();
-        CommandPending = false;
+        octave.clear();
         d.ShowForReply("/d/B.hdf5", "-hdf5", {{"q", "", "", ""}, {"r", "", "", ""}});
         d.ShowForReply("/d/C.bin", "-bin", {{"s", "", "", ""}});
-        QVERIFY(CommandPending);
+        QCOMPARE(octave.awaits, QList<bool>({true, true}));
         QCOMPARE(octave.texts(), QStringList({"load('-hdf5','/d/B.hdf5','q','r');\n", "load('/d/C.bin','s');\n"}));
     }
 
@@ -135,7 +133,7 @@ private slots:
         d.findChild<QLineEdit *>("varnameedit")->setText("imp");
         d.findChild<QPushButton *>("okbtn")->click();
         QVERIFY(!d.isVisible());
-        QVERIFY(CommandPending);
+        QVERIFY(octave.lastAwaits());
         QCOMPARE(octave.texts().size(), 1);
         const QString command = octave.texts().first();
         QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + temp->path("scripts/import")));

@@ -268,7 +268,6 @@ void TConsoleEditor::keyPressEvent(QKeyEvent *e)
         e->accept();
     else
         QsciScintilla::keyPressEvent(e);
-    emit textChanged(); // what the key did, the panel's rules included
 }
 
 void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
@@ -305,7 +304,6 @@ void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && onBeforeTextInput)
         onBeforeTextInput();
     QsciScintilla::inputMethodEvent(e);
-    emit textChanged();
 }
 
 void TConsoleEditor::resizeEvent(QResizeEvent *e)
@@ -541,25 +539,9 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_statusBar->addWidget(m_statusLabel, 1);
     layout->addWidget(m_statusBar);
 
-    m_rdtm.setObjectName(QStringLiteral("rdtm")); // never started
-
-    // The console is the display whose last line the output continues: the
-    // output's end, without what the user typed after it.
-    m_session->DisplayedLastLine = [this](QString &line) {
-        if (textLength() == 0)
-            return false;
-        const long end = outputEnd();
-        const long line0 = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
-        line = QString::fromUtf8(textRange(m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line0), end));
-        return true;
-    };
     connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
     connect(m_session, &TOctaveSession::queuedLineSent, this, &TconsoleFrame::queuedLineSent);
     connect(m_session, &TOctaveSession::queuedLinesDropped, this, &TconsoleFrame::queuedLinesDropped);
-    connect(m_console, &QsciScintilla::textChanged, this, [this] {
-        if (!m_applyingOutput)
-            m_session->DisplayEdited();
-    });
     connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
         // Setting the offset paints the whole view again, even when it stays.
         if (atPrompt && m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0)
@@ -597,7 +579,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
     m_console->onMouseDown = [this] { consoleMouseDown(); };
     m_console->onBeforeTextInput = [this] {
-        if (caretPosition() < InputStart)
+        if (caretPosition() < InputStart())
             moveCaretToEnd();
     };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
@@ -606,12 +588,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     connect(m_formatPopup, &QMenu::aboutToShow, this, [this] { fillFormatMenu(m_formatPopup, QStringLiteral("Bit")); });
 }
 
-TconsoleFrame::~TconsoleFrame()
-{
-    // The session may outlive its display.
-    if (m_session->parent() != this)
-        m_session->DisplayedLastLine = nullptr;
-}
+TconsoleFrame::~TconsoleFrame() = default;
 
 TOctaveProcess *TconsoleFrame::octave() const { return m_session->octave(); }
 
@@ -664,36 +641,34 @@ QString TconsoleFrame::LastLine() const
     return n == 0 ? QString() : lineText(n - 1);
 }
 
-int TconsoleFrame::caretLine() const
+long TconsoleFrame::caretLine() const { return lineOf(caretPosition()); }
+
+long TconsoleFrame::lineStart(long line) const
 {
-    int line, index;
-    m_console->getCursorPosition(&line, &index);
-    return line;
+    return m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
 }
 
-int TconsoleFrame::caretColumn() const
+long TconsoleFrame::lineOf(long position) const
 {
-    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
-    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, start, pos)) + 1;
+    return m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
 }
 
-void TconsoleFrame::setCaret(int line, int column)
+long TconsoleFrame::caretOffset() const
 {
-    const long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long pos = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, start, column - 1);
-    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, pos > 0 || column == 1 ? pos : start);
+    const long pos = caretPosition();
+    return pos - lineStart(lineOf(pos));
+}
+
+bool TconsoleFrame::lineBeginsWith(long line, const QString &text) const
+{
+    const QByteArray bytes = text.toUtf8();
+    const long from = lineStart(line);
+    return textRange(from, std::min<long>(from + bytes.size(), textLength())) == bytes;
 }
 
 long TconsoleFrame::caretPosition() const
 {
     return m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-}
-
-long TconsoleFrame::outputEnd() const
-{
-    return std::clamp<long>(InputStart - m_waitingBytes, 0, textLength());
 }
 
 QByteArray TconsoleFrame::textRange(long from, long to) const
@@ -716,15 +691,13 @@ bool TconsoleFrame::IsPromptAtLastLine() const { return m_session->IsPromptLine(
 
 QString TconsoleFrame::TextBeforeCaret() const
 {
-    const int n = caretColumn() - 1;
-    QString last = LastLine().left(n);
-    if (last.size() < n)
-        last += QString(n - last.size(), QLatin1Char(' '));
-    return last;
+    const long pos = caretPosition();
+    const QString text = QString::fromUtf8(textRange(lineStart(lineOf(pos)), pos));
+    return lineOf(pos) == lineOf(textLength()) ? text : QString(text.size(), QLatin1Char(' '));
 }
 
-bool TconsoleFrame::CaretAboveOutputEnd() const { return OutputEndY < caretLine(); }
-bool TconsoleFrame::CaretOnOutputEnd() const { return OutputEndY == caretLine(); }
+bool TconsoleFrame::CaretAboveOutputEnd() const { return lineOf(outputEnd()) < caretLine(); }
+bool TconsoleFrame::CaretOnOutputEnd() const { return lineOf(outputEnd()) == caretLine(); }
 
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
 
@@ -732,44 +705,38 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 {
     if (!r.changed)
         return;
-    const int n = lineCount();
-    // One edit per chunk: the last line's replacement or continuation and
-    // the new lines together.
+    // One edit per chunk at the output's end, before the lines that wait
+    // and the input: the last line's replacement or continuation and the
+    // new lines together.
+    const long end = outputEnd();
+    const bool hasOutput = end > 0 || lineOf(end) > 0;
+    const bool replace = r.replaceLast && (hasOutput || m_session->HasLines());
     QString tail;
-    const bool replace = r.replaceLast && n > 0;
     if (replace)
         tail = r.newLastLine;
     tail += r.appendToLast;
     for (int i = 0; i < r.addedLines.size(); ++i) {
-        if (i > 0 || n > 0 || replace || !r.appendToLast.isEmpty())
+        if (i > 0 || hasOutput || replace || !r.appendToLast.isEmpty())
             tail += QLatin1Char('\n');
         tail += r.addedLines.at(i);
     }
     const QByteArray bytes = tail.toUtf8();
-    m_applyingOutput = true;
-    {
-        TQuietModifications quiet(m_console);
-        if (replace) {
-            const long from = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, n - 1);
-            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-            m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
-            m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                                     bytes.constData());
-        } else {
-            m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                                     bytes.constData());
-        }
-    }
-    m_applyingOutput = false;
+    const long from = replace ? lineStart(lineOf(end)) : end;
+    TQuietModifications quiet(m_console);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
+    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                             bytes.constData());
+    m_regions.OutputWritten(from, bytes.size());
 }
 
 long TconsoleFrame::outputLineBytes() const
 {
     const long end = outputEnd();
-    const long line = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end);
+    const long line = lineOf(end);
     if (line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
         return -1;
-    return end - m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return end - lineStart(line);
 }
 
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
@@ -796,44 +763,28 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
     const int lastLength = m_session->LastLine().size();
     const bool longLine = lastLength >= LongLineChars;
     const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
-    // What the user typed after the output is pending input: the output
-    // goes in before it, and it moves on, whole, with the caret in it.
-    const long inputFrom = outputEnd();
-    const long caret = caretPosition();
-    const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
-    const QByteArray pending = textRange(inputFrom, textLength());
-    m_applyingOutput = true;
-    if (!pending.isEmpty())
-        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, inputFrom, static_cast<long>(pending.size()));
-    m_applyingOutput = false;
+    // The caret and the selection in the waiting lines or the input move on
+    // with them; anywhere else the caret goes to the end.
+    const long oldEnd = outputEnd();
+    const long caret = caretPosition() - oldEnd;
+    const long anchor = std::max(0L, m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) - oldEnd);
+    const bool caretInInput = caret >= 0 && oldEnd < textLength();
     Buffer_write(r);
     if (hiddenEnd) {
         // Styled now, while the view asks for no paint: styled while the
         // rows below it are painted, a row outside the paint would make
         // QScintilla paint the whole view again.
-        const long tailLine = m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, inputFrom);
         m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
                                  m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED),
-                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, tailLine));
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lineOf(outputEnd())));
     }
     enforceLineLimit();
-    InputStart = textLength() + m_waitingBytes;
-    if (!pending.isEmpty()) {
-        m_applyingOutput = true;
-        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(pending.size()),
-                                 pending.constData());
-        m_applyingOutput = false;
-    }
     paintNow = continuesLongLine && !hiddenEnd && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
     const bool holdRepaint = continuesLongLine && !paintNow;
     if (holdRepaint)
         m_repaintHold->Hold(!hiddenEnd);
-    const bool caretInInput = caret >= inputFrom && !pending.isEmpty();
-    if (caretInInput) {
-        const long newFrom = outputEnd();
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, newFrom + std::max(0L, anchor - inputFrom),
-                                 newFrom + (caret - inputFrom));
-    }
+    if (caretInInput)
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, outputEnd() + anchor, outputEnd() + caret);
     if (!longLine) {
         if (!caretInInput)
             moveCaretToEnd();
@@ -847,30 +798,29 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
     }
     if (!holdRepaint)
         m_repaintHold->Release();
-    OutputEndX = lastLength + 1;
-    OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
     if (m_history)
         m_history->RecallIndex = 0;
 }
 
 void TconsoleFrame::enforceLineLimit()
 {
-    // The most recent lines stay; the oldest go.
+    // The most recent lines stay; the oldest go, output only.
     const int n = lineCount();
     const int keep = std::max(1, Maximum_console_lines);
     if (n <= keep)
         return;
-    const long cut = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(n - keep));
+    const long cut = std::min(lineStart(n - keep), lineStart(lineOf(outputEnd())));
+    if (cut <= 0)
+        return;
+    const long removedLines = lineOf(cut);
     const long styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
-    m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
-    m_applyingOutput = false;
+    m_regions.RemovedAtStart(cut);
     // A deletion leaves the text after it to be styled again; the lines
     // kept are styled already, and styling them at every read would cost
     // all the console holds.
     m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, std::max(0L, styled - cut), 0L);
-    m_repaintHold->LinesRemovedAtTop(n - keep);
-    OutputEndY = std::max(0, OutputEndY - (n - keep));
+    m_repaintHold->LinesRemovedAtTop(removedLines);
 }
 
 void TconsoleFrame::ClearConsole()
@@ -878,33 +828,21 @@ void TconsoleFrame::ClearConsole()
     // The lines that wait for their turn stay, and so does the input.
     m_session->DisplayCleared();
     const long end = outputEnd();
-    m_applyingOutput = true;
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, end);
-    m_applyingOutput = false;
-    InputStart -= end;
+    m_regions.RemovedAtStart(end);
     moveCaretToEnd();
-    OutputEndX = 1;
-    OutputEndY = 0;
 }
 
 void TconsoleFrame::queuedLineSent()
 {
     // The line stands after the prompt it was sent at: it joins the output.
-    if (!m_waitingLines.isEmpty())
-        m_waitingBytes -= m_waitingLines.takeFirst();
-    OutputEndX = 1;
-    OutputEndY = static_cast<int>(m_console->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, outputEnd()));
+    m_regions.LineSent();
 }
 
 void TconsoleFrame::queuedLinesDropped()
 {
     const long from = outputEnd();
-    m_applyingOutput = true;
-    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, m_waitingBytes);
-    m_applyingOutput = false;
-    InputStart -= m_waitingBytes;
-    m_waitingLines.clear();
-    m_waitingBytes = 0;
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, m_regions.DropWaiting());
 }
 
 void TconsoleFrame::FocusConsole()
@@ -919,7 +857,7 @@ void TconsoleFrame::FocusConsole()
 
 bool TconsoleFrame::caretAfterPrompt() const
 {
-    return caretColumn() - 1 >= CurrentPrompt().size();
+    return caretOffset() >= CurrentPrompt().toUtf8().size();
 }
 
 void TconsoleFrame::CopySelection()
@@ -938,16 +876,17 @@ void TconsoleFrame::PasteClipboard()
 int TconsoleFrame::promptProtection(int key)
 {
     const QString prompt = CurrentPrompt();
-    if (!LastLine().startsWith(prompt)) {
-        if (key == VK_BACK && caretColumn() == 1)
+    const long promptBytes = prompt.toUtf8().size();
+    if (!lineBeginsWith(caretLine(), prompt)) {
+        if (key == VK_BACK && caretOffset() == 0)
             return 0;
         return key;
     }
     if (CaretOnOutputEnd()) {
-        const int before = caretColumn() - 1;
-        if (key == VK_BACK && before <= prompt.size())
+        const long before = caretOffset();
+        if (key == VK_BACK && before <= promptBytes)
             return 0;
-        if (key == VK_DELETE && before < prompt.size())
+        if (key == VK_DELETE && before < promptBytes)
             return 0;
     }
     return key;
@@ -956,41 +895,27 @@ int TconsoleFrame::promptProtection(int key)
 bool TconsoleFrame::historyRecall(int key)
 {
     // Returns true when the key was swallowed.
-    const QString prompt = CurrentPrompt();
-    const bool promptShown = LastLine().startsWith(prompt);
-    const int line = caretLine();
-    long start = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-    // Output still coming on this line stays; only the input is replaced.
-    const bool afterOutput = !promptShown && InputStart > start && InputStart <= end;
-    QString typed;
-    if (afterOutput) {
-        start = InputStart;
-        typed = QString::fromUtf8(textRange(start, std::max(start, caretPosition())));
-    } else {
-        typed = TextBeforeCaret();
-        if (promptShown)
-            typed.remove(0, prompt.size());
-    }
     if (inPromptArea())
         return false;
     if (!m_history)
         return true;
-    // After a recall the caret stands at the end of the recalled line; the
-    // prefix stays what the user typed.
+    // Only the input is replaced: the prompt and any output still coming
+    // on its line stay. The prefix is what the user typed before the first
+    // of successive Ups and Downs.
+    const long from = InputStart();
+    QString typed = QString::fromUtf8(textRange(from, std::max(from, caretPosition())));
     if (m_recalling)
         typed = m_recallPrefix;
     m_recalling = true;
     m_recallPrefix = typed;
     if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
-    const QString replacement = (promptShown ? prompt : QString()) + typed + RecalledText;
-    const QByteArray bytes = replacement.toUtf8();
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, start);
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
+    const QByteArray bytes = (typed + RecalledText).toUtf8();
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
     m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
                              bytes.constData());
-    m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<long>(start + bytes.size()));
+    moveCaretToEnd();
     return true;
 }
 
@@ -1017,7 +942,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
     if (m_console->hasSelectedText()) {
         const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-        if (!(selStart >= InputStart && selEnd >= InputStart)) {
+        if (!(selStart >= InputStart() && selEnd >= InputStart())) {
             if (ctrl) {
                 if (key == VK_X)
                     key = VK_C;
@@ -1085,12 +1010,12 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         if (inPromptArea())
             return 0;
         // Nor can output that has no prompt yet: typing goes to the input.
-        if (caretPosition() < InputStart && !(ctrl && (key == VK_A || key == VK_C))) {
+        if (caretPosition() < InputStart() && !(ctrl && (key == VK_A || key == VK_C))) {
             if (key == VK_BACK || key == VK_DELETE)
                 return 0;
             moveCaretToEnd();
         }
-        if (key == VK_BACK && caretPosition() == InputStart && !m_console->hasSelectedText())
+        if (key == VK_BACK && caretPosition() == InputStart() && !m_console->hasSelectedText())
             return 0;
         return key;
     }
@@ -1102,8 +1027,7 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         return key;
     if (ctrl && (key == VK_A || key == VK_C))
         return key;
-    const int n = lineCount();
-    setCaret(std::max(0, n - 1), LastLine().size() + 1);
+    moveCaretToEnd();
     if (pasteKey) {
         pasteAtCaret();
         return 0;
@@ -1113,23 +1037,17 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TconsoleFrame::sendInput()
 {
-    const long from = std::clamp<long>(InputStart, 0, textLength());
-    const QString command = TrimBlanks(QString::fromUtf8(textRange(from, textLength())));
+    const QString command = TrimBlanks(QString::fromUtf8(textRange(InputStart(), textLength())));
     // The line ends for an empty command too: Octave's next prompt gets a
     // line of its own, as in a terminal.
     {
         TAppendScope append(m_repaintHold);
-        m_applyingOutput = true;
         m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
-        m_applyingOutput = false;
         moveCaretToEnd();
     }
     // The line waits below the output until Octave takes it, after the
     // prompt that answers the line before.
-    const int length = textLength() - int(from);
-    m_waitingLines.append(length);
-    m_waitingBytes += length;
-    InputStart = textLength();
+    m_regions.InputEntered(textLength());
     if (!command.isEmpty() && m_history) {
         // Up gives the newest line first, busy or not.
         m_history->RecallIndex = 0;
@@ -1172,7 +1090,7 @@ void TconsoleFrame::pasteAtCaret()
     QString clip = QApplication::clipboard()->text();
     if (clip.isEmpty() || inPromptArea())
         return;
-    if (caretPosition() < InputStart)
+    if (caretPosition() < InputStart())
         moveCaretToEnd();
     clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     clip.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -1185,39 +1103,41 @@ void TconsoleFrame::pasteAtCaret()
         if (i + 1 < lines.size())
             sendInput();
     }
-    m_session->DisplayEdited();
 }
 
 bool TconsoleFrame::inPromptArea() const
 {
     const QString prompt = CurrentPrompt();
-    return CaretOnOutputEnd() && LastLine().startsWith(prompt) && caretColumn() - 1 < prompt.size();
+    return CaretOnOutputEnd() && caretOffset() < prompt.toUtf8().size() && lineBeginsWith(caretLine(), prompt);
 }
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    // The session knows whether the prompt shown is the one that ended the
+    // The queue knows whether the prompt shown is the one that ended the
     // last command; typed input after it changes nothing.
-    m_session->UpdateStatusText(m_session->IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    m_session->ShowQueueStatus();
     if (shift & Qt::ShiftModifier) {
-        if ((key == VK_END || key == VK_HOME) && m_console->selectedText().startsWith(Octave_prompt)) {
-            int lineFrom, indexFrom, lineTo, indexTo;
-            m_console->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-            const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-            const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-            const long moved = m_console->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, anchor,
-                                                        static_cast<long>(Octave_prompt.size()));
-            if (anchor < end)
-                m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, std::min(moved, end));
+        const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+        const QByteArray prompt = Octave_prompt.toUtf8();
+        if ((key == VK_END || key == VK_HOME) && start < end && textRange(start, start + prompt.size()) == prompt) {
+            // The end away from the prompt stays where the user put it.
+            const long moved = std::min(start + long(prompt.size()), end);
+            const long anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+            if (anchor == start)
+                m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, moved, end);
+            else
+                m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, moved);
         }
         return;
     }
     if (key == VK_HOME) {
-        const QString line = lineText(caretLine());
-        if (line.startsWith(Octave_prompt))
-            setCaret(caretLine(), Octave_prompt.size() + 1);
-        else if (line.startsWith(Debugstring))
-            setCaret(caretLine(), Debugstring.size() + 1);
+        const long line = caretLine();
+        for (const QString &prompt : {Octave_prompt, Debugstring})
+            if (lineBeginsWith(line, prompt)) {
+                m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, lineStart(line) + long(prompt.toUtf8().size()));
+                break;
+            }
     }
     if (key == VK_F1 && AppSession)
         AppSession->ShowHelpPage(QStringLiteral("Console.html"));
@@ -1345,7 +1265,6 @@ void TconsoleFrame::C_evalselectionExecute()
 {
     if (!m_console->hasSelectedText())
         return;
-    m_session->SetCommandRunning(true);
     SendOctaveCommandFlagged(m_console->selectedText(), true);
 }
 
@@ -1357,8 +1276,6 @@ void TconsoleFrame::C_cutExecute()
         return;
     const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     CopySelection();
-    if (IsOctaveRunning() && start >= InputStart) {
+    if (IsOctaveRunning() && start >= InputStart())
         m_console->removeSelectedText();
-        m_session->DisplayEdited();
-    }
 }

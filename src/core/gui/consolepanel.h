@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/consolebuffer.h"
+#include "core/consoleregions.h"
 #include "core/gui/vexmiraframe.h"
 
 #include <QPointer>
@@ -115,10 +116,10 @@ public:
 
     // Fields.
     QString RecalledText;
-    int OutputEndX = 1;  // caret column, 1-based
-    int OutputEndY = 0;  // caret line, 0-based
-    int InputStart = 0;  // document position where the input begins
     int GuideTipIndex = -1;
+    // Where the output ends, the waiting lines lie and the input begins.
+    const TConsoleRegions &Regions() const { return m_regions; }
+    long InputStart() const { return m_regions.InputStart(); }
     // From this length on the last line is not scrolled into view sideways
     // while output continues it.
     static constexpr int LongLineChars = 10000;
@@ -133,13 +134,16 @@ private:
     long outputLineBytes() const;
     int lineCount() const;
     QString lineText(int line) const;
-    int caretLine() const;
-    int caretColumn() const; // 1-based, in characters
-    void setCaret(int line, int column);
+    // Positions and lines, in bytes: nothing a key asks costs a line's length.
+    long caretLine() const;
+    long lineStart(long line) const;
+    long lineOf(long position) const;
+    // Bytes from the start of the caret's line to the caret.
+    long caretOffset() const;
+    bool lineBeginsWith(long line, const QString &text) const;
     void moveCaretToEnd();
     long caretPosition() const;
-    // Where Octave's output ends and the user's input begins.
-    long outputEnd() const;
+    long outputEnd() const { return m_regions.OutputEnd(); }
     QByteArray textRange(long from, long to) const;
     // Enter: sends the input line and starts a new one.
     void sendInput();
@@ -166,13 +170,8 @@ private:
     QMenu *m_popup = nullptr;
     QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
     THistoryLines *m_history = nullptr;
-    QTimer m_rdtm;
     TRepaintHold *m_repaintHold = nullptr;
-    bool m_applyingOutput = false; // the editor changes because output arrived
-    // The lines entered that wait for Octave, shown between the output and
-    // the input: their lengths with their line feeds, oldest first.
-    QList<int> m_waitingLines;
-    int m_waitingBytes = 0;
+    TConsoleRegions m_regions;
     // Successive Ups and Downs walk the history with the prefix the user
     // typed before the first of them.
     bool m_recalling = false;

@@ -1,0 +1,200 @@
+#include "core/commandqueue.h"
+
+#include <algorithm>
+
+TCommandQueue::TCommandQueue(TOctaveLink *link, QObject *parent) : QObject(parent), m_link(link)
+{
+    m_check.setObjectName(QStringLiteral("inputcheck"));
+    m_check.setSingleShot(true);
+    m_check.setInterval(InputCheckMs);
+    connect(&m_check, &QTimer::timeout, this, &TCommandQueue::checkDue);
+}
+
+void TCommandQueue::EnqueueConsoleLine(const QString &line, bool awaitsPrompt)
+{
+    if (!m_link->IsRunning())
+        return;
+    m_queue.push_back({line.toUtf8(), awaitsPrompt, TLineOrigin::Console, m_nextGroup++});
+    Dispatch();
+}
+
+void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt)
+{
+    if (!m_link->IsRunning())
+        return;
+    const int group = m_nextGroup++;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt, TLineOrigin::Program, group});
+        from = end + 1;
+    }
+    Dispatch();
+}
+
+int TCommandQueue::ConsoleLinesQueued() const
+{
+    return int(std::count_if(m_queue.begin(), m_queue.end(),
+                             [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console; }));
+}
+
+bool TCommandQueue::awaitingQueued() const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.awaitsPrompt; });
+}
+
+bool TCommandQueue::continuesStatement(const TQueuedLine &line) const
+{
+    // An open statement goes on with what the user types or pastes, or
+    // with the rest of its own text; the program's other requests wait for
+    // the prompt.
+    return line.origin == TLineOrigin::Console || line.group == m_statementGroup;
+}
+
+std::deque<TCommandQueue::TQueuedLine>::iterator TCommandQueue::nextContinuation()
+{
+    return std::find_if(m_queue.begin(), m_queue.end(), [this](const TQueuedLine &l) { return continuesStatement(l); });
+}
+
+std::deque<TCommandQueue::TQueuedLine>::iterator TCommandQueue::firstConsoleLine()
+{
+    return std::find_if(m_queue.begin(), m_queue.end(),
+                        [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console; });
+}
+
+bool TCommandQueue::NeedsWaitCheck() const
+{
+    const bool answerWaits = m_state == TInput::Running && ConsoleLinesQueued() > 0;
+    const bool restWaits = m_state == TInput::Continuing
+                           && std::any_of(m_queue.begin(), m_queue.end(),
+                                          [this](const TQueuedLine &l) { return continuesStatement(l); });
+    return answerWaits || restWaits;
+}
+
+void TCommandQueue::Dispatch()
+{
+    if (m_dispatching) {
+        m_dispatchAgain = true;
+        return;
+    }
+    m_dispatching = true;
+    do {
+        m_dispatchAgain = false;
+        while (m_link->IsRunning() && !m_queue.empty()) {
+            if (m_state == TInput::Running) {
+                if (!sendAnswer())
+                    break;
+                continue;
+            }
+            // Continuing: Octave must be reading the rest of the statement.
+            if (m_state == TInput::Continuing && (nextContinuation() == m_queue.end() || !m_link->WaitsForLine()))
+                break;
+            sendStatement();
+        }
+    } while (m_dispatchAgain);
+    m_dispatching = false;
+    scheduleCheck();
+    updateBusy();
+}
+
+void TCommandQueue::sendStatement()
+{
+    auto it = m_queue.begin();
+    if (m_state == TInput::AtPrompt) {
+        m_statement.Clear();
+        m_statementGroup = it->group;
+        emit statementStarted();
+    } else {
+        it = nextContinuation();
+    }
+    // A whole block goes at once: Octave answers it with one prompt.
+    QByteArray out;
+    int consoleLines = 0;
+    do {
+        const TQueuedLine line = std::move(*it);
+        m_queue.erase(it);
+        m_statement.AddLine(QString::fromUtf8(line.text));
+        m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
+        consoleLines += line.origin == TLineOrigin::Console ? 1 : 0;
+        out += line.text;
+        out += '\n';
+    } while (!m_statement.Complete() && (it = nextContinuation()) != m_queue.end());
+    m_state = m_statement.Complete() ? TInput::Running : TInput::Continuing;
+    m_link->Write(out);
+    for (int i = 0; i < consoleLines; ++i)
+        emit consoleLineSent();
+}
+
+bool TCommandQueue::sendAnswer()
+{
+    // A running command that asks for a line gets the console's next one.
+    const auto it = firstConsoleLine();
+    if (it == m_queue.end() || !m_link->WaitsForLine())
+        return false;
+    const TQueuedLine line = *it;
+    m_queue.erase(it);
+    m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
+    m_link->Write(line.text + '\n');
+    emit consoleLineSent();
+    // Octave works on it; whether it asks again shows later.
+    return false;
+}
+
+void TCommandQueue::PromptArrived()
+{
+    if (m_state == TInput::AtPrompt)
+        return; // nothing waited for it (a line an answer left over)
+    m_state = TInput::AtPrompt;
+    m_awaitingInFlight = false;
+}
+
+void TCommandQueue::scheduleCheck()
+{
+    if (NeedsWaitCheck() && m_link->IsRunning()) {
+        if (!m_check.isActive())
+            m_check.start();
+    } else {
+        m_check.stop();
+    }
+}
+
+void TCommandQueue::DropWaitingLines()
+{
+    const int before = ConsoleLinesQueued();
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console || l.awaitsPrompt; }),
+                  m_queue.end());
+    if (before > 0)
+        emit consoleLinesDropped();
+    updateBusy();
+}
+
+void TCommandQueue::Reset()
+{
+    const bool hadConsoleLines = ConsoleLinesQueued() > 0;
+    m_queue.clear();
+    if (hadConsoleLines)
+        emit consoleLinesDropped();
+    m_check.stop();
+    m_state = TInput::AtPrompt;
+    m_statement.Clear();
+    m_awaitingInFlight = false;
+    // An ended Octave answers nothing: being busy ends without "finished".
+    if (m_busy) {
+        m_busy = false;
+        emit busyChanged(false);
+    }
+}
+
+void TCommandQueue::updateBusy()
+{
+    const bool busy = m_awaitingInFlight || awaitingQueued();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+    if (!busy)
+        emit finished();
+}

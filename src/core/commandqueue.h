@@ -1,0 +1,105 @@
+// The lines Octave gets, one statement at a time, and the one answer to
+// "is Octave busy": a line that awaits a prompt keeps the queue busy from
+// the moment it is queued until the prompt that answers it arrives.
+#pragma once
+
+#include "core/octavestatement.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+
+// What the queue needs of Octave. WaitsForLine has no side effects: the
+// caller reads what Octave already wrote before the queue asks it.
+class TOctaveLink
+{
+public:
+    virtual ~TOctaveLink() = default;
+    virtual bool IsRunning() const = 0;
+    virtual void Write(const QByteArray &bytes) = 0;
+    // Octave reads a line now (input(), keyboard, the rest of a statement)
+    // and has read everything written to it.
+    virtual bool WaitsForLine() const = 0;
+};
+
+enum class TLineOrigin : char { Console, Program };
+
+class TCommandQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TCommandQueue(TOctaveLink *link, QObject *parent = nullptr);
+
+    // A line the user typed or pasted (an empty one too): one line.
+    void EnqueueConsoleLine(const QString &line, bool awaitsPrompt);
+    // A text the program sends: its lines wait together.
+    void EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt);
+
+    // Sends what may go now. The caller reads Octave's output first.
+    void Dispatch();
+    // Octave printed a prompt: the statement sent before it is answered.
+    void PromptArrived();
+    // Interrupt: the console's lines and the lines that await a prompt are
+    // dropped; Octave keeps working on what it has.
+    void DropWaitingLines();
+    // Octave ended or a new one starts: nothing is sent, nothing is busy.
+    void Reset();
+
+    bool Busy() const { return m_busy; }
+    // Octave works on a statement or waits for the rest of one.
+    bool Running() const { return m_state != TInput::AtPrompt; }
+    bool Continuing() const { return m_state == TInput::Continuing; }
+    // The statement in work asks for keyboard() itself.
+    bool StatementCallsKeyboard() const { return m_statement.CallsKeyboard(); }
+    // The check for a line Octave asks for is due (a line waits for it).
+    bool NeedsWaitCheck() const;
+    int QueuedLineCount() const { return int(m_queue.size()); }
+    int ConsoleLinesQueued() const;
+
+    // How often a line that waits is offered again to a command that may
+    // come to ask for it.
+    static constexpr int InputCheckMs = 25;
+
+signals:
+    // A new statement goes to Octave at its prompt.
+    void statementStarted();
+    // A console line went to Octave (after the prompt or the question it
+    // answers); or all that waited of them were dropped.
+    void consoleLineSent();
+    void consoleLinesDropped();
+    void busyChanged(bool busy);
+    // The prompt that answers the last line awaiting one arrived.
+    void finished();
+    // The queue wants to be dispatched again (a line may be asked for now).
+    void checkDue();
+
+private:
+    enum class TInput { AtPrompt, Continuing, Running };
+    struct TQueuedLine {
+        QByteArray text;   // without its line feed
+        bool awaitsPrompt; // a prompt must answer it before the queue is idle
+        TLineOrigin origin;
+        int group;         // the lines of one program text share it
+    };
+    void sendStatement();
+    bool sendAnswer();
+    bool continuesStatement(const TQueuedLine &line) const;
+    std::deque<TQueuedLine>::iterator nextContinuation();
+    std::deque<TQueuedLine>::iterator firstConsoleLine();
+    bool awaitingQueued() const;
+    void updateBusy();
+    void scheduleCheck();
+
+    TOctaveLink *m_link;
+    std::deque<TQueuedLine> m_queue;
+    int m_nextGroup = 0;
+    TInput m_state = TInput::AtPrompt;
+    TOctaveStatement m_statement; // the lines sent since the last prompt
+    int m_statementGroup = -1;
+    bool m_awaitingInFlight = false; // a line awaiting a prompt was sent; the prompt has not come
+    bool m_busy = false;
+    QTimer m_check;
+    bool m_dispatching = false;
+    bool m_dispatchAgain = false;
+};
