@@ -298,8 +298,9 @@ void SaveVariablesDialog(bool ask, bool all)
     } else {
         file = QuickSaveFileBase(initialFolder()) + GetString(strMatExt);
     }
+    // Nothing would write the new file: make none.
     QString temp;
-    if (!PrepareCheckedSave(file, &temp))
+    if (!IsOctaveRunning() || !PrepareCheckedSave(file, &temp))
         return;
     SendOctaveCommand(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}));
 }

@@ -338,6 +338,15 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{expected("-mat7-binary", dir.filePath("VariableSnapshot2.mat"), "\"a\",\"b\"", "'a','b'")});
         QCOMPARE(dialogs.size(), 5);
         QVERIFY(!rec.anyAwaits());
+
+        // Octave gone: no file is made that nothing would write or remove.
+        QFile::remove(dir.filePath(temps().value(0)));
+        rec.clear();
+        rec.running = false;
+        SaveVariablesDialog(false, true);
+        rec.running = true;
+        QVERIFY(rec.writes.isEmpty());
+        QVERIFY(temps().isEmpty());
     }
 
     // Every filter of the save dialog as the real Octave writes and reads
