@@ -22,7 +22,13 @@ function Vexmira_savecheck (tmp, target, names, option, done)
     why = check_file (tmp, names, option, wanted);
   endif
   if (isempty (why))
-    [err, msg] = rename (tmp, target);
+    ## A link stays a link: its target is replaced.
+    dest = target;
+    [real, status] = canonicalize_file_name (target);
+    if (status == 0 && ! isempty (real))
+      dest = real;
+    endif
+    [err, msg] = rename (tmp, dest);
     if (err != 0)
       why = msg;
     endif

@@ -2,6 +2,7 @@
 #include "core/gui/editorutils.h"
 
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/gui/consolepanel.h"
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
@@ -13,6 +14,7 @@
 #include "core/appsession.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
+#include "core/regularfile.h"
 #include "core/variablecommands.h"
 #include "core/workspacesnapshot.h"
 #include "editor/historypanel.h"
@@ -152,15 +154,30 @@ void WireEnvironmentReplies(TconsoleFrame *console)
         });
 }
 
+void TellUnreadSettings(const QString &iniFile)
+{
+    // The settings, layout and toolbar all live in it: what the user had
+    // must not vanish under the defaults at exit.
+    const TSetAside aside = SetAsideUnreadFile(iniFile);
+    const QString text = aside.Moved ? FormatStr(rssettingsmovedaside, {iniFile, aside.Reason, aside.NewName})
+                                     : FormatStr(rssettingsleft, {iniFile, aside.Reason});
+    if (AppSession)
+        AppSession->LogText(text);
+    MessageDlg(rswarning, text, mtWarning, mbOK);
+}
+
 TMainIDE *StartVexmira(const QStringList &arguments)
 {
     QApplication::setApplicationName(QStringLiteral("vexmira"));
     PrepareIconTheme();
     InstallWidgetServices();
     InitializeIPCServers();
-    if (InitializeGlobals() == TSettingsLoad::OtherVersion
+    const TSettingsLoad load = InitializeGlobals();
+    if (load == TSettingsLoad::OtherVersion
         && MessageDlg(rsquestion, rsdifferentversion, mtConfirmation, mbYes | mbNo) == mrYes)
         LoadSettings(true);
+    if (load == TSettingsLoad::Unread && AppSession)
+        TellUnreadSettings(AppSession->iniLoc());
 
     // No application display name: the window system would append it to
     // every dialog's caption.
@@ -214,12 +231,19 @@ void EndVexmira(TMainIDE *window)
     FinalizeGlobals();
 }
 
+QStringList CommandLineArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    // Every byte of a name that is not UTF-8 is kept: the file can be found.
+    for (int i = 1; i < argc; ++i)
+        arguments << DecodeFileName(QByteArray(argv[i]));
+    return arguments;
+}
+
 int RunVexmira(int argc, char *argv[])
 {
     TVexmiraApplication app(argc, argv);
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = CommandLineArguments(argc, argv);
     // Logout and kill end the session like closing the window: settings and
     // arrangement saved, Octave and the temporary folders gone.
     TSignalBridge endSignals;

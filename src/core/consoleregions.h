@@ -12,8 +12,13 @@ class TConsoleRegions
 {
 public:
     long OutputEnd() const { return m_outputEnd; }
-    long InputStart() const { return m_outputEnd + m_waitingBytes; }
+    // Where the lines that wait begin: after the output and the line break
+    // that keeps them off a long line of output still coming in.
+    long WaitingStart() const { return m_outputEnd + m_separator; }
+    long InputStart() const { return WaitingStart() + m_waitingBytes; }
     long WaitingBytes() const { return m_waitingBytes; }
+    bool HasSeparator() const { return m_separator > 0; }
+    void SetSeparator(bool on) { m_separator = on ? 1 : 0; }
     int WaitingLines() const { return int(m_waiting.size()); }
 
     // The output from `from` (at most its end) to its end became `length` bytes.
@@ -27,10 +32,11 @@ public:
         m_waiting.push_back(length);
         m_waitingBytes += length;
     }
-    // The oldest waiting line went to Octave: it belongs to the output now.
+    // The oldest waiting line went to Octave: it belongs to the output now
+    // (the separator is gone before).
     void LineSent()
     {
-        if (m_waiting.empty())
+        if (m_waiting.empty() || m_separator > 0)
             return;
         m_outputEnd += m_waiting.front();
         m_waitingBytes -= m_waiting.front();
@@ -48,6 +54,7 @@ public:
 
 private:
     long m_outputEnd = 0;
+    long m_separator = 0; // 1: a line break the output does not own
     long m_waitingBytes = 0;
     std::deque<long> m_waiting; // lengths with their line feeds, oldest first
 };

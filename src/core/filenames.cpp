@@ -1,6 +1,7 @@
 #include "core/filenames.h"
 
 #include <QDir>
+#include <QUtf8StringView>
 
 #include <cerrno>
 #include <climits>
@@ -14,11 +15,11 @@ namespace {
 
 constexpr ushort EscapeBase = 0xDC00;
 
-// The length of the well-formed UTF-8 sequence at p (at most n bytes), 0
-// when there is none: overlong forms, surrogates and code points past
-// U+10FFFF are not UTF-8.
-int sequenceLength(const unsigned char *p, qsizetype n, char32_t &cp)
+} // namespace
+
+int Utf8SequenceLength(const unsigned char *p, qsizetype n, char32_t *codePoint)
 {
+    char32_t cp = 0;
     const unsigned char b = p[0];
     int len;
     unsigned char lo = 0x80, hi = 0xBF;
@@ -49,8 +50,12 @@ int sequenceLength(const unsigned char *p, qsizetype n, char32_t &cp)
             return 0;
         cp = (cp << 6) | (p[k] & 0x3F);
     }
+    if (codePoint)
+        *codePoint = cp;
     return len;
 }
+
+namespace {
 
 bool statName(const QString &path, struct stat &st)
 {
@@ -59,30 +64,21 @@ bool statName(const QString &path, struct stat &st)
 
 } // namespace
 
-QString DecodeFileName(const QByteArray &bytes)
+namespace {
+
+// UTF-8 where the bytes form it; every other byte b (from 0x80) becomes
+// the character base + b.
+QString decodeMixed(const QByteArray &bytes, ushort base)
 {
-    // Nearly every name is UTF-8: Qt's decoder is quicker, and it marks
-    // what it cannot read (but drops a leading byte-order mark).
     QString out;
-    if (!bytes.startsWith("\xEF\xBB\xBF")) {
-        out = QString::fromUtf8(bytes);
-        if (!out.contains(QChar::ReplacementCharacter))
-            return out;
-        out.clear();
-    }
     out.reserve(bytes.size());
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            out += QLatin1Char(char(p[i]));
-            ++i;
-            continue;
-        }
         char32_t cp = 0;
-        const int len = sequenceLength(p + i, n - i, cp);
+        const int len = p[i] < 0x80 ? 0 : Utf8SequenceLength(p + i, n - i, &cp);
         if (len == 0) {
-            out += QChar(ushort(EscapeBase + p[i]));
+            out += QChar(ushort(p[i] < 0x80 ? p[i] : base + p[i]));
             ++i;
             continue;
         }
@@ -95,6 +91,27 @@ QString DecodeFileName(const QByteArray &bytes)
         i += len;
     }
     return out;
+}
+
+} // namespace
+
+QString DecodeFileName(const QByteArray &bytes)
+{
+    // Nearly every name is UTF-8: Qt's decoder is quicker, and it marks
+    // what it cannot read (but drops a leading byte-order mark).
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        const QString out = QString::fromUtf8(bytes);
+        if (!out.contains(QChar::ReplacementCharacter))
+            return out;
+    }
+    return decodeMixed(bytes, EscapeBase);
+}
+
+QString DecodeUtf8OrLatin1(const QByteArray &bytes)
+{
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return decodeMixed(bytes, 0); // Latin-1
 }
 
 int RawByteOf(QChar c)
@@ -147,6 +164,15 @@ bool PathExists(const QString &path)
     return statName(path, st);
 }
 
+QString AbsolutePath(const QString &path)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    char cwd[PATH_MAX];
+    const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
+    return QDir::cleanPath(here + QLatin1Char('/') + path);
+}
+
 QString CanonicalFolder(const QString &path)
 {
     if (path.isEmpty())
@@ -156,7 +182,7 @@ QString CanonicalFolder(const QString &path)
     if (::realpath(EncodeFileName(path).constData(), resolved))
         out = DecodeFileName(QByteArray(resolved));
     else
-        out = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
+        out = AbsolutePath(path);
     while (out.size() > 1 && out.endsWith(QLatin1Char('/')))
         out.chop(1);
     return out;

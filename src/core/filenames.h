@@ -14,14 +14,24 @@ QByteArray EncodeFileName(const QString &name);
 // The byte a character of a decoded name stands for, or -1 when it is text.
 int RawByteOf(QChar c);
 
+// The length of the well-formed UTF-8 sequence at p (at most n bytes), 0
+// when there is none: overlong forms, surrogates and code points past
+// U+10FFFF are not UTF-8. *cp, when given, gets its code point.
+int Utf8SequenceLength(const unsigned char *p, qsizetype n, char32_t *cp = nullptr);
+// Bytes as text: UTF-8 where they form it, every other byte as its Latin-1
+// character, so text of an older encoding reads as it was meant.
+QString DecodeUtf8OrLatin1(const QByteArray &bytes);
+
 // Tests on the name's own bytes; folders and files are followed through links.
 bool IsExistingFolder(const QString &path);
 bool IsExistingFile(const QString &path); // a regular file
 bool PathExists(const QString &path);     // anything at all
 
-// The folder with links resolved, or cleaned and absolute when it is gone,
-// without a trailing separator (the root stays "/").
+// The path with links resolved, or cleaned and absolute when it is gone,
+// without a trailing separator (the root stays "/"); folders and files alike.
 QString CanonicalFolder(const QString &path);
+// The path made absolute against the working folder's own bytes, cleaned.
+QString AbsolutePath(const QString &path);
 // Two spellings of one folder: "a/b/" and "a/b", or through a link.
 bool SameFolder(const QString &a, const QString &b);
 // The first entry of list that is the same folder, or -1.

@@ -339,12 +339,13 @@ void ReadFontSection(TIniFile &ini, const QString &section, TEditorFont &font)
 
 TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersion)
 {
-    if (!fileExists(iniFileName))
+    // Something there that is no regular file is not "no file": it stays.
+    if (!PathExists(iniFileName))
         return TSettingsLoad::NoFile;
     TIniFile ini(iniFileName);
     // A file that could not be read asks no version question: the defaults stay.
     if (!ini.ReadResult().Ok())
-        return TSettingsLoad::NoFile;
+        return TSettingsLoad::Unread;
     const QString version = ini.ReadString(QStringLiteral("General"), QStringLiteral("Version"), QString());
     if (version != BuildVersionTag() && !acceptOtherVersion)
         return TSettingsLoad::OtherVersion;

@@ -157,8 +157,10 @@ extern TSettingsProviders SettingsProviders;
 extern std::function<QString()> DefaultFontNameProbe;
 
 // What reading local.ini came to. A file of another version is read only
-// when the caller, having asked the user, passes acceptOtherVersion.
-enum class TSettingsLoad { Loaded, NoFile, OtherVersion };
+// when the caller, having asked the user, passes acceptOtherVersion. A file
+// that is there but was not read (not a regular file, too large, a read
+// error) is Unread: the defaults stay, and no save replaces it.
+enum class TSettingsLoad { Loaded, NoFile, OtherVersion, Unread };
 // Defaults, then local.ini; OtherVersion leaves the defaults in place.
 TSettingsLoad InitializeGlobals();
 void FinalizeGlobals();

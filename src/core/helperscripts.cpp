@@ -1,6 +1,7 @@
 #include "core/helperscripts.h"
 
 #include "core/executeoctavecommands.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/safefile.h"
 #include "core/uiseam.h"
@@ -187,16 +188,13 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting)
     return PrepareHelperScripts(scriptsFolderSetting, OctaveServerId());
 }
 
-THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
+namespace {
+
+// Makes and fills a session folder under base; empty (and nothing left
+// behind) when that fails, the copy's reason in *failure.
+QString fillSessionFolder(const QString &base, const QString &source, qint64 serverId, THelperScriptsFailure &failure)
 {
-    THelperScriptsFailure failure;
-    replyFolder().clear();
-    const QString folder = createSessionFolder(baseFolder());
-
-    QString source = scriptsFolderSetting;
-    if (source.isEmpty() || !QFileInfo(source).isDir())
-        source = (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts");
-
+    const QString folder = createSessionFolder(base);
     bool ok = !folder.isEmpty();
     const QString replies = folder + QLatin1Char('/') + kReplies;
     if (ok) {
@@ -229,22 +227,53 @@ THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, 
                 copyFailed(QStringLiteral("Copying %1 failed: ").arg(name), error);
         }
     }
+    if (ok) {
+        // Without them no reply comes back at all.
+        ok = writeGenerated(folder + QStringLiteral("/vexmiraserver.m"),
+                            VexmiraServerScript(folder, serverId, MessageSocketFolder()), &failure)
+             && writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies), &failure);
+        if (!ok)
+            log(QStringLiteral("Writing the generated helper scripts failed: ") + failure.Message);
+    }
+    if (!ok && !folder.isEmpty())
+        QDir(folder).removeRecursively();
+    return ok ? folder : QString();
+}
 
-    if (!ok) {
-        // Leave no half-filled folder behind; the helpers then run from the
-        // setting's folder.
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
+} // namespace
+
+THelperScriptsFailure PrepareHelperScripts(const QString &scriptsFolderSetting, qint64 serverId)
+{
+    THelperScriptsFailure failure;
+    replyFolder().clear();
+    QString source = scriptsFolderSetting;
+    if (source.isEmpty() || !QFileInfo(source).isDir())
+        source = (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts");
+
+    // A configuration folder on a full disk: the temporary folder, which
+    // usually lies elsewhere, takes the session's copy instead.
+    const QString first = baseFolder();
+    const QString temporary = IncludeTrailingPathDelimiter(QDir::tempPath());
+    QString folder = fillSessionFolder(first, source, serverId, failure);
+    if (folder.isEmpty() && !first.isEmpty() && !SameFolder(first, temporary))
+        folder = fillSessionFolder(temporary, source, serverId, failure);
+
+    if (folder.isEmpty()) {
+        // The helpers then run from the setting's folder, without the files
+        // generated for this session: the user is told what cannot work.
+        if (!failure.Failed()) {
+            failure.ClassName = QStringLiteral("EFCreateError");
+            failure.Message = QStringLiteral("No scripts folder could be made in %1 or %2.").arg(first, temporary);
+        }
+        failure.Message += QLatin1Char('\n') + rshelpersnotgenerated;
         SendOctaveCommand(HelperAddPathCommand(scriptsFolderSetting));
         return failure;
     }
-
-    writeGenerated(folder + QStringLiteral("/vexmiraserver.m"),
-                   VexmiraServerScript(folder, serverId, MessageSocketFolder()), &failure);
-    writeGenerated(folder + QStringLiteral("/Vexmira_tmpname.m"), TmpNameScript(replies), &failure);
+    // What failed under the first folder is mended by the second.
+    failure = THelperScriptsFailure();
     if (AppSession)
         AppSession->SetTempScriptsFolder(folder);
-    replyFolder() = replies;
+    replyFolder() = folder + QLatin1Char('/') + kReplies;
     SendOctaveCommand(HelperAddPathCommand(folder));
     return failure;
 }

@@ -10,8 +10,9 @@ struct TFileError;
 // Copies the helper scripts into a fresh per-session folder (base folder +
 // "scripts" + first free number), writes vexmiraserver.m and
 // Vexmira_tmpname.m into it, remembers it as the session's TempScriptsFolder
-// and sends the addpath command. When the folder cannot be made or filled,
-// the setting's folder is put on the path instead. The server id written
+// and sends the addpath command. When the folder cannot be made or filled
+// (a full disk), one in the temporary folder is; failing that too, the
+// setting's folder is put on the path and the failure says what cannot work. The server id written
 // into vexmiraserver.m is the one the communication server was last
 // started with (OctaveServerId()), so StartOctaveServer must run first.
 // A helper file that could not be copied or written: the File I/O error's

@@ -3,6 +3,7 @@
 
 #include "core/globalvariables.h"
 #include "core/appsession.h"
+#include "core/filenames.h"
 #include "core/safefile.h"
 #include "core/regularfile.h"
 #include "core/textrules.h"
@@ -22,55 +23,19 @@ namespace {
 const QString kDefaultHistoryName = QStringLiteral("history.hst");
 const QString kBackupName = QStringLiteral("history_backup.hst");
 
-// Length of the well-formed UTF-8 sequence at p (at most n bytes), or 0.
-int utf8SequenceLength(const uchar *p, qsizetype n)
-{
-    const uchar b = p[0];
-    int len;
-    uchar lo = 0x80, hi = 0xBF; // allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        if (b == 0xE0)
-            lo = 0xA0; // no overlong forms
-        else if (b == 0xED)
-            hi = 0x9F; // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        if (b == 0xF0)
-            lo = 0x90;
-        else if (b == 0xF4)
-            hi = 0x8F; // nothing past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (n < len || p[1] < lo || p[1] > hi)
-        return 0;
-    for (int i = 2; i < len; ++i)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    return len;
-}
-
-THistoryFileStatus failure(int code)
-{
-    if (code == 0)
-        code = 101; // the device failed without saying why: a write error
-
-    THistoryFileStatus s;
-    s.Ok = false;
-    s.IOCode = code;
-    IOErrorText(code, s.ErrorText);
-    return s;
-}
-
-// A write that failed, in the old routines' words and the system's.
+// A write that failed or was refused: the refusal's reason, or the old
+// routines' words and the system's.
 THistoryFileStatus writeFailure(const TFileError &error)
 {
-    THistoryFileStatus s = failure(IOResultOfErrno(error.SystemError, true));
-    s.ErrorText += QStringLiteral(" (") + qt_error_string(error.SystemError) + QLatin1Char(')');
+    THistoryFileStatus s;
+    s.Ok = false;
     s.Error = error;
+    if (error.Refused) {
+        s.ErrorText = error.Message;
+    } else {
+        IOErrorText(IOResultOfErrno(error.SystemError, true), s.ErrorText);
+        s.ErrorText += QStringLiteral(" (") + qt_error_string(error.SystemError) + QLatin1Char(')');
+    }
     return s;
 }
 
@@ -79,47 +44,11 @@ QByteArray encodedLines(const THistoryLineList &lines)
     return lines.joinedBytes(0, lines.size(), "\r\n", true);
 }
 
-// A history file or backup that is not a regular file is never written.
-THistoryFileStatus refusedTarget(const QString &fileName)
-{
-    QString reason;
-    if (MayReplaceFile(fileName, &reason))
-        return {};
-    THistoryFileStatus s = failure(101); // a write error
-    s.ErrorText = reason;
-    return s;
-}
-
 } // namespace
 
 QString DecodeHistoryText(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    if (QUtf8StringView(data).isValidUtf8())
-        return QString::fromUtf8(data);
-    QString out;
-    out.reserve(data.size());
-    const uchar *p = reinterpret_cast<const uchar *>(data.constData());
-    const qsizetype n = data.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            out += QLatin1Char(char(p[i]));
-            ++i;
-            continue;
-        }
-        const int len = utf8SequenceLength(p + i, n - i);
-        if (len == 0) {
-            out += QChar(ushort(p[i])); // Latin-1
-            ++i;
-        } else {
-            out += QString::fromUtf8(reinterpret_cast<const char *>(p + i), len);
-            i += len;
-        }
-    }
-    return out;
+    return DecodeUtf8OrLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
 QStringList SplitHistoryLines(const QString &text)
@@ -157,8 +86,10 @@ THistoryFileStatus LoadHistoryFile(const QString &fileName, THistoryLineList &li
     if (read.Result == TRegularFileRead::Missing)
         return {};
     if (!read.Ok()) {
-        THistoryFileStatus s = failure(100); // a read error
+        THistoryFileStatus s;
+        s.Ok = false;
         s.ErrorText = QStringLiteral("%1 was not read: %2.").arg(fileName, read.Reason);
+        s.Error = {QStringLiteral("EInOutError"), s.ErrorText, 0, read.Result == TRegularFileRead::Refused};
         return s;
     }
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -202,8 +133,7 @@ QByteArray HistoryEditorText(const THistoryLineList &lines, qsizetype from)
 
 THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineList &lines)
 {
-    if (const THistoryFileStatus refused = refusedTarget(fileName); !refused.Ok)
-        return refused;
+    // The writer refuses what is no regular file, with the reason.
     TFileError error;
     if (!WriteFileSafely(fileName, encodedLines(lines), TFileAccess::Private, &error))
         return writeFailure(error);
@@ -212,8 +142,6 @@ THistoryFileStatus SaveHistoryFile(const QString &fileName, const THistoryLineLi
 
 THistoryFileStatus AppendHistoryBackup(const QString &backupFile, const THistoryLineList &lines)
 {
-    if (const THistoryFileStatus refused = refusedTarget(backupFile); !refused.Ok)
-        return refused;
     TFileError error;
     if (!AppendFileSafely(backupFile, encodedLines(lines), TFileAccess::Private, &error))
         return writeFailure(error);
@@ -258,7 +186,7 @@ QString HistorySavedLogLine(const QString &fileName)
 
 QString HistorySaveErrorLogLine(const QString &errorText, const QString &fileName)
 {
-    return QStringLiteral("Error - History saving <") + errorText + QStringLiteral("> to") + fileName;
+    return QStringLiteral("Error - History saving <") + errorText + QStringLiteral("> to ") + fileName;
 }
 
 QString HistorySaveErrorMessage(const QString &errorText)

@@ -9,12 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-// The outcome of a file operation; ErrorText is the I/O error's text (with
-// the system's reason for a failed write), Error the write's failure for a
-// "File I/O error." box.
+// The outcome of a file operation: ErrorText is what the user is told (the
+// I/O error's text with the system's reason, or why the file was not read
+// or written), Error the failure for a "File I/O error." box.
 struct THistoryFileStatus {
     bool Ok = true;
-    int IOCode = 0;
     QString ErrorText;
     TFileError Error;
 };

@@ -278,6 +278,15 @@ void TOctaveSession::ConnectToOctave()
     m_lastLineOpen = false;
     m_promptState = TPromptState();
     resetInput();
+    // What the ended Octave left on its last line, its prompt most often,
+    // is not the new one's to continue.
+    if (m_hasLines && !m_lastLine.isEmpty()) {
+        TBufferWriteResult lineBreak;
+        lineBreak.changed = true;
+        lineBreak.addedLines << QString();
+        lineEnded();
+        emit outputReceived(lineBreak);
+    }
     m_marker = QString(QChar(1)) + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                + QChar(2);
     m_polling = true;

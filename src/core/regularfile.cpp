@@ -1,6 +1,7 @@
 #include "core/regularfile.h"
 
 #include "core/appsession.h"
+#include "core/filenames.h"
 
 #include <QFile>
 #include <QSet>
@@ -8,13 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-QString kindOf(mode_t mode)
+QString FileKindText(mode_t mode)
 {
     if (S_ISFIFO(mode))
         return QStringLiteral("a FIFO");
@@ -27,6 +27,8 @@ QString kindOf(mode_t mode)
     return QStringLiteral("a special file");
 }
 
+namespace {
+
 TRegularFileRead outcome(TRegularFileRead::Outcome result, const QString &reason)
 {
     TRegularFileRead r;
@@ -37,14 +39,14 @@ TRegularFileRead outcome(TRegularFileRead::Outcome result, const QString &reason
 
 TRegularFileRead systemError(int err)
 {
-    return outcome(TRegularFileRead::Failed, QString::fromLocal8Bit(std::strerror(err)));
+    return outcome(TRegularFileRead::Failed, qt_error_string(err));
 }
 
 // Refused unless a regular file of at most maxBytes.
 bool acceptable(const struct stat &st, qint64 maxBytes, TRegularFileRead &refusal)
 {
     if (!S_ISREG(st.st_mode)) {
-        refusal = outcome(TRegularFileRead::Refused, QStringLiteral("it is %1").arg(kindOf(st.st_mode)));
+        refusal = outcome(TRegularFileRead::Refused, QStringLiteral("it is %1").arg(FileKindText(st.st_mode)));
         return false;
     }
     if (st.st_size > maxBytes) {
@@ -62,7 +64,9 @@ TRegularFileRead ReadRegularFile(const QString &fileName, qint64 maxBytes, QByte
     data.clear();
     if (fileName.isEmpty())
         return {};
-    const QByteArray path = QFile::encodeName(fileName);
+    // The name's own bytes, as every writer encodes them: Qt's encoding
+    // would turn a byte that is not UTF-8 into another file's name.
+    const QByteArray path = EncodeFileName(fileName);
     struct stat st;
     if (::stat(path.constData(), &st) != 0)
         return (errno == ENOENT || errno == ENOTDIR) ? TRegularFileRead() : systemError(errno);
@@ -114,16 +118,6 @@ TRegularFileRead ReadRegularFile(const QString &fileName, qint64 maxBytes, QByte
     return outcome(TRegularFileRead::Read, QString());
 }
 
-bool MayReplaceFile(const QString &fileName, QString *reason)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return true; // a missing file is made; other failures are the writer's to report
-    if (reason)
-        *reason = QStringLiteral("%1 is %2, not a regular file").arg(fileName, kindOf(st.st_mode));
-    return false;
-}
-
 TRegularFileRead ReadOwnFile(const QString &fileName, qint64 maxBytes, QByteArray &data)
 {
     const TRegularFileRead r = ReadRegularFile(fileName, maxBytes, data);
@@ -134,6 +128,29 @@ TRegularFileRead ReadOwnFile(const QString &fileName, qint64 maxBytes, QByteArra
         if (AppSession && !told.contains(AppSession->Logfilename() + line)) {
             told.insert(AppSession->Logfilename() + line);
             AppSession->LogText(line);
+        }
+    }
+    return r;
+}
+
+TSetAside SetAsideUnreadFile(const QString &fileName)
+{
+    TSetAside r;
+    QByteArray data;
+    const TRegularFileRead read = ReadRegularFile(fileName, MaxIniFileBytes, data);
+    r.Reason = read.Reason;
+    const QByteArray name = EncodeFileName(fileName);
+    struct stat st;
+    if (read.Ok() || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return r;
+    for (int n = 1; n < 1000 && !r.Moved; ++n) {
+        const QString aside = fileName + (n == 1 ? QStringLiteral(".unread") : QStringLiteral(".unread-%1").arg(n));
+        // Never over a file set aside before.
+        if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, EncodeFileName(aside).constData(), RENAME_NOREPLACE) == 0) {
+            r.Moved = true;
+            r.NewName = aside;
+        } else if (errno != EEXIST) {
+            break;
         }
     }
     return r;

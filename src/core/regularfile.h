@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 struct TRegularFileRead {
     enum Outcome { Read, Missing, Refused, Failed };
     Outcome Result = Missing;
@@ -25,11 +27,19 @@ TRegularFileRead ReadRegularFile(const QString &fileName, qint64 maxBytes, QByte
 // log (once per file and reason in a run).
 TRegularFileRead ReadOwnFile(const QString &fileName, qint64 maxBytes, QByteArray &data);
 
-// Whether a save may put its file at fileName: nothing is there yet, or a
-// regular file (a link to one counts). A FIFO would block the write, and a
-// save through a link to a device would replace the device itself (as
-// root, /dev/zero). *reason says why not, in words.
-bool MayReplaceFile(const QString &fileName, QString *reason = nullptr);
+// What a file that is not a regular one is, in words ("a FIFO").
+QString FileKindText(mode_t mode);
 
 // The most a configuration file (local.ini, a plug-in's info.ini) may hold.
 constexpr qint64 MaxIniFileBytes = 4 * 1024 * 1024;
+
+// A file of the program's own that the start could not read is never
+// replaced by defaults: a regular one is moved aside, to the first free name
+// of fileName + ".unread", ".unread-2", ..., so that a new one can be
+// written; anything else (a FIFO, a device, a folder) is left where it is.
+struct TSetAside {
+    bool Moved = false;
+    QString NewName; // where it went
+    QString Reason;  // why it was not read, in words
+};
+TSetAside SetAsideUnreadFile(const QString &fileName);

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 bool sameName(const QString &a, const QString &b)
@@ -278,5 +279,14 @@ bool TIniFile::UpdateFile(TFileError *error)
     // Whole or not at all: a full disk must never leave a half-written
     // configuration behind. The settings are this user's alone.
     m_dirty = false; // tried: the destructor does not try again
+    // What was there but could not be read would be lost for good under
+    // what this object holds (the defaults, at exit).
+    if (m_read.Result == TRegularFileRead::Refused || m_read.Result == TRegularFileRead::Failed) {
+        if (error)
+            *error = {QStringLiteral("EFCreateError"),
+                      QStringLiteral("%1 was not read (%2), so it is not replaced").arg(m_fileName, m_read.Reason),
+                      EINVAL, true};
+        return false;
+    }
     return WriteFileSafely(m_fileName, ToBytes(), TFileAccess::Private, error);
 }

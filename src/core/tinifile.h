@@ -43,7 +43,8 @@ public:
     void DeleteKey(const QString &section, const QString &key);
 
     // Writes the file now, whole (0600) or not at all; false, with the
-    // reason in *error, when it cannot be written.
+    // reason in *error, when it cannot be written. A file that was there
+    // but not read is never written over.
     bool UpdateFile(TFileError *error = nullptr);
 
     QString ToText() const;

@@ -128,6 +128,18 @@ VEXMIRA_RS(rsfoundmodifiedfiles, "There are modified scripts found. You will los
 VEXMIRA_RS(rsfileexistsreplace, "File \"%s\" already exists. Do you want to replace it?")
 VEXMIRA_RS(rsfilechangedondisk,
            "The file \"%s\" has been changed on the disk since it was loaded or saved. Do you want to overwrite it?")
+VEXMIRA_RS(rssettingsmovedaside,
+           "The settings file %s could not be read: %s.\nIt has been moved aside to %s. Vexmira starts with the "
+           "default settings and saves them to a new settings file.")
+VEXMIRA_RS(rssettingsleft,
+           "The settings file %s could not be read: %s.\nVexmira starts with the default settings and leaves the "
+           "file as it is: the settings of this session cannot be saved.")
+VEXMIRA_RS(rshistorykeptappended, "It is left as it is: the commands of this session are added to its end.")
+VEXMIRA_RS(rshistorykeptunsaved, "It is left as it is: the commands of this session are not saved.")
+VEXMIRA_RS(rshelpersnotgenerated,
+           "The helper scripts run without the files made for this session: the Variables panel, the variable "
+           "viewer and every other reply from Octave cannot work.")
+VEXMIRA_RS(rsscriptnotsaved, "The script is not saved: %s.\nSave as saves it under a name of your choice.")
 VEXMIRA_RS(rsnotfound, "Not found")
 VEXMIRA_RS(rssearchfail, "%s is not found")
 

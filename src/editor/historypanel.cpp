@@ -1,5 +1,7 @@
 // The History panel: every command entered in the console, oldest first.
 #include "editor/historypanel.h"
+
+#include "core/filenames.h"
 #include "core/gui/qtcolor.h"
 
 #include "core/actionstate.h"
@@ -193,7 +195,10 @@ void THistoryFrame::Setup(TSynOctaveHlFold *scriptsHighlighter)
             writeEditorText(m_editor, HistoryEditorText(m_lines->Lines));
         } else {
             unread = true;
-            ShowFileIOError(QStringLiteral("EInOutError"), status.ErrorText);
+            // Never replaced at exit: the user is told what becomes of it.
+            ShowFileIOError(status.Error.ClassName, status.ErrorText + QLatin1Char('\n')
+                                                        + (IsExistingFile(HistoryFile) ? rshistorykeptappended
+                                                                                       : rshistorykeptunsaved));
         }
     }
     // What the file the exit writes holds now (nothing of it, when it was

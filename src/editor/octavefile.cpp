@@ -304,6 +304,7 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     TabCaption = BaseName(fileName);
     SetTabText(TabCaption);
     FileTime = ScriptFileTime(fileName);
+    FileId = FileIdentityOf(fileName);
     SetBytes(bytes);
     HasFile = true;
     emit recentFile(fileName);
@@ -321,6 +322,7 @@ bool TOctavefile::Reload()
     }
     SetBytes(bytes);
     FileTime = ScriptFileTime(FileName);
+    FileId = FileIdentityOf(FileName);
     UpdateStatus();
     return true;
 }
@@ -330,8 +332,13 @@ bool TOctavefile::Reload()
 bool TOctavefile::WriteTo(const QString &fileName)
 {
     TFileError failure;
-    if (!WriteScriptFile(fileName, Bytes(), &failure)) {
-        ShowFileIOError(failure.ClassName, failure.Message);
+    // A file deleted meanwhile is simply made again.
+    const TFileIdentity expected = HasFile && fileName == FileName && PathExists(fileName) ? FileId : TFileIdentity();
+    if (!WriteScriptFile(fileName, Bytes(), &failure, expected)) {
+        if (failure.Refused)
+            MessageDlg(rserror, FormatStr1(rsscriptnotsaved, failure.Message), mtError, mbOK);
+        else
+            ShowFileIOError(failure.ClassName, failure.Message);
         return false;
     }
     return true;
@@ -339,10 +346,22 @@ bool TOctavefile::WriteTo(const QString &fileName)
 
 bool TOctavefile::MayOverwrite()
 {
-    const qint64 now = ScriptFileTime(FileName);
-    if (!HasFile || now < 0 || now == FileTime)
+    if (!HasFile)
         return true;
-    return MessageDlg(rsquestion, FormatStr1(rsfilechangedondisk, FileName), mtConfirmation, mbYes | mbNo) == mrYes;
+    const TFileIdentity now = FileIdentityOf(FileName);
+    // Someone else's link in the script's place would take the script's
+    // text to whatever file it names: never written, whatever the user says.
+    if (const QString turned = FileTurnedReason(FileName, FileId, now); !turned.isEmpty()) {
+        MessageDlg(rserror, FormatStr1(rsscriptnotsaved, turned), mtError, mbOK);
+        return false;
+    }
+    const qint64 time = ScriptFileTime(FileName);
+    if (time < 0 || (time == FileTime && SameFile(now, FileId)))
+        return true;
+    if (MessageDlg(rsquestion, FormatStr1(rsfilechangedondisk, FileName), mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    FileId = now; // what is there now is what the user agreed to replace
+    return true;
 }
 
 void TOctavefile::AfterWrite()
@@ -352,6 +371,7 @@ void TOctavefile::AfterWrite()
     SetTabText(TabCaption);
     Send(TextEditor, QsciScintillaBase::SCI_SETSAVEPOINT);
     FileTime = ScriptFileTime(FileName);
+    FileId = FileIdentityOf(FileName);
     UpdateStatus();
 }
 

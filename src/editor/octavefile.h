@@ -3,6 +3,8 @@
 // line-block edits, the function menu and the editor's keys.
 #pragma once
 
+#include "core/safefile.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -45,6 +47,7 @@ public:
     QsciScintilla *TextEditor = nullptr; // owned by the tab sheet
     QWidget *TabSheet = nullptr;         // owned by the notebook until closed
     qint64 FileTime = -1;                // modification time in ms at the last load, reload or save
+    TFileIdentity FileId;                // the file FileName led to at the last load, reload or save
 
     // Loads the file's bytes as they are; false with the reason in *error
     // (nothing of the script changes then).
@@ -144,9 +147,12 @@ private:
     void SetBytes(const QByteArray &bytes);
     bool Reload();
     bool SaveAsDialog(const QString &suggestion);
-    // Writes the text; the File I/O box on failure.
+    // Writes the text; the File I/O box on failure. A write to FileName
+    // replaces only the file FileId names.
     bool WriteTo(const QString &fileName);
-    // Asks before overwriting a file changed on disk since load or save.
+    // Asks before overwriting a file changed on disk since load or save,
+    // and refuses, saying why, when the name has become a link or leads
+    // elsewhere since.
     bool MayOverwrite();
     void AfterWrite();
     void SetTabText(const QString &caption);

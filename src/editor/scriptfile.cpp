@@ -35,9 +35,10 @@ bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *erro
     return true;
 }
 
-bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error)
+bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error, const TFileIdentity &expected)
 {
     TSafeFile f(fileName);
+    f.SetExpectedFile(expected);
     // A folder we may write files in but not create them in still gets the
     // file written, in place.
     f.SetWriteInPlaceFallback(true);

@@ -8,8 +8,11 @@
 
 bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error = nullptr);
 // Writes through a temporary file that replaces the old one only once every
-// byte is on disk, so a failed write leaves the old file whole.
-bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error = nullptr);
+// byte is on disk, so a failed write leaves the old file whole. With an
+// existing `expected`, only that file is replaced: a name that has become a
+// link or leads elsewhere since is refused (error->Refused, with the reason).
+bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error = nullptr,
+                     const TFileIdentity &expected = TFileIdentity());
 
 // The file's modification time in milliseconds, -1 when it has none.
 qint64 ScriptFileTime(const QString &fileName);

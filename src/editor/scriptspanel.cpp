@@ -2,6 +2,8 @@
 // highlighter, the lists of open and recent scripts.
 #include "editor/scriptspanel.h"
 
+#include "core/filenames.h"
+
 #include "core/debugcommands.h"
 #include "ui_scriptspanel.h"
 
@@ -48,9 +50,7 @@ namespace {
 // absolute form for a file that is gone); case counts.
 QString ComparablePath(const QString &fileName)
 {
-    const QFileInfo fi(fileName);
-    const QString canonical = fi.canonicalFilePath();
-    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+    return CanonicalFolder(fileName); // on the name's own bytes; files too
 }
 
 bool SamePath(const QString &a, const QString &b)
@@ -197,7 +197,7 @@ void TscriptsFrame::Setup()
         QStringList files;
         for (int i = 0; i < scriptsnotebook->count(); ++i)
             for (const TOctavefile *s : std::as_const(ScriptFiles))
-                if (s->TabSheet == scriptsnotebook->widget(i) && s->HasFile && QFileInfo(s->FileName).isFile())
+                if (s->TabSheet == scriptsnotebook->widget(i) && s->HasFile && IsExistingFile(s->FileName))
                     files << s->FileName;
         return files;
     };
@@ -378,7 +378,7 @@ void TscriptsFrame::OpenFiles()
 
 void TscriptsFrame::AddfiletoPreviousFiles(const QString &fileName)
 {
-    if (!QFileInfo(fileName).isFile())
+    if (!IsExistingFile(fileName))
         return;
     for (int i = int(RecentScripts.size()) - 1; i >= 0; --i)
         if (SamePath(RecentScripts.at(i), fileName))
@@ -403,7 +403,7 @@ void TscriptsFrame::PopupPreviousFilesPopup()
 void TscriptsFrame::PreviousFileClick(QAction *item)
 {
     const QString file = item ? item->data().toString() : QString();
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty() || !IsExistingFile(file))
         return;
     if (TOctavefile *open = FindScript(file)) {
         Activate(open, true);
@@ -439,8 +439,8 @@ void TscriptsFrame::OpenFromListFile(const QString &listFileName)
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        const QString file = QString::fromUtf8(line);
-        if (file.isEmpty() || !QFileInfo(file).isFile())
+        const QString file = DecodeFileName(line);
+        if (file.isEmpty() || !IsExistingFile(file))
             continue;
         any = true;
         if (TOctavefile *open = FindScript(file))
@@ -480,10 +480,10 @@ QString TscriptsFrame::SelectedScriptText() const
 
 QString TscriptsFrame::ExistingScriptFolder(const QString &fileName)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (fileName.isEmpty() || !IsExistingFile(fileName))
         return QString();
     const QString folder = fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+    return !folder.isEmpty() && IsExistingFolder(folder) ? folder : QString();
 }
 
 void TscriptsFrame::FillActionState(TActionState &state) const

@@ -1,5 +1,7 @@
 #include "mainwindow/mainide.h"
 
+#include "core/filenames.h"
+
 #include "core/gui/dialogseam.h"
 
 #include "core/octavesession.h"
@@ -276,8 +278,8 @@ void TMainIDE::OpenCommandLineFiles()
         return;
     QStringList files;
     for (const QString &arg : std::as_const(CommandLineFiles))
-        if (QFileInfo(arg).isFile())
-            files << QFileInfo(arg).absoluteFilePath();
+        if (IsExistingFile(arg))
+            files << AbsolutePath(arg);
     if (!files.isEmpty())
         ApplicationProperties1DropFiles(files);
     CommandLineFilesOpened = true;

@@ -399,10 +399,11 @@ void TDirFilesFrame::RenameSelected()
     QString answer;
     if (AskText(answer, rsrenamecaption, rsrenameprompt, caption) != mrOk)
         return;
-    if (RenameEntry(paths.first(), answer))
+    QString reason;
+    if (RenameEntry(paths.first(), answer, &reason))
         RefreshFiles();
     else
-        errorBox(rserror120);
+        errorBox(rserror120 + QLatin1Char('\n') + reason);
 }
 
 // ---- properties, system, import, contents ----------------------------------------

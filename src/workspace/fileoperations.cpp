@@ -159,16 +159,27 @@ QStringList DeletePaths(const QStringList &paths)
     return failed;
 }
 
-bool RenameEntry(const QString &path, const QString &newName)
+bool RenameEntry(const QString &path, const QString &newName, QString *reason)
 {
-    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
-        || newName == QLatin1String(".."))
+    const auto refused = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (newName.isEmpty())
+        return refused(QStringLiteral("The new name is empty."));
+    if (newName.contains(QLatin1Char('/')))
+        return refused(QStringLiteral("A name cannot hold \"/\": the entry stays in its folder."));
+    if (newName == QLatin1String(".") || newName == QLatin1String(".."))
+        return refused(QStringLiteral("\"%1\" cannot be the name of an entry.").arg(newName));
     QString p = path;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
     const QString target = p.left(p.lastIndexOf(QLatin1Char('/')) + 1) + newName;
-    return RenameNoReplace(p, target);
+    int err = 0;
+    if (RenameNoReplace(p, target, &err))
+        return true;
+    return refused(qt_error_string(err) + QLatin1Char('.'));
 }
 
 QStringList TakeUnavailablePaths(QStringList &paths, TAvailability rule)

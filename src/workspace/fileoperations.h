@@ -58,8 +58,9 @@ QString DeleteQuestionText(const QStringList &paths);
 // holds) and returns the ones that failed.
 QStringList DeletePaths(const QStringList &paths);
 // Renames path to newName in its own folder; refuses names holding "/",
-// empty names, "." and "..", and never replaces an existing entry.
-bool RenameEntry(const QString &path, const QString &newName);
+// empty names, "." and "..", and never replaces an existing entry. *reason
+// gets why not, in words.
+bool RenameEntry(const QString &path, const QString &newName, QString *reason = nullptr);
 
 enum class TAvailability {
     Openable, // folders, links and files that open for reading

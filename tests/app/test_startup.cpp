@@ -2,7 +2,9 @@
 // with showsplashscreen off, dialog captions left as they are, and SIGTERM
 // or SIGHUP ending the real program (with the real Octave) like a close.
 #include "app/startup.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
+#include "core/regularfile.h"
 #include "core/gui/widgetservices.h"
 #include "core/tinifile.h"
 #include "core/uiseam.h"
@@ -157,6 +159,39 @@ private slots:
         w.show();
         QTRY_VERIFY(w.geometry() != QRect(60, 50, 600, 400));
         QCOMPARE(TPanelHost::PlacementOf(&w), (TWindowPlacement{true, QRect(60, 50, 600, 400)}));
+    }
+
+    // A local.ini too large to read (the user's settings, then junk) was
+    // told only in the session log, which the clean exit deleted, and the
+    // exit wrote the defaults over it. The user is told at the start, and
+    // the file is moved aside under the name the message gives.
+    void unreadSettingsAreToldAndSetAside()
+    {
+        const QString ini = temp->path("local.ini");
+        WriteWholeFile(ini, "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n");
+        QVERIFY(QFile::resize(ini, MaxIniFileBytes + 1));
+        const QByteArray before = ReadWholeFile(ini);
+        TellUnreadSettings(ini);
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY2(temp->boxes[0].contains(ini + ".unread") && temp->boxes[0].contains("more than the"),
+                 qPrintable(temp->boxes[0]));
+        QVERIFY(!QFileInfo::exists(ini));
+        QVERIFY(ReadWholeFile(ini + ".unread") == before);
+    }
+
+    // A script name that is not UTF-8 given on the command line was decoded
+    // into another name and silently not opened.
+    void commandLineNamesKeepTheirBytes()
+    {
+        const QByteArray name = EncodeFileName(temp->root()) + "/caf\xe9_r2.m";
+        QVERIFY(WriteRawFile(name, "x = 1;\n"));
+        QByteArray program("vexmira");
+        QByteArray file(name);
+        char *argv[] = {program.data(), file.data(), nullptr};
+        const QStringList arguments = CommandLineArguments(2, argv);
+        QCOMPARE(arguments.size(), 1);
+        QCOMPARE(EncodeFileName(arguments.first()), name);
+        QVERIFY(IsExistingFile(arguments.first()));
     }
 
     void endSignalClosesLikeTheWindow_data()

@@ -6,11 +6,14 @@
 
 #include "core/appsession.h"
 #include "core/helperscripts.h"
+#include "core/safefile.h"
+#include "core/vexmirastrings.h"
 #include "mainwindow/mainide.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +85,44 @@ private slots:
                                             QStringLiteral("--ro-done--"));
         QVERIFY2(out.contains(QStringLiteral("2\n2\n") + folder + QStringLiteral("/replies/x")), qPrintable(out));
         QVERIFY2(!out.contains(QStringLiteral("undefined")), qPrintable(out));
+    }
+
+    // The configuration folder on a full disk: the helpers ran from the
+    // program's folder without Vexmira_tmpname.m, and every command ended
+    // in "'Vexmira_tmpname' undefined". The temporary folder takes the copy;
+    // with no room there either, the user is told what cannot work.
+    void fullConfigDiskPutsTheHelpersElsewhere_data()
+    {
+        QTest::addColumn<bool>("tempFull");
+        QTest::newRow("the temporary folder has room") << false;
+        QTest::newRow("no room anywhere: the user is told") << true;
+    }
+    void fullConfigDiskPutsTheHelpersElsewhere()
+    {
+        QFETCH(bool, tempFull);
+        newSession();
+        const QString config = AppSession->AppTempFolder();
+        SetFileWriteSeam([config, tempFull](int fd, const QString &name, const char *data, size_t size) -> ssize_t {
+            if (tempFull || name.startsWith(config)) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size);
+        });
+        const THelperScriptsFailure failure = PrepareHelperScripts(kProgramDir + QStringLiteral("/scripts/"), 7);
+        SetFileWriteSeam({});
+        QVERIFY(QDir(config).entryList({QStringLiteral("scripts*")}, QDir::Dirs).isEmpty());
+        if (tempFull) {
+            QVERIFY(failure.Failed());
+            QVERIFY2(failure.Message.contains(rshelpersnotgenerated), qPrintable(failure.Message));
+            return;
+        }
+        QVERIFY2(!failure.Failed(), qPrintable(failure.Message));
+        const QString folder = AppSession->TempScriptsFolder();
+        QVERIFY2(folder.startsWith(QDir::tempPath() + QStringLiteral("/scripts")), qPrintable(folder));
+        QVERIFY(!folder.startsWith(config));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/vexmiraserver.m")).isFile());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_tmpname.m")).isFile());
     }
 
     void settingsAreNotWrittenAndTheUserIsToldOnce()

@@ -2,18 +2,46 @@
 // the old file and says why; private files are this user's alone.
 #include "core/appsession.h"
 #include "core/globalvariables.h"
+#include "core/filenames.h"
 #include "core/historyfile.h"
+#include "core/regularfile.h"
 #include "core/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
 
+#include <dlfcn.h>
+#include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "../common/diskfull.h"
+#include "../common/hostilefiles.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
+
+// Calls the writer makes that a test watches or makes fail: the
+// program's own calls reach these before the C library's.
+int zeroUmaskCalls = 0;
+bool fchmodFails = false;
+extern "C" mode_t umask(mode_t mask)
+{
+    static const auto real = reinterpret_cast<mode_t (*)(mode_t)>(::dlsym(RTLD_NEXT, "umask"));
+    if (mask == 0)
+        ++zeroUmaskCalls;
+    return real(mask);
+}
+extern "C" int fchmod(int fd, mode_t mode)
+{
+    static const auto real = reinterpret_cast<int (*)(int, mode_t)>(::dlsym(RTLD_NEXT, "fchmod"));
+    if (fchmodFails) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(fd, mode);
+}
 
 namespace {
 int modeOf(const QString &path)
@@ -21,6 +49,22 @@ int modeOf(const QString &path)
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
+
+struct stat statOf(const QString &path)
+{
+    struct stat st{};
+    ::lstat(EncodeFileName(path).constData(), &st);
+    return st;
+}
+
+bool isLink(const QString &path)
+{
+    return S_ISLNK(statOf(path).st_mode);
+}
+
+// A test user and group other than root's.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
 
 struct Umask {
     mode_t old;
@@ -38,7 +82,7 @@ class TestSafeFile : public QObject
     // Whatever a failed write made beside the target is gone again.
     QStringList leftOvers() const
     {
-        return QDir(m_temp->root()).entryList({".vexmira-save-*"}, QDir::Files | QDir::Hidden);
+        return QDir(m_temp->root()).entryList({".vexmira-save-*", ".vexmira-backup-*"}, QDir::Files | QDir::Hidden);
     }
 
 private slots:
@@ -191,6 +235,275 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(path("open")).constData(), 0755) == 0);
         const TvexmiraSession other(path("prog"), path("open"));
         QCOMPARE(modeOf(path("open")), 0755);
+    }
+
+    // Another user swapped the file opened for a link to a file only root
+    // may read: the save wrote the script into it. A writer told which file
+    // it replaces refuses any other, and says why.
+    void replacesOnlyTheFileOpened_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("turned into a link to a root-only file") << "link" << false;
+        QTest::newRow("replaced by another file") << "other" << false;
+        QTest::newRow("the same file, its text changed") << "edit" << true;
+        QTest::newRow("opened through the user's own link: its target") << "ownlink" << true;
+    }
+    void replacesOnlyTheFileOpened()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, written);
+        const QString secret = path("secret"), name = path("mal4.m"), real = path("real.m");
+        WriteWholeFile(secret, "root only\n");
+        QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+        WriteWholeFile(change == "ownlink" ? real : name, "x = 1;\n");
+        if (change == "ownlink")
+            QVERIFY(QFile::link(real, name));
+        const TFileIdentity opened = FileIdentityOf(name);
+        if (change == "link") {
+            QVERIFY(QFile::remove(name));
+            QVERIFY(QFile::link(secret, name));
+        } else if (change == "other") {
+            WriteWholeFile(path("new"), "y = 2;\n");
+            QVERIFY(::rename(QFile::encodeName(path("new")).constData(), QFile::encodeName(name).constData()) == 0);
+        } else if (change == "edit") {
+            WriteWholeFile(name, "x = 3;\n");
+        }
+        TSafeFile f(name);
+        f.SetExpectedFile(opened);
+        const bool ok = f.Open() && f.Write("script\n") && f.Commit();
+        QCOMPARE(ok, written);
+        QCOMPARE(ReadWholeFile(secret), QByteArray("root only\n"));
+        if (!written) {
+            QVERIFY(f.Error().Refused);
+            QVERIFY2(f.Error().Message.contains(name), qPrintable(f.Error().Message));
+        } else {
+            QCOMPARE(ReadWholeFile(name), QByteArray("script\n"));
+            QCOMPARE(isLink(name), change == "ownlink");
+        }
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // Root's save gave another user's script to root (its owner could no
+    // longer write it) and parted it from its other hard link.
+    void ownerGroupModeAndLinksKept_data()
+    {
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("another user's file stays theirs") << true << false;
+        QTest::newRow("a second hard link shares the new text") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void ownerGroupModeAndLinksKept()
+    {
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, hardLink);
+        const QString name = path("mal.m"), second = path("second.m");
+        WriteWholeFile(name, "old text\n");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0664) == 0);
+        if (otherOwner)
+            QVERIFY(::chown(QFile::encodeName(name).constData(), kOtherUser, kOtherGroup) == 0);
+        if (hardLink)
+            QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(second).constData()) == 0);
+        const struct stat before = statOf(name);
+        QVERIFY(WriteFileSafely(name, "new text\n"));
+        const struct stat after = statOf(name);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(int(after.st_mode & 07777), 0664);
+        QCOMPARE(ReadWholeFile(name), QByteArray("new text\n"));
+        if (hardLink) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(ReadWholeFile(second), QByteArray("new text\n"));
+        }
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // Saved by a user other than root: a group-shared file of the user's
+    // own took the user's primary group; a file of root's that the user may
+    // write cannot be given to root, so it is written in place.
+    void savedByAnotherUserKeepsOwnerAndGroup_data()
+    {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("own file shared with a group the user is in") << true;
+        QTest::newRow("root's file the user may write: written in place") << false;
+    }
+    void savedByAnotherUserKeepsOwnerAndGroup()
+    {
+        QFETCH(bool, ownFile);
+        constexpr gid_t sharedGroup = 100;
+        const QString name = path("shared.m");
+        WriteWholeFile(name, "old text\n");
+        const QByteArray bytes = QFile::encodeName(name);
+        QVERIFY(::chmod(bytes.constData(), ownFile ? 0664 : 0666) == 0);
+        if (ownFile)
+            QVERIFY(::chown(bytes.constData(), kOtherUser, sharedGroup) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_temp->root()).constData(), 0777) == 0);
+        const struct stat before = statOf(name);
+        const auto asOtherUser = [&] {
+            const gid_t groups[] = {sharedGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
+                return 2;
+            return WriteFileSafely(name, "new text\n") ? 0 : 1;
+        };
+        QCOMPARE(RunGuarded(asOtherUser), 0);
+        const struct stat after = statOf(name);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(int(after.st_mode & 07777), int(before.st_mode & 07777));
+        QCOMPARE(after.st_ino == before.st_ino, !ownFile);
+        QCOMPARE(ReadWholeFile(name), QByteArray("new text\n"));
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // Writing in place after a backup: a disk that fills up puts the old
+    // text back, in both links, and the backup goes.
+    void failedWriteInPlaceIsUndone()
+    {
+        const QString name = path("linked.m"), second = path("second.m");
+        WriteWholeFile(name, "old text that must survive\n");
+        QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(second).constData()) == 0);
+        TFileError error;
+        {
+            DiskFull full(4, "linked.m");
+            QVERIFY(!WriteFileSafely(name, QByteArray(5000, 'x'), TFileAccess::Shared, &error));
+        }
+        QCOMPARE(error.SystemError, ENOSPC);
+        QCOMPARE(ReadWholeFile(name), QByteArray("old text that must survive\n"));
+        QCOMPARE(ReadWholeFile(second), QByteArray("old text that must survive\n"));
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // kill -9 during a long save left a copy of the script that anyone
+    // could read: the temporary file is 0600 until it is whole.
+    void temporaryFileIsPrivateWhileWritten()
+    {
+        const QString name = path("big.m");
+        WriteWholeFile(name, "old");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
+        int seen = -1;
+        SetFileWriteSeam([&seen](int fd, const QString &, const char *data, size_t size) {
+            struct stat st;
+            if (::fstat(fd, &st) == 0)
+                seen = int(st.st_mode & 07777);
+            return ::write(fd, data, size);
+        });
+        QVERIFY(WriteFileSafely(name, "new"));
+        SetFileWriteSeam({});
+        QCOMPARE(seen, 0600);
+        QCOMPARE(modeOf(name), 0644);
+    }
+
+    // The mode of a new file came from setting the process's umask to 0
+    // and back, for every thread at once.
+    void umaskIsReadWithoutChangingIt()
+    {
+        const Umask mask{027};
+        zeroUmaskCalls = 0;
+        QVERIFY(WriteFileSafely(path("new.txt"), "text"));
+        QCOMPARE(zeroUmaskCalls, 0);
+        QCOMPARE(modeOf(path("new.txt")), 0640);
+    }
+
+    // A refused chmod left a shared file 0600 (or a private one readable)
+    // and was reported as success.
+    void refusedModeChangeFailsTheWrite_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("a save would leave a shared file 0600") << false;
+        QTest::newRow("an append would write into a file others read") << true;
+    }
+    void refusedModeChangeFailsTheWrite()
+    {
+        QFETCH(bool, append);
+        const QString name = path("f");
+        WriteWholeFile(name, "old\n");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
+        TFileError error;
+        fchmodFails = true;
+        const bool ok = append ? AppendFileSafely(name, "secret\n", TFileAccess::Private, &error)
+                               : WriteFileSafely(name, "new\n", TFileAccess::Shared, &error);
+        fchmodFails = false;
+        QVERIFY(!ok);
+        QCOMPARE(error.SystemError, EPERM);
+        QCOMPARE(ReadWholeFile(name), QByteArray("old\n"));
+        QCOMPARE(modeOf(name), 0644);
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // A link that leads nowhere was replaced by a file (or, appended to,
+    // made one wherever it pointed).
+    void danglingLinkIsNeitherReplacedNorFollowed_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("save") << false;
+        QTest::newRow("append") << true;
+    }
+    void danglingLinkIsNeitherReplacedNorFollowed()
+    {
+        QFETCH(bool, append);
+        const QString name = path("link"), nowhere = path("gone/nowhere");
+        QVERIFY(QFile::link(nowhere, name));
+        TFileError error;
+        const bool ok = append ? AppendFileSafely(name, "x\n", TFileAccess::Private, &error)
+                               : WriteFileSafely(name, "x\n", TFileAccess::Shared, &error);
+        QVERIFY(!ok);
+        QVERIFY(error.Refused);
+        QVERIFY2(error.Message.contains("which does not exist"), qPrintable(error.Message));
+        QVERIFY(isLink(name));
+        QVERIFY(!PathExists(nowhere));
+    }
+
+    // A failed append cut the file back to its length at the open, taking
+    // with it what another instance had appended meanwhile.
+    void failedAppendKeepsWhatOthersAppended()
+    {
+        const QString name = path("backup");
+        WriteWholeFile(name, "older\r\n");
+        bool first = true;
+        SetFileWriteSeam([&](int fd, const QString &, const char *data, size_t) -> ssize_t {
+            if (!first) {
+                errno = ENOSPC;
+                return -1;
+            }
+            first = false;
+            // The other instance's line, then part of ours: the disk fills.
+            const int other = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_APPEND);
+            const bool wrote = ::write(other, "other\r\n", 7) == 7;
+            ::close(other);
+            return wrote ? ::write(fd, data, 3) : -1;
+        });
+        TFileError error;
+        QVERIFY(!AppendFileSafely(name, "line one\r\n", TFileAccess::Private, &error));
+        SetFileWriteSeam({});
+        QCOMPARE(error.SystemError, ENOSPC);
+        QCOMPARE(ReadWholeFile(name), QByteArray("older\r\nother\r\n"));
+    }
+
+    // The reader and the guard encoded a name that is not UTF-8 otherwise
+    // than the writer: `fifo-\xff` was replaced by a file, `ini-\xff` read as
+    // missing. One encoding of names everywhere.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Latin-1") << QByteArray("-\xff");
+        QTest::newRow("UTF-8") << QByteArray("-\xc3\xa9");
+    }
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray root = EncodeFileName(m_temp->root()) + '/';
+        const QByteArray fifo = root + "fifo" + bytes, ini = root + "ini" + bytes;
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const auto save = [&] { return WriteFileSafely(DecodeFileName(fifo), "x") ? 1 : 0; };
+        QCOMPARE(RunGuarded(save), 0);
+        struct stat st;
+        QCOMPARE(::lstat(fifo.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QVERIFY(WriteRawFile(ini, "[General]\n"));
+        QByteArray data;
+        QCOMPARE(ReadRegularFile(DecodeFileName(ini), 100, data).Result, TRegularFileRead::Read);
+        QCOMPARE(data, QByteArray("[General]\n"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
+#include "core/regularfile.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
 
@@ -432,7 +433,7 @@ private slots:
             const TIniFile other(ini); // the layout's, the toolbar's, the plug-ins' reader
             QString folder;
             ReadCustomTempFolder(ini, folder);
-            return result == TSettingsLoad::NoFile && other.ReadSections().isEmpty() ? 0 : 1;
+            return result == TSettingsLoad::Unread && other.ReadSections().isEmpty() ? 0 : 1;
         };
         QCOMPARE(RunGuarded(readAll), 0);
 
@@ -446,6 +447,43 @@ private slots:
         // however many readers.
         QVERIFY2(log.count("The file " + ini + " was not read: ") == 2, qPrintable(log));
         QVERIFY2(log.contains(reason), qPrintable(log));
+        QFile::remove(ini);
+    }
+
+    // A local.ini too large to read (the user's settings, then junk) was
+    // replaced at exit by the defaults. What was not read is never written
+    // over; a regular file is moved aside, under a free name, for a new one.
+    void unreadFileIsNeverReplaced_data() { AddHostileFileRows(); }
+    void unreadFileIsNeverReplaced()
+    {
+        QFETCH(QString, kind);
+        const QByteArray settings = "[General]\nVersion=" + BuildVersionTag().toUtf8() + "\n";
+        QVERIFY(PlantHostileFile(ini, kind, settings, MaxIniFileBytes + 1));
+        const bool regular = kind == "huge";
+        const QByteArray before = regular ? ReadWholeFile(ini) : QByteArray();
+        QCOMPARE(LoadSettings(), TSettingsLoad::Unread);
+        TFileError error;
+        QVERIFY(!SaveSettings(&error));
+        QVERIFY(error.Refused);
+        QVERIFY2(error.Message.contains(ini), qPrintable(error.Message));
+        if (regular) {
+            QVERIFY(ReadWholeFile(ini) == before);
+            WriteWholeFile(ini + ".unread", "set aside before");
+        }
+        const TSetAside aside = SetAsideUnreadFile(ini);
+        QCOMPARE(aside.Moved, regular);
+        QVERIFY(!aside.Reason.isEmpty());
+        if (regular) {
+            QCOMPARE(aside.NewName, ini + ".unread-2");
+            QVERIFY(ReadWholeFile(aside.NewName) == before);
+            QCOMPARE(ReadWholeFile(ini + ".unread"), QByteArray("set aside before"));
+            QVERIFY(SaveSettings());
+            QCOMPARE(LoadSettings(), TSettingsLoad::Loaded);
+            QFile::remove(ini + ".unread");
+            QFile::remove(aside.NewName);
+        } else {
+            QVERIFY(PathExists(ini));
+        }
         QFile::remove(ini);
     }
 

@@ -469,6 +469,18 @@ private slots:
         SendOctaveCommand("disp(load(" + OctaveStringExpr(target) + ").a)");
         QVERIFY(octave.upTo("MARK2").contains("7\n"));
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.mat"});
+
+        // A link stays a link: the file it leads to is replaced.
+        QVERIFY(QDir().mkpath(tmp.filePath("real")));
+        touch(tmp.filePath("real/data.mat"));
+        QVERIFY(QFile::link(tmp.filePath("real/data.mat"), tmp.filePath("link.mat")));
+        chosenFiles = QStringList{tmp.filePath("link.mat")};
+        SaveVariablesDialog(true, true);
+        QVERIFY(octave.upTo("MARK3").contains("Saved variable(s) to\n" + tmp.filePath("link.mat")));
+        QVERIFY(QFileInfo(tmp.filePath("link.mat")).isSymLink());
+        SendOctaveCommand("disp(load(" + OctaveStringExpr(tmp.filePath("real/data.mat")) + ").a)");
+        QVERIFY(octave.upTo("MARK4").contains("7\n"));
+        QCOMPARE(QDir(tmp.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"data.mat"});
         SetOctaveInput(nullptr);
     }
 

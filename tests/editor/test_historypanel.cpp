@@ -480,6 +480,8 @@ private slots:
         THistoryFrame frame;
         frame.Setup();
         QCOMPARE(m_temp->requests.size(), 1);
+        // What becomes of it is told too.
+        QVERIFY2(m_temp->requests.first().text.contains(rshistorykeptappended), qPrintable(m_temp->requests.first().text));
         QVERIFY(frame.Lines()->Lines.isEmpty());
         frame.AddLine("disp(1)");
         frame.SaveHistory();
@@ -517,7 +519,7 @@ private slots:
         QVERIFY(m_temp->requests.first().text.startsWith(rshistoryerror + "\n"));
         QVERIFY(m_temp->requests.first().text.size() > rshistoryerror.size() + 1);
         QVERIFY2(log().contains("Error - History saving <"), qPrintable(log()));
-        QVERIFY2(log().contains("> to" + HistoryFile), qPrintable(log()));
+        QVERIFY2(log().contains("> to " + HistoryFile), qPrintable(log())); // the space was missing
         QVERIFY(!log().contains("History saved to"));
     }
 };

@@ -41,6 +41,7 @@
 #include "../common/octavepeers.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -458,6 +459,55 @@ private slots:
         QVERIFY(s->Save(false));
         QCOMPARE(readFile(name), QByteArray("ba"));
         QCOMPARE(s->FileTime, ScriptFileTime(name));
+    }
+
+    // In a shared folder another user swaps the script for a link to a file
+    // only root may read, time stamp copied: Ctrl+S asked nothing and wrote
+    // the script into that file. A file swapped for another asks first.
+    void saveReplacesOnlyTheFileOpened_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("turned into a link, same time: refused") << "link" << "replaced by a link";
+        QTest::newRow("replaced by another file, same time: asked") << "file" << "has been changed on the disk";
+    }
+    void saveReplacesOnlyTheFileOpened()
+    {
+        QFETCH(QString, swap);
+        QFETCH(QString, box);
+        const QString secret = temp->path(QStringLiteral("root-only"));
+        const QString name = temp->path(QStringLiteral("mal4.m"));
+        QFile::remove(name); // the last row's link
+        writeFile(secret, "root's secret\n");
+        QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+        writeFile(name, "x = 1;\n");
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(secret).constData(), &st), 0);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0), 0);
+        TOctavefile *s = newScript();
+        QVERIFY(s->LoadFromFile(name));
+        type(s, "y = 2;\n");
+        // Made beside it first, so that the new file cannot take the old
+        // one's inode number.
+        const QString swapped = temp->path(QStringLiteral("swapped"));
+        if (swap == "link") {
+            QVERIFY(QFile::link(secret, swapped));
+        } else {
+            writeFile(swapped, "someone else's\n");
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(swapped).constData(), times, 0), 0);
+        }
+        QCOMPARE(::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(name).constData()), 0);
+        temp->answers << mrNo;
+        QVERIFY(!s->Save(false));
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY2(temp->boxes[0].contains(box), qPrintable(temp->boxes[0]));
+        QCOMPARE(readFile(secret), QByteArray("root's secret\n"));
+        QVERIFY(s->Modified());
+        if (swap == "file")
+            QCOMPARE(readFile(name), QByteArray("someone else's\n"));
+        else
+            QVERIFY(QFileInfo(name).isSymLink());
     }
 
     void writeFailureKeepsTextAndTab()

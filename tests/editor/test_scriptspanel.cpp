@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "core/actionstate.h"
+#include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/helperscripts.h"
@@ -191,6 +192,41 @@ private slots:
             expected.removeAll(b);
         QCOMPARE(StoredOpenScripts, expected);
         QCOMPARE(StoredRecentScripts, (QStringList{r, a}));
+    }
+
+    // Scripts whose names are not UTF-8 were left out of [ScriptOpen] and
+    // [PreviousFiles]: the next start neither reopened nor listed them.
+    void namesThatAreNotUtf8ComeBack()
+    {
+        const QByteArray folder = EncodeFileName(dir) + "/d\xe9";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray rawA = EncodeFileName(dir) + "/caf\xe9_r2.m", rawB = folder + "/inner\xe9.m";
+        QVERIFY(WriteRawFile(rawA, "a = 1;\n"));
+        QVERIFY(WriteRawFile(rawB, "b = 2;\n"));
+        const QString a = DecodeFileName(rawA), b = DecodeFileName(rawB), plain = file("plain.m");
+        {
+            auto frame = std::make_unique<TscriptsFrame>();
+            frame->Setup();
+            for (const QString &name : {a, plain, b})
+                frame->ShowOrOpen(name);
+            QCOMPARE(frame->ScriptFiles.size(), 3);
+            QVERIFY(SaveSettings());
+        }
+        const QByteArray written = ReadWholeFile(AppSession->iniLoc());
+        QVERIFY(written.contains("1=" + rawA) && written.contains("3=" + rawB));
+        QCOMPARE(LoadSettings(), TSettingsLoad::Loaded);
+        QCOMPARE(StoredOpenScripts, (QStringList{a, plain, b}));
+        QCOMPARE(StoredRecentScripts, (QStringList{a, plain, b}));
+        auto frame = std::make_unique<TscriptsFrame>();
+        frame->Setup();
+        QCOMPARE(frame->ScriptFiles.size(), 3);
+        QCOMPARE(frame->ScriptFiles.first()->FileName, a);
+        QCOMPARE(frame->ScriptFiles.first()->Bytes(), QByteArray("a = 1;\n"));
+        QCOMPARE(frame->RecentScripts, (QStringList{a, plain, b}));
+        frame.reset();
+        ::unlink(rawA.constData());
+        ::unlink(rawB.constData());
+        ::rmdir(folder.constData());
     }
 
     // ---- opening ---------------------------------------------------------------

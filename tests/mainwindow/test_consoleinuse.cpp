@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <csignal>
 
 class TestConsoleInUse : public ConnectedWindowTest
 {
@@ -564,6 +565,98 @@ private slots:
         }
         // Each line once in the history, in order.
         QCOMPARE(history().mid(before), entered);
+    }
+
+    // Lines typed while a command runs, output that reads like a prompt
+    // among them: each echo stands after the prompt that answered the line
+    // before it, with its own output under it, every time.
+    void echoesStandAfterTheirPrompt()
+    {
+        Silent_connection = true;
+        connectWindow();
+        const QStringList lines{"printf('>>')", "disp(7)", "printf('>>\\n')", "disp(8)",
+                                "fprintf('debug> \\n'); pause(0.2)", "disp(9)"};
+        const QString expected = ">>pause(0.3)\n>>printf('>>')\n>>\n>>disp(7)\n7\n>>printf('>>\\n')\n>>\n"
+                                 ">>disp(8)\n8\n>>fprintf('debug> \\n'); pause(0.2)\ndebug> \n>>disp(9)\n9\n>>";
+        for (int round = 0; round < 6; ++round) {
+            type("clc");
+            enter();
+            settle();
+            type("pause(0.3)");
+            enter();
+            for (const QString &line : lines) {
+                type(line);
+                enter();
+            }
+            settle();
+            QVERIFY2(text().endsWith(expected), qPrintable(QString::number(round) + " | " + text().right(400)));
+        }
+        // A paste of many lines with blank ones between them, CR LF ended.
+        QStringList paste;
+        QString transcript;
+        for (int k = 0; k < 200; ++k) {
+            paste << QStringLiteral("disp(%1)").arg(7001000 + k) << QString();
+            transcript += QStringLiteral(">>disp(%1)\n%1\n>>\n").arg(7001000 + k);
+        }
+        type("clc");
+        enter();
+        settle();
+        QApplication::clipboard()->setText(paste.join("\r\n"));
+        QTest::keyClick(console(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(session()->QueuedLineCount() == 0, 120000);
+        settle();
+        transcript.chop(1); // the last blank line leaves the prompt for the input
+        QVERIFY2(text().endsWith(transcript), qPrintable(text().right(600)));
+    }
+
+    // Keys typed while a long line of output still comes in stand on a line
+    // of their own, so that no key lays the long line out again; once the
+    // prompt comes the command follows it as usual.
+    void keysDuringALongLineStandApart()
+    {
+        Silent_connection = true;
+        connectWindow();
+        type("for k=1:40, fprintf('%s', repmat('a',1,20000)); pause(0.05); end; disp('')");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(session()->LastLine().size() >= 100000, 30000);
+        QVERIFY(session()->Busy());
+        type("disp(42)");
+        const long pos = console()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        const long line = console()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+        QCOMPARE(console()->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line), long(strlen("disp(42)")));
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>disp(42)\n42\n>>"), 30000);
+        settle();
+        QVERIFY(text().contains(QString(800000, 'a') + "\n>>disp(42)\n42\n>>"));
+    }
+
+    // Shift+Home in the input selects back to just after the prompt, so
+    // that BackSpace takes the typed text away.
+    void shiftHomeSelectsTheInput()
+    {
+        Silent_connection = true;
+        connectWindow();
+        type("Xgarbage");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(console(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(console(), Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(console()->selectedText(), QString("Xgarbage"));
+        QTest::keyClick(console(), Qt::Key_Backspace);
+        QVERIFY2(text().endsWith("Welcome to Vexmira.\n>>"), qPrintable(text()));
+    }
+
+    // After Octave was killed, the new connection's banner starts on a line
+    // of its own, not after the dead prompt.
+    void reconnectStartsOnALineOfItsOwn()
+    {
+        Silent_connection = false;
+        connectWindow();
+        QSignalSpy gone(session(), &TOctaveSession::disconnected);
+        ::kill(static_cast<pid_t>(session()->octave()->ProcessId()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
+        session()->ConnectToOctave();
+        QTRY_VERIFY2_WITH_TIMEOUT(text().count("Welcome to Vexmira.") == 2, qPrintable(text().right(300)), 30000);
+        QVERIFY2(text().contains("Welcome to Vexmira.\n>>\nGNU Octave"), qPrintable(text()));
     }
 
     // The debugger left from the ribbon, no command typed: the console ends

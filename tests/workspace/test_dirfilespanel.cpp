@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
+#include <cerrno>
 #include <Qsci/qsciscintilla.h>
 
 using namespace filefixture;
@@ -330,7 +331,8 @@ private slots:
         select({"a.m"});
         m_frame->RenameSelected();
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.first().text, rserror120);
+        // The system's reason comes with it.
+        QCOMPARE(m_boxes.first().text, rserror120 + "\n" + qt_error_string(EEXIST) + ".");
         QCOMPARE(readAll(at("a.m")), QByteArray("A"));
         QCOMPARE(readAll(at("b.m")), QByteArray("B"));
         answers.text = "c.m";

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 
 using namespace filefixture;
 
@@ -207,6 +208,29 @@ private slots:
         paths << "/w/f13.m";
         text = DeleteQuestionText(paths);
         QCOMPARE(text, QString("Are you sure you want to delete all 14 file(s)?\n"));
+    }
+
+    // A refused rename said only "Cannot rename file/folder": the reason
+    // comes with it (the system's, or that a name cannot hold "/").
+    void renameSaysWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("out of the folder") << "../../escaped.m" << "cannot hold \"/\"";
+        QTest::newRow("a 300-byte name") << QString(300, 'n') << qt_error_string(ENAMETOOLONG);
+        QTest::newRow("an existing name") << "b.m" << qt_error_string(EEXIST);
+    }
+    void renameSaysWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(makeFile(dir.filePath("a.m"), "A"));
+        QVERIFY(makeFile(dir.filePath("b.m"), "B"));
+        QString why;
+        QVERIFY(!RenameEntry(dir.filePath("a.m"), name, &why));
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QCOMPARE(readAll(dir.filePath("a.m")), QByteArray("A"));
     }
 
     void renameNeverReplaces()

@@ -730,11 +730,11 @@ void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
     m_regions.OutputWritten(from, bytes.size());
 }
 
-long TconsoleFrame::outputLineBytes() const
+long TconsoleFrame::outputLineBytes(bool lastLineOnly) const
 {
     const long end = outputEnd();
     const long line = lineOf(end);
-    if (line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
+    if (lastLineOnly && line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
         return -1;
     return end - lineStart(line);
 }
@@ -765,11 +765,12 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
     const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
     // The caret and the selection in the waiting lines or the input move on
     // with them; anywhere else the caret goes to the end.
-    const long oldEnd = outputEnd();
-    const long caret = caretPosition() - oldEnd;
-    const long anchor = std::max(0L, m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) - oldEnd);
-    const bool caretInInput = caret >= 0 && oldEnd < textLength();
+    const long oldStart = m_regions.WaitingStart();
+    const long caret = caretPosition() - oldStart;
+    const long anchor = std::max(0L, m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) - oldStart);
+    const bool caretInInput = caret >= 0 && oldStart < textLength();
     Buffer_write(r);
+    separateInput(false);
     if (hiddenEnd) {
         // Styled now, while the view asks for no paint: styled while the
         // rows below it are painted, a row outside the paint would make
@@ -784,7 +785,8 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
     if (holdRepaint)
         m_repaintHold->Hold(!hiddenEnd);
     if (caretInInput)
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, outputEnd() + anchor, outputEnd() + caret);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, m_regions.WaitingStart() + anchor,
+                                 m_regions.WaitingStart() + caret);
     if (!longLine) {
         if (!caretInInput)
             moveCaretToEnd();
@@ -830,19 +832,47 @@ void TconsoleFrame::ClearConsole()
     const long end = outputEnd();
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, end);
     m_regions.RemovedAtStart(end);
+    separateInput(false);
     moveCaretToEnd();
+}
+
+void TconsoleFrame::separateInput(bool typing)
+{
+    // Typed text at the end of a long line of output would be laid out with
+    // the whole line at every key: while such a line is still open, the
+    // input and the lines that wait stand on a line of their own.
+    const bool longOpen = outputLineBytes(false) >= LongLineChars;
+    const bool wanted = longOpen && (typing || m_regions.WaitingStart() < textLength());
+    if (wanted == m_regions.HasSeparator())
+        return;
+    const long at = outputEnd();
+    const long caret = caretPosition(), anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    const long shift = wanted ? 1 : -1;
+    if (wanted)
+        m_console->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "\n");
+    else
+        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 1L);
+    m_regions.SetSeparator(wanted);
+    const auto moved = [at, shift](long pos) { return pos >= at + (shift < 0 ? 1 : 0) ? pos + shift : pos; };
+    m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, moved(anchor), moved(caret));
 }
 
 void TconsoleFrame::queuedLineSent()
 {
-    // The line stands after the prompt it was sent at: it joins the output.
+    // The line stands after the prompt it was sent at (or the question it
+    // answers): it joins the output.
+    if (m_regions.HasSeparator()) {
+        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, outputEnd(), 1L);
+        m_regions.SetSeparator(false);
+    }
     m_regions.LineSent();
 }
 
 void TconsoleFrame::queuedLinesDropped()
 {
-    const long from = outputEnd();
+    const long from = m_regions.WaitingStart();
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, m_regions.DropWaiting());
+    separateInput(false);
 }
 
 void TconsoleFrame::FocusConsole()
@@ -994,7 +1024,10 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
             return key;
         }
         if (key == VK_BACK || key == VK_DELETE) {
-            key = promptProtection(key);
+            // A selection here lies in the input (step 4 saw to it): the key
+            // takes it away, whatever stands before the caret.
+            if (!m_console->hasSelectedText())
+                key = promptProtection(key);
             if (key == 0)
                 return 0;
         } else if (pasteKey) {
@@ -1017,6 +1050,8 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         }
         if (key == VK_BACK && caretPosition() == InputStart() && !m_console->hasSelectedText())
             return 0;
+        if (!ctrl && key != VK_BACK && key != VK_DELETE)
+            separateInput(true);
         return key;
     }
 
@@ -1032,6 +1067,8 @@ int TconsoleFrame::consoleKeyDown(int key, Qt::KeyboardModifiers shift)
         pasteAtCaret();
         return 0;
     }
+    if (!ctrl)
+        separateInput(true);
     return key;
 }
 
@@ -1092,6 +1129,7 @@ void TconsoleFrame::pasteAtCaret()
         return;
     if (caretPosition() < InputStart())
         moveCaretToEnd();
+    separateInput(true);
     clip.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     clip.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // Each pasted line ends like a typed one; the last, without its line

@@ -130,8 +130,11 @@ private:
     void queuedLinesDropped();
     void outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow);
     // Bytes from the start of the line where the output ends to its end;
-    // -1 when that is not the last line.
-    long outputLineBytes() const;
+    // -1 when that is not the last line and lastLineOnly.
+    long outputLineBytes(bool lastLineOnly = true) const;
+    // A line break between a long open line of output and the input; typing:
+    // a key is about to insert.
+    void separateInput(bool typing);
     int lineCount() const;
     QString lineText(int line) const;
     // Positions and lines, in bytes: nothing a key asks costs a line's length.
