@@ -69,6 +69,7 @@ TEditorFont EditorFont;
 
 int AlternateRowColor = 16777215;
 QStringList UserDirs;
+QStringList AutoloadPackages;
 QStringList *StoredNavigationDirs = nullptr;
 QStringList StoredOpenScripts;
 QStringList StoredRecentScripts;
@@ -383,6 +384,13 @@ TSettingsLoad LoadSettingsFrom(const QString &iniFileName, bool acceptOtherVersi
     StoredNavigationDirs = new QStringList;
     ReadFolderList(ini, *StoredNavigationDirs, QStringLiteral("PreviousNavigationDirs"));
     ReadFolderList(ini, UserDirs, QStringLiteral("UserDirs"));
+    AutoloadPackages.clear();
+    const QString autoload = QStringLiteral("AutoloadPackages");
+    for (int k : ini.NumberedKeys(autoload, {QStringLiteral("name_")}, ini.ReadInteger(autoload, QStringLiteral("count"), 0))) {
+        const QString name = ini.ReadString(autoload, QStringLiteral("name_%1").arg(k), QString());
+        if (!name.isEmpty() && !AutoloadPackages.contains(name))
+            AutoloadPackages << name;
+    }
     ReadFontSection(ini, QStringLiteral("Editor_font"), EditorFont);
 
     // The file's lists replace whatever was remembered before.
@@ -435,6 +443,10 @@ bool SaveSettingsTo(const QString &iniFileName, TFileError *error)
         : (StoredNavigationDirs ? *StoredNavigationDirs : QStringList());
     WriteFolderList(ini, navigation, QStringLiteral("PreviousNavigationDirs"));
     WriteFolderList(ini, UserDirs, QStringLiteral("UserDirs"));
+    ini.EraseSection(QStringLiteral("AutoloadPackages"));
+    ini.WriteInteger(QStringLiteral("AutoloadPackages"), QStringLiteral("count"), AutoloadPackages.size());
+    for (int k = 0; k < AutoloadPackages.size(); ++k)
+        ini.WriteString(QStringLiteral("AutoloadPackages"), QStringLiteral("name_%1").arg(k + 1), AutoloadPackages.at(k));
     WriteFontSection(ini, QStringLiteral("Editor_font"));
 
     const QStringList open = SettingsProviders.openScripts ? SettingsProviders.openScripts() : StoredOpenScripts;
@@ -511,6 +523,7 @@ TSettingsLoad InitializeGlobals()
 {
     StartupComplete = false;
     UserDirs.clear();
+    AutoloadPackages.clear();
     StoredOpenScripts.clear();
     StoredRecentScripts.clear();
     CompletionNames.clear();
@@ -524,6 +537,7 @@ TSettingsLoad InitializeGlobals()
 void FinalizeGlobals()
 {
     UserDirs.clear();
+    AutoloadPackages.clear();
     CompletionNames.clear();
     OctavePathList.clear();
     delete StoredNavigationDirs;

@@ -98,6 +98,10 @@ extern TEditorFont EditorFont;
 
 extern int AlternateRowColor;
 extern QStringList UserDirs;
+// The packages installed with "Automatically Load", loaded at each
+// connection (Octave 7 dropped pkg's own autoload); section
+// AutoloadPackages of local.ini.
+extern QStringList AutoloadPackages;
 extern QStringList *StoredNavigationDirs; // exists only when local.ini was read
 extern QStringList StoredOpenScripts;
 extern QStringList StoredRecentScripts;

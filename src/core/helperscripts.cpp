@@ -217,14 +217,15 @@ QString fillSessionFolder(const QString &base, const QString &source, qint64 ser
             copyFailed(QStringLiteral("Copying the helper scripts failed: "), error);
     }
     if (ok) {
-        // A scripts folder of the user's own may lack the sender: take the
-        // program's.
-        const QString vcom = folder + QStringLiteral("/vcom");
-        const QString programVcom =
-            (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts/vcom");
-        TFileError error;
-        if (!QFileInfo(vcom).isFile() && QFileInfo(programVcom).isFile() && !CopyOneFile(programVcom, vcom, &error))
-            copyFailed(QStringLiteral("Copying vcom failed: "), error);
+        // A scripts folder of the user's own may lack the sender, or a
+        // helper that later versions' commands call: take the program's.
+        for (const QString &name : {QStringLiteral("vcom"), QStringLiteral("Vexmira_savecheck.m")}) {
+            const QString copy = folder + QLatin1Char('/') + name;
+            const QString program = (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts/") + name;
+            TFileError error;
+            if (!QFileInfo(copy).isFile() && QFileInfo(program).isFile() && !CopyOneFile(program, copy, &error))
+                copyFailed(QStringLiteral("Copying %1 failed: ").arg(name), error);
+        }
     }
     if (ok) {
         // Without them no reply comes back at all.

@@ -428,6 +428,53 @@ void TSafeFile::Cancel()
     m_temp.clear();
 }
 
+bool CreateSiblingFile(const QString &fileName, QString *tempName, TFileError *error)
+{
+    const auto failed = [&](int err, const QString &reason = QString()) {
+        if (error) {
+            *error = errorOf("EFCreateError", err, fileName);
+            if (!reason.isEmpty())
+                error->Message = reason;
+        }
+        return false;
+    };
+    if (fileName.isEmpty())
+        return failed(ENOENT);
+    const QByteArray name = EncodeFileName(fileName);
+    bool isLink = false, exists = false;
+    struct stat st;
+    if (const QString refusal = inspectTarget(fileName, name, isLink, exists, st); !refusal.isEmpty())
+        return failed(EINVAL, refusal);
+    if (exists && S_ISDIR(st.st_mode))
+        return failed(EISDIR);
+    // Beside a link's target, which the rename replaces (the link stays).
+    QByteArray target = name;
+    char resolved[PATH_MAX];
+    if (isLink && ::realpath(name.constData(), resolved))
+        target = resolved;
+    const int slash = int(target.lastIndexOf('/'));
+    QByteArray temp = (slash >= 0 ? target.left(slash + 1) : QByteArray()) + ".vexmira-save-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    // Octave's save truncates this inode and keeps its owner and bits: the
+    // old file's, or for a new one what the umask gives, as a save in place
+    // would have left them.
+    if (exists) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Not ours to give away: the new file stays this user's alone.
+            ::fchmod(fd, 0600);
+        } else {
+            ::fchmod(fd, st.st_mode & 07777);
+        }
+    } else {
+        ::fchmod(fd, newFileMode());
+    }
+    ::close(fd);
+    *tempName = DecodeFileName(temp);
+    return true;
+}
+
 bool WriteFileSafely(const QString &fileName, const QByteArray &bytes, TFileAccess access, TFileError *error)
 {
     TSafeFile f(fileName, access);

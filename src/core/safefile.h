@@ -107,6 +107,12 @@ bool WriteFileSafely(const QString &fileName, const QByteArray &bytes, TFileAcce
 bool AppendFileSafely(const QString &fileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Private,
                       TFileError *error = nullptr);
 
+// A new empty file beside fileName (beside a link's target), with the old
+// file's permission bits, for Octave to save into and rename over it.
+// False, with the reason, where the folder takes no new file or fileName
+// is no regular file.
+bool CreateSiblingFile(const QString &fileName, QString *tempName, TFileError *error);
+
 // Why a write may not put its file at the name (a FIFO, a device, a
 // folder, a link that leads nowhere), in words; empty when it may.
 QString ReplaceRefusal(const QString &fileName);

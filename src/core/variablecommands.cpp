@@ -10,6 +10,7 @@
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
+#include "core/safefile.h"
 #include "core/vexmirastrings.h"
 
 #include <QFile>
@@ -130,12 +131,37 @@ QString FormatOctaveCommand(const QString &templ, const QStringList &args)
 QString SaveOptionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).option); }
 QString SaveExtensionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).ext); }
 
-int SaveFilterForFile(const QString &fileName)
+QString CheckedSaveCommand(const QString &prepare, const QString &option, const QString &temp, const QString &target,
+                           const QStringList &names, const QString &after, const QStringList &done)
 {
-    for (int index = 1; index <= 9; ++index)
-        if (fileName.endsWith(QLatin1Char('.') + SaveExtensionForFilter(index)))
-            return index;
-    return 1;
+    QStringList saved, listed, printed;
+    for (const QString &n : names) {
+        saved << doubleQuotedName(n);
+        listed << OctaveStringExpr(n);
+    }
+    for (const QString &d : done)
+        printed << OctaveStringExpr(d);
+    const QString opt = OctaveStringExpr(option), tmp = OctaveStringExpr(temp);
+    return QStringLiteral("lasterr('');try,") + prepare + QStringLiteral("save(") + opt + QLatin1Char(',') + tmp
+           + QLatin1Char(',') + saved.join(QLatin1Char(',')) + QStringLiteral(");catch,end;") + after
+           + QStringLiteral("Vexmira_savecheck(") + tmp + QLatin1Char(',') + OctaveStringExpr(target) + QStringLiteral(",{")
+           + listed.join(QLatin1Char(',')) + QStringLiteral("},") + opt + QStringLiteral(",{")
+           + printed.join(QLatin1Char(',')) + QStringLiteral("});");
+}
+
+bool PrepareCheckedSave(const QString &target, QString *temp)
+{
+    TFileError error;
+    if (CreateSiblingFile(target, temp, &error))
+        return true;
+    ShowFileIOError(error.ClassName, error.Message);
+    return false;
+}
+
+bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
+{
+    return written == confirmed || !PathExists(written)
+           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, written), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 QString SaveFileNameFor(const QString &chosen, int filterIndex)
@@ -245,33 +271,38 @@ void DeleteSelectedVariables()
 
 void SaveVariablesDialog(bool ask, bool all)
 {
-    QStringList quoted;
+    QStringList names;
     for (const TVariable &v : WorkspaceVariables)
         if ((all || v.Selected) && IsOctaveIdentifier(v.Name))
-            quoted << doubleQuotedName(v.Name);
-    const QString names = TrimBlanks(quoted.join(QLatin1Char(',')));
+            names << v.Name;
     if (names.isEmpty())
         return;
 
+    QString option = GetString(strMat7Binary), file;
     if (ask) {
         FileDialogRequest r;
         r.kind = FileDialogRequest::Save;
         r.caption = rssavevarsas;
         r.initialDir = initialFolder();
         r.filter = rsvarsave;
+        r.filterIndex = 1;
         const QStringList chosen = FileDialog(r);
-        if (chosen.isEmpty())
+        if (chosen.isEmpty() || chosen.first().isEmpty())
             return;
-        // The dialog seam reports no filter index: the extension typed
-        // chooses the format, v7 MAT when there is none.
-        const int filter = SaveFilterForFile(chosen.first());
-        const QString file = SaveFileNameFor(chosen.first(), filter);
-        SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdSaveVars),
-                                              {SaveOptionForFilter(filter), file, names, rssavedvarsto, file}));
-        return;
+        option = SaveOptionForFilter(r.filterIndex);
+        file = SaveFileNameFor(chosen.first(), r.filterIndex);
+        // The dialog asked about the name typed, not about the one with
+        // the extension added.
+        if (!ConfirmReplaceChanged(chosen.first(), file))
+            return;
+    } else {
+        file = QuickSaveFileBase(initialFolder()) + GetString(strMatExt);
     }
-    const QString base = QuickSaveFileBase(initialFolder());
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdSaveVarsMat), {GetString(strMat7Binary), base, names, rssavedvarsto, base}));
+    // Nothing would write the new file: make none.
+    QString temp;
+    if (!IsOctaveRunning() || !PrepareCheckedSave(file, &temp))
+        return;
+    SendOctaveCommand(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}));
 }
 
 void LoadVariablesDialog()
@@ -389,12 +420,44 @@ QString PackageCommand(const QString &verb, const QString &head, const QStringLi
     return command + QLatin1Char(',') + OctaveStringExpr(argument) + QLatin1Char(')');
 }
 
-void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool verbose)
+namespace {
+struct TNotedInstall {
+    QString Name;
+    bool AutoLoad = false;
+};
+TNotedInstall &notedInstall()
 {
+    static TNotedInstall noted;
+    return noted;
+}
+} // namespace
+
+void PackageListArrived(const QStringList &names)
+{
+    TNotedInstall &noted = notedInstall();
+    if (!noted.Name.isEmpty() && names.contains(noted.Name)) {
+        AutoloadPackages.removeAll(noted.Name);
+        if (noted.AutoLoad)
+            AutoloadPackages << noted.Name;
+    }
+    noted = TNotedInstall();
+}
+
+void LoadAutoloadPackages()
+{
+    for (const QString &name : std::as_const(AutoloadPackages))
+        SendOctaveCommand(PackageCommand(QStringLiteral("load"), QStringLiteral("pkg load"), {}, name) + QLatin1Char(';'));
+}
+
+void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose,
+                    const QString &packageName)
+{
+    notedInstall() = {packageName, autoLoad};
     QStringList options;
     if (!checkDependencies)
         options << GetString(strPkgNoDeps);
-    // -auto and -noauto are left out: Octave 7 only warns about them.
+    // -auto and -noauto are left out: Octave 7 only warns about them; the
+    // program loads the package at each start itself.
     options << GetString(global ? strPkgGlobal : strPkgLocal);
     if (verbose)
         options << GetString(strPkgVerbose);
@@ -410,6 +473,7 @@ void UninstallPackage(const QString &name)
 {
     // The helper passes the scope the package is listed in and reports
     // success only when the package is gone from the list.
+    AutoloadPackages.removeAll(name);
     SendOctaveCommand(dispCommand(rspleasebepatient_rem_pck));
     SendOctaveCommand(QStringLiteral("Vexmira_pkgrm(") + OctaveStringExpr(name) + QStringLiteral(");"));
 }

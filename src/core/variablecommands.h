@@ -38,8 +38,6 @@ QString FormatOctaveCommand(const QString &templ, const QStringList &args);
 // index outside the table counts as 1.
 QString SaveOptionForFilter(int filterIndex);
 QString SaveExtensionForFilter(int filterIndex);
-// The filter whose extension the file name ends with; 1 when none does.
-int SaveFilterForFile(const QString &fileName);
 // The chosen name with the extension of the filter, added once.
 QString SaveFileNameFor(const QString &chosen, int filterIndex);
 // The load option for a data file by its extension (exact case); empty for
@@ -51,6 +49,23 @@ QString FreeCopyName(const QString &name);
 // folder/VariableSnapshot followed by the first i from 1 whose ".mat" file
 // does not exist.
 QString QuickSaveFileBase(const QString &folder);
+
+// Octave's save writes a short file on a full disk without a word, so
+// every file the program has it write goes to a new file beside the
+// target first (temp, from CreateSiblingFile), which the helper
+// Vexmira_savecheck reads back and only then renames over target; else
+// it removes it and tells why. prepare runs first inside the same guard
+// (its failure is told the same way), after between the save and the
+// check; names are the plain names saved, done the lines printed once the
+// file is in place.
+QString CheckedSaveCommand(const QString &prepare, const QString &option, const QString &temp, const QString &target,
+                           const QStringList &names, const QString &after, const QStringList &done);
+// The temporary file for CheckedSaveCommand; false after telling the user
+// why the folder takes no file.
+bool PrepareCheckedSave(const QString &target, QString *temp);
+// When the name to be written is not the one the dialog confirmed and a
+// file of that name exists, asks before replacing it; true to go on.
+bool ConfirmReplaceChanged(const QString &confirmed, const QString &written);
 
 void CreateBlankVariable();
 void RenameVariable(const QString &oldName);
@@ -75,8 +90,18 @@ void RequestPackageDescriptions();
 void RequestOctaveConfig();
 // "pkg install" with the options and the quoted file, the end marker on
 // the same line, then a new package list request.
-void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool verbose);
-// Removal through the helper Vexmira_pkgrm, which picks the scope.
+// autoLoad and the package's name (from its archive; empty when unknown)
+// are noted until the next package list shows whether it was installed.
+void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose,
+                    const QString &packageName = QString());
+// A package list arrived: the installation noted above takes effect for a
+// package now listed (in AutoloadPackages or out of it).
+void PackageListArrived(const QStringList &names);
+// "pkg load" of each package in AutoloadPackages, each its own command,
+// for the connect sequence.
+void LoadAutoloadPackages();
+// Removal through the helper Vexmira_pkgrm, which picks the scope; the
+// package is no longer loaded at start-up.
 void UninstallPackage(const QString &name);
 // "pkg load 'name'" or "pkg unload 'name'" (the name as given, quoted),
 // flagged so that a workspace refresh follows.

@@ -4,6 +4,9 @@
 #include "core/filenames.h"
 #include "core/safefile.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,4 +197,49 @@ QString PackageFlagText(const QString &value)
     if (value == QLatin1String("-1"))
         return QStringLiteral("Undefined");
     return value;
+}
+
+QString PackageNameOfArchive(const QString &fileName)
+{
+    struct archive *a = archive_read_new();
+    archive_read_support_filter_all(a);
+    archive_read_support_format_tar(a);
+    QString name;
+    if (archive_read_open_filename(a, QFile::encodeName(fileName).constData(), 1 << 16) == ARCHIVE_OK) {
+        struct archive_entry *entry = nullptr;
+        while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+            // The package's own folder holds DESCRIPTION: "pkg/DESCRIPTION".
+            const QStringList parts =
+                QString::fromUtf8(archive_entry_pathname(entry)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            if (parts.size() != 2 || parts.at(1) != QLatin1String("DESCRIPTION"))
+                continue;
+            QByteArray text;
+            char buf[8192];
+            la_ssize_t n;
+            while (text.size() < (1 << 20) && (n = archive_read_data(a, buf, sizeof buf)) > 0)
+                text.append(buf, int(n));
+            for (const QByteArray &line : text.split('\n')) {
+                const int colon = line.indexOf(':');
+                if (colon > 0 && line.left(colon).trimmed().toLower() == "name") {
+                    name = QString::fromUtf8(line.mid(colon + 1).trimmed()).toLower();
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    archive_read_free(a);
+    return name;
+}
+
+void MarkAutoloadPackages(QVector<TPackageFields> &packages, const QStringList &autoload)
+{
+    constexpr int autoloadField = 14;
+    for (TPackageFields &p : packages) {
+        if (p.isEmpty())
+            continue;
+        while (p.size() <= autoloadField)
+            p << QString();
+        p[autoloadField] = autoload.contains(p.at(0).trimmed()) ? QStringLiteral("1") : QStringLiteral("0");
+    }
 }

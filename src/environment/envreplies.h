@@ -35,6 +35,13 @@ using TPackageFields = QStringList;
 TReplyStatus ReadPackageListFile(const QString &fileName, const QString &lstpckFolder,
                                  QVector<TPackageFields> &packages, TReplyError *error = nullptr);
 
+// The name a package archive (a .tar.gz of one folder) gives in its
+// DESCRIPTION, lower-cased as pkg keeps it; empty when it has none.
+QString PackageNameOfArchive(const QString &fileName);
+// The Autoload field (15) of each package as the program keeps it: "1"
+// for the packages it loads at start-up, else "0".
+void MarkAutoloadPackages(QVector<TPackageFields> &packages, const QStringList &autoload);
+
 struct T_packagefunctions {
     QString Category;
     QStringList Functions;

@@ -81,12 +81,18 @@ void Tinspackages::ReadPackageListFile(const QString &fileName)
         ShowFileIOError(error.ClassName, error.Message);
         return;
     case TReplyStatus::Empty:
+        PackageListArrived({});
         ui->packages->clear();
         SendOctaveCommandFlagged(FormatOctaveCommand(QStringLiteral("disp('%s');"), {rsnopacakagesinstalled}), true);
         return;
     case TReplyStatus::Read:
         break;
     }
+    QStringList names;
+    for (const TPackageFields &f : std::as_const(packages))
+        names << f.value(0).trimmed();
+    PackageListArrived(names);
+    MarkAutoloadPackages(packages, AutoloadPackages);
     ui->packages->setSortingEnabled(false);
     ui->packages->clear();
     const QIcon picture = RibbonIcon(PackagePicture);
@@ -139,8 +145,10 @@ void Tinspackages::InstallClick()
         MessageDlg(rserror, FormatStr(rspackagefilemissing, {file}), mtError, mbOK);
         return;
     }
-    // Octave 7 ignores the autoload choice (it only warns): it is not sent.
-    InstallPackage(file, ask->CheckDependencies(), ask->Global(), ask->Verbose());
+    // Octave 7 ignores pkg's own autoload: the program loads the package at
+    // each start, by the name its archive gives.
+    InstallPackage(file, ask->CheckDependencies(), ask->Global(), ask->AutoLoad(), ask->Verbose(),
+                   PackageNameOfArchive(file));
 }
 
 void Tinspackages::RefreshClick() { RequestPackageList(); }

@@ -1,5 +1,6 @@
 // The Plugins dialog and the Plugin Details dialog.
 #include "environment/pluginsform.h"
+#include "mainwindow/mainide.h"
 
 #include "core/globalvariables.h"
 #include "core/safefile.h"
@@ -224,8 +225,6 @@ void TpluginsForm::AskRestart(const QString &message)
 {
     if (MessageDlg(rsinfo, message, mtInformation, mbYes | mbNo) != mrYes)
         return;
-    RestartRequested = true;
     accept();
-    if (QWidget *owner = parentWidget())
-        owner->window()->close();
+    TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr);
 }

@@ -419,9 +419,7 @@ void Tpreferencesform::ShowPreferences()
     if (MessageDlg(rsquestion, rsrestart, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     SaveSettings();
-    RestartRequested = true;
-    if (QWidget *owner = parentWidget())
-        owner->window()->close();
+    TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 void Tpreferencesform::AddUserPathFromDialog()
@@ -463,12 +461,10 @@ void Tpreferencesform::SaveConfigFileText()
     fillPages(true);
     if (MessageDlg(rsquestion, rsrestart, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    RestartRequested = true;
     if (MainIDE)
         MainIDE->SkipSettingsSave = true;
     reject();
-    if (QWidget *owner = parentWidget())
-        owner->window()->close();
+    TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 void Tpreferencesform::SelectEditorFont()

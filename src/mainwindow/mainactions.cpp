@@ -105,11 +105,7 @@ void TMainIDE::BindActions()
     bind("I_restart", [this] {
         if (MessageDlg(rsquestion, rsrestart2, mtConfirmation, mbYes | mbNo) != mrYes)
             return;
-        RestartRequested = true;
-        // A refused close (a kept script) cancels the restart too, so that a
-        // later plain exit does not restart.
-        if (!close())
-            RestartRequested = false;
+        CloseForRestart(this);
     });
     const struct {
         const char *action;

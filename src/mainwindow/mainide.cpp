@@ -327,6 +327,15 @@ void TMainIDE::endOctave()
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }
 
+bool TMainIDE::CloseForRestart(QWidget *window)
+{
+    RestartRequested = true;
+    if (window && window->close())
+        return true;
+    RestartRequested = false;
+    return false;
+}
+
 bool TMainIDE::FormClose()
 {
     if (RestartRequested) {
@@ -335,8 +344,17 @@ bool TMainIDE::FormClose()
         if (QFileInfo(launcher).isFile()) {
             // The launcher waits until this process has ended, so the new
             // instance reads what this one writes below.
-            StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
-                                     QString::number(QCoreApplication::applicationPid())});
+            if (!StartLauncher(launcher, {GetString(strLauncherSwitch).trimmed(), QStringLiteral("--pid"),
+                                          QString::number(QCoreApplication::applicationPid())})) {
+                // Closing now would end the program instead of restarting it.
+                MessageDlg(rserror,
+                           QStringLiteral("Error : Vexmira can't start the vexmiramultilang executable") +
+                               QStringLiteral("\r\n") + launcher + QStringLiteral("\r\n") +
+                               (QFileInfo(launcher).isExecutable() ? QStringLiteral("Vexmira stays open.")
+                                                                   : QStringLiteral("It is not executable. Vexmira stays open.")),
+                           mtError, mbOK);
+                return false;
+            }
         } else if (MessageDlg(rserror,
                               QStringLiteral("Error : Vexmira can't find vexmiramultilang executable under") +
                                   QStringLiteral("\r\n") + launcher + QStringLiteral("\r\n") +

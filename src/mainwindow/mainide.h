@@ -53,6 +53,9 @@ public:
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
+    // Closes window for a restart; a refused close (a kept script, the
+    // launcher not started) leaves no restart pending for a later exit.
+    static bool CloseForRestart(QWidget *window);
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();

@@ -10,6 +10,8 @@
 #include "mainwindow/mainide.h"
 #include "widgets/usertoolbar.h"
 #include "workspace/dirfilespanel.h"
+#include "workspace/varlistpanel.h"
+#include "workspace/viewerpanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,19 +50,14 @@ void WireMainWindow(TMainIDE *window)
             return guard->scriptsFrame ? guard->scriptsFrame->SelectedScriptText() : QString();
         case TUserPlaceholder::SelectedHistoryText:
             return guard->HistoryFrame ? guard->HistoryFrame->history()->selectedText() : QString();
-        case TUserPlaceholder::Variables: {
-            QStringList names;
-            for (const TVariable &v : std::as_const(WorkspaceVariables))
-                names << v.Name;
-            return names.join(QLatin1Char(','));
-        }
-        case TUserPlaceholder::SelectedVar: {
-            QStringList names;
-            for (const TVariable &v : std::as_const(WorkspaceVariables))
-                if (v.Selected)
-                    names << v.Name;
-            return names.join(QLatin1Char(','));
-        }
+        // The rows the Variables panel shows, in whichever view it is.
+        case TUserPlaceholder::Variables:
+        case TUserPlaceholder::SelectedVar:
+            return guard->VarListFrame
+                       ? guard->VarListFrame->RowCaptions(p == TUserPlaceholder::SelectedVar).join(QLatin1Char(','))
+                       : QString();
+        case TUserPlaceholder::ViewedVariable:
+            return guard->VarViewFrame ? guard->VarViewFrame->ActiveTabCaption() : QString();
         case TUserPlaceholder::SelectedDirFiles:
             return guard->DirFilesFrame ? guard->DirFilesFrame->SelectedCaptions().join(QLatin1Char(',')) : QString();
         case TUserPlaceholder::Files:

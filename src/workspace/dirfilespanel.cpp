@@ -355,6 +355,7 @@ void TDirFilesFrame::CreateNewFolder()
     switch (CreateNewFolderIn(CurrentOctaveDir, answer)) {
     case TCreateResult::Exists: errorBox(rsfolderexist); break;
     case TCreateResult::Failed: errorBox(rscannotcreatefolder); break;
+    case TCreateResult::BadName: errorBox(rscannotcreatefolder + QStringLiteral(": ") + rsfoldernotonename); break;
     case TCreateResult::Created: RefreshFiles(); break;
     }
 }

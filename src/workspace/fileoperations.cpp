@@ -108,6 +108,10 @@ TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QS
     const QString p = WithTrailingSlash(folder) + answer;
     if (created)
         *created = p;
+    // "a/../../x" would land elsewhere, "a/b" one level down.
+    if (answer.contains(QLatin1Char('/')) || HasLineBreak(answer) || answer == QLatin1String(".")
+        || answer == QLatin1String(".."))
+        return TCreateResult::BadName;
     if (IsExistingFolder(p))
         return TCreateResult::Exists;
     return ::mkdir(EncodeFileName(p).constData(), 0777) == 0 ? TCreateResult::Created : TCreateResult::Failed;

@@ -39,8 +39,9 @@ QString AddCurrentFolderCommand(const QString &folder);
 QString PathSeparatorFoldersText(const QStringList &folders);
 
 // ---- New folder and script ----------------------------------------------------
-enum class TCreateResult { Created, Exists, Failed };
-// One folder level: folder/answer as typed.
+enum class TCreateResult { Created, Exists, Failed, BadName };
+// One folder level: folder/answer as typed. The answer is one name:
+// one holding "/" or a line break, or "." or "..", is refused (BadName).
 TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created = nullptr);
 // answer with ".m" added unless it ends with ".m".
 QString NewScriptName(const QString &answer);

@@ -15,10 +15,13 @@
 #include "core/vexmirastrings.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QPointer>
+
+#include <optional>
 
 QString ImportFileName;
 
@@ -77,6 +80,28 @@ private:
 
 namespace {
 
+// Reading a file of a few hundred megabytes, or a line of a million
+// fields, takes a moment: the cursor says that the window is at work.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// The contents page shows each line's start: a text editor takes seconds
+// to lay out and paint a line of megabytes, and nobody reads that far in
+// it. The preview and the import use the whole lines.
+constexpr int kMemoLineChars = 10000;
+
+QString MemoText(const QStringList &lines)
+{
+    QStringList shown;
+    for (const QString &line : lines)
+        shown << (line.size() > kMemoLineChars ? line.left(kMemoLineChars) + QChar(0x2026) : line);
+    return shown.join(QLatin1Char('\n'));
+}
+
 int whole(const QLineEdit *e)
 {
     return e->text().trimmed().toInt(); // not a whole number: 0
@@ -123,6 +148,7 @@ TImportIgnore TimportForm::Ignore() const
 
 void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QString &separator)
 {
+    std::optional<TBusyCursor> busy(std::in_place);
     const QString trimmed = TrimBlanks(fileName);
     if (PathExists(trimmed) && !IsExistingFolder(trimmed)) {
         ImportFileName = fileName;
@@ -133,14 +159,18 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
         ui->SpinEdit5->setValue(20);
         ui->SpinEdit6->setValue(20);
         if (!FileCanBeOpened(fileName)) {
+            busy.reset();
             MessageDlg(rserror, rsimportfilenotreadable, mtError, mbOK);
             return;
         }
         TImportStatus s;
         m_lines = ReadImportPreviewLines(fileName, ui->SpinEdit5->value(), &s);
-        if (!s.Ok)
+        if (!s.Ok) {
+            busy.reset();
             ShowFileIOError(s.ErrorClass, s.Message);
-        ui->ContentsMemo->setPlainText(m_lines.join(QLatin1Char('\n')));
+            busy.emplace();
+        }
+        ui->ContentsMemo->setPlainText(MemoText(m_lines));
         setWindowTitle(rsimport + QLatin1Char(' ') + fileName);
         ui->varnameedit->setText(QFileInfo(trimmed).completeBaseName());
         ui->importfileLabel->setText(QFileInfo(trimmed).fileName());
@@ -158,12 +188,14 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
     TImportStatus s;
     const qint64 lines = CountImportLines(fileName.isEmpty() ? ImportFileName : fileName, &s);
     if (!s.Ok) {
+        busy.reset();
         ShowFileIOError(s.ErrorClass, s.Message);
         return;
     }
     if (lines == 0)
         return;
     fillPreview(sep, lines);
+    busy.reset();
     show();
     raise();
 }
@@ -175,11 +207,8 @@ void TimportForm::fillPreview(const QString &separator, qint64 lineCount)
     QVector<QStringList> cells;
     int widest = 0;
     for (int i = 0; i < rows; ++i) {
-        QStringList row;
-        const int n = qMin(CountFields(m_lines.at(i), separator), cols);
-        for (int k = 1; k <= n; ++k)
-            row << ExtractField(m_lines.at(i), separator, k);
-        widest = qMax(widest, n);
+        const QStringList row = LeadingFields(m_lines.at(i), separator, cols);
+        widest = qMax(widest, int(row.size()));
         cells << row;
     }
     m_preview->SetRows(cells, widest);
@@ -238,7 +267,9 @@ void TimportForm::okbtnClick()
     if (!IsOctaveRunning() || !AppSession)
         return;
     QString temp;
+    std::optional<TBusyCursor> busy(std::in_place);
     const TImportStatus s = WriteImportTempFile(ImportFileName, AppSession->TempScriptsFolder(), separator, Ignore(), &temp);
+    busy.reset();
     if (!s.Ok && s.BadLine > 0) {
         // Refused here, so Octave never reports a file the user did not write.
         const QString field = s.BadField.size() > 40 ? s.BadField.left(40) + QStringLiteral("...") : s.BadField;

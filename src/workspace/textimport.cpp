@@ -43,11 +43,13 @@ const char *pastQuote(const char *b, const char *e, char sepFirst)
     return e;
 }
 
-// Calls take(begin, end) for each field of [b, e). A separator inside a
-// quoted field is its text.
+// Calls take(begin, end) for each field of [b, e), up to max fields. A
+// separator inside a quoted field is its text.
 template <class Take>
-void forEachField(const char *b, const char *e, const QByteArray &sep, Take take)
+void forEachField(const char *b, const char *e, const QByteArray &sep, Take take, qsizetype max = -1)
 {
+    if (max == 0)
+        return;
     if (b == e || sep.isEmpty())
         return;
     if (sep == " ") {
@@ -61,6 +63,8 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
             while (b < e && *b != ' ')
                 ++b;
             take(start, b);
+            if (--max == 0)
+                return;
         }
         return;
     }
@@ -74,6 +78,8 @@ void forEachField(const char *b, const char *e, const QByteArray &sep, Take take
             return;
         }
         take(pos, found);
+        if (--max == 0)
+            return;
         pos = found + n;
     }
 }
@@ -198,6 +204,16 @@ QList<QByteArray> SplitFields(const QByteArray &line, const QByteArray &separato
 int CountFields(const QString &line, const QString &separator)
 {
     return int(SplitFields(line.toUtf8(), separator.toUtf8()).size());
+}
+
+QStringList LeadingFields(const QString &line, const QString &separator, int max)
+{
+    QStringList fields;
+    const QByteArray bytes = line.toUtf8();
+    forEachField(
+        bytes.constBegin(), bytes.constEnd(), separator.toUtf8(),
+        [&](const char *b, const char *e) { fields << QString::fromUtf8(fieldValue(b, e)); }, qMax(0, max));
+    return fields;
 }
 
 QString ExtractField(const QString &line, const QString &separator, int n)

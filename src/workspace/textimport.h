@@ -24,6 +24,9 @@ bool GuessSeparator(const QString &text, QString *separator, int *index);
 int CountFields(const QString &line, const QString &separator);
 // Field n (from 1); empty beyond the count.
 QString ExtractField(const QString &line, const QString &separator, int n);
+// Fields 1 to max of line (fewer when it has fewer), read no further: a
+// line of a million fields previews at once.
+QStringList LeadingFields(const QString &line, const QString &separator, int max);
 // The same on UTF-8 bytes, as the file rewrite uses them.
 QList<QByteArray> SplitFields(const QByteArray &line, const QByteArray &separator);
 

@@ -171,6 +171,17 @@ void TVarListFrame::UpdateButtons()
     m_view->setEnabled(any);
 }
 
+QStringList TVarListFrame::RowCaptions(bool selectedOnly) const
+{
+    QStringList out;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_list->topLevelItem(i);
+        if (!selectedOnly || row->isSelected())
+            out << row->text(0);
+    }
+    return out;
+}
+
 QString TVarListFrame::SelectedVariableName() const
 {
     if (m_view->currentIndex() == vlFunctions)

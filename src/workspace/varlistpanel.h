@@ -35,6 +35,9 @@ public:
     // The caption of the selected row; empty without one or in the
     // Functions view.
     QString SelectedVariableName() const;
+    // The captions of the rows the list shows in its current view (Local,
+    // Global or Functions), or of the selected ones, in list order.
+    QStringList RowCaptions(bool selectedOnly) const;
     void varlistColumnClick(int column);
     void varlistDblClick();
     void RenameSelected();

@@ -207,9 +207,9 @@ bool WritePasteFile(const QString &text, const QString &folder, QString *fileNam
     return true;
 }
 
-QString MatExportCommand(const QString &expression, const QString &file)
+QString MatExportCommand(const QString &expression, const QString &file, const QString &temp)
 {
-    if (unusable(expression) || file.isEmpty())
+    if (unusable(expression) || file.isEmpty() || temp.isEmpty())
         return QString();
     QString t;
     for (int k = 1;; ++k) {
@@ -217,6 +217,7 @@ QString MatExportCommand(const QString &expression, const QString &file)
         if (!VariableExists(t))
             break;
     }
-    return FormatOctaveCommand(QStringLiteral("%s=%s;save('-mat7-binary','%s','%s');clear('%s');disp('%s');"),
-                               {t, expression, file, t, t, FormatStr3(rsexportvar, expression, file, t)});
+    return CheckedSaveCommand(t + QLatin1Char('=') + expression + QLatin1Char(';'), GetString(strMat7Binary), temp, file, {t},
+                              QStringLiteral("clear(") + OctaveStringExpr(t) + QStringLiteral(");"),
+                              {FormatStr3(rsexportvar, expression, file, t)});
 }

@@ -58,5 +58,6 @@ QString SwapTempName(const QTime &now);
 QString PasteTempName(const QTime &now);
 
 // The MAT export: the expression saved under the first tmp_var_name<k>
-// that no variable of the latest snapshot has.
-QString MatExportCommand(const QString &expression, const QString &file);
+// that no variable of the latest snapshot has, into temp (beside file),
+// which replaces file once it was read back whole.
+QString MatExportCommand(const QString &expression, const QString &file, const QString &temp);

@@ -142,6 +142,11 @@ void TVarViewFrame::applyGridColours(QTableView *grid) const
 
 // ---- tabs ------------------------------------------------------------------------------
 
+QString TVarViewFrame::ActiveTabCaption() const
+{
+    return m_pages->currentIndex() < 0 ? QString() : m_pages->tabText(m_pages->currentIndex());
+}
+
 int TVarViewFrame::ActiveTabIndex() const
 {
     const QWidget *page = m_pages->currentWidget();
@@ -699,8 +704,13 @@ void TVarViewFrame::Export(TExportKind kind)
         return;
     const QString caption = TrimBlanks(t->Name);
     if (kind == TExportKind::Mat) {
-        const QString command = MatExportCommand(t->Name, file);
-        if (!command.isEmpty())
+        QString temp;
+        if (!PrepareCheckedSave(file, &temp))
+            return;
+        const QString command = MatExportCommand(t->Name, file, temp);
+        if (command.isEmpty())
+            QFile::remove(temp);
+        else
             SendOctaveCommand(command);
         emit filesWritten();
         return;

@@ -70,6 +70,8 @@ public:
     void Listen(TOctaveSession *session);
     void MarkGoneVariables();
     int ActiveTabIndex() const;
+    // The caption of the active tab; empty without one.
+    QString ActiveTabCaption() const;
     bool HasMultiCellSelection() const;
     bool CloseTab(int pageIndex);
     void PageHeaderClose(QWidget *page);

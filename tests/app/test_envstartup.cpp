@@ -23,12 +23,14 @@
 #include "widgets/startupforms.h"
 #include "mainwindow/mainide.h"
 #include "widgets/usertoolbar.h"
+#include "../environment/envoctave.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -75,6 +77,40 @@ QString postReply(const QTemporaryDir &tmp, const QString &word, const QString &
     return file;
 }
 }
+
+namespace {
+// Ends a program that StartVexmira started, its Octave first.
+void endStarted(TMainIDE *window)
+{
+    window->Session->octave()->Shutdown();
+    CleanTempScriptsFolder();
+    EndVexmira(window);
+    SetOpenUrlHandler({});
+    SetMessageHandler({});
+    delete AppSession;
+    AppSession = nullptr;
+}
+
+// Connects a started program to the installed Octave, starting in folder;
+// true once the connection's commands are answered.
+bool connectStarted(TMainIDE *window, const QString &folder)
+{
+    Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+    Startup_directory = folder;
+    Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
+    window->Session->ConnectToOctave();
+    return QTest::qWaitFor([&] { return window->Session->StatusText() == QLatin1String("Connection established."); }, 30000)
+           && QTest::qWaitFor([&] { return !window->Session->Busy(); }, 30000);
+}
+
+// Points pkg's prefix and both package lists into the test's folder.
+QString pkgIntoFolder(const QTemporaryDir &tmp)
+{
+    return "pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," + OctaveStringExpr(tmp.filePath("arch")) +
+           ");pkg('local_list'," + OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
+           OctaveStringExpr(tmp.filePath("global.lst")) + ");";
+}
+} // namespace
 
 class TestEnvStartup : public QObject
 {
@@ -127,6 +163,43 @@ private slots:
         AppSession = nullptr;
     }
 
+    // A package installed with "Automatically Load" is loaded by the
+    // connect sequence: its name from local.ini, the package from the
+    // test's own prefix and lists, where the test's ~/.octaverc points pkg.
+    void autoloadPackageLoadedAtConnect()
+    {
+        // An earlier test's TMPDIR is gone with its folder; pkg install
+        // unpacks into the temporary folder.
+        qunsetenv("TMPDIR");
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString pkgSetup = pkgIntoFolder(tmp);
+        const QString tarball = makeTarball(tmp.filePath("pk"), "vxauto",
+                                            "Name: vxauto\nVersion: 1.0.0\nDate: 2026-01-01\nAuthor: A\nMaintainer: A\n"
+                                            "Title: T\nDescription: D\nCategories: Demo\nLicense: GPLv3+\n", {});
+        QVERIFY(!tarball.isEmpty());
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start("octave-cli", {"--no-init-file", "-q", "--eval", pkgSetup + "pkg('install'," + OctaveStringExpr(tarball) + ");"});
+        QVERIFY(install.waitForFinished(120000));
+        const QByteArray installed = install.readAll();
+        QVERIFY2(QFileInfo::exists(tmp.filePath("pfx/vxauto-1.0.0/vxtwo.m")), installed.constData());
+        QVERIFY(writeFile(tmp.filePath(".octaverc"), pkgSetup.toUtf8() + "\n"));
+        QVERIFY(prepareIni(tmp, [](TIniFile &ini) {
+            ini.WriteInteger("AutoloadPackages", "count", 1);
+            ini.WriteString("AutoloadPackages", "name_1", "vxauto");
+        }));
+        SetMessageHandler([](const MessageRequest &) { return int(mrNo); });
+        TMainIDE *window = StartVexmira({});
+        const auto end = qScopeGuard([&] { endStarted(window); });
+        QCOMPARE(AutoloadPackages, QStringList{"vxauto"});
+        QVERIFY(connectStarted(window, tmp.path()));
+        SendOctaveCommandFlagged("printf('found:%d\\n', exist('vxtwo'))", true);
+        QsciScintilla *console = window->consoleFrame->console();
+        QTRY_VERIFY_WITH_TIMEOUT(console->text().contains("found:"), 30000);
+        QVERIFY2(console->text().contains("found:2\n"), qPrintable(console->text()));
+    }
+
     // Installed Packages and Package Details stay open while the user works:
     // no modal loop, the details in front with a working OK and link, and
     // the console, connected to the real Octave, takes commands meanwhile.
@@ -138,27 +211,10 @@ private slots:
         QStringList opened;
         SetOpenUrlHandler([&](const QString &url) { opened << url; });
         TMainIDE *window = StartVexmira({});
-        const auto end = qScopeGuard([&] {
-            window->Session->octave()->Shutdown();
-            CleanTempScriptsFolder();
-            EndVexmira(window);
-            SetOpenUrlHandler({});
-            SetMessageHandler({});
-            delete AppSession;
-            AppSession = nullptr;
-        });
-        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
-        Startup_directory = tmp.path();
-        Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-        window->Session->ConnectToOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(window->Session->StatusText(), QString("Connection established."), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Session->Busy(), 30000);
+        const auto end = qScopeGuard([&] { endStarted(window); });
+        QVERIFY(connectStarted(window, tmp.path()));
         // The package prefix and both lists are the test's own.
-        SendOctaveCommandFlagged("pkg('prefix'," + OctaveStringExpr(tmp.filePath("pfx")) + "," +
-                                     OctaveStringExpr(tmp.filePath("arch")) + ");pkg('local_list'," +
-                                     OctaveStringExpr(tmp.filePath("local.lst")) + ");pkg('global_list'," +
-                                     OctaveStringExpr(tmp.filePath("global.lst")) + ");",
-                                 true);
+        SendOctaveCommandFlagged(pkgIntoFolder(tmp), true);
         QTRY_VERIFY_WITH_TIMEOUT(!window->Session->Busy(), 30000);
         QsciScintilla *console = window->consoleFrame->console();
 

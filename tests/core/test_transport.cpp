@@ -288,6 +288,9 @@ private slots:
         QCOMPARE(QString::fromUtf8(readFile(folder + QStringLiteral("/vexmiraserver.m"))),
                  VexmiraServerScript(folder, 4242, MessageSocketFolder()));
         QVERIFY(QFileInfo(folder + QStringLiteral("/vcom")).isExecutable());
+        // The save check that every save command calls, from the program's
+        // folder when the user's own lacks it.
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Vexmira_savecheck.m")).isFile());
         QCOMPARE(ReplyFolder(), folder + QStringLiteral("/replies"));
         struct stat st{};
         QCOMPARE(::stat(QFile::encodeName(ReplyFolder()).constData(), &st), 0);

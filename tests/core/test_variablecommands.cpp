@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "../common/octavepeers.h"
+#include "../common/smalldisk.h"
 #include "../common/tempsession.h"
 
 namespace {
@@ -26,6 +27,40 @@ void setWorkspace(const QStringList &names, const QStringList &selected = {})
         v.Selected = selected.contains(n);
         WorkspaceVariables << v;
     }
+}
+
+// format_of(f): what a data file is on disk, how much of it loads back and
+// the precision its first number kept.
+void writeFormatProbe(const QString &folder)
+{
+    QFile f(folder + "/format_of.m");
+    f.open(QIODevice::WriteOnly);
+    f.write("function t = format_of (f)\n"
+            "  fid = fopen (f, 'r'); b = fread (fid, 136, 'uint8=>uint8')'; fclose (fid);\n"
+            "  if (numel (b) >= 132 && strncmp (char (b), 'MATLAB 5.0', 10))\n"
+            "    t = sprintf ('mat5:%d', typecast (b(129:132), 'uint32'));\n"
+            "  elseif (numel (b) >= 8 && isequal (b(1:8), uint8 ([137 72 68 70 13 10 26 10])))\n"
+            "    t = 'hdf5';\n"
+            "  elseif (numel (b) >= 2 && isequal (b(1:2), uint8 ([31 139])))\n"
+            "    t = 'gzip';\n"
+            "  elseif (strncmp (char (b), 'Octave-1-', 9))\n"
+            "    t = 'octave-binary';\n"
+            "  elseif (numel (b) >= 4 && isequal (b(1:4), uint8 ([0 0 0 0])))\n"
+            "    t = 'mat4';\n"
+            "  else\n"
+            "    t = 'text';\n"
+            "  endif\n"
+            "  if (strcmp (t, 'text'))\n"
+            "    v = load ('-ascii', f); x = v(1); n = rows (v);\n"
+            "  elseif (strcmp (t, 'mat4'))\n"
+            "    s = load ('-mat4-binary', f); x = s.a(1); n = numel (fieldnames (s));\n"
+            "  else\n"
+            "    s = load (f); x = s.a(1); n = numel (fieldnames (s));\n"
+            "  endif\n"
+            "  p = 'other';\n"
+            "  if (x == pi)\n    p = 'double';\n  elseif (x == double (single (pi)))\n    p = 'single';\n  endif\n"
+            "  t = sprintf ('%s|%d|%s', t, n, p);\n"
+            "endfunction\n");
 }
 
 void touch(const QString &name)
@@ -44,6 +79,7 @@ class TestVariableCommands : public QObject
     RecordingOctave rec;
     QList<FileDialogRequest> dialogs;  // file dialogs asked for
     QStringList chosenFiles;           // what the file dialog answers
+    int chosenFilter = 1;              // the filter the user leaves chosen in it
     int askResult = mrOk;
     QString typed;                     // what the input dialogs answer
     QStringList asked;                 // what the input and question dialogs were shown
@@ -68,8 +104,10 @@ private slots:
         DeleteVariablesDontShow = false;
         CurrentOctaveDir.clear();
         setWorkspace({});
-        SetFileDialogHandler([this](const FileDialogRequest &r) {
+        chosenFilter = 1;
+        SetFileDialogHandler([this](FileDialogRequest &r) {
             dialogs << r;
+            r.filterIndex = chosenFilter;
             return chosenFiles;
         });
         TVariableCommandHooks &h = VariableCommandHooks;
@@ -232,44 +270,218 @@ private slots:
         QFETCH(QString, option);
         QCOMPARE(SaveFileNameFor(chosen, filter), file);
         QCOMPARE(SaveOptionForFilter(filter), option);
-        if (filter >= 4)
-            QCOMPARE(SaveFilterForFile(file), filter);
     }
 
+    // The format follows the filter chosen in the dialog, whatever was
+    // typed; Octave writes a new file beside the target that the check
+    // renames over it.
     void saveCommands()
     {
         QTemporaryDir dir;
         CurrentOctaveDir = dir.path();
         setWorkspace({"a", "b"}, {"b"});
+        const auto temps = [&dir] { return QDir(dir.path()).entryList({".vexmira-save-*"}, QDir::Files | QDir::Hidden); };
+        const auto expected = [&dir, &temps](const QString &option, const QString &file, const QString &names,
+                                             const QString &listed) {
+            const QString t = OctaveStringExpr(dir.filePath(temps().value(0))), f = OctaveStringExpr(file);
+            return "lasterr('');try,save('" + option + "'," + t + "," + names + ");catch,end;Vexmira_savecheck(" + t +
+                   "," + f + ",{" + listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});\n";
+        };
 
-        chosenFiles = QStringList{"/d/f.hdf5"};
+        chosenFiles = QStringList{dir.filePath("f")};
+        chosenFilter = 4;
         SaveVariablesDialog(true, true);
-        QCOMPARE(rec.texts(), QStringList{"save('-hdf5','/d/f.hdf5',\"a\",\"b\");disp('Saved variable(s) to'),"
-                                         "disp('/d/f.hdf5');\n"});
+        QCOMPARE(temps().size(), 1);
+        QCOMPARE(rec.texts(), QStringList{expected("-hdf5", dir.filePath("f.hdf5"), "\"a\",\"b\"", "'a','b'")});
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].kind, FileDialogRequest::Save);
         QCOMPARE(dialogs[0].caption, QString("Save variable(s) as... "));
         QCOMPARE(dialogs[0].initialDir, dir.path());
+        QCOMPARE(dialogs[0].filterIndex, 1);
         QVERIFY(dialogs[0].filter.startsWith("Matlab File v7(*.mat)|*.mat|Matlab File v6(*.mat)|*.mat|"));
+        QFile::remove(dir.filePath(temps().value(0)));
 
+        // A typed extension of another filter does not choose the format.
         rec.clear();
-        chosenFiles = QStringList{"/d/it's\nx"};
+        chosenFiles = QStringList{dir.filePath("it's\nx.hdf5")};
+        chosenFilter = 2;
         SaveVariablesDialog(true, false);
-        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary',['/d/it''s' char(10) 'x.mat'],\"b\");"
-                                         "disp('Saved variable(s) to'),disp(['/d/it''s' char(10) 'x.mat']);\n"});
+        QCOMPARE(rec.texts(), QStringList{expected("-mat-binary", dir.filePath("it's\nx.hdf5.mat"), "\"b\"", "'b'")});
+        QFile::remove(dir.filePath(temps().value(0)));
 
         rec.clear();
         chosenFiles.clear();
         SaveVariablesDialog(true, true);
         QVERIFY(rec.writes.isEmpty());
 
+        // The dialog confirmed "g", not the existing g.mat that would be
+        // written: asked first, and No writes nothing.
+        touch(dir.filePath("g.mat"));
+        chosenFiles = QStringList{dir.filePath("g")};
+        chosenFilter = 1;
+        temp->defaultAnswer = mrNo;
+        SaveVariablesDialog(true, true);
+        QCOMPARE(boxes(), QStringList{"Question: File \"" + dir.filePath("g.mat") + "\" already exists. Do you want to replace it?"});
+        QVERIFY(rec.writes.isEmpty());
+        QVERIFY(temps().isEmpty());
+        temp->clearBoxes();
+        // A folder that takes no new file is told at once; nothing is sent.
+        chosenFiles = QStringList{dir.filePath("missing/f")};
+        SaveVariablesDialog(true, true);
+        QCOMPARE(boxes().size(), 1);
+        QVERIFY2(boxes()[0].startsWith("Error: File I/O error.\r\nEFCreateError\r\n"), qPrintable(boxes()[0]));
+        QVERIFY(rec.writes.isEmpty());
+        temp->clearBoxes();
+
         touch(dir.filePath("VariableSnapshot1.mat"));
         SaveVariablesDialog(false, true);
-        const QString base = dir.filePath("VariableSnapshot2");
-        QCOMPARE(rec.texts(), QStringList{"save('-mat7-binary','" + base + ".mat',\"a\",\"b\");disp('Saved variable(s) to'),"
-                                         "disp('" + base + ".mat');\n"});
-        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(rec.texts(), QStringList{expected("-mat7-binary", dir.filePath("VariableSnapshot2.mat"), "\"a\",\"b\"", "'a','b'")});
+        QCOMPARE(dialogs.size(), 5);
         QVERIFY(!rec.anyAwaits());
+
+        // Octave gone: no file is made that nothing would write or remove.
+        QFile::remove(dir.filePath(temps().value(0)));
+        rec.clear();
+        rec.running = false;
+        SaveVariablesDialog(false, true);
+        rec.running = true;
+        QVERIFY(rec.writes.isEmpty());
+        QVERIFY(temps().isEmpty());
+    }
+
+    // Every filter of the save dialog as the real Octave writes and reads
+    // it: the format on disk is the one chosen.
+    void saveFormatsInOctave_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format"); // kind on disk | variables or rows read back | precision of a(1)
+        QTest::newRow("1 v7 (compressed)") << 1 << "f" << "f.mat" << "mat5:15|2|double";
+        QTest::newRow("2 v6 was saved as v7") << 2 << "f" << "f.mat" << "mat5:14|2|double";
+        QTest::newRow("3 v4 was saved as v7") << 3 << "f.mat" << "f.mat" << "mat4|2|double";
+        QTest::newRow("4 hdf5 typed without extension gave data.mat") << 4 << "f" << "f.hdf5" << "hdf5|2|double";
+        QTest::newRow("4 hdf5 typed with a trailing dot") << 4 << "f.hdf5." << "f.hdf5.hdf5" << "hdf5|2|double";
+        QTest::newRow("5 float hdf5") << 5 << "f.fhdf5" << "f.fhdf5" << "hdf5|2|single";
+        QTest::newRow("6 ascii") << 6 << "f" << "f.txt" << "text|3|other";
+        QTest::newRow("7 binary") << 7 << "f" << "f.bin" << "octave-binary|2|double";
+        QTest::newRow("8 float binary") << 8 << "f" << "f.fbin" << "octave-binary|2|single";
+        QTest::newRow("9 zip") << 9 << "f" << "f.zip" << "gzip|2|double";
+    }
+    void saveFormatsInOctave()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QFETCH(QString, format);
+        QTemporaryDir tmp;
+        writeFormatProbe(tmp.path());
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(tmp.path()) + ");addpath(" +
+                          OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');a=[pi 1];b=[1 2;3 4];");
+        CurrentOctaveDir = tmp.path();
+        setWorkspace({"a", "b"});
+        chosenFiles = QStringList{tmp.filePath(typed)};
+        chosenFilter = filter;
+        SaveVariablesDialog(true, true);
+        const QString out = octave.upTo("MARK1");
+        QVERIFY2(out.contains("Saved variable(s) to\n" + tmp.filePath(file) + "\n"), qPrintable(out));
+        SendOctaveCommand("disp(['format:' format_of(" + OctaveStringExpr(tmp.filePath(file)) + ")])");
+        const QString read = octave.upTo("MARK2");
+        QVERIFY2(read.contains("format:" + format + "\n"), qPrintable(read));
+        QCOMPARE(QDir(tmp.path()).entryList({".vexmira-save-*"}, QDir::Files | QDir::Hidden), QStringList{});
+        SetOctaveInput(nullptr);
+    }
+
+    // Octave 7.3's save writes a short file on a full disk without a word:
+    // the old file stays byte for byte, nothing is left beside it, and the
+    // console says what could not be saved, never "Saved".
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("room"); // bytes the save may still write
+        QTest::newRow("mat v7 over old.mat (was truncated, told saved)") << true << 1 << "old.mat" << 8192;
+        QTest::newRow("mat v7 with no room at all") << true << 1 << "old.mat" << 0;
+        QTest::newRow("quick snapshot (a truncated file told saved)") << false << 1 << "VariableSnapshot1.mat" << 8192;
+        QTest::newRow("ascii over old.txt") << true << 6 << "old.txt" << 8192;
+        QTest::newRow("hdf5 over old.hdf5 (save fails itself)") << true << 4 << "old.hdf5" << 0;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, ask);
+        QFETCH(int, filter);
+        QFETCH(QString, file);
+        QFETCH(int, room);
+        SmallDisk disk;
+        const QByteArray old = "the old file's own bytes";
+        const QString target = disk.path + "/" + file;
+        if (ask) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QVERIFY(disk.Fill(room));
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        if (!disk.seamFolder.isEmpty())
+            SendOctaveCommand("addpath(" + OctaveStringExpr(disk.seamFolder) + ");");
+        SendOctaveCommand("addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');a=rand(40);b=magic(4);");
+        CurrentOctaveDir = disk.path;
+        setWorkspace({"a", "b"});
+        chosenFiles = QStringList{target};
+        chosenFilter = filter;
+        SaveVariablesDialog(ask, true);
+        const QString out = octave.upTo("MARK1");
+        QVERIFY2(out.contains("error: " + target + " could not be saved: "), qPrintable(out));
+        QVERIFY2(!out.contains("Saved variable(s) to"), qPrintable(out));
+        QCOMPARE(disk.Files(), ask ? QStringList{file} : QStringList{});
+        if (ask) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), old);
+            QVERIFY2(out.contains("The file was left as it was."), qPrintable(out));
+        }
+        SetOctaveInput(nullptr);
+    }
+
+    // With room, the new file takes the old one's place and its
+    // permission bits.
+    void replacedFileKeepsItsBits()
+    {
+        QTemporaryDir tmp;
+        const QString target = tmp.filePath("old.mat");
+        touch(target);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');a=7;");
+        CurrentOctaveDir = tmp.path();
+        setWorkspace({"a"});
+        chosenFiles = QStringList{target};
+        SaveVariablesDialog(true, true);
+        const QString out = octave.upTo("MARK1");
+        QVERIFY2(out.contains("Saved variable(s) to\n" + target), qPrintable(out));
+        QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        SendOctaveCommand("disp(load(" + OctaveStringExpr(target) + ").a)");
+        QVERIFY(octave.upTo("MARK2").contains("7\n"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.mat"});
+
+        // A link stays a link: the file it leads to is replaced.
+        QVERIFY(QDir().mkpath(tmp.filePath("real")));
+        touch(tmp.filePath("real/data.mat"));
+        QVERIFY(QFile::link(tmp.filePath("real/data.mat"), tmp.filePath("link.mat")));
+        chosenFiles = QStringList{tmp.filePath("link.mat")};
+        SaveVariablesDialog(true, true);
+        QVERIFY(octave.upTo("MARK3").contains("Saved variable(s) to\n" + tmp.filePath("link.mat")));
+        QVERIFY(QFileInfo(tmp.filePath("link.mat")).isSymLink());
+        SendOctaveCommand("disp(load(" + OctaveStringExpr(tmp.filePath("real/data.mat")) + ").a)");
+        QVERIFY(octave.upTo("MARK4").contains("7\n"));
+        QCOMPARE(QDir(tmp.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"data.mat"});
+        SetOctaveInput(nullptr);
     }
 
     void loadCommands_data()
@@ -422,9 +634,9 @@ private slots:
         case 3: RequestOctaveConfig(); break;
         case 4: AddOctavePath("/p/it's"); break;
         case 5: RemoveOctavePath("/p/a\nb"); break;
-        case 6: InstallPackage("/p/it's.tar.gz", false, false, false); break;
-        case 7: InstallPackage("/p/a.tar.gz", true, true, true); break;
-        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false); break;
+        case 6: InstallPackage("/p/it's.tar.gz", false, false, false, false); break;
+        case 7: InstallPackage("/p/a.tar.gz", true, true, false, true); break;
+        case 8: InstallPackage("/p/a\nb.tar.gz", false, false, false, false); break;
         case 9: UninstallPackage("it's"); break;
         case 10: UninstallPackage("a\nb"); break;
         case 11: LoadPackage("a;disp(666)", true); break;
@@ -477,6 +689,7 @@ private slots:
 
         setWorkspace({"w", "w_copy"});
         chosenFiles = QStringList{dir + "/data.fhdf5"};
+        chosenFilter = 5;
         SaveVariablesDialog(true, true);
         SaveVariablesDialog(false, true);
         out = octave.upTo("MARK3");
@@ -508,7 +721,7 @@ private slots:
         QVERIFY2(out.contains("onpath:0"), qPrintable(out));
 
         // A package file that is not there: Octave names it whole.
-        InstallPackage(dir + "/it's.tar.gz", false, false, false);
+        InstallPackage(dir + "/it's.tar.gz", false, false, false, false);
         out = octave.upTo("MARK8");
         QVERIFY2(out.contains("file not found: " + dir + "/it's.tar.gz"), qPrintable(out));
         QVERIFY2(!out.contains("Package installation finished."), qPrintable(out));

@@ -7,6 +7,8 @@
 #include "core/messageserver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -36,3 +38,34 @@ struct EnvOctave {
         server.reset();
     }
 };
+
+namespace envoctave {
+
+inline bool writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A package source folder packed as name.tar.gz in folder.
+inline QString makeTarball(const QString &folder, const QString &name, const QByteArray &description, const QByteArray &index)
+{
+    const QString src = folder + "/src/" + name;
+    QDir().mkpath(src + "/inst");
+    writeFile(src + "/DESCRIPTION", description);
+    writeFile(src + "/COPYING", "GPL\n");
+    if (!index.isEmpty())
+        writeFile(src + "/INDEX", index);
+    for (const char *f : {"vxone", "vxtwo", "vxthree"})
+        writeFile(src + "/inst/" + f + ".m",
+                  QByteArray("## -*- texinfo -*-\n## @deftypefn {} {} ") + f + " ()\n## Demo.\n## @end deftypefn\nfunction r = " +
+                      f + " ()\n  r = 1;\nend\n");
+    const QString tarball = folder + "/" + name + ".tar.gz";
+    QProcess tar;
+    tar.start("tar", {"czf", tarball, "-C", folder + "/src", name});
+    tar.waitForFinished(30000);
+    return tar.exitCode() == 0 ? tarball : QString();
+}
+} // namespace envoctave
+using envoctave::makeTarball;
+using envoctave::writeFile;

@@ -13,9 +13,14 @@
 #include "environment/pluginmanager.h"
 #include "environment/pluginsform.h"
 #include "environment/preferencesform.h"
+#include "core/messageserver.h"
+#include "core/variablecommands.h"
+#include "environment/envreplies.h"
 #include "../common/octavepeers.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +32,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include "envoctave.h"
 #include "envsession.h"
 
 class TestEnvDialogs : public QObject
@@ -187,12 +193,15 @@ private slots:
         };
         Tinspackages form;
         auto *list = form.findChild<QTreeWidget *>("packages");
-        form.ReadPackageListFile(reply("2\n" + group("vxb ", "-1") + group("vxa", "2") + group("vxc", "1")));
+        // Autoload is the program's own: Octave 7 keeps none.
+        AutoloadPackages = QStringList{"vxa"};
+        form.ReadPackageListFile(reply("2\n" + group("vxb ", "-1") + group("vxa", "0") + group("vxc", "1")));
+        AutoloadPackages.clear();
         QVERIFY(form.isVisible());
         QCOMPARE(rows(list), (QStringList{"vxa", "vxb ", "vxc"}));
-        QCOMPARE(list->topLevelItem(1)->text(14), QString("Undefined"));
-        QCOMPARE(list->topLevelItem(0)->text(14), QString("2"));
-        QCOMPARE(list->topLevelItem(2)->text(14), QString("Yes"));
+        QCOMPARE(list->topLevelItem(1)->text(14), QString("No"));
+        QCOMPARE(list->topLevelItem(0)->text(14), QString("Yes"));
+        QCOMPARE(list->topLevelItem(2)->text(14), QString("No"));
         QVERIFY(!form.findChild<QPushButton *>("BitBtn3")->isEnabled());
 
         // Load sends the caption as it is, trailing blank included, quoted.
@@ -209,7 +218,7 @@ private slots:
         QCOMPARE(info.findChild<QLabel *>("t1")->text(), QString("VXB "));
         QCOMPARE(info.findChild<QLabel *>("o7")->text(), QString("https://x/vxb "));
         QCOMPARE(info.findChild<QLabel *>("o8")->text(), QString("2026"));
-        QCOMPARE(info.findChild<QLabel *>("o15")->text(), QString("Undefined"));
+        QCOMPARE(info.findChild<QLabel *>("o15")->text(), QString("No"));
         QCOMPARE(info.findChild<QLabel *>("o7")->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(info.findChild<QLabel *>("o5")->cursor().shape(), Qt::ArrowCursor);
 
@@ -274,6 +283,71 @@ private slots:
         QCOMPARE(rec.texts(), (QStringList{"disp('Please be patient while removing the package...');\n",
                                            "Vexmira_pkgrm('vx;x');\n"}));
         QVERIFY(!form.isVisible());
+    }
+
+    // "Automatically Load" with Octave 7.3, whose pkg install only warns
+    // about -auto: the program keeps the name, loads the package at every
+    // connection, shows it in the list, and uninstalling ends it.
+    void autoloadPackageLoadedAtEveryStart()
+    {
+        QTemporaryDir pk;
+        const QString tarball = makeTarball(pk.filePath("src"), "vxauto",
+                                            "Name: VxAuto\nVersion: 1.0.0\nDate: 2026-01-01\nAuthor: A\nMaintainer: A\n"
+                                            "Title: T\nDescription: D\nCategories: Demo\nLicense: GPLv3+\n", {});
+        QVERIFY(!tarball.isEmpty());
+        QCOMPARE(PackageNameOfArchive(tarball), QString("vxauto"));
+        const auto backToRecorder = qScopeGuard([this] { SetOctaveInput(&rec); });
+        EnvOctave env;
+        QVERIFY(env.Start(*tmp));
+        OctaveChild *octave = env.octave.get();
+        const QString setup = "pkg('prefix'," + OctaveStringExpr(pk.filePath("pfx")) + "," + OctaveStringExpr(pk.filePath("arch")) +
+                              ");pkg('local_list'," + OctaveStringExpr(pk.filePath("local.lst")) + ");pkg('global_list'," +
+                              OctaveStringExpr(pk.filePath("global.lst")) + ");";
+        QVERIFY(!octave->run(setup).contains("error"));
+        Tinspackages form;
+        int lists = 0;
+        SetWordHandler("Vexmira_PckList", [&](const QString &f) {
+            form.ReadPackageListFile(f);
+            ++lists;
+        });
+        const auto restore = qScopeGuard([this] {
+            SetWordHandler("Vexmira_PckList", {});
+            SetDialogHandler([this](QDialog &) { ++shown; });
+            AutoloadPackages.clear();
+        });
+        SetDialogHandler([&](QDialog &d) {
+            d.findChild<QLineEdit *>("packageedit")->setText(tarball);
+            d.findChild<QComboBox *>("ComboBox_loadingatstartup")->setCurrentIndex(0);
+            d.accept();
+        });
+        form.InstallClick();
+        QString out = octave->run(QString(), 120000);
+        QVERIFY2(out.contains("Package installation finished."), qPrintable(out));
+        QTRY_COMPARE_WITH_TIMEOUT(lists, 1, 10000);
+        QCOMPARE(AutoloadPackages, QStringList{"vxauto"});
+        auto *list = form.findChild<QTreeWidget *>("packages");
+        QCOMPARE(rows(list), QStringList{"vxauto"});
+        QCOMPARE(list->topLevelItem(0)->text(14), QString("Yes"));
+
+        // The next start: the name comes back from local.ini and the
+        // connection loads the package.
+        const QString ini = tmp->filePath("autoload.ini");
+        QVERIFY(SaveSettingsTo(ini));
+        AutoloadPackages.clear();
+        LoadSettingsFrom(ini, true);
+        QCOMPARE(AutoloadPackages, QStringList{"vxauto"});
+        QVERIFY(octave->run("printf('found:%d\\n', exist('vxtwo'))").contains("found:0"));
+        LoadAutoloadPackages();
+        out = octave->run("printf('found:%d\\n', exist('vxtwo'))");
+        QVERIFY2(out.contains("found:2"), qPrintable(out));
+
+        // Uninstalling ends it.
+        select(list, 0);
+        answers = {mrYes};
+        form.UninstallClick();
+        out = octave->run(QString(), 60000);
+        QVERIFY2(out.contains("Package removal finished."), qPrintable(out));
+        QVERIFY(AutoloadPackages.isEmpty());
     }
 
     void packageFunctions()

@@ -20,34 +20,6 @@
 #include "envoctave.h"
 #include "envsession.h"
 
-namespace {
-
-bool writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile f(name);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-// A package source folder packed as name.tar.gz in folder.
-QString makeTarball(const QString &folder, const QString &name, const QByteArray &description, const QByteArray &index)
-{
-    const QString src = folder + "/src/" + name;
-    QDir().mkpath(src + "/inst");
-    writeFile(src + "/DESCRIPTION", description);
-    writeFile(src + "/COPYING", "GPL\n");
-    if (!index.isEmpty())
-        writeFile(src + "/INDEX", index);
-    for (const char *f : {"vxone", "vxtwo", "vxthree"})
-        writeFile(src + "/inst/" + f + ".m",
-                  QByteArray("## -*- texinfo -*-\n## @deftypefn {} {} ") + f + " ()\n## Demo.\n## @end deftypefn\nfunction r = " +
-                      f + " ()\n  r = 1;\nend\n");
-    const QString tarball = folder + "/" + name + ".tar.gz";
-    QProcess tar;
-    tar.start("tar", {"czf", tarball, "-C", folder + "/src", name});
-    tar.waitForFinished(30000);
-    return tar.exitCode() == 0 ? tarball : QString();
-}
-} // namespace
 
 class TestEnvOctave : public QObject
 {
@@ -166,7 +138,7 @@ private slots:
                                             "License: GPLv3+\nUrl: https://example.org\n",
                                             "vxdemo >> Demo\nCategory One\n vxone\nCategory Two\n vxtwo vxthree\n");
         QVERIFY(!tarball.isEmpty());
-        InstallPackage(tarball, true, false, false);
+        InstallPackage(tarball, true, false, false, false);
         QString out = octave->run(QString(), 120000);
         QVERIFY2(out.contains("Package installation finished."), qPrintable(out));
         QTRY_COMPARE(words, QStringList{"Vexmira_PckList"});
@@ -220,7 +192,7 @@ private slots:
         // No Version: Octave refuses the package.
         const QString tarball = makeTarball(tmp->filePath("bad"), "vxbroken", "Name: vxbroken\nDescription: x\n", {});
         QVERIFY(!tarball.isEmpty());
-        InstallPackage(tarball, true, false, false);
+        InstallPackage(tarball, true, false, false, false);
         const QString out = octave->run(pkgStatePrinter(), 60000);
         QVERIFY2(out.contains("error") && !out.contains("finished") && out.contains("listed:0"), qPrintable(out));
     }

@@ -15,7 +15,10 @@
 #include "core/octaveprocess.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
+#include "editor/octavefile.h"
 #include "editor/replacebar.h"
+#include "editor/scriptspanel.h"
+#include "environment/pluginsform.h"
 #include "app/startup.h"
 
 #include <QAction>
@@ -126,6 +129,57 @@ private slots:
         QVERIFY(!RestartRequested); // a refused close leaves no restart pending
         QVERIFY(launches.isEmpty());
         QVERIFY(temp->boxes.first().startsWith("Error : Vexmira can't find vexmiramultilang executable under"));
+    }
+
+    // A launcher that is there but does not start: told, and the window
+    // stays open (closing would end the program, not restart it).
+    void launcherThatCannotStartKeepsTheWindow()
+    {
+        touch(temp->path("prog/vexmiramultilang"));
+        TMainIDE::StartLauncher = [](const QString &, const QStringList &) { return false; };
+        TMainIDE w;
+        RestartRequested = true;
+        QVERIFY(!w.FormClose());
+        QVERIFY(!RestartRequested);
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY2(temp->boxes.first().startsWith("Error : Vexmira can't start the vexmiramultilang executable\r\n" +
+                                                temp->path("prog/vexmiramultilang") + "\r\nIt is not executable."),
+                 qPrintable(temp->boxes.first()));
+        QVERIFY(!QFile::exists(AppSession->iniLoc())); // nothing of the close sequence ran
+    }
+
+    // Yes to a restart question, then Cancel in the save dialog of a
+    // modified script: the window stays, and a later plain exit does not
+    // restart.
+    void cancelledSaveEndsTheRestart_data()
+    {
+        QTest::addColumn<bool>("plugins");
+        QTest::newRow("I_restart") << false;
+        QTest::newRow("the plug-in dialog's question (restarted at the next exit)") << true;
+    }
+    void cancelledSaveEndsTheRestart()
+    {
+        QFETCH(bool, plugins);
+        touch(temp->path("prog/vexmiramultilang"));
+        temp->defaultAnswer = mrYes;
+        SetFileDialogHandler([](FileDialogRequest &) { return QStringList(); });
+        TMainIDE w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TOctavefile *script = w.scriptsFrame->NewFile();
+        script->TextEditor->setText("x = 1;");
+        QVERIFY(script->Modified());
+        if (plugins) {
+            TpluginsForm form(&w);
+            form.AskRestart("Please restart Vexmira in order to apply changes. Would you like to restart?");
+        } else {
+            FindAction("I_restart")->trigger();
+        }
+        QVERIFY(w.isVisible());
+        QVERIFY(!RestartRequested);
+        script->TextEditor->setModified(false);
+        QVERIFY(w.FormClose());
+        QVERIFY(launches.isEmpty());
     }
 
     // The console's find bar searches the console, read-only; its print

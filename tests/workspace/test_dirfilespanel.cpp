@@ -222,6 +222,10 @@ private slots:
         QTest::newRow("folder") << false << "NewFolder" << "NewFolder" << "";
         QTest::newRow("folder exists") << false << "old" << "" << rsfolderexist;
         QTest::newRow("folder below a missing one") << false << "a/b" << "" << rscannotcreatefolder;
+        QTest::newRow("folder below an existing one is refused, not made there")
+            << false << "old/sub" << "" << rscannotcreatefolder + ": " + rsfoldernotonename;
+        QTest::newRow("pasted line feed refused, not kept in the name")
+            << false << "New\nFolder" << "" << rscannotcreatefolder + ": " + rsfoldernotonename;
         QTest::newRow("folder cancelled") << false << QString() << "" << "";
         QTest::newRow("script gets .m") << true << "test" << "test.m" << "";
         QTest::newRow("script .M is no .m") << true << "test.M" << "test.M.m" << "";

@@ -6,6 +6,7 @@
 
 #include "filefixture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -257,8 +258,12 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("new") << "NewFolder" << int(TCreateResult::Created);
         QTest::newRow("exists") << "there" << int(TCreateResult::Exists);
-        QTest::newRow("inside a missing folder") << "a/b" << int(TCreateResult::Failed);
-        QTest::newRow("one level below an existing one") << "there/b" << int(TCreateResult::Created);
+        QTest::newRow("inside a missing folder") << "a/b" << int(TCreateResult::BadName);
+        QTest::newRow("one level below an existing one was made there") << "there/b" << int(TCreateResult::BadName);
+        QTest::newRow("climbing out was made two levels up") << "there/../../escape" << int(TCreateResult::BadName);
+        QTest::newRow("a line feed was kept in the name") << "two\nlines" << int(TCreateResult::BadName);
+        QTest::newRow("a carriage return") << "two\rlines" << int(TCreateResult::BadName);
+        QTest::newRow("dot dot") << ".." << int(TCreateResult::BadName);
         QTest::newRow("name taken by a file") << "file" << int(TCreateResult::Failed);
     }
     void newFolder()
@@ -273,6 +278,11 @@ private slots:
         QCOMPARE(made, dir.path() + "/" + answer);
         if (result == int(TCreateResult::Created))
             QVERIFY(QFileInfo(made).isDir());
+        if (result == int(TCreateResult::BadName)) {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), (QStringList{"file", "there"}));
+            QVERIFY(QDir(dir.filePath("there")).isEmpty());
+            QVERIFY(!QFileInfo::exists(QFileInfo(dir.path() + "/../escape").absoluteFilePath()));
+        }
         QCOMPARE(readAll(dir.filePath("file")), QByteArray("data"));
     }
 

@@ -8,6 +8,7 @@
 
 #include "core/appsession.h"
 #include "core/globalvariables.h"
+#include "core/variablecommands.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -171,13 +172,16 @@ private slots:
     void matExportName()
     {
         WorkspaceVariables.clear();
-        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat"),
-                 QStringLiteral("tmp_var_name1=s(2).a;save('-mat7-binary','/d/o''k.mat','tmp_var_name1');"
-                                "clear('tmp_var_name1');disp('s(2).a saved to /d/o''k.mat as tmp_var_name1');"));
+        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", "/d/.vexmira-save-1"),
+                 QStringLiteral("lasterr('');try,tmp_var_name1=s(2).a;save('-mat7-binary','/d/.vexmira-save-1',"
+                                "\"tmp_var_name1\");catch,end;clear('tmp_var_name1');Vexmira_savecheck("
+                                "'/d/.vexmira-save-1','/d/o''k.mat',{'tmp_var_name1'},'-mat7-binary',"
+                                "{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});"));
         TVariable v;
         v.Name = QStringLiteral("tmp_var_name1");
         WorkspaceVariables << v;
-        QVERIFY(MatExportCommand("a", "/d/x.mat").startsWith(QStringLiteral("tmp_var_name2=a;")));
+        QVERIFY(MatExportCommand("a", "/d/x.mat", "/d/t").contains(QStringLiteral(",tmp_var_name2=a;")));
+        QVERIFY(MatExportCommand("a", "/d/x.mat", QString()).isEmpty());
         WorkspaceVariables.clear();
     }
 
@@ -323,7 +327,9 @@ private slots:
         WorkspaceVariables << v;
         octave.Run(QStringLiteral("s=struct('a',{1,[5 6]});"));
         const QString file = octave.workDir + QStringLiteral("/it's a.mat");
-        const QString out = octave.Run(MatExportCommand("s(2).a", file));
+        QString temp;
+        QVERIFY(PrepareCheckedSave(file, &temp));
+        const QString out = octave.Run(MatExportCommand("s(2).a", file, temp));
         QVERIFY2(out.contains(QStringLiteral("s(2).a saved to ") + file + QStringLiteral(" as tmp_var_name2")),
                  qPrintable(out));
         QCOMPARE(octave.Value("mat2str(load(" + OctaveStringExpr(file) + ").tmp_var_name2)"), QStringLiteral("[5 6]"));

@@ -17,6 +17,8 @@
 #include "workspace/viewerpanel.h"
 #include "workspace/viewermodels.h"
 
+#include "../common/smalldisk.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -322,6 +324,25 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("\r\n,1,2\r\n1, 1.0000, 2.0000"));
         QCOMPARE(frame->varviewStatus()->currentMessage(), QStringLiteral("e has been saved."));
 
+        // Tab text forces ".txt": typed x.tab, the x.txt that would be
+        // replaced is asked about, and No keeps it.
+        const QString txt = octave.workDir + QStringLiteral("/x.txt");
+        {
+            QFile t(txt);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("other data");
+        }
+        chosenFile = octave.workDir + QStringLiteral("/x.tab");
+        messages.clear();
+        answer = mrNo;
+        frame->ExportTab();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.last().contains(QStringLiteral("\"") + txt + QStringLiteral("\" already exists")),
+                 qPrintable(messages.last()));
+        QFile t(txt);
+        QVERIFY(t.open(QIODevice::ReadOnly));
+        QCOMPARE(t.readAll(), QByteArray("other data"));
+
         // MAT: No sends nothing; Yes has Octave write the variable.
         chosenFile = octave.workDir + QStringLiteral("/it's.mat");
         QFile::remove(chosenFile);
@@ -337,6 +358,37 @@ private slots:
         octave.Run(QString());
         QCOMPARE(octave.Value("mat2str(load('" + octave.workDir + "/it''s.mat').tmp_var_name1)"),
                  QStringLiteral("[1 2]"));
+    }
+
+    // Octave's save writes a short file on a full disk without a word: the
+    // old file stays byte for byte, nothing is left beside it, and the
+    // console tells why instead of "saved".
+    void matExportOnFullDiskKeepsTheOldFile()
+    {
+        octave.Run(QStringLiteral("e=rand(30);"));
+        QVERIFY(open("e", "double"));
+        SmallDisk disk;
+        const QString target = disk.path + QStringLiteral("/old.mat");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old data");
+        }
+        QVERIFY(disk.Fill());
+        if (!disk.seamFolder.isEmpty())
+            octave.Run("addpath(" + OctaveStringExpr(disk.seamFolder) + ");");
+        chosenFile = target;
+        answer = mrYes;
+        frame->ExportMAT();
+        const QString out = octave.Run(QString());
+        if (!disk.seamFolder.isEmpty())
+            octave.Run("rmpath(" + OctaveStringExpr(disk.seamFolder) + ");");
+        QVERIFY2(out.contains("error: " + target + " could not be saved: "), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("saved to")), qPrintable(out));
+        QCOMPARE(disk.Files(), QStringList{QStringLiteral("old.mat")});
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old data"));
     }
 
     void selectionIntoActionState()

@@ -13,6 +13,8 @@
 #include "core/variablecommands.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -137,6 +139,41 @@ private slots:
         QVERIFY(command.startsWith(QLatin1String("unwind_protect imp=load('-ascii','") + temp->path("scripts/import")));
         const QString temp = command.section(QLatin1Char('\''), 3, 3);
         QCOMPARE(ReadWholeFile(temp), QByteArray("1 2 3 \r\n5 6 7 \r\n"));
+    }
+
+    // A first line of two fields and a second of a million: the preview
+    // takes the first twenty fields of each, and the work shows a busy
+    // cursor while it runs (the window froze seconds without one).
+    void hugeLineOpensWithBusyCursor()
+    {
+        const QString file = temp->path("wide.txt");
+        QByteArray wide;
+        for (int i = 1; i <= 1000000; ++i)
+            wide += QByteArray::number(i) + ' ';
+        WriteWholeFile(file, "1 2\n" + wide + "\n");
+        TimportForm d;
+        auto *psg = d.findChild<QTableView *>("psg");
+        QList<Qt::CursorShape> during;
+        connect(psg->model(), &QAbstractItemModel::modelReset, this, [&] {
+            during << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+        });
+        d.OpenImportFile(file, false, " ");
+        QVERIFY(d.isVisible());
+        QCOMPARE(during, QList<Qt::CursorShape>{Qt::WaitCursor});
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(psg->model()->rowCount(), 2);
+        QCOMPARE(psg->model()->columnCount(), 20);
+        QCOMPARE(psg->model()->index(0, 1).data().toString(), QStringLiteral("2"));
+        QVERIFY(psg->model()->index(0, 2).data().toString().isEmpty());
+        QCOMPARE(psg->model()->index(1, 19).data().toString(), QStringLiteral("20"));
+        // The contents page shows the start of the long line, not megabytes
+        // that take the editor seconds to lay out.
+        const QStringList memo = d.findChild<QPlainTextEdit *>("ContentsMemo")->toPlainText().split('\n');
+        QCOMPARE(memo.size(), 2);
+        QCOMPARE(memo.at(0), QStringLiteral("1 2"));
+        QCOMPARE(memo.at(1).size(), 10001);
+        QVERIFY(memo.at(1).startsWith(QStringLiteral("1 2 3 4 5 ")));
+        QVERIFY(memo.at(1).endsWith(QChar(0x2026)));
     }
 
     void badNamesAndTakenNamesStop_data()
