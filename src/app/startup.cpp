@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 // Every exception that escapes an event handler reaches the main window's
@@ -254,7 +255,12 @@ int RunVexmira(int argc, char *argv[])
         else
             closeAsked = true;
     });
+    // Ctrl+C in the terminal that started the program must not end it:
+    // interrupting Octave goes through the console's key instead.
+    const bool sigintIgnored = std::signal(SIGINT, SIG_IGN) != SIG_ERR;
     TMainIDE *window = StartVexmira(arguments);
+    if (!sigintIgnored)
+        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
     if (closeAsked)
         QTimer::singleShot(0, window, &QWidget::close);
     const int rc = app.exec();

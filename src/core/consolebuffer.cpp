@@ -3,11 +3,6 @@
 #include "core/debugprompt.h"
 #include "core/textrules.h"
 
-bool BeginsWith(const QString &text, const QString &prompt)
-{
-    return text.startsWith(prompt);
-}
-
 QString CollapsePrompts(const QString &line, const QString &prompt)
 {
     if (prompt.isEmpty())
@@ -143,7 +138,7 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
         state.lineStart = j >= 0;
         i = end;
         // Output without a line feed keeps the prompt on its line ("again>>").
-        if (j < 0 && end == n && piece.size() < 256) {
+        if (j < 0 && end == n && piece.size() < MaxPromptLength) {
             const QString tail = piece.toString();
             if (EndsWithPromptText(tail, textPrompt, debugPrompt)
                 && (!debugPrompt.isEmpty() || (!textPrompt.isEmpty() && TrimBlanks(tail).endsWith(textPrompt)))) {
@@ -160,14 +155,9 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
 }
 
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
-                                      const QString &chunk, bool &swallowPrompt, bool continueLast,
-                                      const QString &debugPrompt)
+                                      const QString &chunk, bool continueLast)
 {
     TBufferWriteResult r;
-    if (swallowPrompt && chunk.size() < 256 && IsPromptText(chunk, prompt, debugPrompt)) {
-        swallowPrompt = false;
-        return r;
-    }
     if (continueLast && hasLines && chunk == QLatin1String("\n")) {
         r.changed = true; // the line feed ends the line that was cut off
         r.addedLines << QString();

@@ -27,11 +27,8 @@ QString CollapsePrompts(const QString &line, const QString &prompt);
 // continueLast: the previous chunk ended inside a line of output (reads
 // split anywhere), so this chunk's first text continues that line instead
 // of starting its own; a prompt still gets a line of its own.
-// A chunk that is only a prompt (debug prompts with their level included,
-// when debugPrompt is given) is dropped while swallowPrompt is set.
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
-                                      const QString &chunk, bool &swallowPrompt, bool continueLast = false,
-                                      const QString &debugPrompt = QString());
+                                      const QString &chunk, bool continueLast = false);
 
 // What the console knows of the end of Octave's output between chunks.
 struct TPromptState {
@@ -65,9 +62,6 @@ struct TPromptFilterResult {
 // that reads like one is output.
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
                                   const QString &debugPrompt, const QString &marker = QString());
-
-// True when the text begins with the prompt (an empty prompt always matches).
-bool BeginsWith(const QString &text, const QString &prompt);
 
 // Octave's output is 8-bit. Valid UTF-8 is shown as such; any other byte is
 // shown as its Latin-1 character, so no byte is lost or garbled. A sequence

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// A text this long or longer is output, never a prompt alone: the prompt
+// tests need look no further.
+constexpr int MaxPromptLength = 256;
+
 // True when the text, trimmed, is exactly a debug prompt: the debug prompt
 // text or "keyboard>", either one after an optional "[digits]" level
 // prefix ("debug>", "[1]debug>", "keyboard>", "[12]keyboard>").

@@ -16,7 +16,6 @@
 #include "core/workspacesnapshot.h"
 #include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
-#include "platform/processsnapshot.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -26,7 +25,6 @@
 
 namespace {
 QStringList installationPrefixes;
-TRunningProcesses ProcessesBefore, ProcessesAfter;
 QPointer<TOctaveSession> currentSession;
 }
 
@@ -72,13 +70,10 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     // that arrived is shown, so a burst is read in few large chunks.
     m_readpipetimer.setObjectName(QStringLiteral("readpipetimer"));
     m_readpipetimer.setSingleShot(true);
-    m_hidertimer.setObjectName(QStringLiteral("hidertimer"));
-    m_hidertimer.setInterval(5000);
     m_connectionlosttimer.setObjectName(QStringLiteral("connectionlosttimer"));
     m_connectionlosttimer.setInterval(3000);
 
     connect(&m_readpipetimer, &QTimer::timeout, this, &TOctaveSession::readpipetimerTimer);
-    connect(&m_hidertimer, &QTimer::timeout, this, &TOctaveSession::hidertimerTimer);
     connect(&m_connectionlosttimer, &QTimer::timeout, this, &TOctaveSession::connectionlosttimerTimer);
     m_interruptCheck.setObjectName(QStringLiteral("interruptcheck"));
     m_interruptCheck.setSingleShot(true);
@@ -148,10 +143,9 @@ void TOctaveSession::schedulePoll()
 bool TOctaveSession::promptWaiting()
 {
     // A prompt ends a little output: the last few bytes tell.
-    constexpr qint64 Few = 256;
-    if (m_octave->BytesAvailable() > Few)
+    if (m_octave->BytesAvailable() > MaxPromptLength)
         return false;
-    const QByteArray waiting = m_octave->Process()->peek(Few);
+    const QByteArray waiting = m_octave->Process()->peek(MaxPromptLength);
     if (!m_marker.isEmpty() && waiting.endsWith((m_marker + Octave_prompt).toUtf8()))
         return true;
     const QString tail = QString::fromUtf8(waiting.mid(waiting.lastIndexOf('\n') + 1));
@@ -200,7 +194,6 @@ void TOctaveSession::queueFinished()
 {
     // Ready at the prompt that answers the last line awaiting one.
     UpdateStatusText(QStringLiteral("Ready"));
-    emit promptReached();
     emit variablesNeeded();
 }
 
@@ -224,12 +217,11 @@ void TOctaveSession::StopPolling()
 void TOctaveSession::ApplySettings()
 {
     m_pollInterval = std::max(1, Octave_output_reading_interval_msec);
-    m_hidertimer.setInterval(std::max(1, Octave_executible_hider_interval_msec));
 }
 
 // ---- connecting ----------------------------------------------------------------
 
-QString TOctaveSession::findOctaveInRegistry()
+QString TOctaveSession::findInstalledOctave()
 {
     const QList<OctaveInstallation> found = installationPrefixes.isEmpty()
         ? FindOctaveInstallations()
@@ -253,18 +245,15 @@ void TOctaveSession::SendPrompts()
 
 void TOctaveSession::ConnectToOctave()
 {
-    ProcessesBefore.clear();
     if (AppSession)
         AppSession->LogText(QStringLiteral("Connecting to Octave..."));
-    SnapshotOctaveProcesses(ProcessesBefore);
-    m_hidertimer.start();
     emit connecting();
     const int priority = Octave_priority;
     const QString switches = BuildOctaveSwitches(NoinitialFile, Use_Custom_StartUp_Option, Custom_StartUp_Option,
                                                  Silent_connection);
 
     if (!QFileInfo(Octave_executible).isFile())
-        Octave_executible = findOctaveInRegistry();
+        Octave_executible = findInstalledOctave();
     QString version;
     const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
     if (!usable) {
@@ -306,13 +295,6 @@ void TOctaveSession::ConnectToOctave()
     }
     SetOctaveInput(m_input.get());
     emit processStarted(m_octave->ProcessId());
-    // Ctrl+C in a terminal that started the IDE must not end it; interrupting
-    // Octave goes through the console key instead.
-    if (std::signal(SIGINT, SIG_IGN) == SIG_ERR)
-        MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
-    ProcessesAfter.clear();
-    SnapshotOctaveProcesses(ProcessesAfter);
-    m_hidertimer.start();
     SendPrompts();
     emit helperScriptsNeeded();
     emit missingFunctionHookNeeded();
@@ -369,14 +351,6 @@ void TOctaveSession::Interrupt()
         emit outputSettled(IsPromptAlone(LastLine()));
 }
 
-void TOctaveSession::hidertimerTimer()
-{
-    if (HideOctaveWindow())
-        m_hidertimer.stop();
-    else
-        m_hidertimer.start();
-}
-
 void TOctaveSession::connectionlosttimerTimer()
 {
     if (m_octave->IsRunning() || !Connectioncheck || m_lossAsked)
@@ -410,7 +384,7 @@ bool TOctaveSession::IsPromptLine(const QString &line) const
 bool TOctaveSession::IsPromptAlone(const QString &line) const
 {
     // A long line is output, never a bare prompt; no need to trim it.
-    return line.size() < 256 && IsPromptText(line, Octave_prompt, Debugstring);
+    return line.size() < MaxPromptLength && IsPromptText(line, Octave_prompt, Debugstring);
 }
 
 bool TOctaveSession::IsReady() const { return !Busy() && m_promptSeen; }
@@ -531,10 +505,8 @@ bool TOctaveSession::DoStuffForProcess()
         promptArrived(kind);
     const bool hasLines = m_hasLines;
     const bool clearLast = hasLines && shown.clearLastLine;
-    bool swallowNothing = false;
     TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines && !clearLast ? m_lastLine : QString(),
-                                              CurrentPrompt(), shown.text, swallowNothing,
-                                              m_lastLineOpen && !clearLast, Debugstring);
+                                              CurrentPrompt(), shown.text, m_lastLineOpen && !clearLast);
     if (clearLast && !r.replaceLast) {
         r.changed = true;
         r.replaceLast = true;

@@ -58,8 +58,7 @@ public:
     bool IsPolling() const { return m_polling; }
     void StopPolling();
     QTimer *connectionlosttimer() { return &m_connectionlosttimer; }
-    QTimer *hidertimer() { return &m_hidertimer; }
-    // Applies the poll and hider intervals of the settings.
+    // Applies the poll interval of the settings.
     void ApplySettings();
 
     // The prompt rules.
@@ -130,7 +129,6 @@ signals:
     void queuedLinesDropped();
     void outputSettled(bool atPrompt);          // after each chunk that changed the console
     void busyChanged(bool busy);
-    void promptReached();
     void connected();                           // "Connection established."
     void disconnected();
     void statusTextChanged(const QString &text);
@@ -148,8 +146,7 @@ private:
     void schedulePoll();
     bool promptWaiting();
     void connectionlosttimerTimer();
-    void hidertimerTimer();
-    QString findOctaveInRegistry();
+    QString findInstalledOctave();
 
     TOctaveProcess *m_octave = nullptr;
     std::unique_ptr<Input> m_input; // what the senders write to
@@ -157,7 +154,6 @@ private:
     int m_pollInterval = 10;
     QElapsedTimer m_lastRead; // since the last poll that read output ended
     QTimer m_connectionlosttimer;
-    QTimer m_hidertimer;
     QTimer m_interruptCheck;
     TOutputDecoder m_decoder;
     bool m_polling = false;

@@ -195,3 +195,9 @@ void StartActionStateTimer(QWidget *mainWindow, std::function<TActionState()> ga
         t = new TActionStateTimer(mainWindow, std::move(gather));
     t->Timer1()->start();
 }
+
+void RefreshActionStates(QWidget *mainWindow)
+{
+    if (auto *t = mainWindow->findChild<TActionStateTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        t->Timer1Timer();
+}

@@ -57,3 +57,5 @@ private:
 // Starts the main window's timer (made on the first call, its gather
 // replaced on later ones).
 void StartActionStateTimer(QWidget *mainWindow, std::function<TActionState()> gather);
+// The timer's work now, between its ticks.
+void RefreshActionStates(QWidget *mainWindow);

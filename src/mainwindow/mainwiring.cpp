@@ -36,6 +36,17 @@ void WireMainWindow(TMainIDE *window)
 {
     QPointer<TMainIDE> guard(window);
     StartActionStateTimer(window, [guard] { return GatherActionState(guard.data()); });
+    // The timer alone sets what may run; a connection, its end or a command
+    // that starts or ends asks it at once instead of at its next tick.
+    if (TOctaveSession *session = window->Session) {
+        const auto refresh = [guard] {
+            if (guard)
+                RefreshActionStates(guard.data());
+        };
+        QObject::connect(session, &TOctaveSession::connected, window, refresh);
+        QObject::connect(session, &TOctaveSession::disconnected, window, refresh);
+        QObject::connect(session, &TOctaveSession::busyChanged, window, refresh);
+    }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)
             return QString();

@@ -7,13 +7,12 @@ namespace {
 // Applies chunks to a list of lines the way the console does.
 struct Lines {
     QStringList lines;
-    bool swallow = false;
     bool open = false;
     bool continuing = false; // follow cut-off lines, as the console does
     void write(const QString &chunk, const QString &prompt = ">>")
     {
         const TBufferWriteResult r = ConsoleBufferWrite(!lines.isEmpty(), lines.isEmpty() ? QString() : lines.last(),
-                                                        prompt, chunk, swallow, continuing && open);
+                                                        prompt, chunk, continuing && open);
         if (!r.changed)
             return;
         open = r.endsOpen;
@@ -83,19 +82,6 @@ private slots:
         for (const QString &c : chunks)
             l.write(c);
         QCOMPARE(l.lines, after);
-    }
-
-    void swallowedPrompt()
-    {
-        Lines l;
-        l.lines = {"x"};
-        l.swallow = true;
-        l.write("ans = 1");
-        QVERIFY(l.swallow); // anything but the prompt leaves the flag set
-        QCOMPARE(l.lines, (QStringList{"x", "ans = 1"}));
-        l.write("  >>  ");
-        QVERIFY(!l.swallow);
-        QCOMPARE(l.lines, (QStringList{"x", "ans = 1"}));
     }
 
     // What the console shows of Octave's output once the prompts of lines

@@ -90,7 +90,7 @@ private slots:
     {
         connectAndWait();
         QSignalSpy busy(session, &TOctaveSession::busyChanged);
-        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        QSignalSpy prompt(session->Queue(), &TCommandQueue::finished);
         QSignalSpy snapshot(session, &TOctaveSession::variablesNeeded);
         QSignalSpy status(session, &TOctaveSession::statusTextChanged);
         session->SendUserCommand("x=6*7");
@@ -114,7 +114,7 @@ private slots:
         Octave_output_reading_interval_msec = 3000;
         session->ApplySettings();
         QTest::qWait(3100);
-        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        QSignalSpy prompt(session->Queue(), &TCommandQueue::finished);
         session->SendUserCommand("disp(6*7); pause(0.5)");
         QTRY_VERIFY_WITH_TIMEOUT(output.contains("42"), 2500);
         QVERIFY(prompt.isEmpty());
@@ -141,7 +141,7 @@ private slots:
     void programRequestsLeaveTheCommandBusy()
     {
         connectAndWait();
-        QSignalSpy prompt(session, &TOctaveSession::promptReached);
+        QSignalSpy prompt(session->Queue(), &TCommandQueue::finished);
         QSignalSpy snapshot(session, &TOctaveSession::variablesNeeded);
         session->SendUserCommand("pause(2); disp('done')");
         QTRY_COMPARE_WITH_TIMEOUT(session->StatusText(), QString("Busy"), 10000);
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(session->StatusText(), QString("Disconnected"));
         QVERIFY(!session->Busy());
 
-        QSignalSpy ready(session, &TOctaveSession::promptReached);
+        QSignalSpy ready(session->Queue(), &TCommandQueue::finished);
         connectAndWait();
         QTest::qWait(300);
         QCOMPARE(ready.count(), 0);

@@ -3,7 +3,6 @@
 #include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 #include "platform/processpriority.h"
-#include "platform/processsnapshot.h"
 
 #include <cerrno>
 #include <csignal>
@@ -124,9 +123,6 @@ private slots:
     void executableInFolder_data();
     void executableInFolder();
 
-    void snapshotFindsOwnProcessAndChild();
-    void snapshotOfOctaveProcesses();
-
     void niceForPriority_data();
     void niceForPriority();
     void childRunsAtNice_data();
@@ -238,61 +234,6 @@ void TestPlatform::executableInFolder()
     QFETCH(QString, folder);
     QFETCH(QString, executable);
     QCOMPARE(OctaveExecutableInFolder(folder), executable);
-}
-
-void TestPlatform::snapshotFindsOwnProcessAndChild()
-{
-    const qint64 self = QCoreApplication::applicationPid();
-    QVERIFY(RunningProcessIds().contains(self));
-    QVERIFY(RunningProcessIds(QFileInfo(QCoreApplication::applicationFilePath()).fileName()).contains(self));
-
-    QProcess sleeper;
-    sleeper.start("sleep", {"30"});
-    QVERIFY(sleeper.waitForStarted());
-    const qint64 pid = sleeper.processId();
-
-    const QList<qint64> sleeping = RunningProcessIds("sleep");
-    QVERIFY(sleeping.contains(pid));
-    QVERIFY(!sleeping.contains(self));
-    QVERIFY(!RunningProcessIds("slee").contains(pid));   // whole names only
-
-    const TRunningProcesses byPart = RunningProcesses("SLEE");
-    auto entry = std::find_if(byPart.begin(), byPart.end(),
-                              [pid](const RunningProcess &p) { return p.pid == pid; });
-    QVERIFY(entry != byPart.end());
-    QCOMPARE(entry->exeName, QString("sleep"));
-
-    sleeper.kill();
-    QVERIFY(sleeper.waitForFinished());
-    QVERIFY(!RunningProcessIds("sleep").contains(pid));
-}
-
-void TestPlatform::snapshotOfOctaveProcesses()
-{
-    QProcess sleeper;
-    sleeper.start("sleep", {"30"});
-    QVERIFY(sleeper.waitForStarted());
-    QProcess octave;
-    octave.start("octave-cli", {"--no-init-file", "-q", "--eval", "pause(30)"});
-    QVERIFY(octave.waitForStarted());
-
-    TRunningProcesses snapshot{RunningProcess{-1, "stale"}};
-    SnapshotOctaveProcesses(snapshot);
-
-    auto has = [&snapshot](qint64 pid) {
-        return std::any_of(snapshot.begin(), snapshot.end(),
-                           [pid](const RunningProcess &p) { return p.pid == pid; });
-    };
-    QVERIFY(!has(-1));   // emptied first
-    QVERIFY(has(octave.processId()));
-    QVERIFY(!has(sleeper.processId()));
-    for (const RunningProcess &p : snapshot)
-        QVERIFY2(p.exeName.toLower().contains("octave"), qPrintable(p.exeName));
-
-    octave.kill();
-    sleeper.kill();
-    QVERIFY(octave.waitForFinished());
-    QVERIFY(sleeper.waitForFinished());
 }
 
 void TestPlatform::niceForPriority_data()

@@ -67,41 +67,6 @@ bool isNavigationKey(int key)
     return (key >= VK_LEFT && key <= VK_DOWN) || key == VK_LWIN || key == VK_ESCAPE || (key >= VK_F1 && key <= VK_F12) ||
            (key >= VK_PRIOR && key <= VK_HOME);
 }
-
-const char *const octaveActionNames[] = {
-    "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "S_NewFile", "idedirs", "S_openfile",
-    "Action_ShowOctaveConfig", "C_cut", "c_copy", "C_paste", "Action_GetvariableList",
-    "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
-    "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_import",
-    "DF_SearchinFiles", "ToolButton8", "MenuItem23", "C_find", "C_print", "C_clearConsole",
-    "SE_Run", "SE_DBContinue", "SE_dbdown", "SE_dbup", "se_dbquit", "SE_DBstep", "C_Interrupt",
-    "C_evalselection", "H_evalselection", "H_print", "Action_SaveSelectedVar",
-    "Action_deleteSelectedvar", "Action_clearselectedvar", "VL_Rename", "Action_deleteallvariables",
-    "VL_showSelectedinVariableViewer", "DF_addtoPaths", "Toolbtn_debugStack"};
-}
-
-void EnableOctaveActions(bool enabled)
-{
-    for (const char *name : octaveActionNames) {
-        const QString n = QString::fromLatin1(name);
-        if (QAction *a = FindAction(n)) {
-            a->setEnabled(enabled);
-            continue;
-        }
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == n) {
-                top->setEnabled(enabled);
-                break;
-            }
-            if (QObject *o = top->findChild<QObject *>(n)) {
-                if (auto *w = qobject_cast<QWidget *>(o))
-                    w->setEnabled(enabled);
-                else if (auto *m = qobject_cast<QAction *>(o))
-                    m->setEnabled(enabled);
-                break;
-            }
-        }
-    }
 }
 
 // ---- the two connection dialogs ----------------------------------------------
@@ -548,8 +513,6 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
     });
     connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
-    connect(m_session, &TOctaveSession::connected, this, [] { EnableOctaveActions(true); });
-    connect(m_session, &TOctaveSession::disconnected, this, [] { EnableOctaveActions(false); });
     // The connection's questions, unless the owner of the session answers them.
     if (!m_session->ChooseInstallation)
         m_session->ChooseInstallation = ChooseOctaveInstallation;

@@ -184,8 +184,6 @@ private:
 // The console's number-format actions, in menu order.
 const QStringList &ConsoleFormatActionNames();
 
-// Enables or disables the actions and controls that need Octave.
-void EnableOctaveActions(bool enabled);
 // The two connection dialogs, shown through the dialog seam: the chooser of
 // several Octave installations (the chosen index or -1) and the three-way
 // question when no Octave was found (1 Download, 6 Yes, 7 No).
