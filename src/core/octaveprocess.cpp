@@ -3,7 +3,9 @@
 #include "core/conststrings.h"
 #include "platform/childlifetime.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <csignal>
 
 TOctaveProcess::TOctaveProcess(QObject *parent) : QObject(parent)
@@ -42,6 +44,21 @@ bool IsOctaveExecutable(const QString &executable, QString *versionLine)
     const QFileInfo info(executable);
     if (!info.isFile() || !info.isExecutable())
         return false;
+    // Asked at every connection: the answer for a file that has not changed
+    // since is kept for the run, so a reconnect starts no --version first.
+    struct TKnown {
+        qint64 size;
+        QDateTime modified;
+        QString versionLine;
+    };
+    static QHash<QString, TKnown> known;
+    const QString key = info.canonicalFilePath();
+    const auto it = known.constFind(key);
+    if (it != known.constEnd() && it->size == info.size() && it->modified == info.lastModified()) {
+        if (versionLine)
+            *versionLine = it->versionLine;
+        return true;
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
@@ -56,7 +73,10 @@ bool IsOctaveExecutable(const QString &executable, QString *versionLine)
     const QString first = QString::fromLocal8Bit(p.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
     if (versionLine)
         *versionLine = first;
-    return first.startsWith(QLatin1String("GNU Octave"));
+    const bool octave = first.startsWith(QLatin1String("GNU Octave"));
+    if (octave)
+        known.insert(key, {info.size(), info.lastModified(), first});
+    return octave;
 }
 
 bool TOctaveProcess::Start(const QString &executable, const QString &switches, int priority)

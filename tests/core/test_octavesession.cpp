@@ -191,6 +191,28 @@ private slots:
         QVERIFY(session->StatusText() != QLatin1String("Ready"));
     }
 
+    // Whether the file is GNU Octave is asked once in a run: a reconnect to
+    // the same, unchanged Octave starts no --version run before it.
+    void reconnectAsksTheVersionOnce()
+    {
+        const QString log = temp->path("versions.log");
+        const QString wrapper = temp->path("octave-cli");
+        QFile f(wrapper);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n[ \"$1\" = --version ] && echo asked >> '" + log.toUtf8()
+                + "'\nexec /usr/bin/octave-cli \"$@\"\n");
+        f.close();
+        QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+        Octave_executible = wrapper;
+        connectAndWait();
+        ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!session->IsPolling(), 10000);
+        connectAndWait();
+        QFile asked(log);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        QCOMPARE(asked.readAll(), QByteArray("asked\n"));
+    }
+
     // A lost connection is asked about once per run, also after a
     // reconnect; the user's Connectioncheck is neither switched off nor
     // saved as off, so the next run asks again.

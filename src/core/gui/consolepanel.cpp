@@ -1,4 +1,6 @@
 #include "core/gui/consolepanel.h"
+#include "core/gui/connectiondialogs.h"
+#include "core/gui/repainthold.h"
 #include "core/gui/editorutils.h"
 #include "core/gui/qtcolor.h"
 #include "core/gui/editorprint.h"
@@ -25,27 +27,19 @@
 #include "core/gui/actionregistry.h"
 #include "core/gui/tips.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMimeData>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <csignal>
 
 namespace {
 void fillFormatMenu(QMenu *menu, const QString &bitCaption);
@@ -69,400 +63,7 @@ bool isNavigationKey(int key)
 }
 }
 
-// ---- the two connection dialogs ----------------------------------------------
-
-int ChooseOctaveInstallation(const QStringList &displayLines)
-{
-    QDialog form(QApplication::activeWindow());
-    form.setObjectName(QStringLiteral("octaveregform"));
-    form.setWindowTitle(rsquestion);
-    form.setWindowFlag(Qt::Tool);
-    auto *layout = new QVBoxLayout(&form);
-    layout->addWidget(new QLabel(QStringLiteral("Multiple Octave installations detected. Please select one of them"), &form));
-    auto *combo = new QComboBox(&form);
-    combo->setObjectName(QStringLiteral("ComboBox1"));
-    combo->addItems(displayLines);
-    combo->setCurrentIndex(-1);
-    layout->addWidget(combo);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &form, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &form, &QDialog::reject);
-    layout->addWidget(buttons);
-    return ExecDialog(form) == mrOk ? combo->currentIndex() : -1;
-}
-
-int AskOctaveNotFound()
-{
-    QDialog form(QApplication::activeWindow());
-    form.setObjectName(QStringLiteral("octavesearchdlg"));
-    form.setWindowTitle(rsquestion);
-    form.setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto *layout = new QVBoxLayout(&form);
-    layout->addWidget(new QLabel(QStringLiteral("'GNU Octave exec. file is not found.\nWould you like to indicate/search it?'"), &form));
-    auto *buttons = new QDialogButtonBox(&form);
-    int result = mrNo;
-    auto add = [&](const QString &text, int value) {
-        QPushButton *b = buttons->addButton(text, QDialogButtonBox::ActionRole);
-        QObject::connect(b, &QPushButton::clicked, &form, [&form, &result, value] {
-            result = value;
-            form.done(mrOk);
-        });
-    };
-    add(QStringLiteral("Yes"), mrYes);
-    add(QStringLiteral("Download"), mrOk);
-    add(QStringLiteral("No"), mrNo);
-    layout->addWidget(buttons);
-    if (ExecDialog(form) != mrOk)
-        return mrCancel;
-    return result;
-}
-
-// ---- the editor ----------------------------------------------------------------
-
-int VirtualKeyOf(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return VK_A + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(e->modifiers() & Qt::KeypadModifier))
-        return VK_0 + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return VK_F1 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L: return VK_LWIN;
-    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? VK_ADD : VK_OEM_PLUS;
-    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : VK_OEM_MINUS;
-    default: return 0;
-    }
-}
-
-namespace {
-// QScintilla's accessible description of an editor turns positions into
-// character offsets by counting the characters from the start of the text,
-// at every edit and every caret move, whether or not anything listens: in
-// the console that costs its whole length at each key and each output.
-// Until assistive technology is active the console is described as a plain
-// editable widget; once it is, QScintilla's description takes over.
-class TConsoleAccessibility : public QAccessible::ActivationObserver
-{
-public:
-    // Assistive technology was started since, as the platform tells it.
-    bool Active = false;
-    void accessibilityActiveChanged(bool active) override
-    {
-        Active = active;
-        if (!active)
-            return;
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *console = qobject_cast<TConsoleEditor *>(w)) {
-                if (QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(w))
-                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
-                console->SetModificationNotices();
-            }
-    }
-};
-TConsoleAccessibility *consoleAccessibility = nullptr;
-
-bool describedInFull() { return QAccessible::isActive() || (consoleAccessibility && consoleAccessibility->Active); }
-
-QAccessibleInterface *consoleAccessible(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("TConsoleEditor") || !object || !object->isWidgetType() || describedInFull())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::EditableText);
-}
-
-void installConsoleAccessibility()
-{
-    if (consoleAccessibility)
-        return;
-    consoleAccessibility = new TConsoleAccessibility;
-    QAccessible::installFactory(consoleAccessible);
-    QAccessible::installActivationObserver(consoleAccessibility);
-}
-}
-
-TConsoleEditor::TConsoleEditor(QWidget *parent) : QsciScintilla(parent)
-{
-    installConsoleAccessibility();
-    SetModificationNotices();
-    // QScintilla tells of each caret move with the caret's column, counted
-    // from the start of its line: at the end of a long line of output that
-    // is its whole length at every paint. Nothing here listens to it.
-    disconnect(this, &QsciScintillaBase::SCN_UPDATEUI, this, nullptr);
-    setAcceptDrops(false);
-    // Whether the end is in view, as the user last left it.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_atEnd = value >= verticalScrollBar()->maximum(); });
-}
-
-void TConsoleEditor::SetModificationNotices()
-{
-    // Each modification notice makes QScintilla count the characters up to
-    // the change for assistive technology, so that an edit or a chunk of
-    // output at the end of a long console would cost the console's whole
-    // length: until such technology is active there are none, and the
-    // editor tells of the user's edits itself.
-    SendScintilla(SCI_SETMODEVENTMASK, describedInFull() ? long(SC_MODEVENTMASKALL) : 0L);
-}
-
-void TConsoleEditor::keyPressEvent(QKeyEvent *e)
-{
-    if (onKeyDown && onKeyDown(e))
-        e->accept();
-    else
-        QsciScintilla::keyPressEvent(e);
-}
-
-void TConsoleEditor::keyReleaseEvent(QKeyEvent *e)
-{
-    QsciScintilla::keyReleaseEvent(e);
-    if (onKeyUp)
-        onKeyUp(e);
-}
-
-void TConsoleEditor::mousePressEvent(QMouseEvent *e)
-{
-    if (onMouseDown)
-        onMouseDown();
-    // The middle button pastes the X selection wherever it points: into the
-    // protected output. Pasting goes through the key rules instead.
-    if (e->button() == Qt::MiddleButton) {
-        e->accept();
-        return;
-    }
-    QsciScintilla::mousePressEvent(e);
-}
-
-void TConsoleEditor::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::MiddleButton) {
-        e->accept();
-        return;
-    }
-    QsciScintilla::mouseReleaseEvent(e);
-}
-
-void TConsoleEditor::inputMethodEvent(QInputMethodEvent *e)
-{
-    if (!e->commitString().isEmpty() && onBeforeTextInput)
-        onBeforeTextInput();
-    QsciScintilla::inputMethodEvent(e);
-}
-
-void TConsoleEditor::resizeEvent(QResizeEvent *e)
-{
-    // A layout change or a maximised window keeps the prompt in view when
-    // it was. The editor learns its new height in steps, after this event.
-    const bool keepEnd = m_atEnd;
-    QsciScintilla::resizeEvent(e);
-    if (keepEnd)
-        QTimer::singleShot(0, this, [this] {
-            const long count = SendScintilla(SCI_GETLINECOUNT);
-            SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, count - SendScintilla(SCI_LINESONSCREEN)));
-            m_atEnd = true;
-        });
-}
-
-bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
-{
-    return false; // no drops into the console
-}
-
-bool TConsoleEditor::focusNextPrevChild(bool)
-{
-    return false; // Tab belongs to the command line
-}
-
 // ---- the panel -------------------------------------------------------------------
-
-// What the console paints. Painting a line lays it out over its whole
-// length, and QScintilla paints its whole view again after every line that
-// is added. Two things keep that from costing the length of what is shown:
-// - while output keeps continuing a long line, the part of it in view does
-//   not change: the view is painted again when the output pauses or the
-//   user acts on it (Hold, Release), and not at all when all that was held
-//   went to the line's hidden part;
-// - an append at the end moves the lines in view up and leaves them as they
-//   were: during it the view asks for no paint, and afterwards the lines
-//   that only moved are moved on screen and the rest is painted (an append
-//   scope, BeginAppend and EndAppend); text added to the hidden part of the
-//   last line leaves its row as it was.
-class TRepaintHold : public QObject
-{
-public:
-    explicit TRepaintHold(QsciScintilla *editor) : QObject(editor), m_editor(editor), m_view(editor->viewport())
-    {
-        m_pause.setSingleShot(true);
-        m_pause.setInterval(250);
-        connect(&m_pause, &QTimer::timeout, this, [this] { release(m_heldVisible); });
-        for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
-                           static_cast<QObject *>(editor->horizontalScrollBar()),
-                           static_cast<QObject *>(editor->verticalScrollBar())})
-            o->installEventFilter(this);
-    }
-    // Before the change, so that it asks for no paint; visible: the change
-    // shows in the view.
-    void Hold(bool visible)
-    {
-        if (!m_held && m_appendDepth == 0)
-            m_view->setUpdatesEnabled(false);
-        m_held = true;
-        m_heldVisible = m_heldVisible || visible;
-        m_pause.start();
-    }
-    void Release() { release(m_heldVisible); }
-
-    // hiddenEnd: what the append adds to the last line goes to its hidden part.
-    void BeginAppend(bool hiddenEnd)
-    {
-        if (m_appendDepth++ > 0)
-            return;
-        m_heldAtBegin = m_held && m_heldVisible;
-        m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
-        if (m_passive)
-            return;
-        m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-        m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
-        m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
-        const long lastLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
-        // The caret at the end of a line's shown part lies far to the right
-        // of any view that does not reach it: a character is a pixel wide
-        // at the least.
-        const bool rowKept = hiddenEnd && m_xOffset + m_view->width() < TConsoleLexer::ShownChars;
-        m_firstChangedLine = rowKept ? lastLine + 1 : lastLine;
-        m_removedAtTop = 0;
-        // What is drawn above the first changed line, the caret and a
-        // selection included, must stay as it is.
-        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine)
-                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
-        m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
-                           && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
-                                  >= changedFrom;
-        if (!m_held)
-            m_view->setUpdatesEnabled(false);
-    }
-    // The line limit took lines off the top during the append.
-    void LinesRemovedAtTop(long count) { m_removedAtTop += count; }
-    void EndAppend()
-    {
-        if (--m_appendDepth > 0 || m_passive || m_held)
-            return;
-        const long top = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-        const long shift = top + m_removedAtTop - m_topLine; // lines the shown text moved up
-        const long firstChanged = m_firstChangedLine - m_removedAtTop - top; // its row now
-        const bool onlyMoved = !m_heldAtBegin && m_aboveUnchanged && shift >= 0 && firstChanged > 0
-                               && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
-                               && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
-        if (!onlyMoved) {
-            m_view->setUpdatesEnabled(true);
-            return;
-        }
-        enableQuietly();
-        const int lineHeight = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
-        if (shift > 0)
-            m_view->scroll(0, -int(shift) * lineHeight);
-        const int y = int(firstChanged) * lineHeight;
-        m_view->update(QRect(0, y, m_view->width(), std::max(0, m_view->height() - y)));
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-            release(true);
-            break;
-        case QEvent::MouseMove:
-            // A drag, on the text or a scroll bar.
-            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
-                release(true);
-            break;
-        case QEvent::Resize: {
-            // A view that grows shows area that was never painted; one that
-            // shrinks, as when the horizontal scroll bar appears, does not.
-            const auto *r = static_cast<QResizeEvent *>(e);
-            if (watched == m_view
-                && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
-                release(true);
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
-    void release(bool repaint)
-    {
-        m_pause.stop();
-        if (!m_held)
-            return;
-        m_held = false;
-        m_heldVisible = false;
-        if (m_appendDepth > 0)
-            return;
-        if (repaint)
-            m_view->setUpdatesEnabled(true);
-        else
-            enableQuietly();
-    }
-    // Enabled again without the full repaint that setUpdatesEnabled asks for.
-    void enableQuietly()
-    {
-        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
-        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
-    }
-
-    QsciScintilla *m_editor;
-    QWidget *m_view;
-    QTimer m_pause;
-    bool m_held = false;
-    bool m_heldVisible = false; // a held change shows in the view
-    int m_appendDepth = 0;
-    bool m_heldAtBegin = false;
-    bool m_passive = false;
-    bool m_aboveUnchanged = false;
-    long m_topLine = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0, m_removedAtTop = 0;
-};
-
-// An append to the console's end, painted as TRepaintHold describes.
-class TAppendScope
-{
-public:
-    explicit TAppendScope(TRepaintHold *hold, bool hiddenEnd = false) : m_hold(hold) { m_hold->BeginAppend(hiddenEnd); }
-    ~TAppendScope() { m_hold->EndAppend(); }
-    TAppendScope(const TAppendScope &) = delete;
-    TAppendScope &operator=(const TAppendScope &) = delete;
-
-private:
-    TRepaintHold *m_hold;
-};
 
 TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     : TVexmiraFrame(parent), m_session(session ? session : new TOctaveSession(this))
@@ -1150,11 +751,32 @@ void TconsoleFrame::consoleMouseDown()
         ExecuteAction(QStringLiteral("I_showConsole"));
 }
 
+namespace {
+// The number formats of the console's menus, in menu order: the action, the
+// format Octave gets (none: the rational format's own string) and whether
+// the exponent letter is upper case.
+struct TConsoleFormat {
+    const char *action;
+    const char *format;
+    bool upperCase;
+};
+const TConsoleFormat consoleFormats[] = {
+    {"cf_none", "none", false},       {"cf_free", "free", false},        {"cf_rational", nullptr, false},
+    {"cf_short", "short", false},     {"cf_long", "long", false},        {"cf_shorte", "short e", false},
+    {"cf_longe", "long e", false},    {"cf_short_E", "short e", true},   {"cf_Long_E", "long e", true},
+    {"cf_Shortg", "short g", false},  {"cf_Longg", "long g", false},     {"cf_Short_G", "short g", true},
+    {"cf_Long_G", "long g", true},    {"cf_hex", "hex", false},
+};
+}
+
 const QStringList &ConsoleFormatActionNames()
 {
-    static const QStringList names{"cf_none",  "cf_free",   "cf_rational", "cf_short",   "cf_long",
-                                   "cf_shorte", "cf_longe", "cf_short_E",  "cf_Long_E",  "cf_Shortg",
-                                   "cf_Longg", "cf_Short_G", "cf_Long_G",  "cf_hex"};
+    static const QStringList names = [] {
+        QStringList out;
+        for (const TConsoleFormat &f : consoleFormats)
+            out << QString::fromLatin1(f.action);
+        return out;
+    }();
     return names;
 }
 
@@ -1226,22 +848,8 @@ void TconsoleFrame::BindActions()
         TextFindFrame->Attach(m_console, true, false);
         TextFindFrame->FocusFindBox();
     });
-    struct Format {
-        const char *action;
-        QString format;
-        bool upperCase;
-    };
-    const Format formats[] = {
-        {"cf_none", QStringLiteral("none"), false},     {"cf_free", QStringLiteral("free"), false},
-        {"cf_rational", GetString(strRat), false},         {"cf_short", QStringLiteral("short"), false},
-        {"cf_long", QStringLiteral("long"), false},     {"cf_shorte", QStringLiteral("short e"), false},
-        {"cf_longe", QStringLiteral("long e"), false},  {"cf_short_E", QStringLiteral("short e"), true},
-        {"cf_Long_E", QStringLiteral("long e"), true},  {"cf_Shortg", QStringLiteral("short g"), false},
-        {"cf_Longg", QStringLiteral("long g"), false},  {"cf_Short_G", QStringLiteral("short g"), true},
-        {"cf_Long_G", QStringLiteral("long g"), true},  {"cf_hex", QStringLiteral("hex"), false},
-    };
-    for (const Format &f : formats) {
-        const QString format = f.format;
+    for (const TConsoleFormat &f : consoleFormats) {
+        const QString format = f.format ? QString::fromLatin1(f.format) : GetString(strRat);
         const bool upper = f.upperCase;
         Bind(f.action, [this, format, upper] { sendConsoleFormat(format, upper); });
     }

@@ -1,0 +1,179 @@
+// How the console's view is painted while output comes in.
+#pragma once
+
+#include "core/gui/consolelexer.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+// What the console paints. Painting a line lays it out over its whole
+// length, and QScintilla paints its whole view again after every line that
+// is added. Two things keep that from costing the length of what is shown:
+// - while output keeps continuing a long line, the part of it in view does
+//   not change: the view is painted again when the output pauses or the
+//   user acts on it (Hold, Release), and not at all when all that was held
+//   went to the line's hidden part;
+// - an append at the end moves the lines in view up and leaves them as they
+//   were: during it the view asks for no paint, and afterwards the lines
+//   that only moved are moved on screen and the rest is painted (an append
+//   scope, BeginAppend and EndAppend); text added to the hidden part of the
+//   last line leaves its row as it was.
+class TRepaintHold : public QObject
+{
+public:
+    explicit TRepaintHold(QsciScintilla *editor) : QObject(editor), m_editor(editor), m_view(editor->viewport())
+    {
+        m_pause.setSingleShot(true);
+        m_pause.setInterval(250);
+        connect(&m_pause, &QTimer::timeout, this, [this] { release(m_heldVisible); });
+        for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
+                           static_cast<QObject *>(editor->horizontalScrollBar()),
+                           static_cast<QObject *>(editor->verticalScrollBar())})
+            o->installEventFilter(this);
+    }
+    // Before the change, so that it asks for no paint; visible: the change
+    // shows in the view.
+    void Hold(bool visible)
+    {
+        if (!m_held && m_appendDepth == 0)
+            m_view->setUpdatesEnabled(false);
+        m_held = true;
+        m_heldVisible = m_heldVisible || visible;
+        m_pause.start();
+    }
+    void Release() { release(m_heldVisible); }
+
+    // hiddenEnd: what the append adds to the last line goes to its hidden part.
+    void BeginAppend(bool hiddenEnd)
+    {
+        if (m_appendDepth++ > 0)
+            return;
+        m_heldAtBegin = m_held && m_heldVisible;
+        m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
+        if (m_passive)
+            return;
+        m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
+        m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
+        const long lastLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        // The caret at the end of a line's shown part lies far to the right
+        // of any view that does not reach it: a character is a pixel wide
+        // at the least.
+        const bool rowKept = hiddenEnd && m_xOffset + m_view->width() < TConsoleLexer::ShownChars;
+        m_firstChangedLine = rowKept ? lastLine + 1 : lastLine;
+        m_removedAtTop = 0;
+        // What is drawn above the first changed line, the caret and a
+        // selection included, must stay as it is.
+        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine)
+                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
+        m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
+                           && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
+                                  >= changedFrom;
+        if (!m_held)
+            m_view->setUpdatesEnabled(false);
+    }
+    // The line limit took lines off the top during the append.
+    void LinesRemovedAtTop(long count) { m_removedAtTop += count; }
+    void EndAppend()
+    {
+        if (--m_appendDepth > 0 || m_passive || m_held)
+            return;
+        const long top = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long shift = top + m_removedAtTop - m_topLine; // lines the shown text moved up
+        const long firstChanged = m_firstChangedLine - m_removedAtTop - top; // its row now
+        const bool onlyMoved = !m_heldAtBegin && m_aboveUnchanged && shift >= 0 && firstChanged > 0
+                               && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
+                               && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
+        if (!onlyMoved) {
+            m_view->setUpdatesEnabled(true);
+            return;
+        }
+        enableQuietly();
+        const int lineHeight = int(send(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+        if (shift > 0)
+            m_view->scroll(0, -int(shift) * lineHeight);
+        const int y = int(firstChanged) * lineHeight;
+        m_view->update(QRect(0, y, m_view->width(), std::max(0, m_view->height() - y)));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            release(true);
+            break;
+        case QEvent::MouseMove:
+            // A drag, on the text or a scroll bar.
+            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
+                release(true);
+            break;
+        case QEvent::Resize: {
+            // A view that grows shows area that was never painted; one that
+            // shrinks, as when the horizontal scroll bar appears, does not.
+            const auto *r = static_cast<QResizeEvent *>(e);
+            if (watched == m_view
+                && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
+                release(true);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
+    void release(bool repaint)
+    {
+        m_pause.stop();
+        if (!m_held)
+            return;
+        m_held = false;
+        m_heldVisible = false;
+        if (m_appendDepth > 0)
+            return;
+        if (repaint)
+            m_view->setUpdatesEnabled(true);
+        else
+            enableQuietly();
+    }
+    // Enabled again without the full repaint that setUpdatesEnabled asks for.
+    void enableQuietly()
+    {
+        m_view->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+        m_view->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+
+    QsciScintilla *m_editor;
+    QWidget *m_view;
+    QTimer m_pause;
+    bool m_held = false;
+    bool m_heldVisible = false; // a held change shows in the view
+    int m_appendDepth = 0;
+    bool m_heldAtBegin = false;
+    bool m_passive = false;
+    bool m_aboveUnchanged = false;
+    long m_topLine = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0, m_removedAtTop = 0;
+};
+
+// An append to the console's end, painted as TRepaintHold describes.
+class TAppendScope
+{
+public:
+    explicit TAppendScope(TRepaintHold *hold, bool hiddenEnd = false) : m_hold(hold) { m_hold->BeginAppend(hiddenEnd); }
+    ~TAppendScope() { m_hold->EndAppend(); }
+    TAppendScope(const TAppendScope &) = delete;
+    TAppendScope &operator=(const TAppendScope &) = delete;
+
+private:
+    TRepaintHold *m_hold;
+};
