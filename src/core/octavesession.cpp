@@ -87,10 +87,10 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     });
     m_link = std::make_unique<Link>(this);
     m_queue = new TCommandQueue(m_link.get(), this);
-    connect(m_queue, &TCommandQueue::statementStarted, this, [this] {
-        m_stopReported = false;
-        m_lineHead.clear(); // the statement's output begins after the prompt
-    });
+    m_reader = new TOutputReader(this);
+    connect(m_reader, &TOutputReader::promptRead, this, &TOctaveSession::promptArrived);
+    connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
+    connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
     connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
         lineEnded();
         emit queuedLineSent();
@@ -146,7 +146,8 @@ bool TOctaveSession::promptWaiting()
     if (m_octave->BytesAvailable() > MaxPromptLength)
         return false;
     const QByteArray waiting = m_octave->Process()->peek(MaxPromptLength);
-    if (!m_marker.isEmpty() && waiting.endsWith((m_marker + Octave_prompt).toUtf8()))
+    const QString marker = m_reader->Marker();
+    if (!marker.isEmpty() && waiting.endsWith((marker + Octave_prompt).toUtf8()))
         return true;
     const QString tail = QString::fromUtf8(waiting.mid(waiting.lastIndexOf('\n') + 1));
     return !TrimBlanks(tail).isEmpty() && IsPromptAlone(tail);
@@ -201,11 +202,6 @@ void TOctaveSession::resetInput()
 {
     m_queue->Reset();
     m_interruptCheck.stop();
-    m_promptSeen = false;
-    m_octaveInDebug = false;
-    m_stopReported = false;
-    m_lineHead.clear();
-    m_held.clear();
 }
 
 void TOctaveSession::StopPolling()
@@ -237,8 +233,9 @@ QString TOctaveSession::findInstalledOctave()
 void TOctaveSession::SendPrompts()
 {
     // Octave turns "\[" and "\]" into the bytes 1 and 2 around the marker.
-    const QString marker = m_marker.mid(1, m_marker.size() - 2);
-    const QString ps1 = m_marker.isEmpty() ? Octave_prompt : QStringLiteral("\\[") + marker + QStringLiteral("\\]") + Octave_prompt;
+    const QString full = m_reader->Marker();
+    const QString marker = full.mid(1, full.size() - 2);
+    const QString ps1 = full.isEmpty() ? Octave_prompt : QStringLiteral("\\[") + marker + QStringLiteral("\\]") + Octave_prompt;
     SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(ps1),
                                  QuoteOctaveString(Octave_prompt2)));
 }
@@ -270,9 +267,7 @@ void TOctaveSession::ConnectToOctave()
 
     m_statusText = QStringLiteral("Connection is being established with Octave...");
     emit statusTextChanged(m_statusText);
-    m_decoder = TOutputDecoder();
     m_lastLineOpen = false;
-    m_promptState = TPromptState();
     resetInput();
     // What the ended Octave left on its last line, its prompt most often,
     // is not the new one's to continue.
@@ -283,8 +278,9 @@ void TOctaveSession::ConnectToOctave()
         lineEnded();
         emit outputReceived(lineBreak);
     }
-    m_marker = QString(QChar(1)) + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-               + QChar(2);
+    m_reader->Reset(QString(QChar(1))
+                    + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+                    + QChar(2));
     m_polling = true;
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();
@@ -387,7 +383,7 @@ bool TOctaveSession::IsPromptAlone(const QString &line) const
     return line.size() < MaxPromptLength && IsPromptText(line, Octave_prompt, Debugstring);
 }
 
-bool TOctaveSession::IsReady() const { return !Busy() && m_promptSeen; }
+bool TOctaveSession::IsReady() const { return !Busy() && m_reader->PromptSeen(); }
 
 void TOctaveSession::ShowQueueStatus()
 {
@@ -397,8 +393,7 @@ void TOctaveSession::ShowQueueStatus()
 void TOctaveSession::lineEnded()
 {
     m_lastLineOpen = false;
-    m_lineHead.clear();
-    m_promptState = TPromptState();
+    m_reader->LineEnded();
     m_hasLines = true;
     m_lastLine.clear();
 }
@@ -406,7 +401,7 @@ void TOctaveSession::lineEnded()
 void TOctaveSession::DisplayCleared()
 {
     m_lastLineOpen = false;
-    m_promptState = TPromptState();
+    m_reader->DisplayCleared();
     m_hasLines = false;
     m_lastLine.clear();
 }
@@ -420,61 +415,8 @@ void TOctaveSession::UpdateStatusText(const QString &text)
 
 // ---- output ------------------------------------------------------------------------
 
-QString TOctaveSession::takeShownText(const QString &decoded, bool flush)
+void TOctaveSession::promptArrived()
 {
-    // Most reads hold nothing back: the text is shared, not copied.
-    QString text = m_held.isEmpty() ? decoded : m_held + decoded;
-    m_held.clear();
-    if (flush || m_marker.isEmpty())
-        return text;
-    qsizetype keep = text.size();
-    // A marked prompt cut by the read: the rest comes with the next one.
-    const QString full = m_marker + Octave_prompt;
-    for (qsizetype k = std::min(full.size() - 1, keep); k > 0; --k) {
-        if (QStringView(text).endsWith(QStringView(full).left(k))) {
-            keep -= k;
-            break;
-        }
-    }
-    if (!m_promptSeen) {
-        // Octave's first prompt is its own, printed before the prompts were
-        // set: the line it stands on is given up to the first marked one.
-        const qsizetype at = QStringView(text).left(keep).indexOf(m_marker);
-        if (at < 0) {
-            keep = keep > 0 ? text.lastIndexOf(QLatin1Char('\n'), keep - 1) + 1 : 0;
-        } else {
-            const qsizetype lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
-            text.remove(lineStart, at - lineStart);
-            keep -= at - lineStart;
-        }
-    }
-    m_held = text.mid(keep);
-    text.truncate(keep);
-    return text;
-}
-
-void TOctaveSession::noteStopReport(const QString &text)
-{
-    // Octave reports where its debugger stopped before it shows the debug
-    // prompt: "stopped in f at line 3 [...]", at the start of a line.
-    static const QLatin1String report("stopped in ");
-    if (!m_stopReported && !m_octaveInDebug && m_queue->Running()) {
-        QString head = m_lineHead;
-        head += text.left(report.size());
-        m_stopReported = head.startsWith(report) || text.contains(QLatin1String("\nstopped in "));
-    }
-    const qsizetype lf = text.lastIndexOf(QLatin1Char('\n'));
-    if (lf >= 0)
-        m_lineHead = text.mid(lf + 1, report.size());
-    else if (m_lineHead.size() < report.size())
-        m_lineHead += text.left(report.size() - m_lineHead.size());
-}
-
-void TOctaveSession::promptArrived(TPromptKind kind)
-{
-    m_octaveInDebug = kind == TPromptKind::Debug;
-    if (kind == TPromptKind::Normal)
-        m_promptSeen = true;
     if (m_queue->Running())
         m_interruptCheck.stop();
     m_queue->PromptArrived();
@@ -483,26 +425,15 @@ void TOctaveSession::promptArrived(TPromptKind kind)
 bool TOctaveSession::DoStuffForProcess()
 {
     const bool ended = !m_octave->IsRunning();
-    if (m_octave->BytesAvailable() <= 0 && !(ended && (!m_held.isEmpty() || m_decoder.HasPending())))
+    if (m_octave->BytesAvailable() <= 0 && !(ended && m_reader->HasHeld()))
         return false;
-    QString decoded = m_octave->BytesAvailable() > 0 ? m_decoder.Decode(m_octave->ReadAvailable()) : QString();
-    // The last bytes of an ended Octave are all there is: a character cut
-    // short shows as what its bytes are.
-    if (ended && m_octave->BytesAvailable() == 0)
-        decoded += m_decoder.Flush();
-    const QString chunk = takeShownText(decoded, ended);
-    if (chunk.isEmpty())
-        return false;
-    noteStopReport(chunk);
-    // The debugger's prompt is Octave's once it reported a stop, or while it
-    // debugs, or after keyboard: else the text is output (input('debug> ')).
-    const bool debugExpected = m_octaveInDebug || m_stopReported || m_queue->StatementCallsKeyboard();
-    // The program's own requests leave no prompts behind: the filter drops
-    // every prompt that the snapshot request's prompt would have been.
-    const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt,
-                                                    debugExpected ? Debugstring : QString(), m_marker);
-    for (const TPromptKind kind : shown.kinds)
-        promptArrived(kind);
+    const QByteArray bytes = m_octave->BytesAvailable() > 0 ? m_octave->ReadAvailable() : QByteArray();
+    return m_reader->Read(bytes, ended && m_octave->BytesAvailable() == 0, m_queue->Running(),
+                         m_queue->StatementCallsKeyboard());
+}
+
+void TOctaveSession::writeShown(const TPromptFilterResult &shown)
+{
     const bool hasLines = m_hasLines;
     const bool clearLast = hasLines && shown.clearLastLine;
     TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines && !clearLast ? m_lastLine : QString(),
@@ -524,14 +455,13 @@ bool TOctaveSession::DoStuffForProcess()
         m_hasLines = true;
         emit outputReceived(r);
     }
-    return true;
 }
 
 void TOctaveSession::readpipetimerTimer()
 {
     if (!m_polling)
         return;
-    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && m_held.isEmpty() && !m_decoder.HasPending()) {
+    if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && !m_reader->HasHeld()) {
         StopPolling();
         resetInput();
         emit disconnected();

@@ -6,6 +6,7 @@
 #include "core/commandqueue.h"
 #include "core/consolebuffer.h"
 #include "core/executeoctavecommands.h"
+#include "core/outputreader.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -77,7 +78,7 @@ public:
     // What Octave's normal prompt carries in front of the prompt text, so
     // that output which reads like it is never taken for it. New at each
     // connection; the console never shows it.
-    QString PromptMarker() const { return m_marker; }
+    QString PromptMarker() const { return m_reader->Marker(); }
 
     // The last line of the console's output, the lines that wait for
     // Octave and the input after it not included. The session alone writes
@@ -155,10 +156,8 @@ private:
     QElapsedTimer m_lastRead; // since the last poll that read output ended
     QTimer m_connectionlosttimer;
     QTimer m_interruptCheck;
-    TOutputDecoder m_decoder;
     bool m_polling = false;
     bool m_lastLineOpen = false; // the last read ended inside a line of output
-    TPromptState m_promptState;
 
     // ---- the lines Octave gets, one statement at a time ----
     std::unique_ptr<Link> m_link;
@@ -169,16 +168,10 @@ private:
     void queueFinished();
     void resetInput();
 
-    // ---- Octave's own prompt ----
-    QString m_marker;
-    bool m_promptSeen = false;    // the first marked prompt of the connection came
-    bool m_octaveInDebug = false; // the last prompt was the debugger's or keyboard()'s
-    bool m_stopReported = false;  // "stopped in ..." since the statement was sent
-    QString m_lineHead;           // the start of the output's last line, for that test
-    QString m_held;               // output held back until the next read tells what it is
-    QString takeShownText(const QString &decoded, bool flush);
-    void noteStopReport(const QString &text);
-    void promptArrived(TPromptKind kind);
+    // ---- Octave's output ----
+    TOutputReader *m_reader = nullptr;
+    void promptArrived();
+    void writeShown(const TPromptFilterResult &shown);
     void lineEnded();
 
     bool m_hasLines = false;

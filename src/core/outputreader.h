@@ -1,0 +1,56 @@
+// What Octave writes, as the console is to show it: the bytes decoded, a
+// marked prompt cut by a read held back until it is whole, Octave's own
+// first prompt given up, the debugger's stop report noted, and the prompts
+// told apart from the text. What it reads it tells as signals, the prompts
+// first.
+#pragma once
+
+#include "core/consolebuffer.h"
+
+#include <QObject>
+
+class TOutputReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TOutputReader(QObject *parent = nullptr) : QObject(parent) {}
+
+    // A new connection, whose normal prompt carries this marker.
+    void Reset(const QString &marker);
+    QString Marker() const { return m_marker; }
+
+    // Reads bytes; last: nothing more will come, so nothing is held back.
+    // statementRunning and callsKeyboard tell what Octave works on, so that
+    // a debug prompt is taken for one only when one may come. False when
+    // nothing was there to show.
+    bool Read(const QByteArray &bytes, bool last, bool statementRunning, bool callsKeyboard);
+    // Something waits for the next read, or for the end.
+    bool HasHeld() const { return !m_held.isEmpty() || m_decoder.HasPending(); }
+
+    // A statement went to Octave at its prompt: its output begins.
+    void StatementStarted();
+    // The console's line ended (a line the user entered went to Octave),
+    // or the console was cleared: the next text starts a line of its own.
+    void LineEnded();
+    void DisplayCleared() { m_promptState = TPromptState(); }
+
+    // The first marked prompt of the connection came.
+    bool PromptSeen() const { return m_promptSeen; }
+
+signals:
+    void promptRead(TPromptKind kind);
+    void textRead(const TPromptFilterResult &shown);
+
+private:
+    QString takeShownText(const QString &decoded, bool flush);
+    void noteStopReport(const QString &text, bool statementRunning);
+
+    TOutputDecoder m_decoder;
+    TPromptState m_promptState;
+    QString m_marker;
+    QString m_held;               // output held back until the next read tells what it is
+    QString m_lineHead;           // the start of the output's last line, for the stop report
+    bool m_promptSeen = false;
+    bool m_inDebug = false;       // the last prompt was the debugger's or keyboard()'s
+    bool m_stopReported = false;  // "stopped in ..." since the statement was sent
+};
