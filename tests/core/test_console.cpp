@@ -543,13 +543,10 @@ private slots:
              "pause(0.4); end; pause(2); disp(1)");
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= 300000, 30000);
-        type("ab");
         QTRY_VERIFY(c->viewport()->updatesEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
-        const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
-        const long longRow = frame->console()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2
-                             - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long top = c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         struct TPaints : QObject {
             QRegion region;
             bool eventFilter(QObject *, QEvent *e) override
@@ -560,6 +557,7 @@ private slots:
             }
         } paints;
         c->viewport()->installEventFilter(&paints);
+        type("ab");
         QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 320000, 30000);
         type("c");
         QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 380000, 30000);
@@ -567,6 +565,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
         c->viewport()->removeEventFilter(&paints);
+        QCOMPARE(c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), top); // nothing scrolled
+        const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+        const long longRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2 - top; // the input below it
         QVERIFY2(paints.region.isEmpty() || paints.region.boundingRect().top() >= (longRow + 1) * lineHeight,
                  qPrintable(QString("painted from y %1, the long line's row at %2")
                                 .arg(paints.region.boundingRect().top())

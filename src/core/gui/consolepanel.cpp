@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 void fillFormatMenu(QMenu *menu, const QString &bitCaption);
 
@@ -414,6 +416,13 @@ void TconsoleFrame::separateInput(bool typing)
     const long at = outputEnd();
     const long caret = caretPosition(), anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
     const long shift = wanted ? 1 : -1;
+    // The line break after a line whose end is hidden adds a row below it
+    // and leaves the line's own row as it was: painted again, the line
+    // would be laid out over its whole length.
+    const bool hiddenEnd = wanted && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    std::optional<TAppendScope> append;
+    if (hiddenEnd)
+        append.emplace(m_repaintHold, true);
     if (wanted)
         m_console->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "\n");
     else
@@ -421,6 +430,11 @@ void TconsoleFrame::separateInput(bool typing)
     m_regions.SetSeparator(wanted);
     const auto moved = [at, shift](long pos) { return pos >= at + (shift < 0 ? 1 : 0) ? pos + shift : pos; };
     m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, moved(anchor), moved(caret));
+    // Styled now: styled while the new row is painted, the restyled end of
+    // the long line above it would make QScintilla paint the whole view.
+    if (hiddenEnd)
+        m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), -1L);
 }
 
 void TconsoleFrame::queuedLineSent()
