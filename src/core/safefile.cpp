@@ -460,15 +460,18 @@ bool CreateSiblingFile(const QString &fileName, QString *tempName, TFileError *e
     // Octave's save truncates this inode and keeps its owner and bits: the
     // old file's, or for a new one what the umask gives, as a save in place
     // would have left them.
+    mode_t mode = newFileMode();
     if (exists) {
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Not ours to give away: the new file stays this user's alone.
-            ::fchmod(fd, 0600);
-        } else {
-            ::fchmod(fd, st.st_mode & 07777);
-        }
-    } else {
-        ::fchmod(fd, newFileMode());
+        // Not ours to give away: the new file stays this user's alone.
+        const bool given = (st.st_uid == ::geteuid() && st.st_gid == ::getegid())
+                           || ::fchown(fd, st.st_uid, st.st_gid) == 0;
+        mode = given ? (st.st_mode & 07777) : 0600;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return failed(code);
     }
     ::close(fd);
     *tempName = DecodeFileName(temp);
