@@ -464,7 +464,10 @@ void Tpreferencesform::SaveConfigFileText()
     if (MainIDE)
         MainIDE->SkipSettingsSave = true;
     reject();
-    TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr);
+    // A refused close keeps the program running: what it changes from now
+    // on is saved at its exit as usual.
+    if (!TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr) && MainIDE)
+        MainIDE->SkipSettingsSave = false;
 }
 
 void Tpreferencesform::SelectEditorFont()

@@ -19,6 +19,7 @@
 #include "editor/replacebar.h"
 #include "editor/scriptspanel.h"
 #include "environment/pluginsform.h"
+#include "environment/preferencesform.h"
 #include "app/startup.h"
 
 #include <QAction>
@@ -153,13 +154,14 @@ private slots:
     // restart.
     void cancelledSaveEndsTheRestart_data()
     {
-        QTest::addColumn<bool>("plugins");
-        QTest::newRow("I_restart") << false;
-        QTest::newRow("the plug-in dialog's question (restarted at the next exit)") << true;
+        QTest::addColumn<QString>("asker");
+        QTest::newRow("I_restart") << "action";
+        QTest::newRow("the plug-in dialog's question (restarted at the next exit)") << "plugins";
+        QTest::newRow("the configuration file saved in Preferences") << "config";
     }
     void cancelledSaveEndsTheRestart()
     {
-        QFETCH(bool, plugins);
+        QFETCH(QString, asker);
         touch(temp->path("prog/vexmiramultilang"));
         temp->defaultAnswer = mrYes;
         SetFileDialogHandler([](FileDialogRequest &) { return QStringList(); });
@@ -169,14 +171,18 @@ private slots:
         TOctavefile *script = w.scriptsFrame->NewFile();
         script->TextEditor->setText("x = 1;");
         QVERIFY(script->Modified());
-        if (plugins) {
+        if (asker == "plugins") {
             TpluginsForm form(&w);
             form.AskRestart("Please restart Vexmira in order to apply changes. Would you like to restart?");
+        } else if (asker == "config") {
+            Tpreferencesform form(&w);
+            form.SaveConfigFileText();
         } else {
             FindAction("I_restart")->trigger();
         }
         QVERIFY(w.isVisible());
         QVERIFY(!RestartRequested);
+        QVERIFY(!w.SkipSettingsSave); // what changes from now on is saved at exit
         script->TextEditor->setModified(false);
         QVERIFY(w.FormClose());
         QVERIFY(launches.isEmpty());
