@@ -38,7 +38,7 @@ private:
 };
 
 struct TTyped {
-    double worstKeyMs = 0; // the slowest key, press to release handled
+    double worstKeyMs = 0; // the slowest key, press to its paint
     double seconds = 0;    // Enter to the prompt that answers it
 };
 
@@ -52,6 +52,8 @@ TTyped typeCommand(TMainIDE *w, const QString &command)
     for (const QChar c : command) {
         key.start();
         QTest::keyClicks(console, QString(c));
+        // What the key changed is on screen: its paint is part of its cost.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         r.worstKeyMs = std::max(r.worstKeyMs, key.nsecsElapsed() / 1e6);
         // A quick typist: the window goes on between the keys.
         QElapsedTimer gap;

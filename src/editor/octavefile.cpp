@@ -104,8 +104,6 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
         FShared.Notebook->addTab(TabSheet, TabCaption);
         FShared.Notebook->setCurrentWidget(TabSheet);
     }
-    if (StartupComplete)
-        TextEditor->setFocus();
 }
 
 TOctavefile::~TOctavefile() = default;

@@ -240,7 +240,7 @@ void TscriptsFrame::adopt(TOctavefile *script)
     connect(script, &TOctavefile::closed, this, &TscriptsFrame::scriptClosed);
 }
 
-TOctavefile *TscriptsFrame::NewFile()
+TOctavefile *TscriptsFrame::NewFile(bool takeFocus)
 {
     TScriptsShared shared;
     shared.Notebook = scriptsnotebook;
@@ -258,12 +258,14 @@ TOctavefile *TscriptsFrame::NewFile()
     PageHeader->update();
     if (MainIDE && StartupComplete)
         MainIDE->ShowFrame(rsscripts);
+    if (takeFocus && StartupComplete)
+        script->TextEditor->setFocus();
     return script;
 }
 
-TOctavefile *TscriptsFrame::OpenInNewTab(const QString &fileName)
+TOctavefile *TscriptsFrame::OpenInNewTab(const QString &fileName, bool takeFocus)
 {
-    TOctavefile *script = NewFile();
+    TOctavefile *script = NewFile(takeFocus);
     QString error;
     if (!script->LoadFromFile(fileName, &error))
         MessageDlg(rserror, error, mtError, mbOK);
@@ -755,7 +757,7 @@ void TscriptsFrame::UpdateDebugState()
     if (step.Activate >= 0 && step.Activate < ScriptFiles.size())
         Activate(ScriptFiles[step.Activate]);
     else if (!step.Open.isEmpty())
-        OpenInNewTab(step.Open);
+        OpenInNewTab(step.Open, false);
 }
 
 void TscriptsFrame::UpdateDebugMarks()

@@ -55,7 +55,9 @@ public:
     QList<TOctavefile *> ScriptFiles;
 
     // A new empty script, made active, the panel brought forward.
-    TOctavefile *NewFile();
+    // takeFocus: false where the program, not the user, opens the file
+    // (the debugger's stop), so the keys stay where the user types.
+    TOctavefile *NewFile(bool takeFocus = true);
     void OpenFiles();
     void AddfiletoPreviousFiles(const QString &fileName);
     void PopupPreviousFilesPopup();
@@ -66,7 +68,7 @@ public:
     void functionPopupPopup();
     // Opens the file in a new tab; a failed load is reported and leaves the
     // empty tab.
-    TOctavefile *OpenInNewTab(const QString &fileName);
+    TOctavefile *OpenInNewTab(const QString &fileName, bool takeFocus = true);
     // The open script with exactly this file name, or none.
     TOctavefile *FindScript(const QString &fileName) const;
     // Brings the script's tab forward; with takeFocus (the user asked for this

@@ -531,6 +531,49 @@ private slots:
         QVERIFY(text().contains(QString(3000000, 'y')));
     }
 
+    // Typed input stands below a long line that is still open; what comes
+    // for the line's hidden part then paints nothing, pauses or keys
+    // included, so no key lays the whole line out again.
+    void hiddenOutputBelowTypedInputPaintsNothing()
+    {
+        connect();
+        QsciScintilla *c = frame->console();
+        c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L);
+        type("printf('%s', repmat('b',1,300000)); pause(2); for k=1:4, printf('%s', repmat('b',1,20000)); "
+             "pause(0.4); end; pause(2); disp(1)");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= 300000, 30000);
+        type("ab");
+        QTRY_VERIFY(c->viewport()->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
+        const long longRow = frame->console()->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2
+                             - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        struct TPaints : QObject {
+            QRegion region;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } paints;
+        c->viewport()->installEventFilter(&paints);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 320000, 30000);
+        type("c");
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 380000, 30000);
+        QTest::qWait(600); // the hold's pause would paint by now
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        c->viewport()->removeEventFilter(&paints);
+        QVERIFY2(paints.region.isEmpty() || paints.region.boundingRect().top() >= (longRow + 1) * lineHeight,
+                 qPrintable(QString("painted from y %1, the long line's row at %2")
+                                .arg(paints.region.boundingRect().top())
+                                .arg(longRow * lineHeight)));
+        QTRY_VERIFY2_WITH_TIMEOUT(text().endsWith("b1\n>>abc"), qPrintable(text().right(20)), 30000);
+    }
+
     // A long line that arrives in many reads is painted again once Octave
     // pauses inside it, and holds exactly what Octave wrote.
     void longLineInManyReads()

@@ -274,6 +274,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
     }
 
+    // A stop in a function that is not open opens it in a new tab; the keys
+    // typed next still reach Octave, not the new tab.
+    void debuggerOpensTheScriptWithoutTheFocus()
+    {
+        StartupComplete = true;
+        AutoOpenDebugScript = true;
+        const auto restore = qScopeGuard([] { StartupComplete = false; });
+        QFile f(temp->path("vxqf1.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("function r = vxqf1(n)\n  r = n;\n  r = r + 1;\nend\n");
+        f.close();
+        Silent_connection = true;
+        connectWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        type("cd(" + OctaveStringExpr(temp->root()) + ");");
+        enter();
+        settle();
+        TscriptsFrame *scripts = w->scriptsFrame;
+        QCOMPARE(scripts->ScriptFiles.size(), 0);
+        QVERIFY(console()->hasFocus());
+        type("dbstop vxqf1 3");
+        enter();
+        settle();
+        type("vxqf1(4)");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(DebugMode, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(scripts->ScriptFiles.size(), 1, 30000);
+        settle();
+        QTest::keyClicks(QApplication::focusWidget(), "disp(r*10)");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("\n40\n"), 30000);
+        settle();
+        QVERIFY(console()->hasFocus());
+        QCOMPARE(scripts->ScriptFiles.at(0)->TextEditor->isModified(), false);
+        type("dbquit");
+        enter();
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+    }
+
     // Requests of the program's own leave no prompt behind; one that fails
     // shows its error in place of the prompt it came after.
     void ownRequestsLeaveNoTrace()

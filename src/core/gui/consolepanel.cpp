@@ -305,12 +305,14 @@ long TconsoleFrame::outputLineBytes(bool lastLineOnly) const
 
 void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
 {
-    // Output that continues a line beyond its shown part shows nowhere.
-    const bool hiddenEnd = !r.replaceLast && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    // Output that continues a line beyond its shown part shows nowhere,
+    // also while typed input stands on a line of its own below it.
+    const bool hiddenOutput = !r.replaceLast && outputLineBytes(false) >= TConsoleLexer::HiddenFromByte;
+    const bool hiddenEnd = hiddenOutput && outputLineBytes() >= 0;
     bool paintNow = false;
     {
         TAppendScope append(m_repaintHold, hiddenEnd);
-        outputShown(r, hiddenEnd, paintNow);
+        outputShown(r, hiddenOutput, paintNow);
     }
     // The chunk that took the line into its hidden part is painted before
     // the next is held: what comes after it shows nowhere.
@@ -318,7 +320,7 @@ void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
         m_console->viewport()->repaint();
 }
 
-void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow)
+void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenOutput, bool &paintNow)
 {
     m_recalling = false;
     // The caret stands at the end of the last line, which the session knows:
@@ -335,7 +337,7 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
     const bool caretInInput = caret >= 0 && oldStart < textLength();
     Buffer_write(r);
     separateInput(false);
-    if (hiddenEnd) {
+    if (hiddenOutput) {
         // Styled now, while the view asks for no paint: styled while the
         // rows below it are painted, a row outside the paint would make
         // QScintilla paint the whole view again.
@@ -344,10 +346,10 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenEnd, boo
                                  m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lineOf(outputEnd())));
     }
     enforceLineLimit();
-    paintNow = continuesLongLine && !hiddenEnd && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    paintNow = continuesLongLine && !hiddenOutput && outputLineBytes(false) >= TConsoleLexer::HiddenFromByte;
     const bool holdRepaint = continuesLongLine && !paintNow;
     if (holdRepaint)
-        m_repaintHold->Hold(!hiddenEnd);
+        m_repaintHold->Hold(!hiddenOutput);
     if (caretInInput)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, m_regions.WaitingStart() + anchor,
                                  m_regions.WaitingStart() + caret);

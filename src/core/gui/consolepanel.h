@@ -94,7 +94,7 @@ private:
     void outputReceived(const TBufferWriteResult &r);
     void queuedLineSent();
     void queuedLinesDropped();
-    void outputShown(const TBufferWriteResult &r, bool hiddenEnd, bool &paintNow);
+    void outputShown(const TBufferWriteResult &r, bool hiddenOutput, bool &paintNow);
     // Bytes from the start of the line where the output ends to its end;
     // -1 when that is not the last line and lastLineOnly.
     long outputLineBytes(bool lastLineOnly = true) const;

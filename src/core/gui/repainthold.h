@@ -105,15 +105,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         switch (e->type()) {
+        // The user acts on the view: what it paints next must be current.
+        // What was held went to the hidden part alone, the screen is
+        // current already, and a full paint would lay out the long line
+        // again at every key.
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
-            release(true);
+            release(m_heldVisible);
             break;
         case QEvent::MouseMove:
             // A drag, on the text or a scroll bar.
             if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
-                release(true);
+                release(m_heldVisible);
             break;
         case QEvent::Resize: {
             // A view that grows shows area that was never painted; one that
