@@ -368,6 +368,9 @@ void TDirFilesFrame::CreateNewScript()
     QString why;
     switch (CreateNewScriptIn(CurrentOctaveDir, answer, nullptr, &why)) {
     case TCreateResult::Exists: errorBox(rsfileexist); break;
+    // A script's name is never refused as a folder's is: what cannot be
+    // made fails at the open.
+    case TCreateResult::BadName:
     case TCreateResult::Failed: ShowFileIOError(QStringLiteral("EFCreateError"), why); break;
     case TCreateResult::Created: RefreshFiles(); break;
     }
