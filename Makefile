@@ -21,7 +21,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L realwindow
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in its own build folder, warnings as errors.
+# in its own build folder, warnings as errors; the real-window tests too.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 # The leak checker of Debian 12's compiler misreads the dynamic TLS of the
