@@ -13,11 +13,15 @@ build: deps
 run: build
 	./$(BUILD)/vexmira
 
+# The suite offscreen, then the main window's and the console's tests once
+# more in a real window (.ci/realwindow: Xvfb, openbox, xcb), each test on
+# an X server of its own.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE realwindow
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L realwindow
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in its own build folder, warnings as errors.
+# in its own build folder, warnings as errors; the real-window tests too.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 # The leak checker of Debian 12's compiler misreads the dynamic TLS of the
@@ -34,8 +38,16 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark offscreen, then those of what a user feels once more in a
+# real window.
+REALWINDOW_BENCH = bench_console bench_consolekeys bench_roundtrip bench_editor_typing bench_viewer
+
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done
+	@for b in $(REALWINDOW_BENCH); do \
+	  echo "== $$b in a real window (Xvfb, openbox, xcb)"; \
+	  sh .ci/realwindow $(BUILD)/bench/$$b; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

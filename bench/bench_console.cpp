@@ -225,7 +225,10 @@ static double consoleSeconds(double &next, double &stall)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named: `make bench` runs it in a real
+    // window too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     qputenv("TMPDIR", tmp.path().toUtf8()); // session log, sockets, session folders

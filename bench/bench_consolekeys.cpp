@@ -101,10 +101,8 @@ double pipeSeconds(const QByteArray &lines)
 
 int main(int argc, char **argv)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     QTemporaryDir home;
     BenchSessionHome(home);
-    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QApplication app(argc, argv);
     TMainIDE *w = BenchConnectedWindow("console keys");
     if (!w)

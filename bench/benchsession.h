@@ -58,10 +58,18 @@ inline void BenchTempFolder(const QTemporaryDir &dir)
     qputenv("TMPDIR", dir.path().toUtf8());
 }
 
+// Offscreen unless QT_QPA_PLATFORM names a platform: `make bench` runs the
+// benchmarks of what a user feels once more in a real window.
+inline void BenchDefaultPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Settings in the temporary home, before the application starts.
 inline void BenchSessionHome(const QTemporaryDir &home)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchDefaultPlatform();
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     BenchTempFolder(home);
     QDir().mkpath(home.filePath("vexmira"));

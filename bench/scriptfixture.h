@@ -82,9 +82,12 @@ template <typename F> double BestMs(int n, F run)
     return best;
 }
 
-inline int &OffscreenArgc(int &argc)
+// Offscreen unless a platform is named: `make bench` runs the typing in a
+// real window too.
+inline int &PlatformArgc(int &argc)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     return argc;
 }
 
@@ -99,7 +102,7 @@ struct BenchRun
     bool ok = WriteBenchScript(file);
     BenchHost host;
 
-    BenchRun(int &argc, char **argv) : app(OffscreenArgc(argc), argv) {}
+    BenchRun(int &argc, char **argv) : app(PlatformArgc(argc), argv) {}
 
     // A plain QsciScintilla holding the script's bytes, shown.
     QsciScintilla *BareEditor()

@@ -13,6 +13,7 @@
 #include "core/octavesession.h"
 #include "mainwindow/mainide.h"
 
+#include "shownwindow.h"
 #include "tempsession.h"
 
 #include <QObject>
@@ -63,7 +64,7 @@ protected:
     {
         w = std::make_unique<TMainIDE>();
         WireOctaveSession(w->Session, w->consoleFrame);
-        w->show();
+        QVERIFY(ShowMainWindow(*w));
         console()->setFocus();
         w->Session->ConnectToOctave();
         QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);

@@ -1,5 +1,6 @@
 // The first start's built-in layout follows the size the window really
 // gets, until the user drags a splitter.
+#include "../common/shownwindow.h"
 #include "../common/tempsession.h"
 
 #include "mainwindow/layoutengine.h"
@@ -53,6 +54,22 @@ private slots:
         // What a save would write is the layout for this size.
         const TSavedLayout saved = host->SavedLayout(TPanelHost::PlacementOf(&w));
         QCOMPARE(saved.Panels.value(2).Width, columns.at(2));
+    }
+
+    // Maximized by the window manager at a first start, as a user's window
+    // is, the size coming after the show: the built-in layout is the one
+    // for the size the maximize gave.
+    void firstStartMaximizedGetsTheLayoutOfItsSize()
+    {
+        TMainIDE w;
+        QVERIFY(ShowMainWindow(w));
+        TPanelHost *host = w.Panels();
+        QCOMPARE(host->LayoutIndex(), 29);
+        QList<int> fresh;
+        for (const TLayoutPanel &p : BuildLayout(29, host->EngineClientSize(), 0).Panels)
+            fresh << p.Bounds.Width;
+        QTRY_COMPARE(widths(host), fresh);
+        QCOMPARE(TilingFault(host->Arrangement()), QString());
     }
 
     void draggedSplitterIsKeptOnResize()

@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include "../common/octavepeers.h"
+#include "../common/shownwindow.h"
 #include "../common/tempsession.h"
 
 class TestMainWindow : public QObject
@@ -72,8 +73,7 @@ private slots:
     void firstShowBuildsLayout29WithoutIni()
     {
         TMainIDE w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ShowMainWindow(w));
         QCOMPARE(w.Panels()->LayoutIndex(), 29);
         QVERIFY(w.LayoutRestored);
         QVERIFY(temp->boxes.isEmpty());
@@ -83,8 +83,7 @@ private slots:
     {
         // Panels being torn down still send events: switching must survive them.
         TMainIDE w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ShowMainWindow(w));
         for (int n = 1; n <= 29; ++n) {
             w.Panels()->ApplyLayout(n);
             QApplication::processEvents();
@@ -96,15 +95,13 @@ private slots:
     {
         {
             TMainIDE w;
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QVERIFY(ShowMainWindow(w));
             w.Panels()->ApplyLayout(5);
             QVERIFY(w.FormClose());
         }
         QVERIFY(QFile::exists(AppSession->iniLoc()));
         TMainIDE again;
-        again.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QVERIFY(ShowMainWindow(again));
         QCOMPARE(again.Panels()->LayoutIndex(), 5);
     }
 
@@ -166,8 +163,7 @@ private slots:
         temp->defaultAnswer = mrYes;
         SetFileDialogHandler([](FileDialogRequest &) { return QStringList(); });
         TMainIDE w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ShowMainWindow(w));
         TOctavefile *script = w.scriptsFrame->NewFile();
         script->TextEditor->setText("x = 1;");
         QVERIFY(script->Modified());
@@ -193,8 +189,7 @@ private slots:
     void consoleFindAndPrint()
     {
         TMainIDE w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(ShowMainWindow(w));
         QsciScintilla *console = w.consoleFrame->console();
         console->setText(">>disp(1)\n1\n>>");
         auto *bar = qobject_cast<TReplacerFrame *>(w.consoleFrame->TextFindFrame);

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "../common/octavepeers.h"
+#include "../common/shownwindow.h"
 #include "../common/tempsession.h"
 
 class TestPanelKeys : public QObject
@@ -79,9 +80,7 @@ private slots:
         SetOpenUrlHandler([this](const QString &u) { opened << QFileInfo(u).fileName(); });
         w = std::make_unique<TMainIDE>();
         SetOctaveInput(&recorder);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(ShowMainWindow(*w));
         // Every action may run, as with Octave connected and files chosen.
         for (const TRibbonActionDef &def : RibbonActionTable()) {
             QAction *a = FindAction(QLatin1String(def.name));

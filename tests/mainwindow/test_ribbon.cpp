@@ -44,6 +44,7 @@
 #include <memory>
 
 #include "../common/octavepeers.h"
+#include "../common/shownwindow.h"
 #include "../common/tempsession.h"
 
 namespace {
@@ -84,10 +85,8 @@ class TestRibbon : public QObject
         SetOctaveInput(&recorder);
         recorder.clear();
         if (show) {
-            w->show();
-            w->activateWindow();
-            if (!QTest::qWaitForWindowActive(w.get()))
-                qWarning("window not active");
+            if (!ShowMainWindow(*w))
+                qWarning("window not shown");
         }
         return w;
     }
@@ -552,9 +551,10 @@ private slots:
         QCOMPARE(m.captured(1), shown);
     }
 
-    // Octave here has no graphics toolkit, so a plot stops where it would
-    // open a figure; a command that does not parse, or a function that does
-    // not exist or rejects its arguments, fails earlier with another message.
+    // Without a display Octave has no graphics toolkit, so a plot stops
+    // where it would open a figure; in a real window it draws into a hidden
+    // figure. A command that does not parse, or a function that does not
+    // exist or rejects its arguments, fails earlier with another message.
     void plotTextsRunInOctave()
     {
         auto w = window();
