@@ -8,6 +8,7 @@
 #include "editor/pathquestion.h"
 #include "environment/configform.h"
 #include "environment/fontform.h"
+#include "environment/packagefunctionsform.h"
 #include "environment/packageinstallationaskform.h"
 #include "environment/pluginsform.h"
 #include "mainwindow/aboutform.h"
@@ -22,9 +23,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -58,6 +62,25 @@ private slots:
         auto *ok = d.findChild<QPushButton *>(QStringLiteral("okbtn"));
         const int below = d.height() - ok->mapTo(&d, QPoint(0, ok->height())).y();
         QVERIFY2(below <= 2 * d.style()->pixelMetric(QStyle::PM_LayoutBottomMargin) + 4, qPrintable(QString::number(below)));
+    }
+
+    // The package functions' panes ended high above an empty band, and the
+    // first title showed as "Function Nam".
+    void packageFunctionsFillTheDialog()
+    {
+        Tpackagefunctionsform d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *splitter = d.findChild<QSplitter *>(QStringLiteral("Splitter1"));
+        auto *status = d.findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+        const int gap = status->mapTo(&d, QPoint(0, 0)).y() - splitter->mapTo(&d, QPoint(0, splitter->height())).y();
+        QVERIFY2(gap <= 2 * d.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing) + 4, qPrintable(QString::number(gap)));
+        auto *functions = d.findChild<QTreeView *>(QStringLiteral("LW"));
+        QHeaderView *header = functions->header();
+        const QString title = functions->model()->headerData(0, Qt::Horizontal).toString();
+        QVERIFY(header->sectionSize(0) >= header->fontMetrics().horizontalAdvance(title)
+                                              + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin)
+                                              + header->style()->pixelMetric(QStyle::PM_HeaderMarkSize));
     }
 
     // At 1024x700 the variable list's "Name" title showed as "Nan".
