@@ -76,18 +76,21 @@ private slots:
     {
         QTest::addColumn<int>("screenIndex");
         QTest::addColumn<TStart>("how");
+        QTest::addColumn<int>("layout"); // 29: the default with splitters dragged; else chosen, untouched
         const QList<QScreen *> screens = QGuiApplication::screens();
         for (int i = 0; i < screens.size(); ++i) {
             const QSize size = screens.at(i)->availableGeometry().size();
             const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-            QTest::newRow(name + ", started as the program does") << i << TStart::AsTheProgram;
-            QTest::newRow(name + ", maximized after its first show") << i << TStart::MaximizedAfterShow;
+            QTest::newRow(name + ", started as the program does") << i << TStart::AsTheProgram << 29;
+            QTest::newRow(name + ", maximized after its first show") << i << TStart::MaximizedAfterShow << 29;
+            QTest::newRow(name + ", layout 28 chosen and untouched") << i << TStart::AsTheProgram << 28;
         }
     }
     void panelSizesComeBackMaximized()
     {
         QFETCH(int, screenIndex);
         QFETCH(TStart, how);
+        QFETCH(int, layout);
         QScreen *screen = QGuiApplication::screens().at(screenIndex);
 
         // A new home: the user arranges the panels of the maximized window
@@ -105,10 +108,14 @@ private slots:
             // rows. The upper right panel ends narrower than the amount the
             // normal size lacks of the maximized one.
             QCOMPARE(host->LayoutIndex(), 29);
-            QVERIFY(host->DragSplitter(0, 37) != 0);
-            QVERIFY(host->DragSplitter(1, 150) != 0);
-            QVERIFY(host->DragSplitter(2, -23) != 0);
-            QVERIFY(host->DragSplitter(4, 51) != 0);
+            if (layout == 29) {
+                QVERIFY(host->DragSplitter(0, 37) != 0);
+                QVERIFY(host->DragSplitter(1, 150) != 0);
+                QVERIFY(host->DragSplitter(2, -23) != 0);
+                QVERIFY(host->DragSplitter(4, 51) != 0);
+            } else {
+                host->ApplyLayout(layout);
+            }
             left = controlRects(host);
             QVERIFY(w.FormClose());
         }
@@ -122,6 +129,7 @@ private slots:
             QVERIFY(startMaximized(w, screen, how));
             TPanelHost *host = w.Panels();
             QTRY_COMPARE(host->EngineClientSize(), maximized);
+            QCOMPARE(host->LayoutIndex(), layout);
             QCOMPARE(controlRects(host), left);
             QCOMPARE(TilingFault(host->Arrangement()), QString());
             QVERIFY(w.FormClose());
