@@ -368,6 +368,7 @@ void TDirFilesFrame::CreateNewScript()
     QString why;
     switch (CreateNewScriptIn(CurrentOctaveDir, answer, nullptr, &why)) {
     case TCreateResult::Exists: errorBox(rsfileexist); break;
+    case TCreateResult::BadName: // a script's name is never refused as a folder's is
     case TCreateResult::Failed: ShowFileIOError(QStringLiteral("EFCreateError"), why); break;
     case TCreateResult::Created: RefreshFiles(); break;
     }
