@@ -189,9 +189,12 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     WireOctaveSession(window->Session, window->consoleFrame);
     QObject::connect(window->Session, &TOctaveSession::connectSequenceEnded, window, &TMainIDE::OpenCommandLineFiles);
 
-    splashform = new Tsplashform;
-    splashform->show();
-    QApplication::processEvents();
+    // A user who unticked the splash sees none, not even for a moment.
+    if (showsplashscreen) {
+        splashform = new Tsplashform;
+        splashform->show();
+        QApplication::processEvents();
+    }
     CreateStartupForms(window, SplashStep);
     InstallLoadSelectionHandler(qobject_cast<TloadselectionFrm *>(StartupForm(QStringLiteral("loadselectionFrm"))));
     InstallImportHook(qobject_cast<TimportForm *>(StartupForm(QStringLiteral("importForm"))));
@@ -204,14 +207,8 @@ TMainIDE *StartVexmira(const QStringList &arguments)
     if (PluginManager)
         AttachPluginPages(window, *PluginManager);
     SplashStarting();
-    if (showsplashscreen) {
-        delete splashform;
-        splashform = nullptr;
-    } else {
-        // Kept, but out of the way: a splash left on top covers the console
-        // and has no way to be closed.
-        splashform->hide();
-    }
+    delete splashform;
+    splashform = nullptr;
     RelabelStandardButtons();
     if (Auto_connect_at_startup)
         window->Session->ConnectToOctave();

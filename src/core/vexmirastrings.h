@@ -169,6 +169,7 @@ VEXMIRA_RS(rsdircantberead, "Following directory could not be read.")
 VEXMIRA_RS(rsonlyone, "Only one file is allowed to be imported")
 VEXMIRA_RS(rsfilenotreadable, "File is not readable.")
 VEXMIRA_RS(rsviewervariablegone, "The variable %s is not in the workspace: the greyed grid shows its last contents.")
+VEXMIRA_RS(rsviewerelementgone, "The element %s is not in the workspace: the greyed grid shows its last contents.")
 VEXMIRA_RS(rsnohelpviewer, "No program was found to show the help page. It is here:")
 VEXMIRA_RS(rssearchcanceled, "Search is canceled by user")
 

@@ -13,6 +13,7 @@ TgotoForm::TgotoForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), ui(std::make_unique<Ui::TgotoFormUi>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     connect(ui->Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->Buttons->button(QDialogButtonBox::Help), &QPushButton::clicked, this, [] {

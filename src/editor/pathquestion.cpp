@@ -12,6 +12,7 @@ TPathChangeAddform::TPathChangeAddform(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TPathChangeAddform>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     setWindowTitle(rsquestion);
     ui->Memo1->setPlainText(QStringLiteral("The script does not seem to be under the Octave search paths. \n"
                                            "What would you like to do?\n"

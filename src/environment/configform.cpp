@@ -13,6 +13,10 @@
 #include <QStyledItemDelegate>
 
 namespace {
+// The bounds of the names' column.
+constexpr int ConfigNameMinWidth = 100;
+constexpr int ConfigNameMaxWidth = 400;
+
 // The property names stand on grey, like a title column.
 class TGreyColumnDelegate : public QStyledItemDelegate
 {
@@ -37,7 +41,7 @@ Tconfigform::Tconfigform(QWidget *parent)
     ui->sg->verticalHeader()->hide();
     ui->sg->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui->sg->horizontalHeader()->setStretchLastSection(true);
-    ui->sg->horizontalHeader()->setMinimumSectionSize(100);
+    ui->sg->horizontalHeader()->setMinimumSectionSize(ConfigNameMinWidth);
     ui->sg->setColumnWidth(0, 200);
     ui->sg->setItemDelegateForColumn(0, new TGreyColumnDelegate(ui->sg));
     ui->sg->setShowGrid(false);
@@ -61,6 +65,9 @@ void Tconfigform::ShowReply(const QString &fileName)
         return;
     }
     m_model->SetRows(ConfigRows(rows));
+    // The names whole, as far as the column's widest allows.
+    ui->sg->resizeColumnToContents(0);
+    ui->sg->setColumnWidth(0, qBound(ConfigNameMinWidth, ui->sg->columnWidth(0), ConfigNameMaxWidth));
     ExecDialog(*this);
 }
 

@@ -1,5 +1,6 @@
 // The Font dialog.
 #include "environment/fontform.h"
+#include "core/gui/dialogseam.h"
 
 #include "core/globalvariables.h"
 #include "core/gui/qtcolor.h"
@@ -55,6 +56,7 @@ void TFontNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 TFontForm::TFontForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TFontForm>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     ui->helpbtn->hide();
     ui->ComboBox_Fontname->clear();
     ui->ComboBox_Fontname->addItems(QFontDatabase::families());

@@ -11,6 +11,7 @@
 #include "ui_packagefunctionsform.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -31,6 +32,12 @@ Tpackagefunctionsform::Tpackagefunctionsform(QWidget *parent)
     ui->setupUi(this);
     ui->LW->setModel(m_functions);
     ui->LW->header()->setSortIndicatorShown(true);
+    // The first title whole, sort mark beside it.
+    const QStyle *style = ui->LW->header()->style();
+    ui->LW->header()->resizeSection(
+        0, qMax(ui->LW->header()->sectionSize(0),
+                ui->LW->header()->fontMetrics().horizontalAdvance(m_functions->headerData(0, Qt::Horizontal).toString())
+                    + 2 * style->pixelMetric(QStyle::PM_HeaderMargin) + 2 * style->pixelMetric(QStyle::PM_HeaderMarkSize)));
     ApplyListColors(ui->LW);
     ApplyListColors(ui->TW);
     connect(ui->TW, &QTreeWidget::itemDoubleClicked, this, &Tpackagefunctionsform::TWDblClick);

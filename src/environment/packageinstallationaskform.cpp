@@ -1,5 +1,6 @@
 // The Package Installation dialog.
 #include "environment/packageinstallationaskform.h"
+#include "core/gui/dialogseam.h"
 
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
@@ -13,6 +14,7 @@ TPackageinstallationaskForm::TPackageinstallationaskForm(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TPackageinstallationaskForm>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     setWindowFlag(Qt::Tool);
     ui->ComboBox_install->addItems({rslocally, rsglobally});
     ui->ComboBox_install->setCurrentIndex(-1);

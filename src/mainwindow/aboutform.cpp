@@ -32,6 +32,7 @@ TAboutform::TAboutform(QWidget *parent)
       ui(std::make_unique<Ui::TAboutform>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     ui->Image1->setPixmap(AboutPicture(300, 86));
     ui->Image1->installEventFilter(this);
     ui->Memo1->setPlainText(QString::fromUtf8(aboutText));

@@ -942,9 +942,11 @@ std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName)
     return ReadLayoutSection(ini);
 }
 
-void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize)
+namespace {
+// Takes the bounds of an arrangement built afresh for clientSize; one that
+// does not match follows the anchors instead.
+void takeFreshBounds(TArrangement &arrangement, const TArrangement &fresh, QSize clientSize)
 {
-    const TArrangement fresh = BuildLayout(arrangement.LayoutIndex, clientSize, 0);
     if (fresh.Panels.size() != arrangement.Panels.size() || fresh.Splitters.size() != arrangement.Splitters.size()) {
         ResizeArrangement(arrangement, clientSize);
         return;
@@ -954,6 +956,17 @@ void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize)
     for (int i = 0; i < fresh.Splitters.size(); ++i)
         arrangement.Splitters[i].Bounds = fresh.Splitters.at(i).Bounds;
     arrangement.ClientSize = fresh.ClientSize;
+}
+} // namespace
+
+void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize)
+{
+    takeFreshBounds(arrangement, BuildLayout(arrangement.LayoutIndex, clientSize, 0), clientSize);
+}
+
+void RefitSavedLayout(TArrangement &arrangement, const TSavedLayout &saved, QSize clientSize)
+{
+    takeFreshBounds(arrangement, RestoreArrangement(saved, clientSize), clientSize);
 }
 
 TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens)

@@ -259,3 +259,9 @@ TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QR
 // places are taken only when no tab ends up holding two frames; frame keys that
 // name no panel or tab are skipped. Every panel's first tab is active.
 TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize);
+// Gives an arrangement restored from a saved one, and not changed since,
+// the bounds RestoreArrangement gives the saved one at the new client size;
+// tabs and their order stay as they are. Saved bounds fit only sizes near
+// the one they were saved at, so a start that passes through a smaller
+// size first still ends with them.
+void RefitSavedLayout(TArrangement &arrangement, const TSavedLayout &saved, QSize clientSize);

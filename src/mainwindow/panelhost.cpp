@@ -178,17 +178,20 @@ void TPanelHost::ApplyLayout(int n, int bottomMargin)
     const bool hide = m_arrangement.HideSingles;
     m_arrangement = BuildLayout(n, EngineClientSize(), bottomMargin);
     m_arrangement.HideSingles = hide;
-    m_refitsDefault = false;
+    m_refit = TRefit::None;
     buildWidgets();
 }
 
 void TPanelHost::RestoreLayout(const std::optional<TSavedLayout> &saved)
 {
-    if (saved)
+    if (saved) {
         m_arrangement = RestoreArrangement(*saved, EngineClientSize());
-    else
+        m_refitSaved = *saved;
+        m_refit = TRefit::Saved;
+    } else {
         m_arrangement = BuildLayout(DefaultLayout, EngineClientSize(), 0);
-    m_refitsDefault = !saved;
+        m_refit = TRefit::BuiltIn;
+    }
     buildWidgets();
 }
 
@@ -196,7 +199,7 @@ void TPanelHost::SetArrangement(const TArrangement &arrangement)
 {
     m_arrangement = arrangement;
     ResizeArrangement(m_arrangement, EngineClientSize());
-    m_refitsDefault = false;
+    m_refit = TRefit::None;
     buildWidgets();
 }
 
@@ -352,7 +355,7 @@ int TPanelHost::DragSplitter(int i, int offset)
 {
     const int d = ::DragSplitter(m_arrangement, i, offset);
     if (d != 0) {
-        m_refitsDefault = false;
+        m_refit = TRefit::None;
         placeControls();
     }
     return d;
@@ -383,10 +386,11 @@ void TPanelHost::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (m_arrangement.ClientSize == EngineClientSize())
         return;
-    if (m_refitsDefault)
-        RefitBuiltInLayout(m_arrangement, EngineClientSize());
-    else
-        ResizeArrangement(m_arrangement, EngineClientSize());
+    switch (m_refit) {
+    case TRefit::BuiltIn: RefitBuiltInLayout(m_arrangement, EngineClientSize()); break;
+    case TRefit::Saved: RefitSavedLayout(m_arrangement, m_refitSaved, EngineClientSize()); break;
+    case TRefit::None: ResizeArrangement(m_arrangement, EngineClientSize()); break;
+    }
     placeControls();
 }
 

@@ -152,10 +152,14 @@ private:
     QAction *m_menuRightmost = nullptr;
     bool m_syncing = false; // tab changes made here are no user's tab shows
     bool m_servesSettings = false;
-    // The default layout of a first start, untouched by splitter drags: it
-    // is laid out anew for each size the window gets, so the sizes the
-    // window manager gives after the first show are the ones it is built for.
-    bool m_refitsDefault = false;
+    // The arrangement of the start (the default layout of a first start, or
+    // the saved one), untouched by splitter drags: it is laid out anew for
+    // each size the window gets, so the sizes the window manager gives after
+    // the first show (a maximize among them) are the ones it is laid out
+    // for, and nothing of the interim size is left in it.
+    enum class TRefit { None, BuiltIn, Saved };
+    TRefit m_refit = TRefit::None;
+    TSavedLayout m_refitSaved;
     int m_pressPanel = -1;  // a tab drag may begin from this press
     QPoint m_pressPos;
 };

@@ -18,6 +18,7 @@ TinputFRM::TinputFRM(QWidget *parent)
       ui(std::make_unique<Ui::TinputFRM>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     // The name is typed in the editor's colours, as it will appear there.
     ApplyEditorColours(ui->Edit1);
     ui->Edit1->installEventFilter(this);

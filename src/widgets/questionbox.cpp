@@ -11,6 +11,7 @@ TquestionFRM::TquestionFRM(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TquestionFRM>())
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
     setWindowTitle(rsquestion);
     // The memo reads as part of the form, not as an input field.
     QPalette p = ui->qmemo->palette();

@@ -403,8 +403,20 @@ void TmyPageHeader::TabMenuItemClick(QAction *item)
 
 void TmyPageHeader::HeaderResize()
 {
+    // Whether the last layout drew the active tab: one the user scrolled
+    // away stays away.
+    const bool activeShown = !ActiveTabRect.IsZero();
     if (TabsWidth() <= width())
         FirstVisibleTab = 0;
+    if (!PageControl)
+        return;
+    // Going back to the first tabs must not take the active one out of
+    // view: a resized window, or a layout that moved the strip, still
+    // shows the tab the user works in.
+    if (activeShown)
+        FirstVisibleTab = FirstVisibleForActive(captionWidths(), PageControl->currentIndex(), FirstVisibleTab,
+                                                width(), height(), Metrics());
+    UpdateLayout();
 }
 
 void TmyPageHeader::mousePressEvent(QMouseEvent *e)

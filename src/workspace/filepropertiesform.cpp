@@ -14,6 +14,7 @@
 Tfilepropertyform::Tfilepropertyform(QWidget *parent) : QDialog(parent), ui(new Ui::Tfilepropertyform)
 {
     ui->setupUi(this);
+    KeepOpeningSize(*this);
 }
 
 Tfilepropertyform::~Tfilepropertyform() = default;

@@ -115,6 +115,9 @@ TimportForm::TimportForm(QWidget *parent)
     ui->setupUi(this);
     setModal(false);
     ui->psg->setModel(m_preview);
+    // Rows as high as their text: the style's taller rows left room for
+    // two of them.
+    ui->psg->verticalHeader()->setDefaultSectionSize(ui->psg->fontMetrics().height() + 6);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->psg, ui->ContentsMemo, ui->varnameedit, ui->Edit1}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, TColorToQColor(Background_color));

@@ -1,6 +1,8 @@
 // The "Load Selection" dialog.
 #include "workspace/loadselectionform.h"
 
+#include <QStyle>
+
 #include "ui_loadselectionform.h"
 
 #include "core/executeoctavecommands.h"
@@ -15,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 
 bool LoadSelectionDontShow = false;
@@ -59,9 +62,14 @@ void TloadselectionFrm::Fill(const QString &fileName, const QString &option, con
     m_entries = entries;
     ui->datafilelabel->setText(QFileInfo(fileName).fileName());
     ui->varlist->clear();
+    // Rows with room around their check boxes: rows as high as the text
+    // alone made the boxes of neighbours touch.
+    const int rowHeight = qMax(ui->varlist->fontMetrics().height(),
+                               ui->varlist->style()->pixelMetric(QStyle::PM_IndicatorHeight)) + 8;
     for (const TLoadVarsEntry &e : entries) {
         auto *item = new QTreeWidgetItem(ui->varlist, {e.Name, e.Size, e.Bytes, e.Class});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setSizeHint(0, QSize(0, rowHeight));
         showMark(item, false);
     }
 }

@@ -27,6 +27,7 @@
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -108,6 +109,15 @@ TVarListFrame::TVarListFrame(QWidget *parent) : TVexmiraFrame(parent)
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->resizeSection(3, 121);
+    // Size and bytes take the room of their title and of a usual value,
+    // not a fixed 100 pixels each: in a narrow panel the stretched name
+    // column kept too little for its own title.
+    const QStyle *style = m_list->header()->style();
+    const int titleRoom = 2 * style->pixelMetric(QStyle::PM_HeaderMargin) + style->pixelMetric(QStyle::PM_HeaderMarkSize);
+    for (const int column : {1, 2})
+        m_list->header()->resizeSection(
+            column, qMax(m_list->header()->fontMetrics().horizontalAdvance(m_list->headerItem()->text(column)) + titleRoom,
+                         m_list->fontMetrics().horizontalAdvance(QStringLiteral("0000x0000")) + 12));
     m_list->header()->setSectionsClickable(true);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);

@@ -113,6 +113,55 @@ QString ViewerVariableOf(const QString &expression)
     return e.left(n);
 }
 
+bool ViewerElementWithin(const QString &expression, const QString &classText, const QString &sizeText)
+{
+    const QString e = TrimBlanks(expression);
+    const QString name = ViewerVariableOf(e);
+    if (name.isEmpty())
+        return true;
+    QString rest = TrimBlanks(e.mid(name.size()));
+    if (rest.isEmpty())
+        return true;
+    const int kind = ViewerKindOf(classText);
+    const QChar open = rest.at(0);
+    if (open == QLatin1Char('.'))
+        return kind == vkNone || kind == vkStruct;
+    if (open != QLatin1Char('{') && open != QLatin1Char('('))
+        return true;
+    if (open == QLatin1Char('{') && kind != vkCell)
+        return false;
+    const int close = rest.indexOf(open == QLatin1Char('{') ? QLatin1Char('}') : QLatin1Char(')'));
+    if (close < 0)
+        return true;
+    QVector<qint64> index;
+    for (const QString &part : rest.mid(1, close - 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 k = TrimBlanks(part).toLongLong(&ok);
+        if (!ok || k < 1)
+            return true;
+        index << k;
+    }
+    QVector<qint64> dims;
+    for (const QString &part : TrimBlanks(sizeText).split(QLatin1Char('x'))) {
+        bool ok = false;
+        const qint64 d = part.toLongLong(&ok);
+        if (!ok || d < 0)
+            return true;
+        dims << d;
+    }
+    // The last index counts through every dimension from its own on, as
+    // Octave's indexing does.
+    for (int i = 0; i < index.size(); ++i) {
+        qint64 extent = i < dims.size() ? dims.at(i) : 1;
+        if (i == index.size() - 1)
+            for (int j = i + 1; j < dims.size(); ++j)
+                extent *= dims.at(j);
+        if (index.at(i) > extent)
+            return false;
+    }
+    return true;
+}
+
 bool CanEditCells(int kind, bool sparse)
 {
     return !sparse && (kind == vkNumeric || kind == vkInteger);

@@ -23,6 +23,14 @@ QString ViewerRefreshCommand(int kind, const QString &expression, const QString 
 // "s(2).a"): its leading identifier; empty when it begins with none.
 QString ViewerVariableOf(const QString &expression);
 
+// Whether the element an expression shows can still be in the variable
+// as the latest snapshot lists it (its class text, and its size text such
+// as "1x2"): the first index after the name lies within the size, a brace
+// index needs a cell array and a field a structure. What the snapshot
+// cannot tell (deeper levels, an index that is no plain number, a bare
+// name) passes.
+bool ViewerElementWithin(const QString &expression, const QString &classText, const QString &sizeText);
+
 // A selection in the variable's own coordinates, from 1.
 struct TViewerSelection {
     int Top = 0;

@@ -113,6 +113,7 @@ TVarViewFrame::TVarViewFrame(QWidget *parent) : TVexmiraFrame(parent)
 
     connect(m_header, &TmyPageHeader::OnCloseTab, this, &TVarViewFrame::PageHeaderClose);
     connect(m_pages, &QTabWidget::currentChanged, m_header, qOverload<>(&QWidget::update));
+    connect(m_pages, &QTabWidget::currentChanged, this, &TVarViewFrame::tellActiveTab);
     NoticeSettings();
 }
 
@@ -294,6 +295,7 @@ bool TVarViewFrame::CloseTab(int pageIndex)
             }
     }
     m_header->update();
+    tellActiveTab();
     return true;
 }
 
@@ -336,22 +338,46 @@ void TVarViewFrame::Listen(TOctaveSession *session)
                 Qt::UniqueConnection);
 }
 
-void TVarViewFrame::setGone(TViewerTab &tab, bool gone)
+void TVarViewFrame::setGone(TViewerTab &tab, bool gone, bool variableGone)
 {
-    if (gone && !tab.Gone)
-        m_status->showMessage(FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name)));
     tab.Gone = gone;
+    tab.GoneText = !gone ? QString()
+                   : variableGone ? FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name))
+                                  : FormatStr1(rsviewerelementgone, tab.Name);
     tab.Grid->setEnabled(!gone);
+}
+
+void TVarViewFrame::tellActiveTab()
+{
+    // The status speaks of the tab shown, as it is now; an export's
+    // message in the meantime is left alone.
+    const TViewerTab *t = activeTab();
+    const QString text = t ? t->GoneText : QString();
+    if (!text.isEmpty()) {
+        m_status->showMessage(text);
+        m_goneTold = text;
+    } else if (!m_goneTold.isEmpty() && m_status->currentMessage() == m_goneTold) {
+        m_status->clearMessage();
+        m_goneTold.clear();
+    }
 }
 
 void TVarViewFrame::MarkGoneVariables()
 {
     for (TViewerTab &t : m_tabs) {
         const QString variable = ViewerVariableOf(t.Name);
-        const bool listed = std::any_of(WorkspaceVariables.cbegin(), WorkspaceVariables.cend(),
-                                        [&variable](const TVariable &v) { return v.Name == variable; });
-        setGone(t, !variable.isEmpty() && !listed);
+        const auto listed = std::find_if(WorkspaceVariables.cbegin(), WorkspaceVariables.cend(),
+                                         [&variable](const TVariable &v) { return v.Name == variable; });
+        if (variable.isEmpty())
+            setGone(t, false);
+        else if (listed == WorkspaceVariables.cend())
+            setGone(t, true, true);
+        else
+            // An element the variable no longer holds: asking for it would
+            // only bring Octave's error.
+            setGone(t, !ViewerElementWithin(t.Name, listed->VarClass, listed->Size));
     }
+    tellActiveTab();
 }
 
 void TVarViewFrame::RefreshActiveTab()
@@ -365,8 +391,7 @@ void TVarViewFrame::RefreshActiveTab()
             continue;
         // Octave would only answer with an error: the tab says it instead.
         if (t.Gone) {
-            t.Gone = false;
-            setGone(t, true);
+            tellActiveTab();
             return;
         }
         setRequest(t.Name, t.Kind, t.Sparse);
@@ -451,6 +476,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     if (MainIDE)
         MainIDE->ShowFrame(rsvars);
     m_header->update();
+    tellActiveTab();
 }
 
 // ---- editing -------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ struct TViewerTab {
     // The latest workspace snapshot lists no such variable: the grid is
     // greyed and a refresh asks Octave nothing.
     bool Gone = false;
+    // What the status line says of the tab while it is gone.
+    QString GoneText;
 };
 
 class TVarViewFrame : public TVexmiraFrame
@@ -116,7 +118,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void setGone(TViewerTab &tab, bool gone);
+    // variableGone: the whole variable, not only the element, is gone.
+    void setGone(TViewerTab &tab, bool gone, bool variableGone = false);
+    void tellActiveTab();
     TViewerTab *activeTab();
     const TViewerTab *activeTab() const;
     TViewerTab *tabOfGrid(const QObject *grid);
@@ -139,4 +143,6 @@ private:
     // reply came, the reply is dropped instead of filling another tab.
     QPointer<QWidget> m_requestPage;
     bool m_dropReply = false;
+    // The gone tab's text the status line shows; cleared with it.
+    QString m_goneTold;
 };

@@ -99,13 +99,35 @@ private slots:
         QVERIFY(!RibbonIcon(QStringLiteral("edit-copy")).isNull());
     }
 
-    void startWithoutSplashSettingHidesIt()
+    // The splash shows during the start only when the setting asks for it,
+    // and is gone before the main window shows.
+    void splashFollowsItsSetting_data()
     {
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("unticked: never shown, not even for a moment") << false;
+        QTest::newRow("ticked: shown, then gone") << true;
+    }
+    void splashFollowsItsSetting()
+    {
+        QFETCH(bool, splash);
         writeIni(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/vexmira/local.ini",
-                 {{"General", "showsplashscreen", "0"}, {"Local", "Auto_connect_at_startup", "0"}});
+                 {{"General", "showsplashscreen", splash ? "1" : "0"}, {"Local", "Auto_connect_at_startup", "0"}});
+        // Every show of a splash window during the start.
+        struct ShowWatch : QObject {
+            int shown = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show && o->objectName() == QLatin1String("splashform"))
+                    ++shown;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
         TMainIDE *window = StartVexmira({});
-        QVERIFY(!showsplashscreen);
-        QVERIFY(splashform == nullptr || !splashform->isVisible());
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(showsplashscreen, splash);
+        QCOMPARE(watch.shown > 0, splash);
+        QVERIFY(splashform == nullptr);
         // Captions are the dialogs' own: no program name appended by the
         // window system.
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());

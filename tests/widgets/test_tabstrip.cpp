@@ -359,6 +359,14 @@ private slots:
         s.pages->setCurrentIndex(s.pages->count() - 1);
         s.relayout();
         QVERIFY(wholeInView());
+        // A resize after which the tabs from the first one drawn all fit
+        // went back to the first page, the active tab out of view.
+        for (const int width : {260, 520, 300}) {
+            s.header->resize(width, 24);
+            const int right = s.header->ScrollNeeded ? s.header->ShiftLeftRect.Left : width;
+            QVERIFY2(!s.header->ActiveTabRect.IsZero() && s.header->ActiveTabRect.Right <= right,
+                     qPrintable(QString::number(width)));
+        }
     }
 
     void pageList()

@@ -159,6 +159,52 @@ private slots:
         QTEST(ViewerVariableOf(expression), "variable");
     }
 
+    // Whether a tab's element is still in the variable the snapshot lists,
+    // checked against what the real Octave can index. Rows that the
+    // snapshot cannot tell pass and are not asked of Octave.
+    void elementWithinTheVariable_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("within");
+        QTest::addColumn<bool>("known"); // the snapshot can tell
+        QTest::newRow("the variable itself") << "c={1,2};" << "c" << true << true;
+        QTest::newRow("cell element within") << "c={1,2};" << "c{1,2}" << true << true;
+        QTest::newRow("cell shrunk below the element") << "c={1,2};" << "c{1,5}" << false << true;
+        QTest::newRow("row beyond the rows") << "c=cell(2,3);" << "c{3,1}" << false << true;
+        QTest::newRow("linear index within") << "c=cell(2,3);" << "c{6}" << true << true;
+        QTest::newRow("linear index beyond") << "c=cell(2,3);" << "c{7}" << false << true;
+        QTest::newRow("last index counts the dimensions after it") << "c=cell(2,3,2);" << "c{2,6}" << true << true;
+        QTest::newRow("three dimensions beyond") << "c=cell(2,3,2);" << "c{1,1,3}" << false << true;
+        QTest::newRow("empty cell") << "c={};" << "c{1,1}" << false << true;
+        QTest::newRow("brace on a number") << "c=5;" << "c{1,1}" << false << true;
+        QTest::newRow("brace on a structure") << "c=struct('a',1);" << "c{1}" << false << true;
+        QTest::newRow("field of a structure") << "s=struct('a',1);" << "s.a" << true << true;
+        QTest::newRow("field of a number") << "s=5;" << "s.a" << false << true;
+        QTest::newRow("structure array element beyond") << "s=struct('a',{1,2});" << "s(3).a" << false << true;
+        QTest::newRow("structure array element within") << "s=struct('a',{1,2});" << "s(2).a" << true << true;
+        QTest::newRow("blanks around the index") << "c={1,2};" << " c{ 1 , 5 } " << false << true;
+        QTest::newRow("deeper level: not known") << "c={1,{2}};" << "c{1,2}{3}" << true << false;
+        QTest::newRow("missing field: not known") << "s=struct('a',1);" << "s.b" << true << false;
+        QTest::newRow("index that is no number: not known") << "c={1,2};k=5;" << "c{1,k}" << true << false;
+    }
+    void elementWithinTheVariable()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, expression);
+        QFETCH(bool, within);
+        QFETCH(bool, known);
+        octave.Run(QStringLiteral("clear all;") + setup);
+        const QString name = ViewerVariableOf(expression);
+        const QString cls = octave.Value(QStringLiteral("class(%1)").arg(name));
+        const QString size = octave.Value(QStringLiteral("strjoin(arrayfun(@num2str,size(%1),'UniformOutput',false),'x')").arg(name));
+        QCOMPARE(ViewerElementWithin(expression, cls, size), within);
+        if (known) {
+            octave.Run(QStringLiteral("ok__=1;try,x__=%1;catch,ok__=0;end;").arg(expression));
+            QCOMPARE(octave.Value(QStringLiteral("ok__")), within ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+    }
+
     void editRules()
     {
         QVERIFY(CanEditCells(vkNumeric, false));

@@ -29,6 +29,30 @@
 #include <QToolBar>
 #include <QtTest>
 
+// Workspace snapshots of the fixture's Octave, announced by a session of
+// their own to the frame.
+struct Snapshots {
+    TWorkspaceOctave &octave;
+    TOctaveSession session; // only announces the snapshots: Octave is the fixture's
+    int count = 0;
+    Snapshots(TWorkspaceOctave &o, TVarViewFrame *frame) : octave(o)
+    {
+        SetOctaveInput(octave.octave.get());
+        frame->Listen(&session);
+        SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
+        QObject::connect(&session, &TOctaveSession::snapshotApplied, &session, [this] { ++count; });
+    }
+    ~Snapshots() { SetWordHandler(QStringLiteral("Vexmira_GetVars"), {}); }
+    // Asks for one and waits until it has been applied.
+    bool Take()
+    {
+        const int before = count;
+        RequestVariables();
+        octave.Run(QString());
+        return QTest::qWaitFor([&] { return count > before; }, 10000);
+    }
+};
+
 class TestVarViewFrame : public QObject
 {
     Q_OBJECT
@@ -476,18 +500,8 @@ private slots:
     // once the variable is back the tab shows it again.
     void goneVariableIsToldNotAsked()
     {
-        TOctaveSession session; // only announces the snapshots: Octave is the fixture's
-        SetOctaveInput(octave.octave.get());
-        frame->Listen(&session);
-        SetWordHandler(QStringLiteral("Vexmira_GetVars"), [](const QString &file) { GetVarsReply(file); });
-        int snapshots = 0;
-        connect(&session, &TOctaveSession::snapshotApplied, this, [&snapshots] { ++snapshots; });
-        const auto snapshot = [&] {
-            const int before = snapshots;
-            RequestVariables();
-            octave.Run(QString());
-            return QTest::qWaitFor([&] { return snapshots > before; }, 10000);
-        };
+        Snapshots snapshots(octave, frame.get());
+        const auto snapshot = [&snapshots] { return snapshots.Take(); };
         octave.Run(QStringLiteral("qw=[1.5 9.5 2];"));
         QVERIFY(open("qw", "double"));
         QVERIFY(snapshot());
@@ -514,7 +528,78 @@ private slots:
         QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
         QVERIFY(tab("qw")->Grid->isEnabled());
         QCOMPARE(dump("qw"), QStringLiteral("|1\n1| 7.0000"));
-        SetWordHandler(QStringLiteral("Vexmira_GetVars"), {});
+    }
+
+    // An element tab whose element the variable no longer holds: greyed
+    // and told as gone like a cleared variable, and its refresh asks Octave
+    // nothing, which would answer "out of bound". The status line speaks of
+    // the tab shown, as it is now.
+    void goneElementIsToldNotAsked()
+    {
+        Snapshots snapshots(octave, frame.get());
+        const auto snapshot = [&snapshots] { return snapshots.Take(); };
+        const auto status = [this] { return frame->varviewStatus()->currentMessage(); };
+        octave.Run(QStringLiteral("c={1,2,3,4,'five',6};"));
+        QVERIFY(open("c", "cell"));
+        const int before = loads;
+        frame->GridDblClick(tab("c")->Grid, 1, 5);
+        QVERIFY(nextLoad(before));
+        QVERIFY(tab("c{1,5}"));
+        const QString five = dump("c{1,5}");
+        QVERIFY2(five.contains(QLatin1String("five")), qPrintable(five));
+        QVERIFY(snapshot());
+        QVERIFY(!tab("c{1,5}")->Gone);
+
+        octave.Run(QStringLiteral("c={1,2};"));
+        QVERIFY(snapshot());
+        QVERIFY(tab("c{1,5}")->Gone);
+        QVERIFY(!tab("c{1,5}")->Grid->isEnabled());
+        QVERIFY(!tab("c")->Gone);
+        const QString told =
+            QStringLiteral("The element c{1,5} is not in the workspace: the greyed grid shows its last contents.");
+        QCOMPARE(status(), told);
+        const int loadsBefore = loads;
+        frame->RefreshActiveTab();
+        const QString out = octave.Run(QString());
+        QVERIFY2(!out.contains(QLatin1String("error")), qPrintable(out));
+        QCOMPARE(loads, loadsBefore);
+        QCOMPARE(status(), told);
+        QCOMPARE(dump("c{1,5}"), five);
+
+        // Another tab shown: the status no longer speaks of the gone one;
+        // back on it, it does again.
+        frame->PageControl1()->setCurrentWidget(tab("c")->Page);
+        QCOMPARE(status(), QString());
+        frame->PageControl1()->setCurrentWidget(tab("c{1,5}")->Page);
+        QCOMPARE(status(), told);
+
+        // The element back: the grid is live again and the status says nothing.
+        octave.Run(QStringLiteral("c={1,2,3,4,'five',6};"));
+        QVERIFY(snapshot());
+        QVERIFY(!tab("c{1,5}")->Gone);
+        QVERIFY(tab("c{1,5}")->Grid->isEnabled());
+        QCOMPARE(status(), QString());
+    }
+
+    // A variable gone from the workspace while the debugger stood in a
+    // function is listed again after the return: the status that told of
+    // it goes at once, not only when something else is said.
+    void statusFollowsAVariableComingBack()
+    {
+        Snapshots snapshots(octave, frame.get());
+        const auto snapshot = [&snapshots] { return snapshots.Take(); };
+        octave.Run(QStringLiteral("big=magic(4);"));
+        QVERIFY(open("big", "double"));
+        QVERIFY(snapshot());
+        // The workspace a stop inside a function shows: big is not in it.
+        octave.Run(QStringLiteral("big_kept=big;clear big;"));
+        QVERIFY(snapshot());
+        QVERIFY(tab("big")->Gone);
+        QVERIFY(frame->varviewStatus()->currentMessage().contains(QLatin1String("big")));
+        octave.Run(QStringLiteral("big=big_kept;clear big_kept;"));
+        QVERIFY(snapshot());
+        QVERIFY(!tab("big")->Gone);
+        QCOMPARE(frame->varviewStatus()->currentMessage(), QString());
     }
 };
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QLayout>
 
 namespace {
 DialogHandler &dialogHandler() { static DialogHandler h; return h; }
@@ -33,4 +35,34 @@ int ExecDialog(QDialog &dialog)
     if (QApplication::activeWindow() == &dialog && dialog.parentWidget())
         QApplication::setActiveWindow(dialog.parentWidget()->window());
     return normalised(dialog.result());
+}
+
+namespace {
+class TOpeningSizeKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+                // Contents may have changed since the last opening.
+                dialog->setMinimumSize(0, 0);
+                dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                QSize size = dialog->size().expandedTo(dialog->minimumSizeHint());
+                // Wrapped text needs the height its width gives it.
+                if (const QLayout *layout = dialog->layout(); layout && layout->hasHeightForWidth())
+                    size.setHeight(qMax(size.height(), layout->totalHeightForWidth(size.width())));
+                dialog->setFixedSize(size);
+            }
+        return false;
+    }
+};
+} // namespace
+
+void KeepOpeningSize(QDialog &dialog)
+{
+    dialog.installEventFilter(new TOpeningSizeKeeper(&dialog));
 }

@@ -16,3 +16,8 @@ void SetDialogHandler(DialogHandler handler);
 // Shows the dialog modally and returns its modal result: 1 (mrOk) for OK
 // or Yes, 2 (mrCancel) for Cancel, No, Escape and closing the window.
 int ExecDialog(QDialog &dialog);
+
+// A dialog of fixed contents keeps the size it opens with, each time it
+// opens, at least what its contents need: the window manager then draws
+// no resize handle along its bottom and offers no maximize.
+void KeepOpeningSize(QDialog &dialog);
