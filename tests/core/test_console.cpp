@@ -543,6 +543,9 @@ private slots:
              "pause(0.4); end; pause(2); disp(1)");
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= 300000, 30000);
+        // The long line widens the text: its scroll bar comes a moment after
+        // the line was first painted, and the view it shrinks is painted anew.
+        QTRY_VERIFY(c->horizontalScrollBar()->isVisible());
         QTRY_VERIFY(c->viewport()->updatesEnabled());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
