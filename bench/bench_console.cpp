@@ -9,6 +9,8 @@
 // timer, next to the same while the loop runs. Last, a one-line command
 // after four lines of 5 million characters, next to the same command in a
 // fresh console: what the console holds must not make a command dearer.
+#include "benchsession.h"
+
 #include "app/startup.h"
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
@@ -43,25 +45,6 @@ static qint64 rawBytes = 0;
 static const char *const kTouchCommand = "fclose(fopen('vxtouch.txt','w'));";
 static const char *const kLongLineCommand = "disp(repmat('a',1,5e6))";
 constexpr int kLongLines = 4, kTouchRuns = 9;
-
-// How long the event loop went without answering: the worst gap between
-// the ticks of a 10 ms timer while it runs.
-class TEventLoopWatch
-{
-public:
-    TEventLoopWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_worst = std::max(m_worst, m_since.restart()); });
-        m_since.start();
-        m_tick.start(10);
-    }
-    double WorstSeconds() const { return std::max(m_worst, m_since.elapsed()) / 1e3; }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_worst = 0;
-};
 
 static double rawSeconds()
 {

@@ -20,23 +20,6 @@ namespace {
 const char *const kTyped = "vxk=1; fclose(fopen('vxkeys.txt','w'));";
 constexpr int kFreshRuns = 5, kPasteLines = 2000, kKeyGapMs = 15;
 
-class TEventLoopWatch
-{
-public:
-    TEventLoopWatch()
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_worst = std::max(m_worst, m_since.restart()); });
-        m_since.start();
-        m_tick.start(10);
-    }
-    double WorstSeconds() const { return std::max(m_worst, m_since.elapsed()) / 1e3; }
-
-private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_worst = 0;
-};
-
 struct TTyped {
     double worstKeyMs = 0; // the slowest key, press to its paint
     double seconds = 0;    // Enter to the prompt that answers it

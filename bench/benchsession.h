@@ -1,6 +1,6 @@
 // What the benchmarks against the running program share: a settings home
 // with the program's helper scripts, a window connected to Octave and idle,
-// waiting on a condition, and the median.
+// waiting on a condition, the median, and a watch on the event loop.
 #pragma once
 
 #include "app/startup.h"
@@ -19,6 +19,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+// How long the event loop went without answering: the worst gap between
+// the ticks of a 10 ms timer while it runs.
+class TEventLoopWatch
+{
+public:
+    TEventLoopWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_worst = std::max(m_worst, m_since.restart()); });
+        m_since.start();
+        m_tick.start(10);
+    }
+    double WorstSeconds() const { return std::max(m_worst, m_since.elapsed()) / 1e3; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_worst = 0;
+};
 
 inline double BenchMedian(QVector<double> v)
 {
