@@ -26,6 +26,41 @@
 #include <QtTest>
 #include <csignal>
 
+// What the console's view paints. Settle waits until it paints no more and
+// starts afresh: a paint can ask for another (a wider text, a longer scroll
+// bar), and a loaded machine runs that one late.
+class TViewPaints : public QObject
+{
+public:
+    explicit TViewPaints(QWidget *view) : m_view(view) { view->installEventFilter(this); }
+    ~TViewPaints() override { Stop(); }
+    void Settle()
+    {
+        for (int before = -1; before != m_count;) {
+            before = m_count;
+            QTest::qWait(300);
+        }
+        region = QRegion();
+    }
+    void Stop() { m_view->removeEventFilter(this); }
+    int Count() const { return m_count; }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(e)->region();
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    int m_count = 0;
+};
+
 class TestConsole : public QObject
 {
     Q_OBJECT
@@ -375,7 +410,9 @@ private slots:
         QTest::newRow("a selection above is repainted") << "" << "pause(0.5); disp(5)" << 0 << "" << true << 5000
                                                         << false << 0;
         QTest::newRow("output continuing a line in its hidden part")
-            << "" << "printf('%s', repmat('b',1,300000)); pause(3); disp(repmat('c',1,300000))" << 250000 << ""
+            << "" << "printf('%s', repmat('b',1,300000)); while ~exist(GO,'file'), pause(0.05); end; "
+               "disp(repmat('c',1,300000))"
+            << 250000 << ""
             << false << 5000 << true << 1;
     }
     void appendPaintsWhatChanged()
@@ -405,37 +442,17 @@ private slots:
         };
         paintPending();
 
-        QRegion painted;
-        struct TPaints : QObject {
-            QRegion *region;
-            int count = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint) {
-                    *region += static_cast<QPaintEvent *>(e)->region();
-                    ++count;
-                }
-                return false;
-            }
-        } paints;
-        paints.region = &painted;
-        c->viewport()->installEventFilter(&paints);
-        // A loaded machine can still owe a repaint of what came before.
-        const auto untilSettled = [&] {
-            for (int before = -1; before != paints.count;) {
-                before = paints.count;
-                QTest::qWait(300);
-            }
-            painted = QRegion();
-        };
-        untilSettled();
-        type(command);
+        TViewPaints paints(c->viewport());
+        const QRegion &painted = paints.region;
+        paints.Settle();
+        // GO: the command waits there until the view has settled.
+        const QString go = temp->root() + "/go";
+        type(QString(command).replace("GO", "'" + go + "'"));
         key(Qt::Key_Return);
         if (watchFrom > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= watchFrom, 30000);
-            // Until the view has settled: a paint can ask for another (a
-            // wider text, a longer scroll bar). The command pauses meanwhile.
-            untilSettled();
+            paints.Settle();
+            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         }
         if (!typedAhead.isEmpty())
             type(typedAhead);
@@ -448,13 +465,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!busy() && frame->LastLine().startsWith(">>"), 30000);
         QTRY_VERIFY(c->viewport()->updatesEnabled());
         paintPending();
-        c->viewport()->removeEventFilter(&paints);
+        paints.Stop();
         QVERIFY(!painted.isEmpty());
         QVERIFY2((painted.boundingRect().top() > 0) == rowsAboveKept,
                  qPrintable(QString("painted %1 px from y %2 in %3 paints")
                                 .arg(painted.boundingRect().height())
                                 .arg(painted.boundingRect().top())
-                                .arg(paints.count)));
+                                .arg(paints.Count())));
         if (lastRows > 0) {
             const long lastRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1
                                  - c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
@@ -539,35 +556,29 @@ private slots:
         connect();
         QsciScintilla *c = frame->console();
         c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L);
-        type("printf('%s', repmat('b',1,300000)); pause(2); for k=1:4, printf('%s', repmat('b',1,20000)); "
-             "pause(0.4); end; pause(2); disp(1)");
+        // The rest of the line waits until the view has settled.
+        const QString go = temp->root() + "/go";
+        type("printf('%s', repmat('b',1,300000)); while ~exist('" + go
+             + "','file'), pause(0.05); end; for k=1:4, printf('%s', repmat('b',1,20000)); pause(0.4); end; "
+               "pause(2); disp(1)");
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine().size() >= 300000, 30000);
         // The long line widens the text: its scroll bar comes a moment after
         // the line was first painted, and the view it shrinks is painted anew.
         QTRY_VERIFY(c->horizontalScrollBar()->isVisible());
         QTRY_VERIFY(c->viewport()->updatesEnabled());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        QCoreApplication::processEvents();
+        TViewPaints paints(c->viewport());
+        paints.Settle();
         const long top = c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-        struct TPaints : QObject {
-            QRegion region;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    region += static_cast<QPaintEvent *>(e)->region();
-                return false;
-            }
-        } paints;
-        c->viewport()->installEventFilter(&paints);
         type("ab");
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
         QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 320000, 30000);
         type("c");
         QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 380000, 30000);
         QTest::qWait(600); // the hold's pause would paint by now
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
-        c->viewport()->removeEventFilter(&paints);
+        paints.Stop();
         QCOMPARE(c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), top); // nothing scrolled
         const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
         const long longRow = c->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 2 - top; // the input below it
