@@ -55,27 +55,23 @@ QByteArray stdinOf(qint64 pid) { return fdTarget(pid, "fd/0"); }
 
 enum class Blocked { Reading, Other, Unknown };
 
-// The system call the process's main thread waits in: a read of file
-// descriptor 0 ("0 0x0 ..." on x86-64: number, then the arguments).
+// The system call the process's main thread waits in, and whether it is
+// asleep in a read of file descriptor 0.
 Blocked mainThreadState(qint64 pid)
 {
     bool refused = false;
-    const QByteArray text = readProcFile(procPath(pid, "syscall"), &refused).trimmed();
-    if (text.isEmpty())
+    const QByteArray before = readProcFile(procPath(pid, "syscall"), &refused).trimmed();
+    if (before.isEmpty())
         return refused ? Blocked::Unknown : Blocked::Other;
-    if (text == "running")
-        return Blocked::Other;
-    const QList<QByteArray> fields = text.split(' ');
-    if (fields.size() < 2)
-        return Blocked::Other;
     bool ok = false;
-    const long nr = fields.at(0).toLong(&ok);
-    if (!ok)
+    before.left(before.indexOf(' ')).toLong(&ok);
+    if (before != "running" && !ok)
         return Blocked::Unknown;
-    bool fdOk = false;
-    const qulonglong fd = fields.at(1).toULongLong(&fdOk, 16);
-    const bool reads = nr == SYS_read || nr == SYS_readv;
-    return reads && fdOk && fd == 0 ? Blocked::Reading : Blocked::Other;
+    if (!SyscallReadsStdin(before))
+        return Blocked::Other;
+    const QByteArray stat = readProcFile(procPath(pid, "stat"));
+    const QByteArray after = readProcFile(procPath(pid, "syscall")).trimmed();
+    return AsleepReadingStdin(before, stat, after) ? Blocked::Reading : Blocked::Other;
 }
 
 QList<qint64> childrenOf(qint64 pid)
@@ -132,6 +128,30 @@ bool descendantReads(qint64 pid, const QByteArray &pipe, int depth, int &budget)
 }
 
 } // namespace
+
+bool SyscallReadsStdin(const QByteArray &syscall)
+{
+    // "0 0x0 ..." on x86-64: the number, then the arguments.
+    const QList<QByteArray> fields = syscall.trimmed().split(' ');
+    if (fields.size() < 2)
+        return false;
+    bool ok = false, fdOk = false;
+    const long nr = fields.at(0).toLong(&ok);
+    const qulonglong fd = fields.at(1).toULongLong(&fdOk, 16);
+    return ok && fdOk && (nr == SYS_read || nr == SYS_readv) && fd == 0;
+}
+
+bool AsleepReadingStdin(const QByteArray &syscallBefore, const QByteArray &stat, const QByteArray &syscallAfter)
+{
+    // A reader that is runnable inside its read has been woken: it may have
+    // taken the last line already and be on its way back with it, the pipe
+    // empty. Only one that sleeps in the same read before and after waits.
+    const qsizetype name = stat.lastIndexOf(')');
+    if (name < 0 || name + 2 >= stat.size())
+        return false;
+    const char state = stat.at(name + 2);
+    return state != 'R' && SyscallReadsStdin(syscallBefore) && syscallBefore.trimmed() == syscallAfter.trimmed();
+}
 
 TInputWait ProcessWaitsForInput(qint64 pid)
 {

@@ -4,7 +4,7 @@
 // one that is still computing.
 #pragma once
 
-#include <QtGlobal>
+#include <QByteArray>
 
 enum class TInputWait {
     Waiting,    // the process, or a process it started on the same pipe, blocks reading it,
@@ -14,6 +14,12 @@ enum class TInputWait {
 };
 
 TInputWait ProcessWaitsForInput(qint64 pid);
+
+// The texts of /proc/PID/syscall and /proc/PID/stat: a read of file
+// descriptor 0; the thread asleep in it (syscall, then stat, then syscall
+// again), not woken and on its way back with what it read.
+bool SyscallReadsStdin(const QByteArray &syscall);
+bool AsleepReadingStdin(const QByteArray &syscallBefore, const QByteArray &stat, const QByteArray &syscallAfter);
 
 // Bytes the process wrote to its standard output that this process has
 // not read yet (0 when it is not a pipe this process reads).

@@ -44,6 +44,21 @@ class TestConsoleInUse : public ConnectedWindowTest
     void type(const QString &s) { QTest::keyClicks(console(), s); }
     void enter() { QTest::keyClick(console(), Qt::Key_Return); }
     QStringList history() const { return w->HistoryFrame->Lines()->Lines.toStringList(); }
+    // Where the console's text stops ending with the expected transcript.
+    QByteArray tailDiffers(const QString &expected) const
+    {
+        const QString shown = text();
+        qsizetype same = 0;
+        while (same < expected.size() && same < shown.size()
+               && expected.at(expected.size() - 1 - same) == shown.at(shown.size() - 1 - same))
+            ++same;
+        const qsizetype at = expected.size() - same;
+        return QString("the last %1 characters agree; before them the console shows\n%2\nwhere it should show\n%3")
+            .arg(same)
+            .arg(shown.mid(std::max<qsizetype>(0, shown.size() - same - 200), 240))
+            .arg(expected.mid(std::max<qsizetype>(0, at - 200), 240))
+            .toUtf8();
+    }
     // Run > Interrupt and the ribbon's Interrupt, as the action-state timer
     // sets them now.
     bool interruptEnabled()
@@ -629,7 +644,7 @@ private slots:
                 enter();
             }
             settle();
-            QVERIFY2(text().endsWith(expected), qPrintable(QString::number(round) + " | " + text().right(400)));
+            QVERIFY2(text().endsWith(expected), (QByteArray::number(round) + ": " + tailDiffers(expected)).constData());
         }
         // A paste of many lines with blank ones between them, CR LF ended.
         QStringList paste;
@@ -646,7 +661,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session()->QueuedLineCount() == 0, 120000);
         settle();
         transcript.chop(1); // the last blank line leaves the prompt for the input
-        QVERIFY2(text().endsWith(transcript), qPrintable(text().right(600)));
+        QVERIFY2(text().endsWith(transcript), tailDiffers(transcript).constData());
     }
 
     // Keys typed while a long line of output still comes in stand on a line

@@ -131,6 +131,8 @@ private slots:
     void inputWaitOfOctave_data();
     void inputWaitOfOctave();
     void aReaderWithBytesToTakeWaitsNot();
+    void aWokenReaderWaitsNot_data();
+    void aWokenReaderWaitsNot();
 };
 
 void TestPlatform::installationInPrefix_data()
@@ -346,6 +348,41 @@ void TestPlatform::aReaderWithBytesToTakeWaitsNot()
     QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);
     cat.kill();
     QVERIFY(cat.waitForFinished());
+}
+
+// What /proc shows of a reader, sampled as the session samples it. A
+// reader woken inside its read (runnable, or gone on to another call
+// between the samples) may already hold the line sent last, with the pipe
+// empty: it waits for no further line yet.
+void TestPlatform::aWokenReaderWaitsNot_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("stat");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("waits");
+    const QByteArray read0 = "0 0x0 0x55d0c2a4e2a0 0x400 0x0 0x0 0x0 0x7ffd1e0c8a18 0x7f3a9d11a1f2";
+    const QByteArray sleeping = "4711 (octave-cli) S 4700 4711 4700 0 -1 4194304 31337";
+    QTest::newRow("asleep in the read") << read0 << sleeping << read0 << true;
+    QTest::newRow("stopped in the read") << read0 << QByteArray("4711 (cat) T 1 2 3") << read0 << true;
+    QTest::newRow("a name with ') R '") << read0 << QByteArray("4711 (a) R (b) S 1 2") << read0 << true;
+    QTest::newRow("woken in the read") << read0 << QByteArray("4711 (octave-cli) R 4700 4711") << read0 << false;
+    QTest::newRow("gone on to a sleep") << read0 << sleeping << QByteArray("230 0x0 0x0 0x7ffd1e0c8a20 0x0") << false;
+    QTest::newRow("in another read") << read0 << sleeping << QByteArray("0 0x0 0x55d0c2a4f000 0x400 0x0")
+                                     << false;
+    QTest::newRow("reading another file") << QByteArray("0 0x3 0x55d0c2a4e2a0 0x400") << sleeping
+                                          << QByteArray("0 0x3 0x55d0c2a4e2a0 0x400") << false;
+    QTest::newRow("running") << QByteArray("running") << sleeping << QByteArray("running") << false;
+    QTest::newRow("in user code") << QByteArray("-1 0x7ffd1e0c8a18 0x55d0c2a4e2a0") << sleeping << read0 << false;
+    QTest::newRow("stat unreadable") << read0 << QByteArray() << read0 << false;
+}
+
+void TestPlatform::aWokenReaderWaitsNot()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, stat);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, waits);
+    QCOMPARE(AsleepReadingStdin(before, stat, after), waits);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
