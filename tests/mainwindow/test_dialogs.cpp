@@ -2,6 +2,9 @@
 // each dialog is shown without a modal loop and worked with QTest.
 #include "core/uiseam.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/widgetservices.h"
+#include "core/variablecommands.h"
+#include "core/vexmirastrings.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/aboutform.h"
 #include "widgets/inputbox.h"
@@ -12,12 +15,16 @@
 #include "../common/tempsession.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -77,6 +84,48 @@ private slots:
         QVERIFY(temp->dir.isValid());
     }
     void cleanup() { temp.reset(); }
+
+    // ---- The system's file dialog ------------------------------------------------
+
+    // Worked as a user works it: it opens on the filter asked for, and the
+    // filter picked in it is the one reported, whatever the name typed.
+    void fileDialogReportsTheFilterChosen()
+    {
+        InstallWidgetServices();
+        SetFileDialogHandler({});
+        const auto restore = qScopeGuard([] { SetDefaultDialogHandlers({}, {}, {}); });
+        FileDialogRequest r;
+        r.kind = FileDialogRequest::Save;
+        r.caption = rssavevarsas;
+        r.initialDir = temp->root();
+        r.filter = rsvarsave;
+        r.filterIndex = 2;
+        int shownFilter = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                dialog->reject();
+                return;
+            }
+            shownFilter = types->currentIndex() + 1;
+            QTest::keyClick(types, Qt::Key_Down);
+            QTest::keyClick(types, Qt::Key_Down); // the fourth: HDF5
+            QTest::keyClicks(name, QStringLiteral("data"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll.start(20);
+        const QStringList chosen = FileDialog(r);
+        QCOMPARE(shownFilter, 2);
+        QCOMPARE(chosen, QStringList{temp->root() + "/data"});
+        QCOMPARE(r.filterIndex, 4);
+        QCOMPARE(SaveFileNameFor(chosen.first(), r.filterIndex), temp->root() + "/data.hdf5");
+    }
 
     // ---- Question box ----------------------------------------------------------
 
