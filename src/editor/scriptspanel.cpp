@@ -551,6 +551,9 @@ void TscriptsFrame::buildToolBar()
 {
     QToolBar *bar = ui->ToolBar1;
     bar->clear();
+    // The buttons stand close: the whole bar fits the Scripts panel of the
+    // three-column layouts instead of folding its end away.
+    bar->layout()->setSpacing(0);
     const QStringList buttons = {
         "S_NewFile", "S_openfile", "S_save", "S_saveas", "S_saveall", "S_print", "|", "S_Cut", "S_Copy",
         "S_paste", "|", "S_Undo", "S_Redo", "|", "S_find", "ToolBtn_fcn", "|", "SE_Run", "Toolbtn_debugStack",

@@ -6,9 +6,11 @@
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
 #include "mainwindow/mainide.h"
+#include "editor/scriptspanel.h"
 
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 class TestFirstLayout : public QObject
@@ -33,14 +35,17 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<bool>("scriptsBarWhole"); // no button folded away behind the bar's end
         // Layout 29: two rows of three panels; W3 of the real width.
-        QTest::newRow("1600 wide") << QSize(1600, 1000) << QList<int>{533, 533, 524, 533, 533, 524};
-        QTest::newRow("1024 wide") << QSize(1024, 700) << QList<int>{341, 341, 332, 341, 341, 332};
+        QTest::newRow("1920 wide") << QSize(1920, 1080) << QList<int>{640, 640, 630, 640, 640, 630} << true;
+        QTest::newRow("1600 wide") << QSize(1600, 1000) << QList<int>{533, 533, 524, 533, 533, 524} << false;
+        QTest::newRow("1024 wide") << QSize(1024, 700) << QList<int>{341, 341, 332, 341, 341, 332} << false;
     }
     void firstStartFitsTheSizeTheWindowGets()
     {
         QFETCH(QSize, size);
         QFETCH(QList<int>, columns);
+        QFETCH(bool, scriptsBarWhole);
         TMainIDE w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -54,6 +59,13 @@ private slots:
         // What a save would write is the layout for this size.
         const TSavedLayout saved = host->SavedLayout(TPanelHost::PlacementOf(&w));
         QCOMPARE(saved.Panels.value(2).Width, columns.at(2));
+        if (scriptsBarWhole) {
+            auto *bar = w.scriptsFrame->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+            QVERIFY(bar);
+            auto *folded = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+            QTRY_VERIFY(bar->width() >= columns.at(1) - 10);
+            QVERIFY2(!folded || !folded->isVisible(), qPrintable(QString("the bar is %1 wide").arg(bar->width())));
+        }
     }
 
     // Maximized by the window manager at a first start, as a user's window
