@@ -53,6 +53,18 @@ QByteArray fdTarget(qint64 pid, const char *fd)
 
 QByteArray stdinOf(qint64 pid) { return fdTarget(pid, "fd/0"); }
 
+bool SyscallReadsStdin(const QByteArray &syscall)
+{
+    // "0 0x0 ..." on x86-64: the number, then the arguments.
+    const QList<QByteArray> fields = syscall.trimmed().split(' ');
+    if (fields.size() < 2)
+        return false;
+    bool ok = false, fdOk = false;
+    const long nr = fields.at(0).toLong(&ok);
+    const qulonglong fd = fields.at(1).toULongLong(&fdOk, 16);
+    return ok && fdOk && (nr == SYS_read || nr == SYS_readv) && fd == 0;
+}
+
 enum class Blocked { Reading, Other, Unknown };
 
 // The system call the process's main thread waits in, and whether it is
@@ -63,9 +75,11 @@ Blocked mainThreadState(qint64 pid)
     const QByteArray before = readProcFile(procPath(pid, "syscall"), &refused).trimmed();
     if (before.isEmpty())
         return refused ? Blocked::Unknown : Blocked::Other;
-    bool ok = false;
-    before.left(before.indexOf(' ')).toLong(&ok);
-    if (before != "running" && !ok)
+    // "running", or the call's number and its arguments; anything else is
+    // a /proc this code does not know.
+    bool numbered = false;
+    before.left(before.indexOf(' ')).toLong(&numbered);
+    if (before != "running" && !numbered)
         return Blocked::Unknown;
     if (!SyscallReadsStdin(before))
         return Blocked::Other;
@@ -128,18 +142,6 @@ bool descendantReads(qint64 pid, const QByteArray &pipe, int depth, int &budget)
 }
 
 } // namespace
-
-bool SyscallReadsStdin(const QByteArray &syscall)
-{
-    // "0 0x0 ..." on x86-64: the number, then the arguments.
-    const QList<QByteArray> fields = syscall.trimmed().split(' ');
-    if (fields.size() < 2)
-        return false;
-    bool ok = false, fdOk = false;
-    const long nr = fields.at(0).toLong(&ok);
-    const qulonglong fd = fields.at(1).toULongLong(&fdOk, 16);
-    return ok && fdOk && (nr == SYS_read || nr == SYS_readv) && fd == 0;
-}
 
 bool AsleepReadingStdin(const QByteArray &syscallBefore, const QByteArray &stat, const QByteArray &syscallAfter)
 {

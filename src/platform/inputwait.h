@@ -15,10 +15,9 @@ enum class TInputWait {
 
 TInputWait ProcessWaitsForInput(qint64 pid);
 
-// The texts of /proc/PID/syscall and /proc/PID/stat: a read of file
-// descriptor 0; the thread asleep in it (syscall, then stat, then syscall
-// again), not woken and on its way back with what it read.
-bool SyscallReadsStdin(const QByteArray &syscall);
+// From the texts of /proc/PID/syscall and /proc/PID/stat, read in that
+// order and syscall once more: the thread is asleep in a read of file
+// descriptor 0, not woken and on its way back with what it read.
 bool AsleepReadingStdin(const QByteArray &syscallBefore, const QByteArray &stat, const QByteArray &syscallAfter);
 
 // Bytes the process wrote to its standard output that this process has
