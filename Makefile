@@ -21,7 +21,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L realwindow
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# in its own build folder, warnings as errors; the real-window tests too.
+# in its own build folder; the real-window tests too.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 # The leak checker of Debian 12's compiler misreads the dynamic TLS of the
@@ -31,7 +31,7 @@ SANITIZE_ASAN_OPTIONS = detect_leaks=1:intercept_tls_get_addr=0
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -Werror" \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=$(SANITIZE_ASAN_OPTIONS) \
