@@ -158,7 +158,7 @@ struct TBenchConsole {
         const auto watch =
             QObject::connect(frame.Session(), &TOctaveSession::outputReceived, &frame, [&quiet] { quiet.restart(); });
         if (!QTest::qWaitFor([&] {
-                return snapshots > 0 && quiet.elapsed() > 300 && frame.Session()->IsPromptAtLastLine();
+                return snapshots > 0 && quiet.elapsed() > 300 && frame.IsPromptAtLastLine();
             }, 60000))
             std::printf("warning: the connection did not settle\n");
         QObject::disconnect(watch);

@@ -157,6 +157,13 @@ TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, con
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
                                       const QString &chunk, bool continueLast)
 {
+    return ConsoleBufferWrite(hasLines, lastLine.isEmpty(), [&lastLine] { return lastLine; }, prompt, chunk,
+                              continueLast);
+}
+
+TBufferWriteResult ConsoleBufferWrite(bool hasLines, bool lastLineEmpty, const std::function<QString()> &lastLineText,
+                                      const QString &prompt, const QString &chunk, bool continueLast)
+{
     TBufferWriteResult r;
     if (continueLast && hasLines && chunk == QLatin1String("\n")) {
         r.changed = true; // the line feed ends the line that was cut off
@@ -175,7 +182,7 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
     // The empty line a line feed left is the next text's line, whatever
     // the read it comes in: a prompt read apart from the output before it
     // leaves no blank line.
-    const bool fillsEmptyLine = hasLines && lastLine.isEmpty();
+    const bool fillsEmptyLine = hasLines && lastLineEmpty;
     if (hasLines && (fillsEmptyLine || (continueLast && TrimBlanks(head) != prompt))) {
         // The line that the last read cut off goes on.
         r.appendToLast = head;
@@ -195,6 +202,7 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
         const QString piece = chunk.mid(from, k - from);
         if (first) {
             if (hasLines) {
+                const QString lastLine = lastLineText();
                 if (lastLine == prompt && piece == prompt) {
                     r.addedLines << piece;
                 } else {
@@ -217,6 +225,38 @@ TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, co
     }
     else if (sawLineFeed)
         r.addedLines << QString();
+    return r;
+}
+
+TBufferWriteResult TOutputEnd::Write(const TPromptFilterResult &shown, const QString &prompt, bool lastLineEmpty,
+                                     const std::function<QString()> &lastLine)
+{
+    // A bare prompt that gives its line up to the output after it leaves
+    // the line empty for that output.
+    const bool clearLast = m_hasLines && shown.clearLastLine;
+    TBufferWriteResult r = ConsoleBufferWrite(m_hasLines, clearLast || lastLineEmpty,
+                                              clearLast ? std::function<QString()>([] { return QString(); }) : lastLine,
+                                              prompt, shown.text, m_open && !clearLast);
+    if (clearLast && !r.replaceLast) {
+        r.changed = true;
+        r.replaceLast = true;
+        r.newLastLine.clear();
+    }
+    if (r.changed) {
+        m_open = r.endsOpen;
+        m_hasLines = true;
+    }
+    return r;
+}
+
+TBufferWriteResult TOutputEnd::NewConnection(bool lastLineEmpty)
+{
+    m_open = false;
+    TBufferWriteResult r;
+    if (m_hasLines && !lastLineEmpty) {
+        r.changed = true;
+        r.addedLines << QString();
+    }
     return r;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // What writing one chunk does to the console's lines.
 struct TBufferWriteResult {
     bool changed = false;      // false: the chunk was dropped or ignored
@@ -29,6 +31,10 @@ QString CollapsePrompts(const QString &line, const QString &prompt);
 // of starting its own; a prompt still gets a line of its own.
 TBufferWriteResult ConsoleBufferWrite(bool hasLines, const QString &lastLine, const QString &prompt,
                                       const QString &chunk, bool continueLast = false);
+// The same with the last line's text asked for only when the rules need it
+// (a prompt line to merge with): the line can hold millions of characters.
+TBufferWriteResult ConsoleBufferWrite(bool hasLines, bool lastLineEmpty, const std::function<QString()> &lastLine,
+                                      const QString &prompt, const QString &chunk, bool continueLast);
 
 // What the console knows of the end of Octave's output between chunks.
 struct TPromptState {
@@ -62,6 +68,40 @@ struct TPromptFilterResult {
 // that reads like one is output.
 TPromptFilterResult FilterPrompts(const QString &chunk, TPromptState &state, const QString &prompt,
                                   const QString &debugPrompt, const QString &marker = QString());
+
+// What the console knows of the end of its output besides the text: whether
+// it holds a line at all, and whether the last chunk ended inside one. With
+// them each chunk of Octave's output, as the prompt filter shows it, becomes
+// the edit of the console's lines.
+class TOutputEnd
+{
+public:
+    // lastLineEmpty and lastLine: the console's last line of output.
+    TBufferWriteResult Write(const TPromptFilterResult &shown, const QString &prompt, bool lastLineEmpty,
+                             const std::function<QString()> &lastLine);
+    // A line the user entered went to Octave: the output goes on below it.
+    void LineEnded()
+    {
+        m_hasLines = true;
+        m_open = false;
+    }
+    // A new Octave: what the ended one left on its last line, its prompt
+    // most often, is not the new one's to continue. The edit that ends a
+    // line with text on it.
+    TBufferWriteResult NewConnection(bool lastLineEmpty);
+    void Cleared()
+    {
+        m_hasLines = false;
+        m_open = false;
+    }
+    bool HasLines() const { return m_hasLines; }
+    // The last chunk ended inside a line of output, which the next continues.
+    bool Open() const { return m_open; }
+
+private:
+    bool m_hasLines = false;
+    bool m_open = false;
+};
 
 // Octave's output is 8-bit. Valid UTF-8 is shown as such; any other byte is
 // shown as its Latin-1 character, so no byte is lost or garbled. A sequence

@@ -89,10 +89,10 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_queue = new TCommandQueue(m_link.get(), this);
     m_reader = new TOutputReader(this);
     connect(m_reader, &TOutputReader::promptRead, this, &TOctaveSession::promptArrived);
-    connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
+    connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::outputReceived);
     connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
     connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
-        lineEnded();
+        m_reader->LineEnded();
         emit queuedLineSent();
     });
     connect(m_queue, &TCommandQueue::consoleLinesDropped, this, &TOctaveSession::queuedLinesDropped);
@@ -182,7 +182,7 @@ bool TOctaveSession::octaveWaitsForLine() const
         return false;
     case TInputWait::Unknown:
         // Without /proc: a question shows when the output ends inside a line.
-        return m_queue->Continuing() || m_lastLineOpen;
+        return m_queue->Continuing() || m_reader->EndsInsideLine();
     case TInputWait::Waiting:
         break;
     }
@@ -267,17 +267,7 @@ void TOctaveSession::ConnectToOctave()
 
     m_statusText = QStringLiteral("Connection is being established with Octave...");
     emit statusTextChanged(m_statusText);
-    m_lastLineOpen = false;
     resetInput();
-    // What the ended Octave left on its last line, its prompt most often,
-    // is not the new one's to continue.
-    if (m_hasLines && !m_lastLine.isEmpty()) {
-        TBufferWriteResult lineBreak;
-        lineBreak.changed = true;
-        lineBreak.addedLines << QString();
-        lineEnded();
-        emit outputReceived(lineBreak);
-    }
     m_reader->Reset(QString(QChar(1))
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));
@@ -344,7 +334,7 @@ void TOctaveSession::Interrupt()
     }
     dispatch();
     if (got)
-        emit outputSettled(IsPromptAlone(LastLine()));
+        emit outputSettled();
 }
 
 void TOctaveSession::connectionlosttimerTimer()
@@ -390,20 +380,9 @@ void TOctaveSession::ShowQueueStatus()
     UpdateStatusText(IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
 }
 
-void TOctaveSession::lineEnded()
-{
-    m_lastLineOpen = false;
-    m_reader->LineEnded();
-    m_hasLines = true;
-    m_lastLine.clear();
-}
-
 void TOctaveSession::DisplayCleared()
 {
-    m_lastLineOpen = false;
     m_reader->DisplayCleared();
-    m_hasLines = false;
-    m_lastLine.clear();
 }
 
 void TOctaveSession::UpdateStatusText(const QString &text)
@@ -432,31 +411,6 @@ bool TOctaveSession::DoStuffForProcess()
                          m_queue->StatementCallsKeyboard());
 }
 
-void TOctaveSession::writeShown(const TPromptFilterResult &shown)
-{
-    const bool hasLines = m_hasLines;
-    const bool clearLast = hasLines && shown.clearLastLine;
-    TBufferWriteResult r = ConsoleBufferWrite(hasLines, hasLines && !clearLast ? m_lastLine : QString(),
-                                              CurrentPrompt(), shown.text, m_lastLineOpen && !clearLast);
-    if (clearLast && !r.replaceLast) {
-        r.changed = true;
-        r.replaceLast = true;
-        r.newLastLine.clear();
-    }
-    if (r.changed) {
-        m_lastLineOpen = r.endsOpen;
-        if (!r.addedLines.isEmpty()) {
-            m_lastLine = r.addedLines.last();
-        } else {
-            if (r.replaceLast)
-                m_lastLine = r.newLastLine;
-            m_lastLine += r.appendToLast;
-        }
-        m_hasLines = true;
-        emit outputReceived(r);
-    }
-}
-
 void TOctaveSession::readpipetimerTimer()
 {
     if (!m_polling)
@@ -471,7 +425,7 @@ void TOctaveSession::readpipetimerTimer()
     const bool got = DoStuffForProcess();
     dispatch();
     if (got)
-        emit outputSettled(IsPromptAlone(LastLine()));
+        emit outputSettled();
     // What came in while this chunk was shown, or a child that ended.
     if (got)
         m_lastRead.start();

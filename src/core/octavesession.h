@@ -69,7 +69,6 @@ public:
     bool IsPromptLine(const QString &line) const;
     // The line is a prompt and nothing else.
     bool IsPromptAlone(const QString &line) const;
-    bool IsPromptAtLastLine() const { return IsPromptLine(LastLine()); }
     // Octave waits at its prompt for the user: no line that awaits a
     // prompt is still unanswered.
     bool IsReady() const;
@@ -80,11 +79,6 @@ public:
     // connection; the console never shows it.
     QString PromptMarker() const { return m_reader->Marker(); }
 
-    // The last line of the console's output, the lines that wait for
-    // Octave and the input after it not included. The session alone writes
-    // output, so its record is the line.
-    QString LastLine() const { return m_hasLines ? m_lastLine : QString(); }
-    bool HasLines() const { return m_hasLines; }
     // The display was cleared: the next chunk starts a line of its own.
     void DisplayCleared();
 
@@ -123,12 +117,14 @@ signals:
     void searchOctaveRequested();               // the not-found question's Yes
 
     // ---- the running session ----
-    void outputReceived(const TBufferWriteResult &lines);
+    // What Octave wrote, as the console is to show it: the console keeps
+    // the lines.
+    void outputReceived(const TPromptFilterResult &shown);
     // The oldest of the console's waiting lines went to Octave, after the
     // prompt or the question it answers; or all of them were dropped.
     void queuedLineSent();
     void queuedLinesDropped();
-    void outputSettled(bool atPrompt);          // after each chunk that changed the console
+    void outputSettled();                       // after each read that brought output
     void busyChanged(bool busy);
     void connected();                           // "Connection established."
     void disconnected();
@@ -157,7 +153,6 @@ private:
     QTimer m_connectionlosttimer;
     QTimer m_interruptCheck;
     bool m_polling = false;
-    bool m_lastLineOpen = false; // the last read ended inside a line of output
 
     // ---- the lines Octave gets, one statement at a time ----
     std::unique_ptr<Link> m_link;
@@ -171,11 +166,7 @@ private:
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
     void promptArrived();
-    void writeShown(const TPromptFilterResult &shown);
-    void lineEnded();
 
-    bool m_hasLines = false;
-    QString m_lastLine;
     QString m_statusText;
     bool m_lossAsked = false; // the watchdog's question came in this run
 };

@@ -34,6 +34,9 @@ public:
     void LineEnded();
     void DisplayCleared() { m_promptState = TPromptState(); }
 
+    // What was shown ends inside a line of output: no prompt, no line feed.
+    bool EndsInsideLine() const { return !m_promptState.lineStart && !m_promptState.atPrompt; }
+
     // The first marked prompt of the connection came.
     bool PromptSeen() const { return m_promptSeen; }
 

@@ -303,7 +303,9 @@ void TReplacerFrame::DoFind(bool replace, bool all)
         LastSearchText = text;
     if (!TargetEditor)
         return;
-    if (SearchReplace(TargetEditor, text, ui->ReplaceEdit->text(), SearchOptions) == 0)
+    const bool found = Search ? Search(text, SearchOptions)
+                              : SearchReplace(TargetEditor, text, ui->ReplaceEdit->text(), SearchOptions) > 0;
+    if (!found)
         MessageDlg(rsnotfound, FormatStr1(rssearchfail, text), mtInformation, mbOK);
 }
 

@@ -19,10 +19,6 @@ namespace Ui { class TReplacerFrameForm; }
 extern QString LastSearchText;
 bool HaveLastSearchText();
 
-// Search flags (Scintilla's SCFIND_ values).
-enum TSearchOption { ssoMatchCase = 1, ssoWholeWord = 2, ssoBackwards = 4, ssoSelectedOnly = 8,
-                     ssoReplace = 16, ssoReplaceAll = 32, ssoPrompt = 64 };
-
 // Searches and replaces in the editor's text as the bar does: forward from
 // the selection's end, backward from its start, within the selection with
 // ssoSelectedOnly; a search that reaches the end (or, backward, the start)

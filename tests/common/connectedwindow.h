@@ -30,7 +30,8 @@ protected:
 
     QsciScintilla *console() const { return w->consoleFrame->console(); }
     TOctaveSession *session() const { return w->Session; }
-    QString text() const { return console()->text(); }
+    // The console's whole text, as Select All and Copy give it.
+    QString text() const { return w->consoleFrame->Text(); }
     bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
     // Waits until the snapshot that follows the prompt has been applied.
     void settle()

@@ -70,7 +70,7 @@ class TestConsole : public QObject
     THistoryLines history;
     int notFoundAsked = 0;
 
-    QString text() const { return frame->console()->text(); }
+    QString text() const { return frame->Text(); }
     void type(const QString &s) { QTest::keyClicks(frame->console(), s); }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(frame->console(), k, m); }
     bool busy() const { return frame->Session()->Busy(); }
@@ -81,6 +81,14 @@ class TestConsole : public QObject
         QVERIFY(frame->octave()->IsRunning());
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("Welcome to Vexmira.") || text().contains("Vexmira_cest"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == ">>", 30000);
+    }
+    // What the window shows of the console's view.
+    QImage shown() const
+    {
+        QsciScintilla *c = frame->console();
+        const QPoint at = c->viewport()->mapTo(frame->window(), QPoint(0, 0));
+        return c->screen()->grabWindow(frame->window()->winId(), at.x(), at.y(), c->viewport()->width(),
+                                       c->viewport()->height()).toImage();
     }
     void runCommand(const QString &cmd)
     {
@@ -314,7 +322,7 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("num? "), 15000);
         key(Qt::Key_B, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->IsPromptAtLastLine(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(frame->IsPromptAtLastLine(), 15000);
         runCommand("disp(6666)");
         QVERIFY(text().contains("6666"));
     }
@@ -483,14 +491,94 @@ private slots:
         }
 
         // The window's own picture of the console, then a full repaint's.
-        const auto shown = [this, c] {
-            const QPoint at = c->viewport()->mapTo(frame->window(), QPoint(0, 0));
-            return c->screen()->grabWindow(frame->window()->winId(), at.x(), at.y(), c->viewport()->width(),
-                                           c->viewport()->height()).toImage();
-        };
         const QImage afterAppend = shown();
         c->viewport()->repaint();
         QVERIFY(afterAppend == shown());
+    }
+
+    // The command typed after a long line stands after a prompt that shows:
+    // what the window shows is what a full repaint shows, and every prompt
+    // in view holds ink, however the keys and the long line's reads met.
+    void promptAfterALongLineIsDrawn_data()
+    {
+        QTest::addColumn<QString>("command"); // DONE: a file the command makes for the keys to come
+        QTest::addColumn<bool>("typeAhead");  // typed right after Enter, before any output
+        QTest::addColumn<bool>("enter");      // and entered at once
+        const QString streaming = "printf('%s', repmat('a',1,60000)); fclose(fopen(DONE,'w')); pause(0.3); "
+                                  "disp(repmat('a',1,1e6))";
+        const QString drawnPart = "printf('%s', repmat('d',1,20000)); fclose(fopen(DONE,'w')); pause(0.3); "
+                                  "disp(repmat('d',1,20000))";
+        QTest::newRow("typed while a long line streams") << streaming << false << false;
+        QTest::newRow("entered while a long line streams") << streaming << false << true;
+        QTest::newRow("entered while a line streams in its drawn part") << drawnPart << false << true;
+        QTest::newRow("typed once a line past the drawn length showed")
+            << "disp(repmat('a',1,60000)); fclose(fopen(DONE,'w'));" << false << false;
+        QTest::newRow("entered after a long line without a line feed")
+            << "printf('%s', repmat('b',1,70000)); fclose(fopen(DONE,'w'));" << false << true;
+        QTest::newRow("typed before the long line came")
+            << "pause(0.3); disp(repmat('c',1,1e6));" << true << false;
+        QTest::newRow("entered before the long line came")
+            << "pause(0.3); disp(repmat('c',1,1e6));" << true << true;
+    }
+    void promptAfterALongLineIsDrawn()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, typeAhead);
+        QFETCH(bool, enter);
+        connect();
+        QsciScintilla *c = frame->console();
+        c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L); // no blinking between the pictures
+        const QString done = temp->root() + "/done";
+        const QString typed = "vxk=1; fclose(fopen('vxkeys.txt','w'));";
+        type(QString(command).replace("DONE", "'" + done + "'"));
+        key(Qt::Key_Return);
+        if (!typeAhead)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 30000);
+        type(typed);
+        if (enter)
+            key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy() && frame->LastLine() == (enter ? ">>" : ">>" + typed), 30000);
+        QTRY_VERIFY(c->viewport()->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+
+        const QImage before = shown();
+        // The prompt's two cells on each line in view that begins with one
+        // hold more than the paper.
+        const int height = int(c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+        const long top = c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        int prompts = 0;
+        for (long line = top; line < c->lines(); ++line) {
+            const long start = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            const int y0 = int(c->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+            if (!c->text(int(line)).startsWith(">>") || y0 + height > before.height())
+                continue;
+            ++prompts;
+            const int x0 = int(c->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start));
+            const int x1 = int(c->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, start + 2));
+            const QRgb paper = before.pixel(before.width() - 2, y0 + height / 2);
+            int ink = 0;
+            for (int y = y0; y < y0 + height; ++y)
+                for (int x = std::max(0, x0); x < x1; ++x)
+                    ink += before.pixel(x, y) != paper ? 1 : 0;
+            QVERIFY2(ink > 4, qPrintable(QString("the prompt of line %1 (%2) holds %3 pixels of ink")
+                                             .arg(line)
+                                             .arg(c->text(int(line)).left(60).trimmed())
+                                             .arg(ink)));
+        }
+        QVERIFY(prompts >= (enter ? 3 : 2));
+        // And what the window shows is what a full repaint shows.
+        c->viewport()->repaint();
+        const QImage repainted = shown();
+        QStringList stale;
+        for (long line = top; line < c->lines(); ++line) {
+            const long start = c->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+            const int y0 = int(c->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, start));
+            if (y0 + height <= before.height()
+                && before.copy(0, y0, before.width(), height) != repainted.copy(0, y0, before.width(), height))
+                stale << c->text(int(line)).left(60).trimmed();
+        }
+        QVERIFY2(before == repainted, qPrintable("rows shown stale: " + stale.join(" | ")));
     }
 
     // Until assistive technology is active the console is described without
@@ -572,9 +660,11 @@ private slots:
         const long top = c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         type("ab");
         QVERIFY(QFile(go).open(QIODevice::WriteOnly));
-        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 320000, 30000);
+        // The long line stands above the input's line.
+        const auto longLine = [this] { return frame->LineText(frame->console()->lines() - 2); };
+        QTRY_VERIFY_WITH_TIMEOUT(longLine().size() >= 320000, 30000);
         type("c");
-        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->LastLine().size() >= 380000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(longLine().size() >= 380000, 30000);
         QTest::qWait(600); // the hold's pause would paint by now
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::processEvents();
@@ -601,10 +691,9 @@ private slots:
         QVERIFY(busy());
         QTRY_VERIFY_WITH_TIMEOUT(frame->console()->viewport()->updatesEnabled(), 2000);
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
-        QsciScintilla *c = frame->console();
-        const int n = c->lines();
-        QCOMPARE(c->text(n - 2), zs + "end\n");
-        QCOMPARE(c->text(n - 1), QString(">>"));
+        const int n = frame->console()->lines();
+        QCOMPARE(frame->LineText(n - 2), zs + "end");
+        QCOMPARE(frame->LineText(n - 1), QString(">>"));
         runCommand("disp(4711)");
         QVERIFY(text().endsWith("end\n>>disp(4711)\n4711\n>>"));
     }

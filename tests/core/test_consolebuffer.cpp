@@ -263,6 +263,70 @@ private slots:
         QCOMPARE(l.lines.size(), 2);
         QCOMPARE(l.lines.first().size(), big.size());
     }
+
+    // The console keeps its lines; what it knows of their end besides
+    // (a line at all, one cut off by the read) writes each shown chunk,
+    // and the last line's text, which may be millions of characters long,
+    // is asked for only when a chunk merges with it.
+    void outputEndAsksForTheLastLineOnlyToMergeWithIt_data()
+    {
+        QTest::addColumn<QStringList>("chunks"); // "clear:" first: a prompt that gives its line up
+        QTest::addColumn<bool>("lineEnded");     // the user's line went to Octave after the first chunk
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("asked"); // times the last chunk asked for the last line
+        QTest::newRow("a long line in many reads") << QStringList{"aaaa", "bbbb", "cc\n"} << false
+                                                   << QStringList{"aaaabbbbcc", ""} << 0;
+        QTest::newRow("after a line feed") << QStringList{"a\n", "b\n"} << false << QStringList{"a", "b", ""} << 0;
+        QTest::newRow("a prompt on its own line merges with it")
+            << QStringList{"out\n>>", ">> x\n"} << false << QStringList{"out", ">> x", ""} << 1;
+        QTest::newRow("output after the user's line is a line of its own")
+            << QStringList{">>", "ans = 1\n"} << true << QStringList{">>", "ans = 1", ""} << 0;
+        QTest::newRow("a bare prompt gives its line up")
+            << QStringList{">>", "clear:err\n"} << false << QStringList{"err", ""} << 0;
+    }
+    void outputEndAsksForTheLastLineOnlyToMergeWithIt()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(bool, lineEnded);
+        QFETCH(QStringList, after);
+        QFETCH(int, asked);
+        TOutputEnd end;
+        QStringList lines;
+        int askedNow = 0;
+        for (int i = 0; i < chunks.size(); ++i) {
+            TPromptFilterResult shown;
+            shown.text = chunks.at(i);
+            if (shown.text.startsWith("clear:")) {
+                shown.text = shown.text.mid(6);
+                shown.clearLastLine = true;
+            }
+            askedNow = 0;
+            const TBufferWriteResult r = end.Write(shown, ">>", lines.isEmpty() || lines.last().isEmpty(), [&] {
+                ++askedNow;
+                return lines.last();
+            });
+            QVERIFY(r.changed);
+            if (!lines.isEmpty()) {
+                if (r.replaceLast)
+                    lines.last() = r.newLastLine;
+                lines.last() += r.appendToLast;
+            }
+            lines += r.addedLines;
+            if (i == 0 && lineEnded) {
+                end.LineEnded();
+                lines << QString();
+            }
+        }
+        QCOMPARE(lines.mid(lines.size() - after.size()), after);
+        QCOMPARE(askedNow, asked);
+        // A new Octave starts on a line of its own after one with text.
+        QVERIFY(!end.NewConnection(true).changed);
+        QCOMPARE(end.NewConnection(false).addedLines, QStringList{QString()});
+        QVERIFY(!end.Open());
+        end.Cleared();
+        QVERIFY(!end.HasLines());
+        QVERIFY(!end.NewConnection(false).changed);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestConsoleBuffer)

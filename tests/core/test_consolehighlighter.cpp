@@ -637,10 +637,9 @@ void TestConsoleHighlighter::stylesOnlyWhatIsAsked()
     QCOMPARE(StyleAt(ed, int(last)), int(H::aiError));
 }
 
-// A line of millions of characters would be measured whole at every
-// change: it is styled and shown up to ShownChars characters, the rest is
-// kept, in a style of no width, and output continuing it styles only what
-// it adds.
+// A line longer than the console draws (typed, or the whole text of an
+// export) is scanned up to ShownChars characters and the rest is plain
+// text; text continuing it styles only what it adds.
 void TestConsoleHighlighter::longLineShownToItsLimit_data()
 {
     QTest::addColumn<QString>("character"); // the line's filler
@@ -676,9 +675,11 @@ void TestConsoleHighlighter::longLineShownToItsLimit()
     const int lineEnd = start + int(line.toUtf8().size());
     QCOMPARE(StyleAt(ed, start), int(H::aiError));
     QCOMPARE(StyleAt(ed, hiddenAt - 1), int(H::aiError));
-    QCOMPARE(StyleAt(ed, hiddenAt), TConsoleLexer::HiddenStyle);
-    QCOMPARE(StyleAt(ed, lineEnd - 1), TConsoleLexer::HiddenStyle);
-    QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETVISIBLE, TConsoleLexer::HiddenStyle), 0L);
+    QCOMPARE(StyleAt(ed, hiddenAt), int(H::aiIdent));
+    QCOMPARE(StyleAt(ed, lineEnd - 1), int(H::aiIdent));
+    // Nothing is styled out of sight.
+    for (int style = 0; style <= H::aiCount; ++style)
+        QVERIFY(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETVISIBLE, style));
     // The next line is scanned as any other.
     QCOMPARE(StyleAt(ed, lineEnd + 1), int(H::aiError));
     // Nothing of the text is lost.

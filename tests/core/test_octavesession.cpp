@@ -23,6 +23,8 @@ class TestOctaveSession : public QObject
     TOctaveSession *session = nullptr;
     QStringList events; // the announcements in the order they came
     QString output;     // every line the session wrote
+    TOutputEnd outputEnd;
+    QString lastLine() const { return output.mid(output.lastIndexOf('\n') + 1); }
 
     void record(const char *name) { events << QLatin1String(name); }
     void connectAndWait()
@@ -32,7 +34,7 @@ class TestOctaveSession : public QObject
         // No helper scripts here: the probe's first word fails, but its
         // echo shows the sequence reached Octave.
         QTRY_VERIFY_WITH_TIMEOUT(output.contains("Vexmira_cest"), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(session->LastLine(), QString(">>"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastLine(), QString(">>"), 30000);
     }
 
 private slots:
@@ -60,13 +62,25 @@ private slots:
         connect(s, &TOctaveSession::connectSequenceEnded, this, [this] { record("ended"); });
         // Kept as the console keeps its lines: Octave writes a value in
         // pieces ("x", " = ", "42\n"), so a read may end inside a line.
-        connect(s, &TOctaveSession::outputReceived, this, [this](const TBufferWriteResult &r) {
+        outputEnd = TOutputEnd();
+        const auto write = [this](const TBufferWriteResult &r) {
             QStringList lines = output.split('\n');
             if (r.replaceLast)
                 lines.last() = r.newLastLine;
             lines.last() += r.appendToLast;
+            if (!r.addedLines.isEmpty() && output.isEmpty() && !r.replaceLast && r.appendToLast.isEmpty())
+                lines.clear();
             lines += r.addedLines;
             output = lines.join('\n');
+        };
+        connect(s, &TOctaveSession::outputReceived, this, [this, write](const TPromptFilterResult &shown) {
+            write(outputEnd.Write(shown, session->CurrentPrompt(), lastLine().isEmpty(), [this] { return lastLine(); }));
+        });
+        connect(s, &TOctaveSession::processStarted, this,
+                [this, write] { write(outputEnd.NewConnection(lastLine().isEmpty())); });
+        connect(s, &TOctaveSession::queuedLineSent, this, [this] {
+            outputEnd.LineEnded();
+            output += '\n';
         });
     }
     void cleanup()
@@ -132,7 +146,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session->StatusText() == "Busy", 10000);
         session->Interrupt();
         QTRY_VERIFY_WITH_TIMEOUT(!session->Busy(), 20000);
-        QCOMPARE(session->LastLine(), QString(">>"));
+        QCOMPARE(lastLine(), QString(">>"));
     }
 
     // The program's own requests while the user's command runs (the file
@@ -225,7 +239,7 @@ private slots:
         killOctave();
         QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 2, 10000);
         QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
-        QTRY_COMPARE_WITH_TIMEOUT(session->LastLine(), QString(">>"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(lastLine(), QString(">>"), 30000);
 
         killOctave();
         QTRY_VERIFY_WITH_TIMEOUT(!session->IsRunning(), 10000);
@@ -252,9 +266,9 @@ private slots:
         const auto send = [this](const QString &command, const QString &prompt) {
             session->SendUserCommand(command);
             QVERIFY(session->Busy());
-            QTRY_VERIFY2_WITH_TIMEOUT(!session->Busy(), qPrintable(command + " | " + session->LastLine()), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(!session->Busy(), qPrintable(command + " | " + lastLine()), 30000);
             QCOMPARE(session->StatusText(), QString("Ready"));
-            QCOMPARE(session->LastLine().trimmed(), prompt);
+            QCOMPARE(lastLine().trimmed(), prompt);
         };
         send("cd(" + OctaveStringExpr(QFileInfo(script).absolutePath()) + ")", ">>");
         send("keyboard", "keyboard>");

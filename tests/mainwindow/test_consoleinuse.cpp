@@ -673,7 +673,7 @@ private slots:
         connectWindow();
         type("for k=1:40, fprintf('%s', repmat('a',1,20000)); pause(0.05); end; disp('')");
         enter();
-        QTRY_VERIFY_WITH_TIMEOUT(session()->LastLine().size() >= 100000, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->consoleFrame->LastLine().size() >= 100000, 30000);
         QVERIFY(session()->Busy());
         type("disp(42)");
         const long pos = console()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);

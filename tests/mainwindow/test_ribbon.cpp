@@ -579,10 +579,9 @@ private slots:
     {
         auto w = window();
         QsciScintilla *c = w->consoleFrame->console();
-        TBufferWriteResult output;
-        output.changed = true;
-        output.addedLines = QStringList{">> old output", ">> "};
-        w->consoleFrame->Buffer_write(output);
+        TPromptFilterResult output;
+        output.text = ">> old output\n>> ";
+        emit w->Session->outputReceived(output);
         c->append("a=1");
         // Nothing selected: nothing is evaluated.
         QVERIFY(ExecuteAction("C_evalselection"));

@@ -181,6 +181,16 @@ bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
     return false; // no drops into the console
 }
 
+QMimeData *TConsoleEditor::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    // What the editor holds of a long line is only what it draws.
+    if (rectangular || !SelectedText || !hasSelectedText())
+        return QsciScintilla::toMimeData(text, rectangular);
+    auto *mime = new QMimeData;
+    mime->setText(SelectedText());
+    return mime;
+}
+
 bool TConsoleEditor::focusNextPrevChild(bool)
 {
     return false; // Tab belongs to the command line

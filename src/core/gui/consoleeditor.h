@@ -19,6 +19,9 @@ public:
     std::function<void()> onMouseDown;
     // Lets typed text that bypasses key presses (input methods) land in the input.
     std::function<void()> onBeforeTextInput;
+    // The selected text as the console keeps it, for the X selection and
+    // drags as for Copy; unset: the editor's own.
+    std::function<QString()> SelectedText;
     // Modification notices only while assistive technology reads them.
     void SetModificationNotices();
 
@@ -29,6 +32,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:

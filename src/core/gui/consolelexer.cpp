@@ -27,7 +27,7 @@ int fetchShownPart(QsciScintilla *ed, int lineStart, int lineEnd, bool utf8, QBy
                    QVector<int> &offsets)
 {
     const int n = lineEnd - lineStart;
-    const int fetched = std::min(n, int(TConsoleLexer::HiddenFromByte));
+    const int fetched = std::min(n, int(TConsoleLexer::ScannedToByte));
     bytes.resize(fetched + 1);
     ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(lineStart), long(lineStart + fetched), bytes.data());
     DecodeLine(bytes.constData(), fetched, utf8, text, offsets);
@@ -48,11 +48,6 @@ void TConsoleLexer::styleText(int start, int end)
     end = std::min(end, docLength);
     if (start < 0 || start >= end)
         return;
-    // Set here, where it cannot have been undone: setting fonts and
-    // colours can reset every style.
-    if (ed->SendScintilla(QsciScintillaBase::SCI_STYLEGETVISIBLE, long(HiddenStyle)))
-        ed->SendScintilla(QsciScintillaBase::SCI_STYLESETVISIBLE, long(HiddenStyle), 0L);
-
     int firstLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
     const int lastLine = int(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end - 1));
     const int lineCount = int(ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -72,8 +67,9 @@ void TConsoleLexer::styleText(int start, int end)
     QByteArray bytes;
     QString text;
     QVector<int> offsets;
-    // Output still arriving on a long line styles only what it adds. The
-    // first line, fetched to tell, is scanned from what was fetched.
+    // Text still added to a line beyond its scanned part styles only what
+    // it adds. The first line, fetched to tell, is scanned from what was
+    // fetched.
     bool tailOnly = false;
     bool firstFetched = false;
     int firstHidden = -1;
@@ -103,7 +99,7 @@ void TConsoleLexer::styleText(int start, int end)
         : 0;
 
     // The styles go out in runs from 'from' on: the scanned text byte by
-    // byte, a hidden part as one run.
+    // byte, the part beyond it as one run.
     startStyling(from);
     QByteArray styles;
     int styled = from;       // where the next run begins
@@ -143,7 +139,7 @@ void TConsoleLexer::styleText(int start, int end)
         if (hidden >= 0) {
             flush();
             ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(lineEnd - styled),
-                              long(HiddenStyle));
+                              long(TSynDemoHl::aiIdent));
             styled = lineEnd;
         }
         styles.append(next - lineEnd, char(TSynDemoHl::aiIdent));

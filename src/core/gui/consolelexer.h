@@ -6,6 +6,7 @@
 #include "core/gui/attributelexer.h"
 
 #include "core/consolehighlighter.h"
+#include "core/consolestore.h"
 
 class TConsoleLexer : public TAttributeLexer
 {
@@ -28,15 +29,11 @@ public:
     // Line state bits.
     enum { lsInsidePercentBlock = 1, lsInsideHashBlock = 2 };
 
-    // QScintilla measures every character of a line it shows, each time the
-    // line changes, and a line can hold millions (one disp of a long
-    // vector): a line is scanned and shown up to this many characters. The
-    // rest stays in the text, copied, found and exported with it, in a
-    // style of no width (HiddenStyle).
-    static constexpr int ShownChars = 50000;
-    static constexpr int HiddenStyle = TSynDemoHl::aiCount;
-    // From this byte of a line on, whatever its characters, all is hidden.
-    static constexpr int HiddenFromByte = 4 * ShownChars + 4; // a character takes at most four bytes
+    // A line is scanned up to the length the console draws; anything after
+    // it (a long line typed, the whole text of an export) is plain text.
+    static constexpr int ShownChars = TConsoleStore::ShownChars;
+    // From this byte of a line on, whatever its characters, nothing is scanned.
+    static constexpr int ScannedToByte = 4 * ShownChars + 4; // a character takes at most four bytes
 
 protected:
     const TSynHighlighterAttributes *StyleAttribute(int style) const override

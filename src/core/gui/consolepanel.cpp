@@ -9,6 +9,7 @@
 #include "core/commandtable.h"
 #include "core/gui/consolelexer.h"
 #include "core/conststrings.h"
+#include "core/debugprompt.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octaveprocess.h"
@@ -41,6 +42,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -110,10 +112,17 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     connect(m_session, &TOctaveSession::outputReceived, this, &TconsoleFrame::outputReceived);
     connect(m_session, &TOctaveSession::queuedLineSent, this, &TconsoleFrame::queuedLineSent);
     connect(m_session, &TOctaveSession::queuedLinesDropped, this, &TconsoleFrame::queuedLinesDropped);
-    connect(m_session, &TOctaveSession::outputSettled, this, [this](bool atPrompt) {
-        // Setting the offset paints the whole view again, even when it stays.
-        if (atPrompt && m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0)
+    connect(m_session, &TOctaveSession::outputSettled, this, [this] {
+        // Back to the first column at a prompt alone. Setting the offset
+        // paints the whole view again, even when it stays.
+        if (m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0 && outputLineBytes(false) < MaxPromptLength
+            && m_session->IsPromptAlone(outputLastLine()))
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
+    });
+    connect(m_session, &TOctaveSession::processStarted, this, [this] {
+        const TBufferWriteResult lineBreak = m_outputEnd.NewConnection(outputLastLineEmpty());
+        if (lineBreak.changed)
+            showOutput(lineBreak);
     });
     connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
     // The connection's questions, unless the owner of the session answers them.
@@ -147,7 +156,9 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     m_console->onBeforeTextInput = [this] {
         if (caretPosition() < InputStart())
             moveCaretToEnd();
+        separateInput(true);
     };
+    m_console->SelectedText = [this] { return SelectedText(); };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
     m_formatPopup = new QMenu(this);
     m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
@@ -193,18 +204,198 @@ int TconsoleFrame::lineCount() const
     return textLength() == 0 ? 0 : m_console->lines();
 }
 
-QString TconsoleFrame::lineText(int line) const
-{
-    QString t = m_console->text(line);
-    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
-        t.chop(1);
-    return t;
-}
-
 QString TconsoleFrame::LastLine() const
 {
     const int n = lineCount();
-    return n == 0 ? QString() : lineText(n - 1);
+    return n == 0 ? QString() : LineText(n - 1);
+}
+
+QString TconsoleFrame::LineText(int line) const
+{
+    return line < 0 || line >= m_console->lines() ? QString() : fullText(lineStart(line), lineEnd(line));
+}
+
+QString TconsoleFrame::Text() const { return fullText(0, textLength()); }
+
+QString TconsoleFrame::SelectedText() const
+{
+    if (!m_console->hasSelectedText())
+        return QString();
+    // A rectangle or several ranges are the editor's to put together.
+    if (m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS) > 1
+        || m_console->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE))
+        return m_console->selectedText();
+    return fullText(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                    m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+}
+
+long TconsoleFrame::lineEnd(long line) const
+{
+    return m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+}
+
+QString TconsoleFrame::fullText(long from, long to) const
+{
+    QString out;
+    if (to <= from)
+        return out;
+    // The part of a line beyond its drawn part belongs at the drawn end: a
+    // range that reaches that end takes it.
+    long at = from;
+    for (const long line : m_store.LinesBetween(lineOf(from), lineOf(to))) {
+        const long end = lineEnd(line);
+        if (end < from || end > to)
+            continue;
+        out += QString::fromUtf8(textRange(at, end));
+        out += m_store.Hidden(line);
+        at = end;
+    }
+    out += QString::fromUtf8(textRange(at, to));
+    return out;
+}
+
+QString TconsoleFrame::outputLastLine() const
+{
+    const long end = outputEnd();
+    return fullText(lineStart(lineOf(end)), end);
+}
+
+bool TconsoleFrame::outputLastLineEmpty() const
+{
+    const long end = outputEnd();
+    return end == lineStart(lineOf(end));
+}
+
+std::unique_ptr<QsciScintilla> TconsoleFrame::wholeTextCopy() const
+{
+    if (m_store.IsEmpty())
+        return nullptr;
+    // A hidden editor beside the console, so that dialogs find the window.
+    auto copy = std::make_unique<QsciScintilla>(const_cast<TconsoleFrame *>(this));
+    copy->hide();
+    copy->setUtf8(true);
+    copy->setEolMode(QsciScintilla::EolUnix);
+    auto *lexer = new TConsoleLexer(copy.get());
+    for (int i = 0; i < m_lexer->Highlighter().AttrCount(); ++i)
+        *lexer->Highlighter().Attribute(i) = *m_lexer->Highlighter().Attribute(i);
+    lexer->setDefaultFont(m_lexer->defaultFont());
+    lexer->setDefaultColor(m_lexer->defaultColor());
+    lexer->setDefaultPaper(m_lexer->defaultPaper());
+    copy->setLexer(lexer);
+    lexer->ApplyAttributes();
+    copy->setText(Text());
+    // The same lines selected, for printing the selection.
+    if (m_console->hasSelectedText()) {
+        const long from = lineOf(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+        const long to = lineOf(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+        copy->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                            copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from),
+                            copy->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, to));
+    }
+    return copy;
+}
+
+bool TconsoleFrame::findText(const QString &needle, int options)
+{
+    if (needle.isEmpty())
+        return false;
+    const Qt::CaseSensitivity cs = (options & ssoMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool backward = options & ssoBackwards;
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    const auto wholeWordAt = [&](const QString &text, qsizetype i) {
+        return !(options & ssoWholeWord)
+               || ((i == 0 || !isWordChar(text.at(i - 1)))
+                   && (i + needle.size() >= text.size() || !isWordChar(text.at(i + needle.size()))));
+    };
+    // Places are a line and a character in its whole text.
+    struct TPlace {
+        long line;
+        qsizetype offset;
+    };
+    const auto placeOf = [this](long pos, bool end) {
+        const long line = lineOf(pos);
+        qsizetype offset = QString::fromUtf8(textRange(lineStart(line), pos)).size();
+        if (end && pos == lineEnd(line) && m_store.HasHidden(line))
+            offset += m_store.Hidden(line).size();
+        return TPlace{line, offset};
+    };
+    const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    TPlace scopeFrom{0, 0};
+    TPlace scopeTo{long(m_console->lines()) - 1, -1}; // -1: to the line's end
+    if ((options & ssoSelectedOnly) && selStart != selEnd) {
+        scopeFrom = placeOf(selStart, false);
+        scopeTo = placeOf(selEnd, true);
+    }
+    // The match shown last goes on from itself, wherever in its line it lies.
+    TPlace from = backward ? placeOf(selStart, false) : placeOf(selEnd, true);
+    if (m_found.line >= 0 && m_found.selStart == selStart && m_found.selEnd == selEnd)
+        from = TPlace{m_found.line, backward ? m_found.begin : m_found.end};
+
+    // The first match after `after` (before it, backward) within the scope.
+    const auto search = [&](TPlace after, long &line, qsizetype &at) {
+        for (long l = after.line; backward ? l >= scopeFrom.line : l <= scopeTo.line; l += backward ? -1 : 1) {
+            const QString text = LineText(int(l));
+            const qsizetype low = l == scopeFrom.line ? scopeFrom.offset : 0;
+            const qsizetype high = l == scopeTo.line && scopeTo.offset >= 0 ? scopeTo.offset : text.size();
+            if (!backward) {
+                for (qsizetype i = text.indexOf(needle, std::max(low, l == after.line ? after.offset : 0), cs);
+                     i >= 0 && i + needle.size() <= high; i = text.indexOf(needle, i + 1, cs))
+                    if (wholeWordAt(text, i)) {
+                        line = l;
+                        at = i;
+                        return true;
+                    }
+            } else {
+                const qsizetype last = std::min(high, l == after.line ? after.offset : text.size()) - needle.size();
+                for (qsizetype i = last < 0 ? -1 : text.lastIndexOf(needle, last, cs); i >= low;
+                     i = i > 0 ? text.lastIndexOf(needle, i - 1, cs) : -1)
+                    if (wholeWordAt(text, i)) {
+                        line = l;
+                        at = i;
+                        return true;
+                    }
+            }
+        }
+        return false;
+    };
+    long line = -1;
+    qsizetype at = 0;
+    // A search that reaches the end (the start) goes on from the other end once.
+    const TPlace otherEnd = backward ? TPlace{scopeTo.line, std::numeric_limits<qsizetype>::max()} : scopeFrom;
+    if (!search(from, line, at) && !search(otherEnd, line, at))
+        return false;
+
+    // The match as the editor can show it: what of it lies beyond the drawn
+    // part shows as the line's drawn end, which copies with that part.
+    const QString text = LineText(int(line));
+    const qsizetype drawn = text.size() - m_store.Hidden(line).size();
+    const auto posOf = [&](qsizetype c) {
+        return c <= drawn ? lineStart(line) + long(QStringView(text).left(c).toUtf8().size()) : lineEnd(line);
+    };
+    long start = posOf(at);
+    const long end = posOf(at + needle.size());
+    if (start == end && end > lineStart(line))
+        start = posOf(drawn - (drawn >= 2 && text.at(drawn - 1).isLowSurrogate() ? 2 : 1));
+    if (backward)
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, start);
+    else
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
+    m_console->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+    m_console->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    m_found = TFound{line, at, at + needle.size(), start, end};
+    return true;
+}
+
+qsizetype TconsoleFrame::lastLineChars()
+{
+    if (m_lastLineChars < 0) {
+        const long end = outputEnd();
+        const long line = lineOf(end);
+        m_lastLineChars = m_store.HasHidden(line) ? TConsoleStore::ShownChars
+                                                  : QString::fromUtf8(textRange(lineStart(line), end)).size();
+    }
+    return m_lastLineChars;
 }
 
 long TconsoleFrame::caretLine() const { return lineOf(caretPosition()); }
@@ -267,33 +458,58 @@ bool TconsoleFrame::CaretOnOutputEnd() const { return lineOf(outputEnd()) == car
 
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
 
-void TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
+bool TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
 {
     if (!r.changed)
-        return;
+        return false;
     // One edit per chunk at the output's end, before the lines that wait
     // and the input: the last line's replacement or continuation and the
-    // new lines together.
+    // new lines together. Of each line the editor gets the drawn part and
+    // the store the rest.
     const long end = outputEnd();
-    const bool hasOutput = end > 0 || lineOf(end) > 0;
-    const bool replace = r.replaceLast && (hasOutput || m_session->HasLines());
+    const long line = lineOf(end);
+    const bool hasOutput = end > 0 || line > 0;
     QString tail;
-    if (replace)
-        tail = r.newLastLine;
-    tail += r.appendToLast;
-    for (int i = 0; i < r.addedLines.size(); ++i) {
-        if (i > 0 || hasOutput || replace || !r.appendToLast.isEmpty())
-            tail += QLatin1Char('\n');
-        tail += r.addedLines.at(i);
+    qsizetype chars = 0; // drawn by the line written last
+    if (r.replaceLast) {
+        m_store.RemoveFrom(line);
+        const qsizetype k = TConsoleStore::DrawnLength(0, r.newLastLine);
+        tail = r.newLastLine.left(k);
+        m_store.Append(line, QStringView(r.newLastLine).mid(k));
+        chars = k;
+    } else if (!r.appendToLast.isEmpty()) {
+        chars = lastLineChars();
     }
+    if (!r.appendToLast.isEmpty()) {
+        const qsizetype k = m_store.HasHidden(line) ? 0 : TConsoleStore::DrawnLength(chars, r.appendToLast);
+        tail += QStringView(r.appendToLast).left(k);
+        m_store.Append(line, QStringView(r.appendToLast).mid(k));
+        chars += k;
+    }
+    long at = line;
+    for (int i = 0; i < r.addedLines.size(); ++i) {
+        if (i > 0 || hasOutput || r.replaceLast || !r.appendToLast.isEmpty()) {
+            tail += QLatin1Char('\n');
+            ++at;
+        }
+        const QString &added = r.addedLines.at(i);
+        const qsizetype k = TConsoleStore::DrawnLength(0, added);
+        tail += QStringView(added).left(k);
+        m_store.Append(at, QStringView(added).mid(k));
+        chars = k;
+    }
+    m_lastLineChars = chars;
+    const long from = r.replaceLast ? lineStart(line) : end;
+    if (from == end && tail.isEmpty())
+        return false;
     const QByteArray bytes = tail.toUtf8();
-    const long from = replace ? lineStart(lineOf(end)) : end;
     TQuietModifications quiet(m_console);
     m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
     m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
     m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
                              bytes.constData());
     m_regions.OutputWritten(from, bytes.size());
+    return true;
 }
 
 long TconsoleFrame::outputLineBytes(bool lastLineOnly) const
@@ -305,32 +521,49 @@ long TconsoleFrame::outputLineBytes(bool lastLineOnly) const
     return end - lineStart(line);
 }
 
-void TconsoleFrame::outputReceived(const TBufferWriteResult &r)
+void TconsoleFrame::outputReceived(const TPromptFilterResult &shown)
 {
-    // Output that continues a line beyond its shown part shows nowhere,
-    // also while typed input stands on a line of its own below it.
-    const bool hiddenOutput = !r.replaceLast && outputLineBytes(false) >= TConsoleLexer::HiddenFromByte;
-    const bool hiddenEnd = hiddenOutput && outputLineBytes() >= 0;
+    const TBufferWriteResult r = m_outputEnd.Write(shown, CurrentPrompt(), outputLastLineEmpty(),
+                                                   [this] { return outputLastLine(); });
+    if (r.changed)
+        showOutput(r);
+}
+
+void TconsoleFrame::showOutput(const TBufferWriteResult &r)
+{
+    m_recalling = false;
+    if (m_history)
+        m_history->RecallIndex = 0;
+    const long line = lineOf(outputEnd());
+    // Output that continues a line beyond its drawn part changes nothing
+    // the editor holds: nothing to lay out, nothing to paint.
+    if (!r.replaceLast && r.addedLines.isEmpty() && m_store.HasHidden(line)) {
+        m_store.Append(line, r.appendToLast);
+        return;
+    }
+    // The rows from the output's last line down change (the lines that
+    // wait and the input move on below it); lines added below a line drawn
+    // to its length leave its own row as it was.
+    const bool rowKept = !r.replaceLast && m_store.HasHidden(line);
     bool paintNow = false;
     {
-        TAppendScope append(m_repaintHold, hiddenEnd);
-        outputShown(r, hiddenOutput, paintNow);
+        TAppendScope append(m_repaintHold, line, rowKept);
+        outputShown(r, paintNow);
+        // Styled now, while the view asks for no paint: styled while the
+        // rows below it are painted, the end of the long line above them
+        // would make QScintilla paint the whole view again.
+        if (rowKept)
+            m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                                     m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), -1L);
     }
-    // The chunk that took the line into its hidden part is painted before
-    // the next is held: what comes after it shows nowhere.
+    // The chunk that took the line to its drawn length is painted before
+    // the next is held: what comes after it changes nothing on screen.
     if (paintNow)
         m_console->viewport()->repaint();
 }
 
-void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenOutput, bool &paintNow)
+void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool &paintNow)
 {
-    m_recalling = false;
-    // The caret stands at the end of the last line, which the session knows:
-    // measuring a long line in the editor would cost its whole length at
-    // every read, and so would scrolling the caret into view.
-    const int lastLength = m_session->LastLine().size();
-    const bool longLine = lastLength >= LongLineChars;
-    const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
     // The caret and the selection in the waiting lines or the input move on
     // with them; anywhere else the caret goes to the end.
     const long oldStart = m_regions.WaitingStart();
@@ -339,19 +572,16 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenOutput, 
     const bool caretInInput = caret >= 0 && oldStart < textLength();
     Buffer_write(r);
     separateInput(false);
-    if (hiddenOutput) {
-        // Styled now, while the view asks for no paint: styled while the
-        // rows below it are painted, a row outside the paint would make
-        // QScintilla paint the whole view again.
-        m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
-                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED),
-                                 m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lineOf(outputEnd())));
-    }
     enforceLineLimit();
-    paintNow = continuesLongLine && !hiddenOutput && outputLineBytes(false) >= TConsoleLexer::HiddenFromByte;
+    // The caret stands at the end of the last line: scrolling it into view
+    // sideways at the end of a long line would lay out all the line draws
+    // at every read.
+    const bool longLine = outputLineBytes(false) >= LongLineChars;
+    const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
+    paintNow = continuesLongLine && m_store.HasHidden(lineOf(outputEnd()));
     const bool holdRepaint = continuesLongLine && !paintNow;
     if (holdRepaint)
-        m_repaintHold->Hold(!hiddenOutput);
+        m_repaintHold->Hold();
     if (caretInInput)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, m_regions.WaitingStart() + anchor,
                                  m_regions.WaitingStart() + caret);
@@ -368,8 +598,6 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool hiddenOutput, 
     }
     if (!holdRepaint)
         m_repaintHold->Release();
-    if (m_history)
-        m_history->RecallIndex = 0;
 }
 
 void TconsoleFrame::enforceLineLimit()
@@ -386,6 +614,8 @@ void TconsoleFrame::enforceLineLimit()
     const long styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
     m_regions.RemovedAtStart(cut);
+    m_store.LinesRemovedAtStart(removedLines);
+    m_found = TFound();
     // A deletion leaves the text after it to be styled again; the lines
     // kept are styled already, and styling them at every read would cost
     // all the console holds.
@@ -397,9 +627,13 @@ void TconsoleFrame::ClearConsole()
 {
     // The lines that wait for their turn stay, and so does the input.
     m_session->DisplayCleared();
+    m_outputEnd.Cleared();
     const long end = outputEnd();
     m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, end);
     m_regions.RemovedAtStart(end);
+    m_store.Clear();
+    m_lastLineChars = 0;
+    m_found = TFound();
     separateInput(false);
     moveCaretToEnd();
 }
@@ -416,13 +650,13 @@ void TconsoleFrame::separateInput(bool typing)
     const long at = outputEnd();
     const long caret = caretPosition(), anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
     const long shift = wanted ? 1 : -1;
-    // The line break after a line whose end is hidden adds a row below it
+    // The line break after a line drawn to its length adds a row below it
     // and leaves the line's own row as it was: painted again, the line
-    // would be laid out over its whole length.
-    const bool hiddenEnd = wanted && outputLineBytes() >= TConsoleLexer::HiddenFromByte;
+    // would be laid out over all it draws.
+    const bool hiddenEnd = wanted && m_store.HasHidden(lineOf(at));
     std::optional<TAppendScope> append;
     if (hiddenEnd)
-        append.emplace(m_repaintHold, true);
+        append.emplace(m_repaintHold, lineOf(at), true);
     if (wanted)
         m_console->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "\n");
     else
@@ -446,6 +680,30 @@ void TconsoleFrame::queuedLineSent()
         m_regions.SetSeparator(false);
     }
     m_regions.LineSent();
+    m_outputEnd.LineEnded();
+    m_lastLineChars = -1;
+    // An answer after a line drawn to its length, or a line typed beyond
+    // it, is output now: what lies beyond the drawn length goes on in the
+    // store.
+    if (outputEnd() > 0)
+        keepDrawnLength(lineOf(outputEnd() - 1));
+}
+
+void TconsoleFrame::keepDrawnLength(long line)
+{
+    const long start = lineStart(line);
+    const long end = lineEnd(line);
+    if (end - start <= TConsoleStore::ShownChars && !m_store.HasHidden(line))
+        return;
+    const QString text = QString::fromUtf8(textRange(start, end));
+    const qsizetype k = TConsoleStore::DrawnLength(0, text);
+    if (k >= text.size())
+        return;
+    m_store.Append(line, QStringView(text).mid(k));
+    const long cut = start + text.left(k).toUtf8().size();
+    const long outputEndBefore = outputEnd();
+    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, cut, end - cut);
+    m_regions.OutputWritten(cut, outputEndBefore - end);
 }
 
 void TconsoleFrame::queuedLinesDropped()
@@ -475,7 +733,7 @@ void TconsoleFrame::CopySelection()
     if (!m_console->hasSelectedText())
         return;
     QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(m_console->selectedText());
+    QApplication::clipboard()->setText(SelectedText());
 }
 
 void TconsoleFrame::PasteClipboard()
@@ -697,6 +955,7 @@ void TconsoleFrame::SetFindBar(TFindBar *bar)
     if (!bar)
         return;
     bar->setObjectName(QStringLiteral("TextFindFrame"));
+    bar->Search = [this](const QString &text, int options) { return findText(text, options); };
     bar->PlaceIn(this);
     bar->Attach(m_console, true, false);
     bar->hide();
@@ -855,9 +1114,16 @@ void TconsoleFrame::BindActions()
     Bind("c_copy", [this] { CopySelection(); });
     Bind("C_paste", [this] { PasteClipboard(); });
     Bind("C_Interrupt", [this] { m_session->Interrupt(); });
-    Bind("C_exportTxt", [this] { SaveEditorAsText(m_console); });
-    Bind("C_exportHTML", [this] { SaveEditorAsHtml(m_console); });
-    Bind("C_print", [this] { PrintEditor(m_console, rsconsole); });
+    // Exports and prints take the whole text, the parts not drawn included.
+    Bind("C_exportTxt", [this] { SaveTextAs(Text()); });
+    Bind("C_exportHTML", [this] {
+        const std::unique_ptr<QsciScintilla> whole = wholeTextCopy();
+        SaveEditorAsHtml(whole ? whole.get() : m_console);
+    });
+    Bind("C_print", [this] {
+        const std::unique_ptr<QsciScintilla> whole = wholeTextCopy();
+        PrintEditor(whole ? whole.get() : m_console, rsconsole);
+    });
     Bind("C_find", [this] {
         if (!TextFindFrame)
             return;
@@ -890,7 +1156,7 @@ void TconsoleFrame::C_evalselectionExecute()
 {
     if (!m_console->hasSelectedText())
         return;
-    SendOctaveCommandFlagged(m_console->selectedText(), true);
+    SendOctaveCommandFlagged(SelectedText(), true);
 }
 
 void TconsoleFrame::C_cutExecute()

@@ -1,9 +1,12 @@
 // The console panel: Octave's output and the user's command line in one
-// editor, the output poll with prompt detection, the connection to Octave.
+// editor, shown as the session tells it, with the keys that make the editor
+// a command line. The console keeps its text: the editor holds what is
+// drawn, its store the rest of each long line.
 #pragma once
 
 #include "core/consolebuffer.h"
 #include "core/consoleregions.h"
+#include "core/consolestore.h"
 #include "core/gui/consoleeditor.h"
 #include "core/gui/vexmiraframe.h"
 
@@ -12,6 +15,7 @@
 #include <QWidget>
 #include <Qsci/qsciscintilla.h>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QStatusBar;
@@ -42,12 +46,17 @@ public:
     TOctaveSession *Session() const { return m_session; }
     TOctaveProcess *octave() const;
 
-    // The session's output written into the editor.
-    void Buffer_write(const TBufferWriteResult &r);
     QString StatusText() const;
 
+    // The console's text as Octave wrote it and the user typed it, the
+    // parts of long lines beyond what is drawn included.
+    QString Text() const;
+    QString LineText(int line) const; // without its line end
+    // The console's last line, the input typed on it included.
     QString LastLine() const;
     bool IsPromptAtLastLine() const;
+    // The selected text, with what it takes of lines beyond what is drawn.
+    QString SelectedText() const;
     QString TextBeforeCaret() const;
     bool CaretAboveOutputEnd() const;
     bool CaretOnOutputEnd() const;
@@ -91,10 +100,32 @@ public:
     static constexpr int LongLineChars = 10000;
 
 private:
-    void outputReceived(const TBufferWriteResult &r);
+    void outputReceived(const TPromptFilterResult &shown);
+    void showOutput(const TBufferWriteResult &r);
+    // Writes the edit into the editor and the store; false when the editor
+    // did not change (all of it went beyond the drawn part).
+    bool Buffer_write(const TBufferWriteResult &r);
     void queuedLineSent();
     void queuedLinesDropped();
-    void outputShown(const TBufferWriteResult &r, bool hiddenOutput, bool &paintNow);
+    void outputShown(const TBufferWriteResult &r, bool &paintNow);
+    // The console's last line of output (the lines that wait and the input
+    // not included), whole.
+    QString outputLastLine() const;
+    bool outputLastLineEmpty() const;
+    // Characters the output's last line draws.
+    qsizetype lastLineChars();
+    // A line the editor holds beyond the drawn length goes on in the store.
+    void keepDrawnLength(long line);
+    // The editor's text between two positions with the hidden part of each
+    // line whose drawn end the range reaches.
+    QString fullText(long from, long to) const;
+    long lineEnd(long line) const;
+    // The whole text in an editor of its own, styled as the console shows
+    // it, for exporting and printing; null when the console holds no line
+    // beyond what it draws.
+    std::unique_ptr<QsciScintilla> wholeTextCopy() const;
+    // The find bar's search (TSearchOption flags) over the whole text.
+    bool findText(const QString &text, int options);
     // Bytes from the start of the line where the output ends to its end;
     // -1 when that is not the last line and lastLineOnly.
     long outputLineBytes(bool lastLineOnly = true) const;
@@ -102,7 +133,6 @@ private:
     // a key is about to insert.
     void separateInput(bool typing);
     int lineCount() const;
-    QString lineText(int line) const;
     // Positions and lines, in bytes: nothing a key asks costs a line's length.
     long caretLine() const;
     long lineStart(long line) const;
@@ -141,6 +171,16 @@ private:
     THistoryLines *m_history = nullptr;
     TRepaintHold *m_repaintHold = nullptr;
     TConsoleRegions m_regions;
+    TConsoleStore m_store;
+    TOutputEnd m_outputEnd;
+    qsizetype m_lastLineChars = 0; // -1: not known
+    // The last match the find bar selected: where it lies in its whole
+    // line (characters) and the selection that shows it.
+    struct TFound {
+        long line = -1;
+        qsizetype begin = 0, end = 0;
+        long selStart = -1, selEnd = -1;
+    } m_found;
     // Successive Ups and Downs walk the history with the prefix the user
     // typed before the first of them.
     bool m_recalling = false;

@@ -145,10 +145,15 @@ void SaveEditorAsHtml(QsciScintilla *editor)
 
 void SaveEditorAsText(QsciScintilla *editor)
 {
+    SaveTextAs(editor->text());
+}
+
+void SaveTextAs(const QString &editorText)
+{
     const QString name = askSaveName(rstextfilter, QStringLiteral(".txt"));
     if (name.isEmpty())
         return;
-    QString text = editor->text();
+    QString text = editorText;
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     TFileError error;

@@ -16,6 +16,8 @@ bool LoadFileToStrings(const QString &fileName, QsciScintilla *editor);
 void RelabelStandardButtons();
 void SaveEditorAsHtml(QsciScintilla *editor);
 void SaveEditorAsText(QsciScintilla *editor);
+// Asks for a text file's name and writes the text to it.
+void SaveTextAs(const QString &text);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).
 void CopyGridSelection(QAbstractItemView *grid, bool clear);
 void ChangeFontSize(QWidget *control, int step);

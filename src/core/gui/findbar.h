@@ -4,13 +4,25 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QsciScintilla;
+
+// Search flags (Scintilla's SCFIND_ values).
+enum TSearchOption { ssoMatchCase = 1, ssoWholeWord = 2, ssoBackwards = 4, ssoSelectedOnly = 8,
+                     ssoReplace = 16, ssoReplaceAll = 32, ssoPrompt = 64 };
 
 class TFindBar : public QWidget
 {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+
+    // The search of an editor that holds only part of its text (the
+    // console's long lines), run in place of the bar's own: the text and
+    // the options; true when found, and then selected. Unset: the bar
+    // searches what the editor holds.
+    std::function<bool(const QString &text, int options)> Search;
 
     // Binds the bar to the editor and shows it.
     virtual void Attach(QsciScintilla *editor, bool readOnly, bool replace) = 0;

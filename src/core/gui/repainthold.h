@@ -1,7 +1,7 @@
 // How the console's view is painted while output comes in.
 #pragma once
 
-#include "core/gui/consolelexer.h"
+#include "core/consolestore.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -11,18 +11,17 @@
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
 
-// What the console paints. Painting a line lays it out over its whole
-// length, and QScintilla paints its whole view again after every line that
-// is added. Two things keep that from costing the length of what is shown:
+// What the console paints. Painting a line lays out all it draws, and
+// QScintilla paints its whole view again after every line that is added.
+// Two things keep that from costing the length of what is shown:
 // - while output keeps continuing a long line, the part of it in view does
 //   not change: the view is painted again when the output pauses or the
-//   user acts on it (Hold, Release), and not at all when all that was held
-//   went to the line's hidden part;
+//   user acts on it (Hold, Release);
 // - an append at the end moves the lines in view up and leaves them as they
 //   were: during it the view asks for no paint, and afterwards the lines
 //   that only moved are moved on screen and the rest is painted (an append
-//   scope, BeginAppend and EndAppend); text added to the hidden part of the
-//   last line leaves its row as it was.
+//   scope, BeginAppend and EndAppend); lines added below a line drawn to its
+//   length leave its row as it was.
 class TRepaintHold : public QObject
 {
 public:
@@ -30,47 +29,48 @@ public:
     {
         m_pause.setSingleShot(true);
         m_pause.setInterval(250);
-        connect(&m_pause, &QTimer::timeout, this, [this] { release(m_heldVisible); });
+        connect(&m_pause, &QTimer::timeout, this, [this] { release(); });
         for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
                            static_cast<QObject *>(editor->horizontalScrollBar()),
                            static_cast<QObject *>(editor->verticalScrollBar())})
             o->installEventFilter(this);
     }
-    // Before the change, so that it asks for no paint; visible: the change
-    // shows in the view.
-    void Hold(bool visible)
+    // Before the change, so that it asks for no paint.
+    void Hold()
     {
         if (!m_held && m_appendDepth == 0)
             m_view->setUpdatesEnabled(false);
         m_held = true;
-        m_heldVisible = m_heldVisible || visible;
         m_pause.start();
     }
-    void Release() { release(m_heldVisible); }
+    void Release() { release(); }
 
-    // hiddenEnd: what the append adds to the last line goes to its hidden part.
-    void BeginAppend(bool hiddenEnd)
+    // The change begins on `line` (-1: the last line), and every row from
+    // there down may change: output goes in above the lines that wait and
+    // the input. drawnEnd: that line is drawn to its length; what the
+    // append adds to it is not drawn.
+    void BeginAppend(long line, bool drawnEnd)
     {
         if (m_appendDepth++ > 0)
             return;
-        m_heldAtBegin = m_held && m_heldVisible;
+        m_heldAtBegin = m_held;
         m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
         if (m_passive)
             return;
         m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
         m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
-        const long lastLine = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
-        // The caret at the end of a line's shown part lies far to the right
+        const long changed = line >= 0 ? line : send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+        // The caret at the end of a line's drawn part lies far to the right
         // of any view that does not reach it: a character is a pixel wide
         // at the least.
-        const bool rowKept = hiddenEnd && m_xOffset + m_view->width() < TConsoleLexer::ShownChars;
-        m_firstChangedLine = rowKept ? lastLine + 1 : lastLine;
+        const bool rowKept = drawnEnd && m_xOffset + m_view->width() < TConsoleStore::ShownChars;
+        m_firstChangedLine = rowKept ? changed + 1 : changed;
         m_removedAtTop = 0;
         // What is drawn above the first changed line, the caret and a
         // selection included, must stay as it is.
-        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine)
-                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, lastLine);
+        const long changedFrom = rowKept ? send(QsciScintillaBase::SCI_GETLINEENDPOSITION, changed)
+                                         : send(QsciScintillaBase::SCI_POSITIONFROMLINE, changed);
         m_aboveUnchanged = send(QsciScintillaBase::SCI_GETSELECTIONS) == 1
                            && std::min(send(QsciScintillaBase::SCI_GETCURRENTPOS), send(QsciScintillaBase::SCI_GETANCHOR))
                                   >= changedFrom;
@@ -106,18 +106,15 @@ protected:
     {
         switch (e->type()) {
         // The user acts on the view: what it paints next must be current.
-        // What was held went to the hidden part alone, the screen is
-        // current already, and a full paint would lay out the long line
-        // again at every key.
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
-            release(m_heldVisible);
+            release();
             break;
         case QEvent::MouseMove:
             // A drag, on the text or a scroll bar.
             if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
-                release(m_heldVisible);
+                release();
             break;
         case QEvent::Resize: {
             // A view that grows shows area that was never painted; one that
@@ -125,7 +122,7 @@ protected:
             const auto *r = static_cast<QResizeEvent *>(e);
             if (watched == m_view
                 && (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height()))
-                release(true);
+                release();
             break;
         }
         default:
@@ -136,19 +133,15 @@ protected:
 
 private:
     long send(unsigned int message, unsigned long wParam = 0) const { return m_editor->SendScintilla(message, wParam); }
-    void release(bool repaint)
+    void release()
     {
         m_pause.stop();
         if (!m_held)
             return;
         m_held = false;
-        m_heldVisible = false;
         if (m_appendDepth > 0)
             return;
-        if (repaint)
-            m_view->setUpdatesEnabled(true);
-        else
-            enableQuietly();
+        m_view->setUpdatesEnabled(true);
     }
     // Enabled again without the full repaint that setUpdatesEnabled asks for.
     void enableQuietly()
@@ -161,7 +154,6 @@ private:
     QWidget *m_view;
     QTimer m_pause;
     bool m_held = false;
-    bool m_heldVisible = false; // a held change shows in the view
     int m_appendDepth = 0;
     bool m_heldAtBegin = false;
     bool m_passive = false;
@@ -173,7 +165,10 @@ private:
 class TAppendScope
 {
 public:
-    explicit TAppendScope(TRepaintHold *hold, bool hiddenEnd = false) : m_hold(hold) { m_hold->BeginAppend(hiddenEnd); }
+    explicit TAppendScope(TRepaintHold *hold, long line = -1, bool drawnEnd = false) : m_hold(hold)
+    {
+        m_hold->BeginAppend(line, drawnEnd);
+    }
     ~TAppendScope() { m_hold->EndAppend(); }
     TAppendScope(const TAppendScope &) = delete;
     TAppendScope &operator=(const TAppendScope &) = delete;
