@@ -3,6 +3,7 @@
 // status while a script runs, and a console that shows only Octave's own
 // output.
 #include "core/commandtable.h"
+#include "core/consolestore.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
@@ -16,6 +17,7 @@
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
 #include "editor/completionpopup.h"
+#include "editor/replacebar.h"
 #include "core/gui/tips.h"
 #include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
@@ -29,8 +31,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QSignalSpy>
@@ -683,6 +687,125 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>disp(42)\n42\n>>"), 30000);
         settle();
         QVERIFY(text().contains(QString(800000, 'a') + "\n>>disp(42)\n42\n>>"));
+    }
+
+    // A line longer than the console draws keeps every character, in order,
+    // for Select All and Copy and the text and HTML exports, while the
+    // editor holds no line beyond the drawn length.
+    void longLinesGiveEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer"); // typed once the command asks
+        QTest::addColumn<QString>("line");   // a line the console holds whole
+        const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80");
+        QTest::newRow("a million characters") << "disp(repmat('a',1,1e6))" << "" << QString(1000000, 'a');
+        QTest::newRow("two-byte characters past the limit")
+            << "disp(repmat(char([195 164]),1,60000))" << "" << QString(60000, QChar(0xe4));
+        QTest::newRow("a pair of units across the limit")
+            << "disp(['x' repmat(char([240 159 152 128]),1,30000)])" << "" << "x" + pair.repeated(30000);
+        QTest::newRow("a long line in many reads")
+            << "for k=1:6, printf('%s', repmat('z',1,20000)); pause(0.05); end; disp('')" << ""
+            << QString(120000, 'z');
+        QTest::newRow("an answer after a long question")
+            << "s = input(repmat('q',1,60000), 's');" << "abc" << QString(60000, 'q') + "abc";
+    }
+    void longLinesGiveEveryCharacter()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        Silent_connection = true;
+        connectWindow();
+        type(command);
+        enter();
+        if (!answer.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(w->consoleFrame->LastLine().size() >= 60000, 30000);
+            type(answer);
+            enter();
+        }
+        settle();
+        const QString whole = text();
+        QVERIFY2(whole.contains("\n" + line + "\n"), qPrintable(whole.left(200)));
+        QCOMPARE(w->consoleFrame->LastLine(), QString(">>"));
+        for (int i = 0; i < console()->lines(); ++i)
+            QVERIFY2(console()->text(i).size() <= TConsoleStore::ShownChars + 2,
+                     qPrintable(QString("line %1 holds %2").arg(i).arg(console()->text(i).size())));
+
+        QTest::keyClick(console(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(console(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text() == whole);
+
+        const QString txt = temp->path("console.txt"), html = temp->path("console.html");
+        SetFileDialogHandler([&](FileDialogRequest &r) { return QStringList{r.defaultExt == ".html" ? html : txt}; });
+        QVERIFY(ExecuteAction("C_exportTxt"));
+        QVERIFY(ExecuteAction("C_exportHTML"));
+        SetFileDialogHandler({});
+        QVERIFY(QString::fromUtf8(ReadWholeFile(txt)) == whole + "\n");
+        QString exported = QString::fromUtf8(ReadWholeFile(html));
+        exported = exported.mid(exported.indexOf("\">\n", exported.indexOf("<pre")) + 3);
+        exported.truncate(exported.lastIndexOf("</pre>"));
+        exported.remove(QRegularExpression("<[^>]*>"));
+        for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
+                                                 {"&amp;", "&"}})
+            exported.replace(entity, character);
+        QVERIFY(exported == whole);
+    }
+
+    // Find goes through the parts of lines beyond what is drawn, and shows
+    // a match there as the line's drawn end, which copies with that part.
+    void findReachesTheUndrawnPart()
+    {
+        Silent_connection = true;
+        connectWindow();
+        // The words come from character codes, so that the echoes do not hold them.
+        type("disp(['x' repmat('a',1,300000) char([70 73 78 68 77 69])]); disp(char([70 73 78 68 77 69 33]))");
+        enter();
+        settle();
+        auto *bar = qobject_cast<TReplacerFrame *>(w->consoleFrame->TextFindFrame.data());
+        QVERIFY(bar);
+        QVERIFY(ExecuteAction("C_find"));
+        bar->FindCombo()->setEditText("findme");
+        const auto find = [&](bool next) {
+            next ? bar->FindNextButtonClick() : bar->FindPreviousButtonClick();
+            return w->consoleFrame->SelectedText();
+        };
+        // From the end round to the start, where the long line holds the
+        // word beyond what it draws; the line below; round again; back.
+        const QString hiddenMatch = QString(250002, 'a') + "FINDME"; // from the last drawn character
+        QVERIFY(find(true) == hiddenMatch);
+        QCOMPARE(find(true), QString("FINDME"));
+        QVERIFY(find(true) == hiddenMatch);
+        QCOMPARE(find(false), QString("FINDME"));
+        QVERIFY(temp->boxes.isEmpty());
+        bar->MI_CaseSens->setChecked(true);
+        find(true);
+        QCOMPARE(temp->boxes.size(), 1); // not found
+    }
+
+    // Lines the line limit takes off the top take their undrawn parts with
+    // them; a line that stays keeps its own.
+    void lineLimitTakesUndrawnPartsWithTheirLines()
+    {
+        Maximum_console_lines = 30;
+        Silent_connection = true;
+        connectWindow();
+        type("disp(['x' repmat('a',1,60000) char([70 73 82 83 84])])"); // FIRST
+        enter();
+        settle();
+        type("for k=1:40, disp(k), end");
+        enter();
+        settle();
+        type("disp(['y' repmat('b',1,60000) char([83 69 67 79 78 68])]); for k=1:5, disp(k), end"); // SECOND
+        enter();
+        settle();
+        type("for k=1:10, disp(k), end");
+        enter();
+        settle();
+        QVERIFY(console()->lines() <= 30);
+        const QString whole = text();
+        QVERIFY(!whole.contains("FIRST"));
+        QCOMPARE(whole.count("SECOND"), 1);
+        QVERIFY(whole.contains("\ny" + QString(60000, 'b') + "SECOND\n1\n"));
     }
 
     // Shift+Home in the input selects back to just after the prompt, so
