@@ -103,6 +103,9 @@ void TOctaveProcess::WriteInput(const QByteArray &bytes)
     if (!IsRunning())
         return;
     m_process.write(bytes);
+    // To the pipe at once: left to the event loop, the bytes would go only
+    // after the window has painted, and Octave would wait for them meanwhile.
+    m_process.waitForBytesWritten(0);
     emit InputWritten(bytes);
 }
 

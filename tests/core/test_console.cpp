@@ -167,6 +167,8 @@ private slots:
         type("x=6*7");
         key(Qt::Key_Return);
         QVERIFY(busy());
+        // In the pipe already: Octave does not wait for the window to paint.
+        QCOMPARE(frame->octave()->Process()->bytesToWrite(), 0);
         QCOMPARE(history.Lines.last(), QString("x=6*7"));
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
         QVERIFY(text().contains("x = 42"));
@@ -494,6 +496,45 @@ private slots:
         const QImage afterAppend = shown();
         c->viewport()->repaint();
         QVERIFY(afterAppend == shown());
+    }
+
+    // A paste leaves its lines waiting below the output. With them filling
+    // the view, each answer goes in above it: nothing on screen changes, so
+    // nothing is painted, and the lines that wait keep their styles instead
+    // of being styled again at every answer.
+    void answersAboveTheViewPaintNothing()
+    {
+        connect();
+        QsciScintilla *c = frame->console();
+        c->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L);
+        const QString go = temp->root() + "/go";
+        type("while ~exist('" + go + "','file'), pause(0.05); end");
+        key(Qt::Key_Return);
+        QStringList lines;
+        for (int k = 1; k <= 150; ++k)
+            lines << QString("disp(%1)").arg(k);
+        QApplication::clipboard()->setText(lines.join("\n") + "\n");
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(frame->Session()->QueuedLineCount(), 150);
+        QTRY_VERIFY(c->viewport()->updatesEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+        const auto allStyled = [c] {
+            return c->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) == c->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        };
+        QVERIFY(allStyled());
+        TViewPaints paints(c->viewport());
+        paints.Settle();
+        QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        // Fewer answers than the lines below the view.
+        QTRY_VERIFY_WITH_TIMEOUT(frame->Session()->QueuedLineCount() <= 150 - 40, 30000);
+        paints.Stop();
+        QVERIFY2(paints.region.isEmpty(), qPrintable(QString("%1 paints, from y %2")
+                                                         .arg(paints.Count())
+                                                         .arg(paints.region.boundingRect().top())));
+        QVERIFY(allStyled());
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 60000);
+        QVERIFY(text().endsWith(">>disp(150)\n150\n>>"));
     }
 
     // The command typed after a long line stands after a prompt that shows:

@@ -570,8 +570,10 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool &paintNow)
     const long caret = caretPosition() - oldStart;
     const long anchor = std::max(0L, m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) - oldStart);
     const bool caretInInput = caret >= 0 && oldStart < textLength();
+    const TStyledRest rest = styledRest();
     Buffer_write(r);
     separateInput(false);
+    keepRestStyled(rest);
     enforceLineLimit();
     // The caret stands at the end of the last line: scrolling it into view
     // sideways at the end of a long line would lay out all the line draws
@@ -598,6 +600,39 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool &paintNow)
     }
     if (!holdRepaint)
         m_repaintHold->Release();
+}
+
+TconsoleFrame::TStyledRest TconsoleFrame::styledRest() const
+{
+    // The lines below the output's last line: the lines that wait and the
+    // input, styled as far as the view asked.
+    TStyledRest rest;
+    const long line = lineOf(outputEnd());
+    if (line + 1 >= m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT))
+        return rest;
+    rest.length = textLength() - lineStart(line + 1);
+    rest.styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) - lineStart(line + 1);
+    rest.state = m_console->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line);
+    return rest;
+}
+
+void TconsoleFrame::keepRestStyled(const TStyledRest &rest)
+{
+    // Output goes in above the lines that wait: they move on unchanged with
+    // their styles, and styling them again at every line Octave answers
+    // would cost all that a paste left waiting. They keep their styles when
+    // the output's last line ends in the state they were styled after.
+    if (rest.length <= 0 || rest.styled <= 0)
+        return;
+    const long line = lineOf(outputEnd());
+    const long restStart = line + 1 < m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) ? lineStart(line + 1) : -1;
+    if (restStart < 0 || textLength() - restStart != rest.length)
+        return;
+    m_console->SendScintilla(QsciScintillaBase::SCI_COLOURISE,
+                             m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), restStart);
+    if (m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) >= restStart
+        && m_console->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line) == rest.state)
+        m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, restStart + rest.styled, 0L);
 }
 
 void TconsoleFrame::enforceLineLimit()

@@ -114,6 +114,13 @@ private:
     bool outputLastLineEmpty() const;
     // Characters the output's last line draws.
     qsizetype lastLineChars();
+    // How far the lines below the output's last line are styled, and the
+    // line state they were styled after.
+    struct TStyledRest {
+        long length = 0, styled = 0, state = 0;
+    };
+    TStyledRest styledRest() const;
+    void keepRestStyled(const TStyledRest &rest);
     // A line the editor holds beyond the drawn length goes on in the store.
     void keepDrawnLength(long line);
     // The editor's text between two positions with the hidden part of each

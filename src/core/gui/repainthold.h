@@ -58,6 +58,7 @@ public:
         if (m_passive)
             return;
         m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        m_linesBefore = send(QsciScintillaBase::SCI_GETLINECOUNT);
         m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
         m_linesOnScreen = send(QsciScintillaBase::SCI_LINESONSCREEN);
         const long changed = line >= 0 ? line : send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
@@ -86,9 +87,18 @@ public:
         const long top = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         const long shift = top + m_removedAtTop - m_topLine; // lines the shown text moved up
         const long firstChanged = m_firstChangedLine - m_removedAtTop - top; // its row now
-        const bool onlyMoved = !m_heldAtBegin && m_aboveUnchanged && shift >= 0 && firstChanged > 0
-                               && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
-                               && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
+        const bool viewKept = !m_heldAtBegin && m_aboveUnchanged
+                              && send(QsciScintillaBase::SCI_GETXOFFSET) == m_xOffset
+                              && send(QsciScintillaBase::SCI_LINESONSCREEN) == m_linesOnScreen;
+        // Output that went in above the view, which followed the lines
+        // below it (the lines a paste left waiting fill the view): the
+        // lines on screen are those shown, and nothing is painted.
+        const long added = send(QsciScintillaBase::SCI_GETLINECOUNT) - m_linesBefore;
+        if (viewKept && top == m_topLine + added && firstChanged + added + m_removedAtTop < 0) {
+            enableQuietly();
+            return;
+        }
+        const bool onlyMoved = viewKept && shift >= 0 && firstChanged > 0;
         if (!onlyMoved) {
             m_view->setUpdatesEnabled(true);
             return;
@@ -158,7 +168,8 @@ private:
     bool m_heldAtBegin = false;
     bool m_passive = false;
     bool m_aboveUnchanged = false;
-    long m_topLine = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0, m_removedAtTop = 0;
+    long m_topLine = 0, m_linesBefore = 0, m_xOffset = 0, m_linesOnScreen = 0, m_firstChangedLine = 0,
+         m_removedAtTop = 0;
 };
 
 // An append to the console's end, painted as TRepaintHold describes.
