@@ -809,15 +809,24 @@ private slots:
     }
 
     // Shift+Home in the input selects back to just after the prompt, so
-    // that BackSpace takes the typed text away.
+    // that BackSpace takes the typed text away; the rule runs when the key
+    // is let go, and goes by the keys held when it was pressed.
+    void shiftHomeSelectsTheInput_data()
+    {
+        QTest::addColumn<bool>("shiftFirst"); // Shift let go before Home
+        QTest::newRow("Home let go first") << false;
+        QTest::newRow("Shift let go first") << true;
+    }
     void shiftHomeSelectsTheInput()
     {
+        QFETCH(bool, shiftFirst);
         Silent_connection = true;
         connectWindow();
         type("Xgarbage");
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(console(), Qt::Key_Left, Qt::ShiftModifier);
-        QTest::keyClick(console(), Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyPress(console(), Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyRelease(console(), Qt::Key_Home, shiftFirst ? Qt::NoModifier : Qt::ShiftModifier);
         QCOMPARE(console()->selectedText(), QString("Xgarbage"));
         QTest::keyClick(console(), Qt::Key_Backspace);
         QVERIFY2(text().endsWith("Welcome to Vexmira.\n>>"), qPrintable(text()));

@@ -140,6 +140,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
 
     m_console->onKeyDown = [this](QKeyEvent *e) {
         const int vk = VirtualKeyOf(e);
+        m_pressModifiers.insert(e->key(), e->modifiers());
         if (vk == 0) {
             // Printable keys without a code of their own: treat as typing.
             if (!IsOctaveRunning())
@@ -151,7 +152,14 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
         const int result = consoleKeyDown(vk, e->modifiers());
         return result == 0;
     };
-    m_console->onKeyUp = [this](QKeyEvent *e) { consoleKeyUp(VirtualKeyOf(e), e->modifiers()); };
+    m_console->onKeyUp = [this](QKeyEvent *e) {
+        // The key-up rules (Shift+Home keeps its selection) go by the
+        // modifiers the key was pressed with: a Shift let go before Home
+        // still made a Shift+Home.
+        consoleKeyUp(VirtualKeyOf(e), m_pressModifiers.value(e->key(), e->modifiers()));
+        if (!e->isAutoRepeat())
+            m_pressModifiers.remove(e->key());
+    };
     m_console->onMouseDown = [this] { consoleMouseDown(); };
     m_console->onBeforeTextInput = [this] {
         if (caretPosition() < InputStart())

@@ -10,6 +10,7 @@
 #include "core/gui/consoleeditor.h"
 #include "core/gui/vexmiraframe.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -192,6 +193,8 @@ private:
     // typed before the first of them.
     bool m_recalling = false;
     QString m_recallPrefix;
+    // The modifiers each key still held down was pressed with.
+    QHash<int, Qt::KeyboardModifiers> m_pressModifiers;
 };
 
 // The console's number-format actions, in menu order.
