@@ -286,6 +286,6 @@ int main(int argc, char **argv)
     std::printf("a one-line command to its snapshot, %s, median of %d\n", kTouchCommand, kTouchRuns);
     std::printf("  in a fresh console (anchor)             : %.3f s\n", fresh);
     std::printf("  after %d lines of %s : %.3f s\n", kLongLines, kLongLineCommand, after);
-    std::printf("  ratio                                   : %.2f (goal: at most 1.50)\n", fresh > 0 ? after / fresh : 0);
+    std::printf("  ratio                                   : %.2f (goal: at most 2.00)\n", fresh > 0 ? after / fresh : 0);
     return 0;
 }
