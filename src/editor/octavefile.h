@@ -157,8 +157,6 @@ private:
     void AfterWrite();
     void SetTabText(const QString &caption);
     QStringList Lines() const;
-    // The selected lines' span: start of the first line, end of the last.
-    void BlockSpan(long &from, long &to) const;
     template <typename Edit> void EditBlock(Edit edit);
     bool IsTableKey(const QKeyEvent *event) const;
 

@@ -247,3 +247,28 @@ TQuietModifications::~TQuietModifications()
     // What listens to text changes hears of them once.
     emit FEditor->textChanged();
 }
+
+TSelectedLines SelectedLines(QsciScintilla *editor)
+{
+    TSelectedLines s;
+    const auto send = [editor](unsigned int message, unsigned long w = 0) {
+        return long(editor->SendScintilla(message, w, 0L));
+    };
+    s.Start = send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    s.End = send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    s.Selected = s.End > s.Start;
+    s.First = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, s.Start));
+    s.Last = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, s.End));
+    if (s.Selected && s.Last > s.First && s.End == send(QsciScintillaBase::SCI_POSITIONFROMLINE, s.Last)) {
+        --s.Last;
+        s.End = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, s.Last);
+        s.EndsAtLineStart = true;
+    }
+    return s;
+}
+
+QString SelectedLinesText(QsciScintilla *editor)
+{
+    const TSelectedLines s = SelectedLines(editor);
+    return s.Selected ? editor->text(int(s.Start), int(s.End)) : QString();
+}
