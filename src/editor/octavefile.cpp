@@ -730,7 +730,14 @@ void TOctavefile::EditorGutterClick(int line)
         ToggleBreakpoint(line);
         return;
     }
-    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, FileName), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
+    // A script never saved is named as its tab names it.
+    QString name = FileName;
+    if (!HasFile) {
+        name = TabCaption;
+        if (name.startsWith(QLatin1Char('*')))
+            name.remove(0, 1);
+    }
+    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, name), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
         Save(true);
 }
 
