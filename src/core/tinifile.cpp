@@ -124,9 +124,12 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
 {
     const Line *l = findLine(section, key);
-    if (!l || l->value.isEmpty())
+    // Blanks around "=" are how people write by hand; the number reader
+    // skips them too.
+    const QString v = l ? l->value.trimmed() : QString();
+    if (v.isEmpty())
         return def;
-    return l->value.at(0) == QLatin1Char('1');
+    return v.at(0) == QLatin1Char('1');
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)

@@ -97,6 +97,11 @@ private slots:
         QTest::newRow("zero") << "0" << true << false;
         QTest::newRow("true is not one") << "true" << true << false;
         QTest::newRow("empty gives default") << "" << true << true;
+        // As people write by hand: "Silent_connection = 1".
+        QTest::newRow("blank before one") << " 1" << false << true;
+        QTest::newRow("tab before one, blank after") << "\t1 " << false << true;
+        QTest::newRow("blank before zero") << " 0" << true << false;
+        QTest::newRow("only blanks give default") << "  " << true << true;
     }
     void iniBooleans()
     {
