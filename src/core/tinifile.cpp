@@ -134,7 +134,9 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    // A value cannot hold a line end in this format; one would corrupt the file.
+    // A value cannot hold a line end in this format; one would split its
+    // line and could add a section of its own. Callers refuse or leave out
+    // such values (HasLineBreak); this only keeps the file whole.
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_dirty = true;

@@ -149,6 +149,8 @@ VEXMIRA_RS(rscreatefoldercaption, "Please pick a valid directory name")
 VEXMIRA_RS(rsnewfolder, "NewFolder")
 VEXMIRA_RS(rsfolderexist, "Selected directory already exists")
 VEXMIRA_RS(rscannotcreatefolder, "Vexmira can't create the directory")
+VEXMIRA_RS(rsbuttonlinebreak, "A button's caption and command cannot hold a line break: the configuration file could "
+                              "not keep it. Please write the commands on one line, separated by \";\".")
 VEXMIRA_RS(rsfoldernotonename, "a folder name cannot hold \"/\" or a line break, nor be \".\" or \"..\".")
 VEXMIRA_RS(rscreatefilecaption, "Please pick a valid file name")
 VEXMIRA_RS(rsdefaultnewfile, "Untitled.m")

@@ -2,6 +2,7 @@
 #include "environment/preferencesform.h"
 #include "core/gui/vexmiraframe.h"
 
+#include "core/commandtable.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
@@ -432,6 +433,10 @@ void Tpreferencesform::AddUserPathFromDialog()
     if (chosen.isEmpty())
         return;
     const QString folder = chosen.first();
+    if (HasLineBreak(folder)) {
+        MessageDlg(rserror, rsuserpathlinebreak, mtError, mbOK);
+        return;
+    }
     // The stored folders end in a separator, the dialog's do not.
     if (IndexOfFolder(rowTexts(ui->pref_userpaths), folder) >= 0)
         return;
