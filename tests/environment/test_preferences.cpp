@@ -499,6 +499,51 @@ private slots:
         }
     }
 
+    // On every page the fields beside the captions start at one x, and those
+    // that reach the right edge end at one x, whether a field stands alone
+    // or in a row with its buttons.
+    void fieldsLineUp_data()
+    {
+        QTest::addColumn<int>("page");
+        const char *names[] = {"General", "Connection", "Console", "History", "Settings", "Colors"};
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(names[i]) << i;
+    }
+    void fieldsLineUp()
+    {
+        QFETCH(int, page);
+        Tpreferencesform form;
+        form.resize(760, 560);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ShowPage(page);
+        QWidget *p = form.findChild<QStackedWidget *>("PageControl1")->widget(page);
+        auto *grid = qobject_cast<QGridLayout *>(p->layout());
+        QVERIFY(grid);
+        grid->activate();
+        QMap<int, QString> lefts, rights;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QWidget *field = grid->itemAt(i)->widget();
+            if (!field || column != 1)
+                continue;
+            QWidget *first = field, *last = field;
+            bool endsInRoom = false;
+            if (QLayout *l = field->layout()) {
+                first = l->itemAt(0)->widget();
+                last = l->itemAt(l->count() - 1)->widget();
+                endsInRoom = !last;
+            }
+            lefts.insert(first->mapTo(p, QPoint(0, 0)).x(), field->objectName());
+            if (column + columnSpan == grid->columnCount() && !endsInRoom)
+                rights.insert(last->mapTo(p, QPoint(last->width(), 0)).x(), field->objectName());
+        }
+        QVERIFY(!lefts.isEmpty());
+        QVERIFY2(lefts.size() == 1, qPrintable(QStringList(lefts.values()).join(", ") + " start apart"));
+        QVERIFY2(rights.size() <= 1, qPrintable(QStringList(rights.values()).join(", ") + " end apart"));
+    }
+
     void fontNamesShrinkToFit()
     {
         const QString face = QFontDatabase::families().value(0);
