@@ -90,6 +90,7 @@ VEXMIRA_RS(rsimportfilenotreadable, "File cannot be read, it may be used by othe
 VEXMIRA_RS(rsimportnameconnotblank, "Variable name cannot be blank, include spaces or nonletter characters")
 VEXMIRA_RS(rsimportnamealreadyexist, "Variable %s already exists, please pick a different variable name.")
 VEXMIRA_RS(rsimporttempnotreadable, "Cannot read temp file while importing.")
+VEXMIRA_RS(rsimportnooctave, "Octave is not running, so nothing can be imported. Please connect to Octave and press OK again.")
 VEXMIRA_RS(rsimportnotanumber, "Line %s, column %s holds \"%s\", which is not a number. Only numbers can be imported: ignore that row or column, or correct the file.")
 VEXMIRA_RS(rsexportvar, "%s saved to %s as %s")
 VEXMIRA_RS(rscannotpaste, "Paste is not allowed for this kind of data type.")
