@@ -463,8 +463,9 @@ bool plainForShell(const QString &path)
 {
     for (const QChar c : path) {
         const char16_t u = c.unicode();
-        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/'
-                           || u == '.' || u == '_' || u == '+' || u == '-' || u == ' ';
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                           || QStringView(u"/._+-,=@%: '").contains(c)
+                           || (u >= 0x80 && !c.isSurrogate() && c.isLetterOrNumber());
         if (!plain)
             return false;
     }
@@ -510,16 +511,17 @@ QString plainLinkFolder()
 
 QString PackageFileForOctave(const QString &fileName)
 {
-    const QString absolute = QFileInfo(fileName).absoluteFilePath();
-    if (plainForShell(absolute))
+    const QString absolute = AbsolutePath(fileName);
+    // A file that is not there never reaches the shell: Octave names it as
+    // the user gave it.
+    if (plainForShell(absolute) || !IsExistingFile(absolute))
         return absolute;
     const QString folder = plainLinkFolder();
     if (folder.isEmpty())
         return absolute;
-    static int count = 0;
     const QByteArray target = EncodeFileName(absolute);
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString link = folder + QStringLiteral("/package") + QString::number(++count) + archiveSuffix(absolute);
+    for (int n = 1; n <= 1000; ++n) {
+        const QString link = folder + QStringLiteral("/package") + QString::number(n) + archiveSuffix(absolute);
         const QByteArray name = EncodeFileName(link);
         if (::symlink(target.constData(), name.constData()) == 0)
             return link;

@@ -202,16 +202,19 @@ private slots:
     void archiveNameReachesNoShell_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("command substitution") << "h $(cd ..;touch PWN_pkgH).tar.gz";
-        QTest::newRow("backquotes") << "h `cd ..;touch PWN_pkgH`.tar.gz";
-        QTest::newRow("double quote ends the shell's quoting") << "h\";cd ..;touch PWN_pkgH;\".tar.gz";
-        QTest::newRow("glob brackets would name another file") << "vx[1].tar.gz";
-        QTest::newRow("variable, other ending") << "v $HOME.tgz";
-        QTest::newRow("plain name given as it is") << "plain-1.0.tar.gz";
+        QTest::addColumn<bool>("linked"); // handed over as a link of plain name
+        QTest::newRow("command substitution") << "h $(cd ..;touch PWN_pkgH).tar.gz" << true;
+        QTest::newRow("backquotes") << "h `cd ..;touch PWN_pkgH`.tar.gz" << true;
+        QTest::newRow("double quote ends the shell's quoting") << "h\";cd ..;touch PWN_pkgH;\".tar.gz" << true;
+        QTest::newRow("glob brackets would name another file") << "vx[1].tar.gz" << true;
+        QTest::newRow("variable, other ending") << "v $HOME.tgz" << true;
+        QTest::newRow("plain name given as it is") << "plain-1.0 it's.tar.gz" << false;
+        QTest::newRow("letters of any script given as they are") << QString::fromUtf8("caf\xc3\xa9-1.0.tar.gz") << false;
     }
     void archiveNameReachesNoShell()
     {
         QFETCH(QString, name);
+        QFETCH(bool, linked);
         const QString folder = tmp->filePath("hostile");
         QDir(folder).removeRecursively();
         const QString made = makeTarball(folder, "vxodd", "Name: vxodd\nVersion: 1.0.0\nDate: 2026-01-01\nAuthor: A\n"
@@ -221,7 +224,7 @@ private slots:
         QVERIFY(QFile::rename(made, file));
 
         const QString link = PackageFileForOctave(file);
-        if (name.startsWith("plain"))
+        if (!linked)
             QCOMPARE(link, file);
         else
             QVERIFY2(link.startsWith(AppSession->TempScriptsFolder() + "/package") && QFileInfo(link).isSymLink(),
