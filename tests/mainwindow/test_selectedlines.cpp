@@ -83,7 +83,7 @@ private slots:
     {
         QTest::addColumn<QString>("panel");     // "history" or "script"
         QTest::addColumn<QString>("text");      // the lines, "|" between them
-        QTest::addColumn<QString>("selection"); // "triple N", or "l:c-l:c" (0-based)
+        QTest::addColumn<QString>("selection"); // "triple N", "block l:c-l:c", or "l:c-l:c" (0-based)
         QTest::addColumn<QString>("command");   // an action's name, or keys
         QTest::addColumn<int>("times");
         QTest::addColumn<QString>("what");      // "lines", "octave" or "clipboard"
@@ -102,6 +102,8 @@ private slots:
                                                        << "octave" << "dbstatus lvl3\ndisp(3)\n";
         QTest::newRow("history Copy leaves the next line and the break before it")
             << "history" << h << "triple 1" << "H_copy" << 1 << "clipboard" << "dbstatus lvl3";
+        QTest::newRow("history Copy of a block (Alt+drag) keeps the block")
+            << "history" << h << "block 0:9-1:13" << "H_copy" << 1 << "clipboard" << "lvl1\nlvl3";
 
         const QString s = "a=1|b=2|c=3|d=4";
         QTest::newRow("script Comment, twice") << "script" << s << "triple 1" << "Ctrl+R" << 2 << "lines"
@@ -154,6 +156,13 @@ private slots:
                 QTest::keyClick(ed, Qt::Key_Down, Qt::ShiftModifier);
             QCOMPARE(send(ed, QsciScintillaBase::SCI_GETSELECTIONSTART), lineStart(ed, first));
             QCOMPARE(send(ed, QsciScintillaBase::SCI_GETSELECTIONEND), lineStart(ed, last + 1));
+        } else if (selection.startsWith("block ")) {
+            const QStringList ends = selection.mid(6).split('-');
+            const QStringList a = ends.at(0).split(':'), b = ends.at(1).split(':');
+            send(ed, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR,
+                 unsigned(lineStart(ed, a.at(0).toInt()) + a.at(1).toInt()));
+            send(ed, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET,
+                 unsigned(lineStart(ed, b.at(0).toInt()) + b.at(1).toInt()));
         } else {
             const QStringList ends = selection.split('-');
             const QStringList a = ends.at(0).split(':'), b = ends.at(1).split(':');

@@ -269,6 +269,16 @@ TSelectedLines SelectedLines(QsciScintilla *editor)
 
 QString SelectedLinesText(QsciScintilla *editor)
 {
+    // A block (Alt+drag) or several selections are no run of lines: their
+    // text is what they show.
+    const long ranges = long(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS));
+    if (editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) || ranges > 1) {
+        QStringList parts;
+        for (long i = 0; i < ranges; ++i)
+            parts << editor->text(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNSTART, i)),
+                                  int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNEND, i)));
+        return parts.join(QLatin1Char('\n'));
+    }
     const TSelectedLines s = SelectedLines(editor);
     return s.Selected ? editor->text(int(s.Start), int(s.End)) : QString();
 }
