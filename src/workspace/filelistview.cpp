@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeDatabase>
-#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 
@@ -48,17 +47,16 @@ void TmyFile_list::FillFileRows(const QString &folder)
     const bool sameFolder = WithTrailingSlash(Folder) == WithTrailingSlash(folder);
     if (!Folder.isEmpty() && !sameFolder)
         ReturnFolder = Folder;
-    // Every snapshot refreshes the list: the user's selection, the current
-    // row and the scroll position stay on the entries that are still there.
+    // Every snapshot refreshes the list: the user's selection and current
+    // row stay on the entries that are still there (the view keeps its
+    // scroll position itself).
     QSet<QString> selected;
     QString current;
-    int scrolled = 0;
     if (sameFolder) {
         for (const QTreeWidgetItem *row : selectedItems())
             selected.insert(row->text(0));
         if (const QTreeWidgetItem *row = currentItem())
             current = row->text(0);
-        scrolled = verticalScrollBar()->value();
     }
     Folder = folder;
     const QVector<TFileRow> rows = ScanFileRows(folder);
@@ -88,8 +86,6 @@ void TmyFile_list::FillFileRows(const QString &folder)
             }
         selectionModel()->select(keep, QItemSelectionModel::Select);
     }
-    if (sameFolder)
-        verticalScrollBar()->setValue(scrolled);
 }
 
 void TmyFile_list::RefreshFileList(const QString &folder)
