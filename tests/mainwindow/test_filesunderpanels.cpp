@@ -1,8 +1,9 @@
-// Files renamed, written or deleted under the panels of a main window
+// Files renamed, written, moved or deleted under the panels of a main window
 // connected to the real Octave: a script whose folder was renamed from
 // outside is saved by its name in a folder that exists, the selections of
 // the file list and the Variables list survive the refills that follow
-// every command, and each save question at exit shows its script.
+// every command, a move whose source stayed is told, and each save
+// question at exit shows its script.
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "editor/octavefile.h"
@@ -10,7 +11,9 @@
 #include "mainwindow/panelhost.h"
 #include "widgets/usertoolbar.h"
 #include "workspace/dirfilespanel.h"
+#include "workspace/fileclipboardui.h"
 #include "workspace/filelistview.h"
+#include "workspace/folderwalk.h"
 #include "workspace/varlistpanel.h"
 
 #include "../common/connectedwindow.h"
@@ -19,7 +22,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTreeWidget>
+
+#include <cerrno>
 
 namespace {
 
@@ -207,6 +213,32 @@ private slots:
         QCOMPARE(list->currentItem() ? list->currentItem()->text(0) : QString(), QStringLiteral("b.txt"));
         QCOMPARE(ExpandUserCommand("[$selecteddirfiles]", UserPlaceholderProvider()),
                  "[" + selectedAfter.join(',') + "]");
+    }
+
+    // Cut in one folder, Paste in the file list of a folder on another file
+    // system whose source cannot be removed (its folder read-only): two
+    // copies and not a word.
+    void moveThatLeavesTheSourceIsTold()
+    {
+        const QString from = folder("from"), to = folder("to");
+        const QString a = file(from + "/a.m", "a\n"), b = file(from + "/b.m", "b\n");
+        Startup_directory = to;
+        connectWindow();
+        SetRenameFaultForTesting([&from](const QString &path) { return path.startsWith(from) ? EXDEV : 0; });
+        SetRemoveFaultForTesting([&b](const QString &path) { return path == b; });
+        const auto restore = qScopeGuard([] {
+            SetRenameFaultForTesting({});
+            SetRemoveFaultForTesting({});
+        });
+        QString why;
+        QVERIFY(PutFilesOnClipboard({a, b}, false, why));
+        QAction *paste = FindAction("df_paste");
+        QVERIFY(paste);
+        paste->setEnabled(true);
+        paste->trigger();
+        QCOMPARE(temp->boxes, QStringList{b + " was copied to " + to + "/b.m but cannot be removed.\n"});
+        QVERIFY(!QFile::exists(a) && QFile::exists(b));
+        QCOMPARE(w->DirFilesFrame->AllCaptions(), (QStringList{"a.m", "b.m"}));
     }
 
     // The Variables list is refilled by the same snapshots: the variables
