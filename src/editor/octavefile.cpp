@@ -416,7 +416,8 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
     // the script it saves is in front and named in its caption.
     if (FShared.Notebook && TabSheet)
         FShared.Notebook->setCurrentWidget(TabSheet);
-    emit forwardRequested();
+    if (TabSheet && !TabSheet->isVisible())
+        emit forwardRequested();
     QString shownName = TabCaption;
     if (shownName.startsWith(QLatin1Char('*')))
         shownName.remove(0, 1);
