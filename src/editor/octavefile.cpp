@@ -108,6 +108,11 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
 
 TOctavefile::~TOctavefile() = default;
 
+QString TOctavefile::ShownName() const
+{
+    return TabCaption.startsWith(QLatin1Char('*')) ? TabCaption.mid(1) : TabCaption;
+}
+
 void TOctavefile::SetupEditor()
 {
     QsciScintilla *ed = TextEditor;
@@ -418,9 +423,7 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
         FShared.Notebook->setCurrentWidget(TabSheet);
     if (TabSheet && !TabSheet->isVisible())
         emit forwardRequested();
-    QString shownName = TabCaption;
-    if (shownName.startsWith(QLatin1Char('*')))
-        shownName.remove(0, 1);
+    const QString shownName = ShownName();
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
     r.caption = rssavescriptas + QStringLiteral(" - ") + shownName;
@@ -742,12 +745,7 @@ void TOctavefile::EditorGutterClick(int line)
         return;
     }
     // A script never saved is named as its tab names it.
-    QString name = FileName;
-    if (!HasFile) {
-        name = TabCaption;
-        if (name.startsWith(QLatin1Char('*')))
-            name.remove(0, 1);
-    }
+    const QString name = HasFile ? FileName : ShownName();
     if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, name), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
         Save(true);
 }
