@@ -300,12 +300,13 @@ std::unique_ptr<QsciScintilla> TconsoleFrame::wholeTextCopy() const
     lexer->ApplyAttributes();
     copy->setText(Text());
     // The same lines selected, for printing the selection.
-    if (m_console->hasSelectedText()) {
-        const long from = lineOf(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-        const long to = lineOf(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    const TSelectedLines lines = SelectedLines(m_console);
+    if (lines.Selected) {
+        const long end = lines.Last + 1 < copy->lines()
+                             ? copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines.Last + 1)
+                             : copy->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         copy->SendScintilla(QsciScintillaBase::SCI_SETSEL,
-                            copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, from),
-                            copy->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, to));
+                            copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines.First), end);
     }
     return copy;
 }
