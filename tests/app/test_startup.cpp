@@ -159,7 +159,11 @@ private slots:
         TMainIDE *window = StartVexmira({});
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->isMaximized(), maximized);
-        QCOMPARE(maximized ? window->normalGeometry() : window->geometry(), bounds);
+        // The saved position is the frame's (the title bar where it was),
+        // the size the client area's.
+        QCOMPARE(window->Placement(), (TWindowPlacement{maximized, bounds}));
+        if (!maximized)
+            QCOMPARE(QRect(window->frameGeometry().topLeft(), window->size()), bounds);
         QVERIFY(window->close());
         const TIniFile after(ini);
         QCOMPARE(after.ReadString("Layout", "Maximized", ""), maximized ? "1" : "0");
