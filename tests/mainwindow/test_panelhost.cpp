@@ -165,6 +165,7 @@ private slots:
     void everyLayout_data();
     void everyLayout();
     void followsResize();
+    void minimumThatGrowsIsMet();
     void splitterDrag_data();
     void splitterDrag();
     void tabDrop();
@@ -227,6 +228,24 @@ void TestPanelHost::followsResize()
     QVERIFY(TilingFault(f.host.Arrangement()).isEmpty());
     f.host.resize(HostSize);
     QCOMPARE(f.host.Panel(0)->width(), 750);
+}
+
+void TestPanelHost::minimumThatGrowsIsMet()
+{
+    // Layout 3 at 1200: three columns of 400, 400 and 390; Scripts and
+    // History in the last. A frame that comes to need more (a tool bar
+    // grown, a style applied at the first show) gets it from the others,
+    // which keep their ratio; giving it up again brings the shares back.
+    Fixture f;
+    f.host.ApplyLayout(3, 0);
+    QCOMPARE(f.host.Panel(2)->width(), 390);
+    f.frame(TFrameId::Scripts)->setMinimumWidth(600);
+    QTRY_VERIFY(f.host.Panel(2)->width() >= 600);
+    QCOMPARE(f.host.Panel(0)->width(), f.host.Panel(1)->width());
+    QVERIFY(TilingFault(f.host.Arrangement()).isEmpty());
+    QCOMPARE(f.widgetDump(), Dump(f.host.Arrangement()));
+    f.frame(TFrameId::Scripts)->setMinimumWidth(0);
+    QTRY_COMPARE(f.host.Panel(2)->width(), 390);
 }
 
 void TestPanelHost::splitterDrag_data()
