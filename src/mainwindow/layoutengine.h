@@ -186,7 +186,7 @@ bool MoveTabWithinPanel(TArrangement &arrangement, TTabMove move);
 
 struct TWindowPlacement {
     bool Maximized = false;
-    QRect Bounds; // the normal (not maximised) bounds
+    QRect Bounds; // the normal (not maximised) bounds: the frame's top left, the client size
     bool operator==(const TWindowPlacement &o) const
     {
         return Maximized == o.Maximized && Bounds == o.Bounds;

@@ -526,4 +526,3 @@ void TMainIDE::ApplicationProperties1Exception(const std::exception *e)
                            (AppSession ? AppSession->GetLogfilename() : QString()),
                mtInformation, mbOK);
 }
-

@@ -626,4 +626,3 @@ void TPanelHost::startTabDrag(int panel)
         drag->setPixmap(bar->grab(bar->tabRect(bar->currentIndex())));
     drag->exec(Qt::MoveAction);
 }
-

@@ -90,6 +90,8 @@ public:
     // with the placement the window tells (SetPlacementSource), else the
     // one PlacementOf finds.
     void WriteLayout(TIniFile &ini) const;
+    // A window's placement by Qt's own account, its client area's bounds;
+    // the main window tells its frame's (TMainIDE::Placement).
     static TWindowPlacement PlacementOf(const QWidget *window);
     void SetPlacementSource(std::function<TWindowPlacement()> source) { m_placementSource = std::move(source); }
     // Lets the settings save write section Layout through this host until
