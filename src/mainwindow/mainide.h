@@ -113,6 +113,7 @@ private:
     bool m_placed = false; // the saved placement was applied before the show
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
+    bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 
 extern TMainIDE *MainIDE;
