@@ -476,7 +476,10 @@ private slots:
     // the prompt that answers the last line sent, however the lines came.
     // Steps: "type <keys>", "enter", "paste <text>", "f9 <code>", "up",
     // "back <n>", "ctrl+b", "file <name> <text>", "send <command>" (the
-    // program's own), and the checks "busy" (with Interrupt enabled),
+    // program's own), "prompt2 <text>" (the continuation prompt of the
+    // settings, before connecting), and the checks "busy" (with Interrupt
+    // enabled), "continuing" (nothing runs: Octave waits for the rest of a
+    // statement, which the console shows, and Interrupt abandons it),
     // "running" (Octave has every line and computes), "streaming" (output
     // of the last line entered shows, and more is coming), "ready" (with
     // Interrupt disabled), "shown <text>" (the console comes to end with
@@ -495,8 +498,8 @@ private slots:
                            "shown >>pause(1);\n>>pause(1);\n>>pause(1);\n>>"};
         QTest::newRow("a pasted loop goes whole after the line before it")
             << QStringList{"paste a=1;\nfor k=1:2\npause(1);\nend\n", "busy",
-                           "shown >>a=1;\n>>for k=1:2\npause(1);\nend\n", "busy", "ready",
-                           "shown >>a=1;\n>>for k=1:2\npause(1);\nend\n>>"};
+                           "shown >>a=1;\n>>for k=1:2\n> pause(1);\n> end\n", "busy", "ready",
+                           "shown >>a=1;\n>>for k=1:2\n> pause(1);\n> end\n>>"};
         QTest::newRow("an F9 runaway loop stops at Ctrl+B")
             << QStringList{"f9 a = 1;\nwhile true\nend", "busy", "running", "ctrl+b", "ready", "type disp(a+1)", "enter",
                            "ready", "shown >>disp(a+1)\n2\n>>"};
@@ -509,8 +512,36 @@ private slots:
                            "lacks disp(999)", "has >>pause(60)\n", "type disp(5)", "enter", "ready",
                            "shown \n>>disp(5)\n5\n>>"};
         QTest::newRow("a loop typed line by line: the program's request waits for its end")
-            << QStringList{"type for k=1:2", "enter", "busy", "send disp(777)", "type disp(k*10)", "enter",
-                           "type end", "enter", "ready", "shown >>for k=1:2\ndisp(k*10)\nend\n10\n20\n777\n>>"};
+            << QStringList{"type for k=1:2", "enter", "continuing", "send disp(777)", "type disp(k*10)", "enter",
+                           "continuing", "type end", "enter", "ready",
+                           "shown >>for k=1:2\n> disp(k*10)\n> end\n10\n20\n777\n>>"};
+        // Octave reads the rest of an unfinished statement: nothing runs, and
+        // the console shows that it waits for more, as Octave's own
+        // continuation prompt does.
+        QTest::newRow("an open bracket waits for its rest")
+            << QStringList{"type [1 2 3", "enter", "continuing", "shown >>[1 2 3\n> ", "type 4 5 6]", "enter", "ready",
+                           "has >>[1 2 3\n> 4 5 6]\nans =\n\n", "shown 3\n        4        5        6\n\n>>"};
+        QTest::newRow("a line continued with dots waits for its rest")
+            << QStringList{"type x = 1 + ...", "enter", "continuing", "shown \n> ", "type 2", "enter", "ready",
+                           "shown >>x = 1 + ...\n> 2\nx = 3\n>>", "var x"};
+        QTest::newRow("a block typed line by line waits at each line")
+            << QStringList{"type if true", "enter", "continuing", "type disp(5)", "enter", "continuing",
+                           "shown \n> disp(5)\n> ", "type end", "enter", "ready",
+                           "shown >>if true\n> disp(5)\n> end\n5\n>>"};
+        QTest::newRow("a pasted block shows the continuation of each line")
+            << QStringList{"paste s = {1, ...\n2};\nif true\ndisp(numel(s))\nend\n", "ready",
+                           "shown >>s = {1, ...\n> 2};\n>>if true\n> disp(numel(s))\n> end\n2\n>>"};
+        QTest::newRow("an unfinished statement typed during a pause waits after it")
+            << QStringList{"type pause(1)", "enter", "type [7 ...", "enter", "busy", "continuing",
+                           "shown >>pause(1)\n>>[7 ...\n> ", "type 8]", "enter", "ready",
+                           "shown > 8]\nans =\n\n        7        8\n\n>>"};
+        QTest::newRow("Ctrl+B abandons an unfinished statement")
+            << QStringList{"type [1 2", "enter", "continuing", "ctrl+b", "ready", "shown >>[1 2\n> \n>>",
+                           "type disp(3)", "enter", "ready", "shown >>[1 2\n> \n>>disp(3)\n3\n>>"};
+        QTest::newRow("a continuation prompt of the settings is Octave's own")
+            << QStringList{"prompt2 ...>", "type [1 2", "enter", "continuing", "shown >>[1 2\n...>", "lacks > ",
+                           "type 3 4]", "enter", "ready",
+                           "shown >>[1 2\n...>3 4]\nans =\n\n        1        2\n        3        4\n\n>>"};
         QTest::newRow("lines typed during a pause each under their own prompt")
             << QStringList{"type pause(1)", "enter", "type disp(111)", "enter", "type y=1:3", "enter",
                            "type disp(333)", "enter", "ready",
@@ -548,6 +579,9 @@ private slots:
     {
         QFETCH(QStringList, steps);
         Silent_connection = true;
+        for (const QString &step : std::as_const(steps))
+            if (step.startsWith("prompt2 "))
+                Octave_prompt2 = step.section(' ', 1);
         connectWindow();
         const int before = history().size();
         QStringList entered;
@@ -588,6 +622,12 @@ private slots:
                 QFile f(temp->path(arg.section(' ', 0, 0)));
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(arg.section(' ', 1).toUtf8());
+            } else if (verb == "prompt2") {
+                continue;
+            } else if (verb == "continuing") {
+                QTRY_VERIFY2_WITH_TIMEOUT(session()->StatusText() == TOctaveSession::StatusContinuing
+                                              && session()->Busy() && interruptEnabled(),
+                                          where + " | " + session()->StatusText().toUtf8(), 30000);
             } else if (verb == "busy") {
                 QVERIFY2(session()->StatusText() == "Busy" && session()->Busy() && interruptEnabled(),
                          where + " | " + session()->StatusText().toUtf8());
