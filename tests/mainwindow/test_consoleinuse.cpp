@@ -59,14 +59,19 @@ class TestConsoleInUse : public ConnectedWindowTest
             .arg(expected.mid(std::max<qsizetype>(0, at - 200), 240))
             .toUtf8();
     }
-    // Run > Interrupt and the ribbon's Interrupt, as the action-state timer
-    // sets them now.
-    bool interruptEnabled()
+    // The actions' states as the action-state timer sets them now.
+    void refreshActions()
     {
         auto *timer = w->findChild<TActionStateTimer *>();
         if (!timer)
             timer = new TActionStateTimer(w.get(), [this] { return GatherActionState(w.get()); });
         timer->Timer1Timer();
+    }
+    // Run > Interrupt and the ribbon's Interrupt, as the action-state timer
+    // sets them now.
+    bool interruptEnabled()
+    {
+        refreshActions();
         QAction *interrupt = FindAction(QStringLiteral("C_Interrupt"));
         QToolButton *button = RibbonOf(w.get())->Button(QStringLiteral("Tab_run"), QStringLiteral("C_Interrupt"));
         return interrupt && button && interrupt->isEnabled() && button->isEnabled();
@@ -247,6 +252,66 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "q");
         QCOMPARE(scripts->ActiveScript->TextEditor->text(), QString("qdisp(1)\n"));
         scripts->ActiveScript->TextEditor->setModified(false);
+    }
+
+    // The window's Copy, Paste and All (the ribbon, the Edit menu) act on
+    // the panel that holds the focus, the console as much as a script.
+    void editCommandsGoToTheFocusedPanel_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("consoleFocused");
+        QTest::newRow("paste into the console") << "S_paste" << true;
+        QTest::newRow("paste into the script") << "S_paste" << false;
+        QTest::newRow("copy from the console") << "S_Copy" << true;
+        QTest::newRow("copy from the script") << "S_Copy" << false;
+        QTest::newRow("select all of the console") << "S_selectall" << true;
+        QTest::newRow("select all of the script") << "S_selectall" << false;
+    }
+    void editCommandsGoToTheFocusedPanel()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, consoleFocused);
+        Silent_connection = true;
+        connectWindow();
+        type("disp(2)");
+        QFile f(temp->path("vxedit.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\n");
+        f.close();
+        TOctavefile *script = w->scriptsFrame->OpenInNewTab(f.fileName());
+        QVERIFY(script);
+        QsciScintilla *editor = script->TextEditor;
+        // Each holds a selection of its own; a paste into the console goes
+        // to its input line.
+        editor->setSelection(1, 0, 1, 3);
+        if (action != "S_paste") {
+            console()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 7L);
+            QCOMPARE(console()->selectedText(), QString("Welcome"));
+        }
+        QWidget *focused = consoleFocused ? static_cast<QWidget *>(console()) : editor;
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        QApplication::clipboard()->setText("vxpasted");
+        const QString consoleBefore = text(), scriptBefore = editor->text();
+        refreshActions();
+        QVERIFY(ExecuteAction(action));
+        if (action == "S_paste") {
+            if (consoleFocused) {
+                QCOMPARE(w->consoleFrame->LastLine(), QString(">>disp(2)vxpasted"));
+                QCOMPARE(editor->text(), scriptBefore);
+            } else {
+                QCOMPARE(editor->text(), QString("vxa = 1;\nvxpasted = 2;\n"));
+                QCOMPARE(text(), consoleBefore);
+            }
+        } else if (action == "S_Copy") {
+            QCOMPARE(QApplication::clipboard()->text(), consoleFocused ? QString("Welcome") : QString("vxb"));
+        } else {
+            QsciScintilla *all = consoleFocused ? console() : editor;
+            QsciScintilla *other = consoleFocused ? static_cast<QsciScintilla *>(editor) : console();
+            QCOMPARE(all->selectedText(), all->text());
+            QCOMPARE(other->selectedText(), consoleFocused ? QString("vxb") : QString("Welcome"));
+        }
+        editor->setModified(false);
     }
 
     // Stopped in a script that is open, each command brings the script

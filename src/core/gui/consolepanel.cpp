@@ -487,6 +487,25 @@ void TconsoleFrame::PasteClipboard()
     consoleKeyDown(VK_X, Qt::ControlModifier);
 }
 
+bool TconsoleFrame::EditCommand(TEditCommand command)
+{
+    // The find bar's box pastes for itself.
+    if (!m_console->hasFocus())
+        return false;
+    switch (command) {
+    case TEditCommand::Copy:
+        CopySelection();
+        break;
+    case TEditCommand::Paste:
+        PasteClipboard();
+        break;
+    case TEditCommand::SelectAll:
+        m_console->selectAll(true);
+        break;
+    }
+    return true;
+}
+
 int TconsoleFrame::promptProtection(int key)
 {
     const QString prompt = CurrentPrompt();

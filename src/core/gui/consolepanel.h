@@ -38,6 +38,7 @@ public:
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    bool EditCommand(TEditCommand command) override;
 
     TOctaveSession *Session() const { return m_session; }
     TOctaveProcess *octave() const;
