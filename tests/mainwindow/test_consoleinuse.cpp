@@ -76,6 +76,20 @@ class TestConsoleInUse : public ConnectedWindowTest
         QToolButton *button = RibbonOf(w.get())->Button(QStringLiteral("Tab_run"), QStringLiteral("C_Interrupt"));
         return interrupt && button && interrupt->isEnabled() && button->isEnabled();
     }
+    // Octave has every line and computes.
+    bool octaveComputes() const
+    {
+        return session()->QueuedLineCount() == 0
+               && ProcessWaitsForInput(session()->octave()->ProcessId()) == TInputWait::NotWaiting;
+    }
+    // Octave has answered every line, and all it wrote has been read.
+    bool octaveAnswered() const
+    {
+        const qint64 pid = session()->octave()->ProcessId();
+        return session()->QueuedLineCount() == 0 && !session()->Queue()->Running()
+               && ProcessWaitsForInput(pid) == TInputWait::Waiting && session()->octave()->BytesAvailable() == 0
+               && UnreadOutputBytes(pid) == 0;
+    }
     bool hasVariable(const QString &name) const
     {
         return std::any_of(WorkspaceVariables.begin(), WorkspaceVariables.end(),
@@ -411,11 +425,10 @@ private slots:
         SendFormatCommand("short");
         RequestVariables();
         QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(octaveAnswered(), 30000);
         QCOMPARE(text(), before);
         SendOctaveCommand("error('vx:own', 'vx-boom')");
-        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vx-boom"), 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vx-boom") && octaveAnswered(), 30000);
         QCOMPARE(text(), before.chopped(2) + "error: vx-boom\n>>");
     }
 
@@ -438,7 +451,7 @@ private slots:
         // Typed during a pause and sent after the prompt came back.
         type("pause(1.5);");
         enter();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(octaveComputes(), 30000);
         type("disp(314)");
         QCOMPARE(session()->StatusText(), QString("Busy"));
         QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
@@ -527,10 +540,10 @@ private slots:
         if (key == Qt::Key_F9)
             script->TextEditor->selectAll();
         QTest::keyClick(script->TextEditor, Qt::Key(key));
-        for (int ms : {300, 700}) {
-            QTest::qWait(ms);
-            QCOMPARE(session()->StatusText(), QString("Busy"));
-        }
+        QCOMPARE(session()->StatusText(), QString("Busy"));
+        // Octave in the script's pause, the old prompt still the last line.
+        QTRY_VERIFY_WITH_TIMEOUT(octaveComputes(), 30000);
+        QCOMPARE(session()->StatusText(), QString("Busy"));
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxbusy-done"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(session()->StatusText(), QString("Ready"), 30000);
         settle();
@@ -700,11 +713,7 @@ private slots:
                 QTRY_VERIFY2_WITH_TIMEOUT(ready(), where + " | " + text().right(300).toUtf8(), 60000);
                 QVERIFY2(!interruptEnabled(), where);
             } else if (verb == "running") {
-                // Every line went to Octave, which computes.
-                QTRY_VERIFY2_WITH_TIMEOUT(session()->QueuedLineCount() == 0
-                                              && ProcessWaitsForInput(session()->octave()->ProcessId())
-                                                     == TInputWait::NotWaiting,
-                                          where, 30000);
+                QTRY_VERIFY2_WITH_TIMEOUT(octaveComputes(), where, 30000);
             } else if (verb == "shown") {
                 QTRY_VERIFY2_WITH_TIMEOUT(text().endsWith(arg), where + " | " + text().right(300).toUtf8(), 60000);
             } else if (verb == "streaming") {
