@@ -108,6 +108,11 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
 
 TOctavefile::~TOctavefile() = default;
 
+QString TOctavefile::ShownName() const
+{
+    return TabCaption.startsWith(QLatin1Char('*')) ? TabCaption.mid(1) : TabCaption;
+}
+
 void TOctavefile::SetupEditor()
 {
     QsciScintilla *ed = TextEditor;
@@ -390,8 +395,10 @@ bool TOctavefile::Save(bool saveAs)
         return true;
     }
     const bool exists = IsExistingFile(FileName);
+    // A file gone from its folder (renamed or moved from outside) is still
+    // proposed by its name: the dialog opens in a folder that exists.
     if (!exists)
-        return SaveAsDialog(SaveNameFromFunctionLine(Lines(), FileName));
+        return SaveAsDialog(SaveNameFromFunctionLine(Lines(), QFileInfo(FileName).fileName()));
     if (saveAs)
         return SaveAsDialog(BaseName(FileName));
     // Rewriting an unmodified script would only overwrite changes made on
@@ -410,9 +417,16 @@ bool TOctavefile::Save(bool saveAs)
 
 bool TOctavefile::SaveAsDialog(const QString &suggestion)
 {
+    // The dialog may be one of several (closing the window, closing all):
+    // the script it saves is in front and named in its caption.
+    if (FShared.Notebook && TabSheet)
+        FShared.Notebook->setCurrentWidget(TabSheet);
+    if (TabSheet && !TabSheet->isVisible())
+        emit forwardRequested();
+    const QString shownName = ShownName();
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
-    r.caption = rssavescriptas;
+    r.caption = rssavescriptas + QStringLiteral(" - ") + shownName;
     r.filter = rsscriptfilter;
     r.fileName = suggestion;
     // A script with a file starts in its own folder, so that Enter saves it
@@ -548,15 +562,6 @@ void TOctavefile::EditorStatusChange()
 
 // ---- Block edits --------------------------------------------------------------
 
-void TOctavefile::BlockSpan(long &from, long &to) const
-{
-    QsciScintilla *ed = TextEditor;
-    const long start = Send(ed, QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long end = Send(ed, QsciScintillaBase::SCI_GETSELECTIONEND);
-    from = Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-    to = Send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-}
-
 template <typename Edit> void TOctavefile::EditBlock(Edit edit)
 {
     if (!TextEditor)
@@ -564,9 +569,9 @@ template <typename Edit> void TOctavefile::EditBlock(Edit edit)
     QsciScintilla *ed = TextEditor;
     const long selStart = Send(ed, QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long selEnd = Send(ed, QsciScintillaBase::SCI_GETSELECTIONEND);
-    const bool hadSelection = selStart != selEnd;
-    long from, to;
-    BlockSpan(from, to);
+    const TSelectedLines lines = SelectedLines(ed);
+    const long from = Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, lines.First);
+    const long to = Send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, lines.Last);
     const QByteArray block = TextRange(ed, from, to);
 
     const TBlockEdit change = edit(block);
@@ -581,8 +586,12 @@ template <typename Edit> void TOctavefile::EditBlock(Edit edit)
         ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(e.Inserted.size()), e.Inserted.constData());
     }
     Send(ed, QsciScintillaBase::SCI_ENDUNDOACTION);
-    if (hadSelection && change.RestoreSelection)
-        Send(ed, QsciScintillaBase::SCI_SETSEL, selStart + change.StartShift, selEnd + change.EndShift);
+    if (lines.Selected && change.RestoreSelection) {
+        // A selection of whole lines stays one, up to the next line's start.
+        const long end = lines.EndsAtLineStart ? Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, lines.Last + 1)
+                                               : selEnd + change.EndShift;
+        Send(ed, QsciScintillaBase::SCI_SETSEL, selStart + change.StartShift, end);
+    }
     UpdateStatus();
 }
 
@@ -735,7 +744,9 @@ void TOctavefile::EditorGutterClick(int line)
         ToggleBreakpoint(line);
         return;
     }
-    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, FileName), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
+    // A script never saved is named as its tab names it.
+    const QString name = HasFile ? FileName : ShownName();
+    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, name), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
         Save(true);
 }
 

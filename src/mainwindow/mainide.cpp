@@ -45,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QLayout>
@@ -225,6 +226,11 @@ void TMainIDE::showEvent(QShowEvent *e)
         LayoutRestored = true;
         consoleFrame->FocusConsole();
     }
+    // Once the window is on the screen, so that what they open stands over it.
+    if (m_commandLineFilesWaiting) {
+        m_commandLineFilesWaiting = false;
+        QTimer::singleShot(0, this, &TMainIDE::OpenCommandLineFiles);
+    }
 }
 
 void TMainIDE::ShowFrame(const QString &caption)
@@ -276,6 +282,12 @@ void TMainIDE::OpenCommandLineFiles()
 {
     if (CommandLineFilesOpened)
         return;
+    // Start-up connects before the window is shown: a dialog a file opens
+    // (the import) would stand behind the window mapped after it.
+    if (!isVisible()) {
+        m_commandLineFilesWaiting = true;
+        return;
+    }
     QStringList files;
     for (const QString &arg : std::as_const(CommandLineFiles))
         if (IsExistingFile(arg))
@@ -419,10 +431,12 @@ void TMainIDE::closeEvent(QCloseEvent *e)
 
 QString TMainIDE::DumpException(const std::exception *e)
 {
-    QString text = QStringLiteral("Program exception! \r\nStacktrace:\r\n\r\n");
+    // No stack trace: by the time the exception reaches here, the frames
+    // that threw it are gone, and those left say only that an event came.
+    QString text = QStringLiteral("Program exception! \r\n\r\n");
     if (e)
-        text += QStringLiteral("Exception class: ") + QString::fromLatin1(typeid(*e).name()) +
-                QStringLiteral("\r\nMessage: ") + QString::fromLocal8Bit(e->what()) + QStringLiteral("\r\n");
+        text += QStringLiteral("Exception class: ") + ExceptionClassName(e) + QStringLiteral("\r\nMessage: ")
+                + QString::fromLocal8Bit(e->what()) + QStringLiteral("\r\n");
     return text;
 }
 

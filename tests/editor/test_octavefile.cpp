@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].fileName, QStringLiteral("solve.m"));
         QCOMPARE(requests[0].initialDir, dir.path());
-        QCOMPARE(requests[0].caption, QStringLiteral("Save script file as"));
+        QCOMPARE(requests[0].caption, QStringLiteral("Save script file as - Untitled"));
         QCOMPARE(temp->boxes.size(), answer ? 1 : 0);
         QCOMPARE(saved, !written.isEmpty());
         if (written.isEmpty()) {
@@ -688,6 +688,31 @@ private slots:
         QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
         QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
         QVERIFY(!ed->hasSelectedText());
+    }
+
+    // A gutter click in a script never saved asks to save it, naming it as
+    // the other questions do: by its tab's name.
+    void gutterClickWithoutAFileNamesTheScript_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("never saved") << "new";
+        QTest::newRow("never saved, modified") << "modified";
+    }
+    void gutterClickWithoutAFileNamesTheScript()
+    {
+        QFETCH(QString, kind);
+        TOctavefile *s = newScript();
+        if (kind == "modified")
+            type(s, "b = 2;\n");
+        QVERIFY(!s->HasFile);
+        QsciScintilla *ed = s->TextEditor;
+        temp->clearBoxes();
+        temp->answers << mrNo;
+        const int x = int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) / 2;
+        const int y = int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, 0)) / 2;
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        QCOMPARE(temp->boxes,
+                 QStringList{QStringLiteral("Script \"%1\" not found on disk. Would you like to save it?").arg(Newscriptfilename)});
     }
 
     // The line numbers are never cut: the gutter grows with the largest one.
