@@ -614,18 +614,19 @@ void TscriptsFrame::BindActions()
             s->UpdateStatus();
         }
     }));
-    Bind("S_Copy", withScript([](TOctavefile *s) {
-        if (s->TextEditor->hasSelectedText()) {
-            s->TextEditor->copy();
-            s->UpdateStatus();
-        }
-    }));
-    Bind("S_paste", [this] {
-        // Ctrl+V in the console pastes there.
-        if (MainIDE && MainIDE->consoleFrame && MainIDE->consoleFrame->console()->hasFocus()) {
-            ExecuteAction(QStringLiteral("C_paste"));
+    Bind("S_Copy", [this, withScript] {
+        if (RouteEditCommand(TEditCommand::Copy, this))
             return;
-        }
+        withScript([](TOctavefile *s) {
+            if (s->TextEditor->hasSelectedText()) {
+                s->TextEditor->copy();
+                s->UpdateStatus();
+            }
+        })();
+    });
+    Bind("S_paste", [this] {
+        if (RouteEditCommand(TEditCommand::Paste, this))
+            return;
         if (!ActiveScript || !ActiveScript->TextEditor || ActiveScript->TextEditor->isReadOnly())
             return;
         ActiveScript->TextEditor->paste();
@@ -668,7 +669,10 @@ void TscriptsFrame::BindActions()
     Bind("S_CloseActive", withScript([](TOctavefile *s) { s->Close(s->Modified()); }));
     Bind("S_closeAll", [this] { CloseAll(false); });
     Bind("S_closeallexceptActive", [this] { CloseAll(true); });
-    Bind("S_selectall", withScript([](TOctavefile *s) { s->TextEditor->selectAll(true); }));
+    Bind("S_selectall", [this, withScript] {
+        if (!RouteEditCommand(TEditCommand::SelectAll, this))
+            withScript([](TOctavefile *s) { s->TextEditor->selectAll(true); })();
+    });
     Bind("S_selectline", withScript([](TOctavefile *s) {
         QsciScintilla *ed = s->TextEditor;
         const long line = Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, Send(ed, QsciScintillaBase::SCI_GETCURRENTPOS));

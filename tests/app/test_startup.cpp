@@ -231,7 +231,7 @@ private slots:
         QFETCH(int, sig);
         const QString config = temp->path("xdg");
         const QString ini = config + "/vexmira/local.ini";
-        writeIni(ini, {{"Connection", "Octave_executible", "/usr/bin/octave-cli"},
+        writeIni(ini, {{"Connection", "Octave_executible", TestOctaveCli()},
                        {"Connection", "Startup_directory", temp->root()},
                        {"General", "showsplashscreen", "1"}});
         QProcess program;
@@ -248,7 +248,7 @@ private slots:
         // Connected: Octave runs under the program with its session folder.
         const QString scripts = config + "/vexmira/scripts0";
         qint64 octave = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((octave = childRunning(program.processId(), "octave-cli")) != 0
+        QTRY_VERIFY_WITH_TIMEOUT((octave = childRunning(program.processId(), QFileInfo(TestOctaveCli()).fileName().toUtf8())) != 0
                                      && QFileInfo(scripts + "/vexmiraserver.m").isFile(),
                                  60000);
         QVERIFY(!TIniFile(ini).SectionExists("Layout"));

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "testfiles.h"
+#include "testoctave.h"
 
 struct TempSession {
     struct NoAppSessionTag {};
@@ -88,7 +89,7 @@ struct TempSession {
     // The session starts the installed octave-cli in the temporary folder.
     void UseInstalledOctave()
     {
-        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+        Octave_executible = TestOctaveCli();
         Startup_directory = root();
     }
 

@@ -10,10 +10,13 @@
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 // The snapshot as one text, so a whole parse is compared at once.
@@ -496,13 +499,23 @@ private slots:
         for (const char *f : {"for", "sin", "strsplit", "Vexmira_GetVars", "vxstop"})
             QVERIFY2(n.contains(f), f);
         QVERIFY(!n.contains("vxother") && !n.contains("vxfresh"));
-        // Kept from here on: the folder's last change is a second old.
-        QTest::qWait(1100);
+        // The folder's time stamp, in whole seconds, set by hand.
+        const auto stampFolder = [&o](qint64 seconds) {
+            const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(o.work.path()).constData(), times, 0) == 0;
+        };
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // Kept from here on: the folder's last change is seconds old.
+        QVERIFY(stampFolder(now - 10));
         QVERIFY(!names("").contains("vxfresh"));
         writeFile(o.work.filePath("vxfresh.m"), "function vxfresh\nend\n");
+        // A stamp that is still to come: every list is gathered within its
+        // second, however late the machine answers.
+        QVERIFY(stampFolder(now + 60));
         QVERIFY(names("").contains("vxfresh"));
-        // Most likely within the same second: the folder's stamp is the same.
+        // A file added within that second leaves the stamp as it was.
         writeFile(o.work.filePath("vxfresh2.m"), "function vxfresh2\nend\n");
+        QVERIFY(stampFolder(now + 60));
         QVERIFY(names("").contains("vxfresh2"));
         QVERIFY(names("addpath(" + OctaveStringExpr(other) + ")").contains("vxother"));
         QVERIFY(!names("rmpath(" + OctaveStringExpr(other) + ")").contains("vxother"));

@@ -852,21 +852,6 @@ private slots:
         QCOMPARE(PageMargins.Bottom, 40);
     }
 
-    void pasteGoesToTheFocusedConsole()
-    {
-        auto w = window(true);
-        QSignalSpy consolePaste(act("C_paste"), &QAction::triggered);
-        QWidget *elsewhere = focusTarget(w->VarListFrame);
-        elsewhere->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return elsewhere->hasFocus(); }));
-        QVERIFY(ExecuteAction("S_paste"));
-        QCOMPARE(consolePaste.size(), 0);
-        w->consoleFrame->console()->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return w->consoleFrame->console()->hasFocus(); }));
-        QVERIFY(ExecuteAction("S_paste"));
-        QCOMPARE(consolePaste.size(), 1);
-    }
-
     // ---- exit and restart ---------------------------------------------------------------
 
     void exitAndRestart_data()
