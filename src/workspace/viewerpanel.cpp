@@ -340,11 +340,67 @@ void TVarViewFrame::Listen(TOctaveSession *session)
 
 void TVarViewFrame::setGone(TViewerTab &tab, bool gone, bool variableGone)
 {
-    tab.Gone = gone;
-    tab.GoneText = !gone ? QString()
-                   : variableGone ? FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name))
-                                  : FormatStr1(rsviewerelementgone, tab.Name);
-    tab.Grid->setEnabled(!gone);
+    tab.SnapshotGone = gone;
+    // The whole variable gone: what Octave said of the element before no
+    // longer holds (nor does it once its contents come again).
+    if (variableGone)
+        tab.Told = false;
+    tab.Gone = gone || tab.Told;
+    tab.GoneText = gone ? (variableGone ? FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name))
+                                        : FormatStr1(rsviewerelementgone, tab.Name))
+                        : tab.ToldText;
+    if (!tab.Gone)
+        tab.GoneText.clear();
+    tab.Grid->setEnabled(!tab.Gone);
+}
+
+TViewerTab *TVarViewFrame::tabNamed(const QString &name)
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (trimmedTabText(m_pages, i) == name)
+            for (TViewerTab &t : m_tabs)
+                if (t.Page == m_pages->widget(i))
+                    return &t;
+    return nullptr;
+}
+
+bool TVarViewFrame::takeAnswer(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const TViewerAnswer a = ViewerAnswerOf(f.readLine(256));
+    f.close();
+    if (a.Kind == TViewerAnswer::Contents)
+        return false;
+    QFile::remove(fileName);
+    const QString name = VariableName;
+    if (a.Kind == TViewerAnswer::Changed && ViewerKindOf(a.Class) != vkNone
+        && (ViewerKindOf(a.Class) != Kind || a.Sparse != IsSparse)) {
+        // Still there, of another kind: asked for again as what it is now.
+        OpenVariableInViewer(name, a.Class, a.Sparse);
+        return true;
+    }
+    QString text;
+    if (a.Kind == TViewerAnswer::GoneVariable)
+        text = FormatStr1(rsviewervariablegone, ViewerVariableOf(name));
+    else if (a.Kind == TViewerAnswer::GoneElement)
+        text = FormatStr1(rsviewerelementgone, name);
+    else
+        text = FormatStr2(rsviewercannotshow, name, a.Class);
+    if (TViewerTab *tab = tabNamed(name)) {
+        tab->Told = true;
+        tab->ToldText = text;
+        tab->Gone = true;
+        tab->GoneText = text;
+        tab->Grid->setEnabled(false);
+        tellActiveTab();
+    } else {
+        // Nothing to grey: a new tab is not made for what is not there.
+        m_status->showMessage(text);
+        m_goneTold = text;
+    }
+    return true;
 }
 
 void TVarViewFrame::tellActiveTab()
@@ -389,8 +445,9 @@ void TVarViewFrame::RefreshActiveTab()
     for (TViewerTab &t : m_tabs) {
         if (t.Name != caption)
             continue;
-        // Octave would only answer with an error: the tab says it instead.
-        if (t.Gone) {
+        // The snapshot says it is not there: the tab says so instead of
+        // asking. What only Octave said is asked again: it may be back.
+        if (t.SnapshotGone) {
             tellActiveTab();
             return;
         }
@@ -416,6 +473,8 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
         QFile::remove(fileName);
         return;
     }
+    if (takeAnswer(fileName))
+        return;
     auto model = CreateViewerModel(kind, IsSparse);
     if (!model) {
         QFile::remove(fileName);
@@ -450,6 +509,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     }
     tab->Kind = kind;
     tab->Sparse = IsSparse;
+    tab->Told = false;
     setGone(*tab, false);
     // The size changed (a new tab counts): the variable list is stale.
     if ((kind == vkNumeric || kind == vkInteger)
