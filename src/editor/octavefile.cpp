@@ -102,7 +102,9 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
                 TabShow();
         });
         FShared.Notebook->addTab(TabSheet, TabCaption);
-        FShared.Notebook->setCurrentWidget(TabSheet);
+        if (!FShared.Background)
+            FShared.Notebook->setCurrentWidget(TabSheet);
+        FShared.Background = false;
     }
 }
 
@@ -306,7 +308,9 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     SetBytes(bytes);
     HasFile = true;
     emit recentFile(fileName);
-    TabShow();
+    // A tab behind the current one is not the script the user works in.
+    if (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)
+        TabShow();
     return true;
 }
 

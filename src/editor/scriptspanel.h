@@ -5,6 +5,7 @@
 #include "core/gui/vexmiraframe.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -90,11 +91,19 @@ public:
     // name is empty or names no existing file.
     static QString ExistingScriptFolder(const QString &fileName);
 
-    // After each snapshot: DebugMode, the stack menu and the automatic
-    // opening of the stopped script; then every open script's marks.
+    // After each snapshot: the stack menu and the automatic opening of the
+    // script of the frame Octave shows, which never takes the keys; then
+    // every open script's marks.
     void UpdateDebugState();
     void UpdateDebugMarks();
     void StackMenuClick(QAction *item);
+    // The user drives the debugger: a stop waiting behind the script the
+    // user typed in comes forward, and so does the next stop.
+    void BringStopForward();
+    // The open script of the frame Octave shows, or none.
+    TOctavefile *StoppedScript() const;
+    // A stop waits behind the script in front for the user's next step.
+    TOctavefile *StopBehind() const;
     // Follows the session's snapshots.
     void Listen(TOctaveSession *session);
 
@@ -107,6 +116,8 @@ signals:
     void fileWritten(const QString &fileName);
 
 private:
+    TOctavefile *createScript(bool background);
+    void showStop();
     void buildMenus();
     void buildToolBar();
     void adopt(TOctavefile *script);
@@ -117,4 +128,7 @@ private:
     std::unique_ptr<Ui::TscriptsFrameUi> ui;
     std::unique_ptr<TSynOctaveHlFold> FHighlighter;
     bool FSettingsOwner = false;
+    QPointer<TOctavefile> m_stopBehind;
+    bool m_followStop = false;
+    QString m_stopPlace; // file and line of the stop last shown
 };

@@ -36,8 +36,9 @@ void WireMainWindow(TMainIDE *window)
 {
     QPointer<TMainIDE> guard(window);
     StartActionStateTimer(window, [guard] { return GatherActionState(guard.data()); });
-    // The timer alone sets what may run; a connection, its end or a command
-    // that starts or ends asks it at once instead of at its next tick.
+    // The timer alone sets what may run; a connection, its end, a command
+    // that starts or ends or a snapshot asks it at once instead of at its
+    // next tick.
     if (TOctaveSession *session = window->Session) {
         const auto refresh = [guard] {
             if (guard)
@@ -46,6 +47,8 @@ void WireMainWindow(TMainIDE *window)
         QObject::connect(session, &TOctaveSession::connected, window, refresh);
         QObject::connect(session, &TOctaveSession::disconnected, window, refresh);
         QObject::connect(session, &TOctaveSession::busyChanged, window, refresh);
+        // A snapshot can start or end a stop, or change its frames.
+        QObject::connect(session, &TOctaveSession::snapshotApplied, window, refresh);
     }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)
