@@ -351,7 +351,30 @@ void TVarViewFrame::setGone(TViewerTab &tab, bool gone, bool variableGone)
                         : tab.ToldText;
     if (!tab.Gone)
         tab.GoneText.clear();
-    tab.Grid->setEnabled(!tab.Gone);
+    greyGrid(tab.Grid, tab.Gone);
+}
+
+void TVarViewFrame::greyGrid(QTableView *grid, bool greyed) const
+{
+    // Disabled, the grid would give the keys away if it had them, and a
+    // stop in a function greys every variable the function does not see:
+    // greyed, it takes no clicks, shows its texts in the disabled colour,
+    // and no edit reaches its variable.
+    grid->viewport()->setEnabled(!greyed);
+    grid->horizontalHeader()->setEnabled(!greyed);
+    grid->verticalHeader()->setEnabled(!greyed);
+    applyGridColours(grid);
+    if (greyed) {
+        QPalette p = grid->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+        grid->setPalette(p);
+    }
+}
+
+bool TVarViewFrame::IsGreyed(const TViewerTab &tab) const
+{
+    return tab.Grid && !tab.Grid->viewport()->isEnabled();
 }
 
 TViewerTab *TVarViewFrame::tabNamed(const QString &name)
@@ -393,7 +416,7 @@ bool TVarViewFrame::takeAnswer(const QString &fileName)
         tab->ToldText = text;
         tab->Gone = true;
         tab->GoneText = text;
-        tab->Grid->setEnabled(false);
+        greyGrid(tab->Grid, true);
         tellActiveTab();
     } else {
         // Nothing to grey: a new tab is not made for what is not there.
@@ -543,7 +566,8 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
 
 void TVarViewFrame::sendEdit(const QString &command)
 {
-    if (command.isEmpty())
+    const TViewerTab *t = activeTab();
+    if (command.isEmpty() || (t && t->Gone))
         return;
     SendOctaveCommand(command);
     RefreshActiveTab();
@@ -586,7 +610,7 @@ void TVarViewFrame::CopySelection()
 void TVarViewFrame::CutSelection()
 {
     const TViewerTab *t = activeTab();
-    if (!t)
+    if (!t || t->Gone)
         return;
     CopyGridSelection(t->Grid, false);
     TViewerSelection s;
@@ -603,7 +627,7 @@ void TVarViewFrame::CutSelection()
 void TVarViewFrame::PasteClipboard()
 {
     const TViewerTab *t = activeTab();
-    if (!t)
+    if (!t || t->Gone)
         return;
     if (!CanEditCells(t->Kind, t->Sparse)) {
         MessageDlg(rserror, rscannotpaste, mtError, mbOK);

@@ -61,6 +61,8 @@ public:
     int GridCounter = 0;
 
     const QVector<TViewerTab> &ViewerTabs() const { return m_tabs; }
+    // The tab's grid is greyed: it takes no clicks and no edits.
+    bool IsGreyed(const TViewerTab &tab) const;
     QTabWidget *PageControl1() const { return m_pages; }
     TmyPageHeader *PageHeader() const { return m_header; }
     QStatusBar *varviewStatus() const { return m_status; }
@@ -125,6 +127,7 @@ protected:
 private:
     // variableGone: the whole variable, not only the element, is gone.
     void setGone(TViewerTab &tab, bool gone, bool variableGone = false);
+    void greyGrid(QTableView *grid, bool greyed) const;
     // A reply that brings no contents: the element is gone or of another
     // kind now. False for a reply with contents.
     bool takeAnswer(const QString &fileName);
