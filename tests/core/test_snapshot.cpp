@@ -1,5 +1,6 @@
 // The workspace snapshot: the reply parser, the refresh order, and the whole
 // road through the real Octave with Vexmira_GetVars.
+#include "core/debuggerstate.h"
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
@@ -228,6 +229,40 @@ private slots:
         QCOMPARE(s.HeaderRead, headerRead);
         QCOMPARE(s.Malformed, malformed);
         QCOMPARE(s.Problem.isEmpty(), !malformed);
+    }
+
+    // The helper's word after the four counts: whether the debugger is on
+    // and which frame Octave shows; applied, it is what the debugger's
+    // state says. A header of four counts alone (or with words that are
+    // not that) is on exactly while it lists frames, the first one shown.
+    void debuggerWord_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("shown");
+        const QByteArray f = "/w/f.m\nf\n3\n", g = "/w/g.m\ng\n7\n", blank = "\ng\n7\n";
+        QTest::newRow("four counts, one frame") << "0 0 1 0\n/w\n" + f << true << 0;
+        QTest::newRow("four counts, no frame") << QByteArray("0 0 0 0\n/w\n") << false << -1;
+        QTest::newRow("keyboard at the top level: on without frames") << QByteArray("0 0 0 0 1 0\n/w\n") << true << -1;
+        QTest::newRow("after up: the second frame") << "0 0 2 0 1 2\n/w\n" + f + g << true << 1;
+        QTest::newRow("up to the top level") << "0 0 2 0 1 0\n/w\n" + f + g << true << -1;
+        QTest::newRow("off, frames passed by a caller") << "0 0 1 0 0 0\n/w\n" + f << false << -1;
+        QTest::newRow("a skipped frame before the shown one") << "0 0 2 0 1 2\n/w\n" + blank + f << true << 0;
+        QTest::newRow("the shown frame skipped") << "0 0 2 0 1 1\n/w\n" + blank + f << true << -1;
+        QTest::newRow("a frame beyond the stack: not the helper's word") << "0 0 1 0 1 5\n/w\n" + f << true << 0;
+        QTest::newRow("other words after the counts") << "0 0 1 0 yes no\n/w\n" + f << true << 0;
+    }
+    void debuggerWord()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, on);
+        QFETCH(int, shown);
+        const TWorkspaceSnapshot s = ReadWorkspaceSnapshot(text);
+        QVERIFY2(!s.Malformed, qPrintable(s.Problem));
+        ApplyWorkspaceSnapshot(s);
+        QCOMPARE(DebugMode, on);
+        QCOMPARE(DebugShownFrame, shown);
+        ResetDebuggerState();
     }
 
     void pathText_data()
