@@ -308,9 +308,12 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     SetBytes(bytes);
     HasFile = true;
     emit recentFile(fileName);
-    // A tab behind the current one is not the script the user works in.
+    // A tab behind the current one is not the script the user works in:
+    // only its caption changes.
     if (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)
         TabShow();
+    else
+        UpdateStatus();
     return true;
 }
 
@@ -530,7 +533,9 @@ void TOctavefile::UpdateStatus()
     if (shown.trimmed() != name)
         SetTabText(name);
 
-    if (TScriptStatusBar *s = FShared.Status) {
+    // The status line is the shown script's: a tab behind it keeps out.
+    TScriptStatusBar *s = FShared.Status;
+    if (s && (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)) {
         s->SetPanelText(0, QStringLiteral("%1 : %2").arg(line + 1).arg(column));
         s->SetPanelText(1, modified ? rsmodified : QString());
         s->SetPanelText(2, ed->overwriteMode() ? rsovr : rsins);

@@ -364,10 +364,13 @@ private slots:
         QVERIFY(ribbonEnables("SE_DBstep"));
         const int stoppedTab = scripts()->scriptsnotebook->indexOf(stopped->TabSheet);
         QVERIFY(!scripts()->scriptsnotebook->tabIcon(stoppedTab).isNull());
+        QCOMPARE(scripts()->scriptsnotebook->tabText(stoppedTab), QString("vxp"));
         if (inScripts) {
             QCOMPARE(scripts()->ActiveScript, notes);
             QCOMPARE(scripts()->StopBehind(), stopped);
             QCOMPARE(scripts()->Status->StopText(), QString("Stopped in vxp at line 3"));
+            // The rest of the status line is still the script in front.
+            QCOMPARE(scripts()->Status->PanelText(3), notes->FileName);
         } else {
             QCOMPARE(scripts()->ActiveScript, stopped);
             QCOMPARE(scripts()->Status->StopText(), QString());
