@@ -515,14 +515,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     if (!r.Problem.isEmpty() && AppSession)
         AppSession->LogText(QStringLiteral("Viewer reply for %1: %2").arg(VariableName, r.Problem));
 
-    TViewerTab *tab = nullptr;
-    for (int i = 0; i < m_pages->count() && !tab; ++i)
-        if (trimmedTabText(m_pages, i) == VariableName)
-            for (TViewerTab &t : m_tabs)
-                if (t.Page == m_pages->widget(i)) {
-                    tab = &t;
-                    break;
-                }
+    TViewerTab *tab = tabNamed(VariableName);
     int oldRows = -1, oldColumns = -1;
     if (tab) {
         if (tab->Model) {
