@@ -56,8 +56,8 @@ public:
     QList<TOctavefile *> ScriptFiles;
 
     // A new empty script, made active, the panel brought forward.
-    // takeFocus: false where the program, not the user, opens the file
-    // (the debugger's stop), so the keys stay where the user types.
+    // takeFocus: false where the program, not the user, opens the file, so
+    // the keys stay where the user types.
     TOctavefile *NewFile(bool takeFocus = true);
     void OpenFiles();
     void AddfiletoPreviousFiles(const QString &fileName);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
+#include <memory>
+#include <utility>
 #include <Qsci/qsciscintilla.h>
 
 TActionState GatherActionState(TMainIDE *window)
@@ -47,8 +49,15 @@ void WireMainWindow(TMainIDE *window)
         QObject::connect(session, &TOctaveSession::connected, window, refresh);
         QObject::connect(session, &TOctaveSession::disconnected, window, refresh);
         QObject::connect(session, &TOctaveSession::busyChanged, window, refresh);
-        // A snapshot can start or end a stop, or change its frames.
-        QObject::connect(session, &TOctaveSession::snapshotApplied, window, refresh);
+        // A snapshot that starts or ends a stop, or changes its frames.
+        auto shown = std::make_shared<std::pair<bool, int>>(DebugMode, int(DebugStackFrames.size()));
+        QObject::connect(session, &TOctaveSession::snapshotApplied, window, [refresh, shown] {
+            const std::pair<bool, int> now(DebugMode, int(DebugStackFrames.size()));
+            if (now != *shown) {
+                *shown = now;
+                refresh();
+            }
+        });
     }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)

@@ -708,8 +708,6 @@ private slots:
         auto *list = w->VarListFrame->findChild<QTreeWidget *>(QStringLiteral("varlist"));
         QVERIFY(list && list->topLevelItemCount() == 1);
         list->setCurrentItem(list->topLevelItem(0));
-        // The snapshot asked the state timer, which knows no running Octave here.
-        FindAction(QStringLiteral("VL_showSelectedinVariableViewer"))->setEnabled(true);
         QVERIFY(ExecuteAction(QStringLiteral("VL_showSelectedinVariableViewer")));
         QCOMPARE(recorder.texts(), QStringList({"Vexmira_view(who,'Vexmira_DataView','a','1.4f');\n"}));
         WorkspaceVariables.clear();
