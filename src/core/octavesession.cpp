@@ -1,5 +1,7 @@
 #include "core/octavesession.h"
 
+#include "core/debuggerstate.h"
+
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/debugprompt.h"
@@ -302,6 +304,7 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
         lineEnded();
         emit outputReceived(lineBreak);
     }
+    ResetDebuggerState();
     m_reader->Reset(QString(QChar(1))
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));

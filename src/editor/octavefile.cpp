@@ -102,7 +102,9 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
                 TabShow();
         });
         FShared.Notebook->addTab(TabSheet, TabCaption);
-        FShared.Notebook->setCurrentWidget(TabSheet);
+        if (!FShared.Background)
+            FShared.Notebook->setCurrentWidget(TabSheet);
+        FShared.Background = false;
     }
 }
 
@@ -311,7 +313,12 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     SetBytes(bytes);
     HasFile = true;
     emit recentFile(fileName);
-    TabShow();
+    // A tab behind the current one is not the script the user works in:
+    // only its caption changes.
+    if (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)
+        TabShow();
+    else
+        UpdateStatus();
     return true;
 }
 
@@ -540,7 +547,9 @@ void TOctavefile::UpdateStatus()
     if (shown.trimmed() != name)
         SetTabText(name);
 
-    if (TScriptStatusBar *s = FShared.Status) {
+    // The status line is the shown script's: a tab behind it keeps out.
+    TScriptStatusBar *s = FShared.Status;
+    if (s && (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)) {
         s->SetPanelText(0, QStringLiteral("%1 : %2").arg(line + 1).arg(column));
         s->SetPanelText(1, modified ? rsmodified : QString());
         s->SetPanelText(2, ed->overwriteMode() ? rsovr : rsins);

@@ -6,6 +6,7 @@
 #include "core/safefile.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QVector>
 
@@ -23,6 +24,9 @@ class TSynOctaveHlFold;
 struct TDebugMark;
 
 // What every script of the panel shares; the panel owns all of it.
+// The gutter picture of a debug mark kind (TDebugMarkKind).
+QPixmap DebugMarkPicture(int kind);
+
 struct TScriptsShared
 {
     QTabWidget *Notebook = nullptr;             // scriptsnotebook
@@ -31,6 +35,8 @@ struct TScriptsShared
     TScriptStatusBar *Status = nullptr;
     QMenu *ScriptPopup = nullptr;
     QMenu *FunctionPopup = nullptr;
+    // The new tab goes behind the current one, which keeps the keys.
+    bool Background = false;
 };
 
 class TOctavefile : public QObject
@@ -143,6 +149,9 @@ signals:
     void tabsChanged();
     // The tab is gone; the owner removes the script from its list.
     void closed(TOctavefile *script);
+    // The user drives the debugger from this editor (F5 while stopped, F6,
+    // F7, F8): a stop shown behind it comes forward.
+    void debuggerActed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -709,7 +709,7 @@ private slots:
         QVERIFY(list && list->topLevelItemCount() == 1);
         list->setCurrentItem(list->topLevelItem(0));
         QVERIFY(ExecuteAction(QStringLiteral("VL_showSelectedinVariableViewer")));
-        QCOMPARE(recorder.texts(), QStringList({"Vexmira_DataView(a,'1.4f');\n"}));
+        QCOMPARE(recorder.texts(), QStringList({"Vexmira_view(who,'Vexmira_DataView','a','1.4f');\n"}));
         WorkspaceVariables.clear();
     }
 

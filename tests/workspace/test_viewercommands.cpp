@@ -92,21 +92,21 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("open numeric") << ViewerOpenCommand(vkNumeric, "a", " 1.4f ") << "Vexmira_DataView(a,'1.4f');";
-        QTest::newRow("open char") << ViewerOpenCommand(vkChar, "t", "x") << "Vexmira_ChView(t);\n";
-        QTest::newRow("open struct") << ViewerOpenCommand(vkStruct, "s", "x") << "Vexmira_StView(s);\n";
-        QTest::newRow("open cell") << ViewerOpenCommand(vkCell, "c", "1.4f") << "Vexmira_CellView(c,'1.4f')\n";
+        QTest::newRow("open numeric") << ViewerOpenCommand(vkNumeric, "a", " 1.4f ") << "Vexmira_view(who,'Vexmira_DataView','a','1.4f');";
+        QTest::newRow("open char") << ViewerOpenCommand(vkChar, "t", "x") << "Vexmira_view(who,'Vexmira_ChView','t');\n";
+        QTest::newRow("open struct") << ViewerOpenCommand(vkStruct, "s", "x") << "Vexmira_view(who,'Vexmira_StView','s');\n";
+        QTest::newRow("open cell") << ViewerOpenCommand(vkCell, "c", "1.4f") << "Vexmira_view(who,'Vexmira_CellView','c','1.4f')\n";
         QTest::newRow("format with a quote is quoted")
-            << ViewerOpenCommand(vkNumeric, "a", "1.4f');disp('x") << "Vexmira_DataView(a,'1.4f'');disp(''x');";
+            << ViewerOpenCommand(vkNumeric, "a", "1.4f');disp('x") << "Vexmira_view(who,'Vexmira_DataView','a','1.4f'');disp(''x');";
         QTest::newRow("format with a line break stays one line")
-            << ViewerOpenCommand(vkNumeric, "a", "d\nx") << "Vexmira_DataView(a,['d' char(10) 'x']);";
+            << ViewerOpenCommand(vkNumeric, "a", "d\nx") << "Vexmira_view(who,'Vexmira_DataView','a',['d' char(10) 'x']);";
         QTest::newRow("no kind sends nothing") << ViewerOpenCommand(vkNone, "f", "d") << "";
         QTest::newRow("expression with line break") << ViewerOpenCommand(vkNumeric, "a\nb", "d") << "";
-        QTest::newRow("refresh numeric") << ViewerRefreshCommand(vkNumeric, "a", "1.4e") << "Vexmira_DataView(a,'1.4e');";
-        QTest::newRow("refresh integer") << ViewerRefreshCommand(vkInteger, "i", "1.4e") << "Vexmira_DataView(i,'','d');";
-        QTest::newRow("refresh char") << ViewerRefreshCommand(vkChar, "t", "") << "Vexmira_ChView(t,'');";
-        QTest::newRow("refresh cell") << ViewerRefreshCommand(vkCell, "c", "g") << "Vexmira_CellView(c,'g');";
-        QTest::newRow("refresh struct") << ViewerRefreshCommand(vkStruct, "s", "") << "Vexmira_StView(s,'');";
+        QTest::newRow("refresh numeric") << ViewerRefreshCommand(vkNumeric, "a", "1.4e") << "Vexmira_view(who,'Vexmira_DataView','a','1.4e');";
+        QTest::newRow("refresh integer") << ViewerRefreshCommand(vkInteger, "i", "1.4e") << "Vexmira_view(who,'Vexmira_DataView','i','','d');";
+        QTest::newRow("refresh char") << ViewerRefreshCommand(vkChar, "t", "") << "Vexmira_view(who,'Vexmira_ChView','t','');";
+        QTest::newRow("refresh cell") << ViewerRefreshCommand(vkCell, "c", "g") << "Vexmira_view(who,'Vexmira_CellView','c','g');";
+        QTest::newRow("refresh struct") << ViewerRefreshCommand(vkStruct, "s", "") << "Vexmira_view(who,'Vexmira_StView','s','');";
         QTest::newRow("cut echo") << CutCommands("a", {2, 3, 4, 5}).value(0) << "disp('a(2:4,3:5)=zeros(3,3);')";
         QTest::newRow("cut zero") << CutCommands("a", {2, 3, 4, 5}).value(1) << "a(2:4,3:5)=zeros(3,3);";
         QTest::newRow("cut echo of a quoted field") << CutCommands("s.('a b')", {1, 1, 1, 1}).value(0)
