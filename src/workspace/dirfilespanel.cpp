@@ -352,9 +352,11 @@ void TDirFilesFrame::CreateNewFolder()
     QString answer;
     if (AskText(answer, rsquestion, rscreatefoldercaption, rsnewfolder) != mrOk || answer.isEmpty())
         return;
-    switch (CreateNewFolderIn(CurrentOctaveDir, answer)) {
+    QString reason;
+    switch (CreateNewFolderIn(CurrentOctaveDir, answer, nullptr, &reason)) {
     case TCreateResult::Exists: errorBox(rsfolderexist); break;
-    case TCreateResult::Failed: errorBox(rscannotcreatefolder); break;
+    // The system's reason follows, as a rename gives it.
+    case TCreateResult::Failed: errorBox(rscannotcreatefolder + QLatin1Char('\n') + reason); break;
     case TCreateResult::BadName: errorBox(rscannotcreatefolder + QStringLiteral(": ") + rsfoldernotonename); break;
     case TCreateResult::Created: RefreshFiles(); break;
     }
