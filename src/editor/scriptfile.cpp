@@ -18,7 +18,7 @@ void setError(TFileError *error, QFileDevice &f, const QString &fileName)
 
 } // namespace
 
-bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error)
+bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error, TFileIdentity *identity)
 {
     QFile f;
     QString why;
@@ -32,18 +32,25 @@ bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *erro
         setError(error, f, fileName);
         return false;
     }
+    // What was read, from the open file itself.
+    if (identity)
+        *identity = FileIdentityOf(fileName, f.handle());
     return true;
 }
 
-bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error, const TFileIdentity &expected)
+bool WriteScriptFile(const QString &fileName, const QByteArray &bytes, TFileError *error, const TFileIdentity &expected,
+                     TFileIdentity *written)
 {
     TSafeFile f(fileName);
     f.SetExpectedFile(expected);
     // A folder we may write files in but not create them in still gets the
     // file written, in place.
     f.SetWriteInPlaceFallback(true);
-    if (f.Open() && f.Write(bytes) && f.Commit())
+    if (f.Open() && f.Write(bytes) && f.Commit()) {
+        if (written)
+            *written = f.Written();
         return true;
+    }
     if (error)
         *error = f.Error();
     return false;

@@ -102,10 +102,6 @@ public:
     void FillActionState(TActionState &state) const override;
     void NoticeSettings() override;
 
-signals:
-    // A script was written to this file (the current-folder list may show it).
-    void fileWritten(const QString &fileName);
-
 private:
     void buildMenus();
     void buildToolBar();

@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool DeleteQuestionDontShow = false;
 
 namespace {
@@ -244,6 +246,13 @@ void TDirFilesFrame::FillActionState(TActionState &state) const
 void TDirFilesFrame::RefreshFiles()
 {
     ShowFolder(CurrentOctaveDir);
+}
+
+void TDirFilesFrame::FileInPlace(const QString &fileName)
+{
+    const int slash = int(fileName.lastIndexOf(QLatin1Char('/')));
+    if (slash >= 0 && !CurrentOctaveDir.isEmpty() && SameFolder(fileName.left(std::max(slash, 1)), CurrentOctaveDir))
+        RefreshFiles();
 }
 
 void TDirFilesFrame::ShowFolder(const QString &folder)

@@ -281,11 +281,21 @@ private slots:
         CurrentOctaveDir = dir.path();
         setWorkspace({"a", "b"}, {"b"});
         const auto temps = [&dir] { return QDir(dir.path()).entryList({".vexmira-save-*"}, QDir::Files | QDir::Hidden); };
+        // Octave is told paths through this process's own descriptors: each
+        // leads to the temporary file or its folder, whatever the names do.
         const auto expected = [&dir, &temps](const QString &option, const QString &file, const QString &names,
                                              const QString &listed) {
-            const QString t = OctaveStringExpr(dir.filePath(temps().value(0))), f = OctaveStringExpr(file);
-            return "lasterr('');try,save('" + option + "'," + t + "," + names + ");catch,end;Vexmira_savecheck(" + t +
-                   "," + f + ",{" + listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});\n";
+            const TSiblingFile s = SiblingFilesInWork().value(SiblingFilesInWork().size() - 1);
+            const QString temp = dir.filePath(temps().value(0));
+            if (QFileInfo(s.WritePath).canonicalFilePath() != temp || QFileInfo(s.TempPath).canonicalFilePath() != temp
+                || QFileInfo(QFileInfo(s.TargetPath).path()).canonicalFilePath() != QFileInfo(dir.path()).canonicalFilePath()
+                || QFileInfo(s.TargetPath).fileName() != QFileInfo(file).fileName())
+                return QStringLiteral("paths lead elsewhere: ") + s.WritePath + " " + s.TempPath + " " + s.TargetPath;
+            const QString w = OctaveStringExpr(s.WritePath), t = OctaveStringExpr(s.TempPath), f = OctaveStringExpr(file);
+            return "lasterr('');unwind_protect,try,save('" + option + "'," + w + "," + names +
+                   ");catch,end;Vexmira_savecheck(" + w + "," + t + "," + OctaveStringExpr(s.TargetPath) + "," + f + ",{" +
+                   listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});unwind_protect_cleanup,Vexmira_savecheck(" +
+                   t + ");end_unwind_protect\n";
         };
 
         chosenFiles = QStringList{dir.filePath("f")};
@@ -337,7 +347,9 @@ private slots:
         SaveVariablesDialog(false, true);
         QCOMPARE(rec.texts(), QStringList{expected("-mat7-binary", dir.filePath("VariableSnapshot2.mat"), "\"a\",\"b\"", "'a','b'")});
         QCOMPARE(dialogs.size(), 5);
-        QVERIFY(!rec.anyAwaits());
+        // Busy until the file is in place: the interruption key reaches a
+        // long save, and the status says it runs.
+        QVERIFY(rec.anyAwaits());
 
         // Octave gone: no file is made that nothing would write or remove.
         QFile::remove(dir.filePath(temps().value(0)));
