@@ -417,6 +417,45 @@ TFileIdentity FileIdentityNow(const QString &fileName, const TFileIdentity &was,
     return now;
 }
 
+int OpenFileEntry(const QString &fileName, const TFileIdentity &was, TFileIdentity *opened, QString *turned)
+{
+    *turned = QString();
+    FileIdentityNow(fileName, was, turned);
+    if (!turned->isEmpty())
+        return -1;
+    const int dirFd = openFolder(was.Folder);
+    if (dirFd < 0)
+        return -1;
+    struct stat folder;
+    if (::fstat(dirFd, &folder) != 0 || folder.st_dev != was.FolderDevice || folder.st_ino != was.FolderInode) {
+        ::close(dirFd);
+        *turned = folderText(fileName);
+        return -1;
+    }
+    const int fd = ::openat(dirFd, was.Entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int err = errno;
+    ::close(dirFd);
+    if (fd < 0) {
+        if (err == ELOOP)
+            *turned = linkText(fileName);
+        errno = err;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        *turned = kindRefusal(fileName, st);
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    *opened = was;
+    opened->FolderDevice = folder.st_dev;
+    opened->FolderInode = folder.st_ino;
+    setData(*opened, st);
+    return fd;
+}
+
 bool SameFile(const TFileIdentity &a, const TFileIdentity &b)
 {
     if (a.Exists != b.Exists || a.Folder != b.Folder || a.Entry != b.Entry || a.FolderDevice != b.FolderDevice

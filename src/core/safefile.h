@@ -64,6 +64,11 @@ TFileIdentity FileIdentityOf(const QString &fileName, int openedFd = -1);
 TFileIdentity FileIdentityNow(const QString &fileName, const TFileIdentity &was, QString *turned);
 // The same entry holding the same, unchanged file.
 bool SameFile(const TFileIdentity &a, const TFileIdentity &b);
+// Opens the entry `was` names for reading, in its folder of then and
+// through no link (a reload reads what a save would write): the
+// descriptor, or -1 with *turned or errno saying why; *opened gets what
+// the descriptor holds.
+int OpenFileEntry(const QString &fileName, const TFileIdentity &was, TFileIdentity *opened, QString *turned);
 
 // Who may read what is written.
 enum class TFileAccess {

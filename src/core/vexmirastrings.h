@@ -140,6 +140,7 @@ VEXMIRA_RS(rshelpersnotgenerated,
            "The helper scripts run without the files made for this session: the Variables panel, the variable "
            "viewer and every other reply from Octave cannot work.")
 VEXMIRA_RS(rsscriptnotsaved, "The script is not saved: %s.\nSave as saves it under a name of your choice.")
+VEXMIRA_RS(rsscriptnotreloaded, "The script is not loaded again: %s.")
 VEXMIRA_RS(rsnotfound, "Not found")
 VEXMIRA_RS(rssearchfail, "%s is not found")
 

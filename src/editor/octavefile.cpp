@@ -316,8 +316,13 @@ bool TOctavefile::Reload()
     QByteArray bytes;
     TFileError failure;
     TFileIdentity read;
-    if (!ReadScriptFile(FileName, bytes, &failure, &read)) {
-        ShowFileIOError(failure.ClassName, failure.Message);
+    QString turned;
+    // The file the next save writes, never one a link put in its place leads to.
+    if (!ReadScriptEntry(FileName, FileId, bytes, &failure, &read, &turned)) {
+        if (!turned.isEmpty())
+            MessageDlg(rserror, FormatStr1(rsscriptnotreloaded, turned), mtError, mbOK);
+        else
+            ShowFileIOError(failure.ClassName, failure.Message);
         return false;
     }
     SetBytes(bytes);

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +36,33 @@ bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *erro
     // What was read, from the open file itself.
     if (identity)
         *identity = FileIdentityOf(fileName, f.handle());
+    return true;
+}
+
+bool ReadScriptEntry(const QString &fileName, const TFileIdentity &was, QByteArray &bytes, TFileError *error,
+                     TFileIdentity *identity, QString *turned)
+{
+    // A script whose file could not be identified is read by its name.
+    if (was.Folder.isEmpty())
+        return ReadScriptFile(fileName, bytes, error, identity);
+    TFileIdentity opened;
+    const int fd = OpenFileEntry(fileName, was, &opened, turned);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error && turned->isEmpty())
+            *error = {FileErrorClassName(int(QFileDevice::OpenError)), qt_error_string(err) + QStringLiteral(": ") + fileName};
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        setError(error, f, fileName);
+        return false;
+    }
+    if (identity)
+        *identity = opened;
     return true;
 }
 

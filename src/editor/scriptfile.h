@@ -9,6 +9,11 @@
 // *identity, when given, gets the file read, for the saves that follow.
 bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error = nullptr,
                     TFileIdentity *identity = nullptr);
+// Reads the file a load or save recorded (was), where it was and through
+// no link that took its place since: false with *turned saying why it may
+// not be read (the file I/O error in *error otherwise).
+bool ReadScriptEntry(const QString &fileName, const TFileIdentity &was, QByteArray &bytes, TFileError *error,
+                     TFileIdentity *identity, QString *turned);
 // Writes through a temporary file that replaces the old one only once every
 // byte is on disk, so a failed write leaves the old file whole. With an
 // `expected` file read or written before, only its entry is written, and

@@ -197,6 +197,36 @@ private slots:
         QVERIFY(ReadWholeFile(name).contains("y = 2;"));
     }
 
+    // A link to the file only root may read put in the script's place, with
+    // a newer time stamp: a click asked to load the file again, and Yes read
+    // that file into the editor, whose next save wrote into it.
+    void reloadNeverReadsThroughALinkThatTookItsPlace()
+    {
+        const QString secret = at("root-only"), name = at("mal4.m");
+        WriteWholeFile(secret, "root's secret\n");
+        QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+        WriteWholeFile(name, "x = 1;\n");
+        struct stat opened;
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &opened), 0);
+        TOctavefile *s = w->scriptsFrame->OpenInNewTab(name);
+        QVERIFY(s);
+        QTest::qWait(20);
+        WriteWholeFile(secret, "root's secret\n"); // newer than the script
+        QCOMPARE(SwapName("link", name, secret, QByteArray(), opened), 0);
+        temp->clearBoxes();
+        temp->answers << mrYes;
+        QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton);
+        QCOMPARE(temp->boxes.size(), 2);
+        QCOMPARE(temp->boxes[0], rsfiledatechange);
+        QVERIFY2(temp->boxes[1].startsWith("The script is not loaded again: ") && temp->boxes[1].contains("link"),
+                 qPrintable(temp->boxes[1]));
+        QCOMPARE(s->Bytes(), QByteArray("x = 1;\n"));
+        QTest::keyClicks(s->TextEditor, QStringLiteral("y"));
+        pressCtrlS(s);
+        QCOMPARE(temp->boxes.size(), 1);
+        QCOMPARE(ReadWholeFile(secret), QByteArray("root's secret\n"));
+    }
+
     // A writable script in a folder that takes no new file (a read-only
     // bind mount with the file mounted writable over it): "Read-only file
     // system", and the in-place write was never tried. Where the test may
