@@ -19,11 +19,13 @@ void setError(TFileError *error, QFileDevice &f, const QString &fileName)
 
 } // namespace
 
-bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error, TFileIdentity *identity)
+namespace {
+
+// What an open file holds, and the open failure in the File I/O box's terms.
+bool readOpened(QFile &f, bool opened, const QString &why, const QString &fileName, QByteArray &bytes,
+                TFileError *error)
 {
-    QFile f;
-    QString why;
-    if (!OpenFileByName(f, fileName, QIODevice::ReadOnly, &why)) {
+    if (!opened) {
         if (error)
             *error = {FileErrorClassName(int(QFileDevice::OpenError)), why + QStringLiteral(": ") + fileName};
         return false;
@@ -33,6 +35,18 @@ bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *erro
         setError(error, f, fileName);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadScriptFile(const QString &fileName, QByteArray &bytes, TFileError *error, TFileIdentity *identity)
+{
+    QFile f;
+    QString why;
+    const bool opened = OpenFileByName(f, fileName, QIODevice::ReadOnly, &why);
+    if (!readOpened(f, opened, why, fileName, bytes, error))
+        return false;
     // What was read, from the open file itself.
     if (identity)
         *identity = FileIdentityOf(fileName, f.handle());
@@ -45,24 +59,17 @@ bool ReadScriptEntry(const QString &fileName, const TFileIdentity &was, QByteArr
     // A script whose file could not be identified is read by its name.
     if (was.Folder.isEmpty())
         return ReadScriptFile(fileName, bytes, error, identity);
-    TFileIdentity opened;
-    const int fd = OpenFileEntry(fileName, was, &opened, turned);
+    TFileIdentity held;
+    const int fd = OpenFileEntry(fileName, was, &held, turned);
+    const int err = errno;
     QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (error && turned->isEmpty())
-            *error = {FileErrorClassName(int(QFileDevice::OpenError)), qt_error_string(err) + QStringLiteral(": ") + fileName};
+    const bool opened = fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
+    if (!readOpened(f, opened, qt_error_string(err), fileName, bytes, turned->isEmpty() ? error : nullptr))
         return false;
-    }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        setError(error, f, fileName);
-        return false;
-    }
     if (identity)
-        *identity = opened;
+        *identity = held;
     return true;
 }
 
