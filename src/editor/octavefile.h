@@ -132,6 +132,9 @@ signals:
     void openFilesRequested();
     // The Scripts panel should come forward.
     void showScriptsRequested();
+    // The panel that holds the scripts should come forward (a save dialog
+    // for this script is about to open).
+    void forwardRequested();
     // The tab strip should repaint (captions, pages).
     void tabsChanged();
     // The tab is gone; the owner removes the script from its list.

@@ -97,6 +97,7 @@ private:
     bool m_closed = false;
     bool m_settingsWarned = false;
     bool m_placed = false; // the saved placement was applied before the show
+    bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 
 extern TMainIDE *MainIDE;
