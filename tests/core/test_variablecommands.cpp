@@ -496,6 +496,72 @@ private slots:
         SetOctaveInput(nullptr);
     }
 
+    // Octave's save and rename with another user acting on the names in a
+    // folder they share: a save.m put before Octave's own plays them, right
+    // before the write or right after it. The check resolved the target's
+    // link and renamed over the file it led to (root's), at that moment.
+    void savedNeverThroughALink_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("the target made a link after the write") << "target" << true;
+        QTest::newRow("a link where there was no target") << "target" << false;
+        QTest::newRow("the temporary file's name made a link before the write") << "temp" << true;
+    }
+    void savedNeverThroughALink()
+    {
+        QFETCH(QString, swap);
+        QFETCH(bool, targetExists);
+        QTemporaryDir tmp;
+        const QString secret = tmp.filePath("root-only"), shim = tmp.filePath("shim"), target = tmp.filePath("data.mat");
+        QVERIFY(QDir().mkpath(shim));
+        QFile secretFile(secret);
+        QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("root's secret\n") > 0);
+        secretFile.close();
+        if (targetExists)
+            touch(target);
+        // Their moment: before Octave's own save (the temporary file's name)
+        // or after it (the target's).
+        QFile f(shim + "/save.m");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("function save (varargin)\n"
+                "  [~, tmp] = system (['readlink ' varargin{2}]); tmp = strtrim (tmp);\n"
+                "  if (isempty (tmp)) tmp = varargin{2}; endif\n"
+                "  if (strcmp (getenv ('VX_SWAP'), 'temp'))\n"
+                "    rename (tmp, [tmp '.aside']); symlink (getenv ('VX_SECRET'), tmp);\n"
+                "  endif\n"
+                "  evalin (\"caller\", sprintf (\"builtin ('save', %s);\", strjoin (cellfun (@(a) "
+                "[\"'\" strrep(a, \"'\", \"''\") \"'\"], varargin, 'UniformOutput', false), ',')));\n"
+                "  if (strcmp (getenv ('VX_SWAP'), 'target'))\n"
+                "    [~, ~] = unlink (getenv ('VX_TARGET')); symlink (getenv ('VX_SECRET'), getenv ('VX_TARGET'));\n"
+                "  endif\n"
+                "endfunction\n");
+        f.close();
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("setenv('VX_SWAP'," + OctaveStringExpr(swap) + ");setenv('VX_SECRET'," + OctaveStringExpr(secret) +
+                          ");setenv('VX_TARGET'," + OctaveStringExpr(target) + ");addpath(" + OctaveStringExpr(shim) +
+                          ");addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');a=7;");
+        CurrentOctaveDir = tmp.path();
+        setWorkspace({"a"});
+        chosenFiles = QStringList{target};
+        SaveVariablesDialog(true, true);
+        const QString out = octave.upTo("MARK1");
+        SetOctaveInput(nullptr);
+        QCOMPARE(QFile(secret).size(), qint64(14));
+        QFile back(secret);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("root's secret\n"));
+        // What took the target's place is the entry the rename moved there,
+        // never the file a link led to.
+        if (swap == "target") {
+            QVERIFY2(out.contains("Saved variable(s) to"), qPrintable(out));
+            QVERIFY(!QFileInfo(target).isSymLink());
+        } else {
+            QVERIFY(QFileInfo(target).isSymLink());
+        }
+    }
+
     void loadCommands_data()
     {
         QTest::addColumn<QString>("file");
