@@ -583,8 +583,13 @@ bool TSafeFile::makeTemporary()
         return fail("EFCreateError", err);
     }
     struct stat mine;
-    if (::fstat(m_fd, &mine) != 0)
-        return fail("EFCreateError", errno);
+    if (::fstat(m_fd, &mine) != 0) {
+        err = errno;
+        ::close(std::exchange(m_fd, -1));
+        ::unlinkat(m_dirFd, m_temp.constData(), 0); // made a moment ago, by this process alone
+        m_temp.clear();
+        return fail("EFCreateError", err);
+    }
     m_tempDevice = mine.st_dev;
     m_tempInode = mine.st_ino;
     const bool keepsOwner = m_oldExists && m_access == TFileAccess::Shared;
