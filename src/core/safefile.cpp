@@ -778,12 +778,24 @@ bool TSafeFile::replaceOld()
     }
     int err = errno;
     if (flagsUnsupported(err)) {
+        // A hard link cannot replace either; a file system without links
+        // (FAT) leaves the look and the rename as two steps.
         if (::linkat(m_dirFd, temp, m_dirFd, entry, 0) == 0) {
             ::unlinkat(m_dirFd, temp, 0);
             m_temp.clear();
             return true;
         }
         err = errno;
+        struct stat there;
+        if (err != EEXIST && ::fstatat(m_dirFd, entry, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+            if (::renameat(m_dirFd, temp, m_dirFd, entry) == 0) {
+                m_temp.clear();
+                return true;
+            }
+            err = errno;
+        } else if (err != EEXIST) {
+            err = EEXIST;
+        }
     }
     if (err == EEXIST)
         return refuse(changedText(m_fileName));
