@@ -6,6 +6,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/editorutils.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -106,9 +107,11 @@ void TOctavefile::Run()
 
 void TOctavefile::EvaluateSelection()
 {
-    if (!TextEditor || !TextEditor->hasSelectedText())
+    if (!TextEditor)
         return;
-    SendOctaveCommandFlagged(TextEditor->selectedText(), true);
+    const QString text = SelectedLinesText(TextEditor);
+    if (!text.isEmpty())
+        SendOctaveCommandFlagged(text, true);
 }
 
 void TOctavefile::ToggleBreakpoint(int line)
