@@ -55,7 +55,7 @@ public:
     QsciScintilla *TextEditor = nullptr; // owned by the tab sheet
     QWidget *TabSheet = nullptr;         // owned by the notebook until closed
     qint64 FileTime = -1;                // modification time in ms at the last load, reload or save
-    TFileIdentity FileId;                // the file FileName led to at the last load, reload or save
+    TFileIdentity FileId;                // the file read or written at the last load, reload or save
 
     // Loads the file's bytes as they are; false with the reason in *error
     // (nothing of the script changes then).
@@ -143,8 +143,6 @@ signals:
     // The panel that holds the scripts should come forward (a save dialog
     // for this script is about to open).
     void forwardRequested();
-    // A file was written (the current-folder list may show it).
-    void fileWritten(const QString &fileName);
     // The tab strip should repaint (captions, pages).
     void tabsChanged();
     // The tab is gone; the owner removes the script from its list.
@@ -162,11 +160,11 @@ private:
     bool Reload();
     bool SaveAsDialog(const QString &suggestion);
     // Writes the text; the File I/O box on failure. A write to FileName
-    // replaces only the file FileId names.
+    // replaces only the file FileId names, where it was read.
     bool WriteTo(const QString &fileName);
-    // Asks before overwriting a file changed on disk since load or save,
-    // and refuses, saying why, when the name has become a link or leads
-    // elsewhere since.
+    // Asks before overwriting a file changed on disk since load or save
+    // (its size, times or inode), and refuses, saying why, when a link
+    // has taken its place or its folder is another one.
     bool MayOverwrite();
     void AfterWrite();
     void SetTabText(const QString &caption);

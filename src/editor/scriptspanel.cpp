@@ -247,7 +247,6 @@ void TscriptsFrame::adopt(TOctavefile *script)
         if (MainIDE)
             MainIDE->ShowFrame(rsscripts);
     });
-    connect(script, &TOctavefile::fileWritten, this, &TscriptsFrame::fileWritten);
     connect(script, &TOctavefile::tabsChanged, PageHeader, qOverload<>(&QWidget::update));
     connect(script, &TOctavefile::closed, this, &TscriptsFrame::scriptClosed);
 }

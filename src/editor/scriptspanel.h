@@ -111,10 +111,6 @@ public:
     void FillActionState(TActionState &state) const override;
     void NoticeSettings() override;
 
-signals:
-    // A script was written to this file (the current-folder list may show it).
-    void fileWritten(const QString &fileName);
-
 private:
     TOctavefile *createScript(bool background);
     void showStop();

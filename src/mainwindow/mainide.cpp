@@ -143,12 +143,24 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     }
     WireMainWindow(this);
     connect(VarListFrame, &TVarListFrame::openVariableRequested, VarViewFrame, &TVarViewFrame::OpenVariableInViewer);
-    connect(VarViewFrame, &TVarViewFrame::filesWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-    // A saved script may be new in the folder the file list shows.
-    connect(scriptsFrame, &TscriptsFrame::fileWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
+    // Every file the program writes, or has Octave write, is listed once
+    // it is in place; the temporary files of saves still in work never.
+    SetFileInPlaceHook([this](const QString &fileName) {
+        if (DirFilesFrame)
+            DirFilesFrame->FileInPlace(fileName);
+    });
+    connect(Session, &TOctaveSession::outputSettled, this, [] { SettleSiblingFiles(); });
+    // Once every command sent is answered, or Octave is gone, a save whose
+    // file is still beside its target can no longer finish (interrupted
+    // before it ran, or dropped): it goes.
+    connect(Session, &TOctaveSession::busyChanged, this, [](bool busy) {
+        if (!busy)
+            DropSiblingFiles();
+    });
+    connect(Session, &TOctaveSession::disconnected, this, [] { DropSiblingFiles(); });
     DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
         scriptsFrame->ShowOrOpen(path);
         ShowFrame(rsscripts);
@@ -181,8 +193,10 @@ QList<TVexmiraFrame *> TMainIDE::Frames() const
 
 TMainIDE::~TMainIDE()
 {
-    if (MainIDE == this)
+    if (MainIDE == this) {
         MainIDE = nullptr;
+        SetFileInPlaceHook({});
+    }
 }
 
 bool TMainIDE::applySavedPlacement(const std::optional<TSavedLayout> &saved)

@@ -276,9 +276,9 @@ bool WritePasteFile(const QString &text, const QString &folder, QString *fileNam
     return true;
 }
 
-QString MatExportCommand(const QString &expression, const QString &file, const QString &temp)
+QString MatExportCommand(const QString &expression, const QString &file, const TSiblingFile &temp)
 {
-    if (unusable(expression) || file.isEmpty() || temp.isEmpty())
+    if (unusable(expression) || file.isEmpty() || temp.WritePath.isEmpty())
         return QString();
     QString t;
     for (int k = 1;; ++k) {

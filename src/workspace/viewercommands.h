@@ -4,6 +4,8 @@
 // builder gives an empty text when there is nothing to send.
 #pragma once
 
+#include "core/safefile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -79,4 +81,4 @@ QString PasteTempName(const QTime &now);
 // The MAT export: the expression saved under the first tmp_var_name<k>
 // that no variable of the latest snapshot has, into temp (beside file),
 // which replaces file once it was read back whole.
-QString MatExportCommand(const QString &expression, const QString &file, const QString &temp);
+QString MatExportCommand(const QString &expression, const QString &file, const TSiblingFile &temp);

@@ -815,15 +815,15 @@ void TVarViewFrame::Export(TExportKind kind)
         return;
     const QString caption = TrimBlanks(t->Name);
     if (kind == TExportKind::Mat) {
-        QString temp;
+        // The file list shows the file once Octave has put it in place.
+        TSiblingFile temp;
         if (!PrepareCheckedSave(file, &temp))
             return;
         const QString command = MatExportCommand(t->Name, file, temp);
         if (command.isEmpty())
-            QFile::remove(temp);
+            DropSiblingFile(temp);
         else
-            SendOctaveCommand(command);
-        emit filesWritten();
+            SendOctaveCommandFlagged(command, true); // busy until in place, as Save Variables
         return;
     }
     TExportStatus status;
@@ -836,7 +836,6 @@ void TVarViewFrame::Export(TExportKind kind)
     case TExportKind::Tab: status = ExportGridToText(file, '\t', *t->Model); break;
     case TExportKind::Mat: break;
     }
-    emit filesWritten();
     if (!status.Ok) {
         if (status.ErrorClass.isEmpty())
             MessageDlg(rserror, status.Message, mtError, mbOK);

@@ -114,11 +114,6 @@ public:
     bool ActiveSelection(TViewerSelection *s) const;
     void SetStatus(const QString &text);
 
-signals:
-    // An export wrote (or had Octave write) a file: the current folder's
-    // list is out of date.
-    void filesWritten();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // F1 anywhere in the panel opens its help page.

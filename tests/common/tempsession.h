@@ -68,6 +68,9 @@ struct TempSession {
 #endif
         SetOctaveInput(nullptr);
         SetFileWriteSeam({});
+        SetSaveStepSeam({});
+        // The files of saves left unfinished go with the test's folder.
+        DropSiblingFiles();
         delete AppSession;
         AppSession = nullptr;
         // The next session's folder must not be made inside this one's.

@@ -218,16 +218,20 @@ private slots:
     void matExportName()
     {
         WorkspaceVariables.clear();
-        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", "/d/.vexmira-save-1"),
-                 QStringLiteral("lasterr('');try,tmp_var_name1=s(2).a;save('-mat7-binary','/d/.vexmira-save-1',"
-                                "\"tmp_var_name1\");catch,end;clear('tmp_var_name1');Vexmira_savecheck("
-                                "'/d/.vexmira-save-1','/d/o''k.mat',{'tmp_var_name1'},'-mat7-binary',"
-                                "{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});"));
+        const TSiblingFile temp{"/proc/9/fd/7", "/proc/9/fd/6/.vexmira-save-1", "/proc/9/fd/6/o'k.mat"};
+        // The temporary variable goes in the cleanup, after an interrupt too.
+        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", temp),
+                 QStringLiteral("lasterr('');unwind_protect,try,tmp_var_name1=s(2).a;save('-mat7-binary','/proc/9/fd/7',"
+                                "\"tmp_var_name1\");catch,end;Vexmira_savecheck('/proc/9/fd/7',"
+                                "'/proc/9/fd/6/.vexmira-save-1','/proc/9/fd/6/o''k.mat','/d/o''k.mat',{'tmp_var_name1'},"
+                                "'-mat7-binary',{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});unwind_protect_cleanup,"
+                                "clear('tmp_var_name1');Vexmira_savecheck('/proc/9/fd/6/.vexmira-save-1');"
+                                "end_unwind_protect"));
         TVariable v;
         v.Name = QStringLiteral("tmp_var_name1");
         WorkspaceVariables << v;
-        QVERIFY(MatExportCommand("a", "/d/x.mat", "/d/t").contains(QStringLiteral(",tmp_var_name2=a;")));
-        QVERIFY(MatExportCommand("a", "/d/x.mat", QString()).isEmpty());
+        QVERIFY(MatExportCommand("a", "/d/x.mat", temp).contains(QStringLiteral(",tmp_var_name2=a;")));
+        QVERIFY(MatExportCommand("a", "/d/x.mat", TSiblingFile()).isEmpty());
         WorkspaceVariables.clear();
     }
 
@@ -373,7 +377,7 @@ private slots:
         WorkspaceVariables << v;
         octave.Run(QStringLiteral("s=struct('a',{1,[5 6]});"));
         const QString file = octave.workDir + QStringLiteral("/it's a.mat");
-        QString temp;
+        TSiblingFile temp;
         QVERIFY(PrepareCheckedSave(file, &temp));
         const QString out = octave.Run(MatExportCommand("s(2).a", file, temp));
         QVERIFY2(out.contains(QStringLiteral("s(2).a saved to ") + file + QStringLiteral(" as tmp_var_name2")),
