@@ -50,7 +50,7 @@ static double rawSeconds()
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("/usr/bin/octave-cli", {"-i", "--braindead", "-q"});
+    p.start(TestOctaveCli(), {"-i", "--braindead", "-q"});
     p.waitForStarted();
     p.write("PS1('>>');PS2('');\n");
     QByteArray tail;
@@ -95,7 +95,7 @@ static double devNullSeconds()
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setReadChannel(QProcess::StandardError);
-    p.start("/usr/bin/octave-cli", {"-i", "--braindead", "-q"});
+    p.start(TestOctaveCli(), {"-i", "--braindead", "-q"});
     p.waitForStarted();
     auto waitDone = [&](const QByteArray &marker) {
         QByteArray err;
@@ -220,7 +220,7 @@ int main(int argc, char **argv)
     InitializeIPCServers();
     SetDefaultSettings();
     Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
-    Octave_executible = "/usr/bin/octave-cli";
+    Octave_executible = TestOctaveCli();
     Startup_directory = tmp.path();
     Silent_connection = true;
     Connectioncheck = false;

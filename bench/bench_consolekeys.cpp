@@ -69,7 +69,7 @@ double pipeSeconds(const QByteArray &lines)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+    p.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
     p.waitForStarted();
     QByteArray out;
     p.write("disp('--vx-ready--')\n");

@@ -4,6 +4,8 @@
 
 #include "core/executeoctavecommands.h"
 
+#include "../tests/common/testoctave.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
@@ -14,7 +16,7 @@ static double octaveParseMs(const QString &file)
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString code = QStringLiteral("t=tic; __parse_file__(") + OctaveStringExpr(file)
                          + QStringLiteral("); printf('PARSE %f\\n', toc(t)*1000);");
-    p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-q", "--eval", code});
+    p.start(TestOctaveCli(), {"--no-init-file", "-q", "--eval", code});
     p.waitForFinished(120000);
     const QString out = QString::fromUtf8(p.readAll());
     const int at = int(out.indexOf(QStringLiteral("PARSE ")));

@@ -9,6 +9,8 @@
 #include "core/tinifile.h"
 #include "mainwindow/mainide.h"
 
+#include "../tests/common/testoctave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,7 +130,7 @@ public:
     TBareOctave()
     {
         m_p.setProcessChannelMode(QProcess::MergedChannels);
-        m_p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        m_p.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
         m_p.waitForStarted();
         // Octave prompts once before its first line too: reading up to a
         // mark leaves exactly one prompt to come for each command.

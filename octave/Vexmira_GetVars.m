@@ -13,6 +13,7 @@
 
 function Vexmira_GetVars (vars, bps, stack)
   files = {};
+  kept = Vexmira_lasterr ();
   try
     ## One fresh name for the four files, its six random characters after
     ## each file's prefix: each call of the name maker costs more than
@@ -30,16 +31,42 @@ function Vexmira_GetVars (vars, bps, stack)
       vars = struct ("name", {}, "size", {}, "bytes", {}, "class", {}, ...
                      "global", {}, "sparse", {});
     endif
-    if (nargin < 2 || ! isstruct (bps))
+    ## With a condition set (dbstop if error, if warning, if caught error,
+    ## if interrupt) dbstatus answers one structure whose field bkpt holds
+    ## the breakpoints.
+    if (nargin >= 2 && isstruct (bps) && isfield (bps, "bkpt"))
+      bps = bps.bkpt;
+    endif
+    if (nargin < 2 || ! isstruct (bps) || ! all (isfield (bps, {"name", "file", "line"})))
       bps = struct ("name", {}, "file", {}, "line", {});
     endif
-    if (nargin < 3 || ! isstruct (stack))
+    if (nargin < 3 || ! isstruct (stack) || ! all (isfield (stack, {"file", "name", "line"})))
       stack = struct ("file", {}, "name", {}, "line", {});
+    endif
+    debugging = isdebugmode ();
+    ## The frame whose workspace Octave shows (dbup and dbdown move it),
+    ## counted from the innermost as 1, 0 at the top level: asked where the
+    ## request was typed, where this function's own frame comes first.
+    shown = 0;
+    if (numel (stack) > 0)
+      ## Octave answers a call made there in the caller's ans: the user's
+      ## ans is put back (the variables tell whether there was one).
+      had_ans = any (strcmp ({vars.name}, "ans"));
+      if (had_ans)
+        kept_ans = evalin ("caller", "ans");
+      endif
+      [~, shown] = evalin ("caller", "dbstack ()");
+      if (had_ans)
+        assignin ("caller", "ans", kept_ans);
+      else
+        evalin ("caller", "clear ans");
+      endif
+      shown = min (max (shown - 1, 0), numel (stack));
     endif
 
     names = text_column ({vars.name});
     p = path ();
-    write_text (snapfile, snapshot_text (vars, names, bps, stack));
+    write_text (snapfile, snapshot_text (vars, names, bps, stack, debugging, shown));
     named = any (names.mask, 2);
     write_text (namesfile, [rows_text({struct("chars", names.chars(named,:), ...
                                              "mask", names.mask(named,:))}) ...
@@ -54,19 +81,22 @@ function Vexmira_GetVars (vars, bps, stack)
         unlink (files{k});
       endif
     endfor
+    Vexmira_lasterr (kept);
     fprintf (2, "Vexmira_GetVars: %s\n", err.message);
   end_try_catch
 endfunction
 
-## Header (variables, breakpoint groups, stack frames, error blocks), the
+## Header (variables, breakpoint groups, stack frames, error blocks, then
+## whether the debugger is on and the frame whose workspace is shown), the
 ## current folder, six lines a variable, the breakpoint groups, three lines
-## a frame; every line ends with a line feed.
-function text = snapshot_text (vars, names, bps, stack)
+## a frame; every line ends with a line feed. A reader that knows only the
+## first four numbers ignores the rest of their line.
+function text = snapshot_text (vars, names, bps, stack, debugging, shown)
   nv = numel (vars);
   ## A folder whose name holds a line break is not reported: it would shift
   ## every line after it.
-  text = sprintf ("%d %d %d %d\n%s\n", nv, numel (bps), numel (stack), 0, ...
-                  one_line (pwd ()));
+  text = sprintf ("%d %d %d %d %d %d\n%s\n", nv, numel (bps), numel (stack), 0, ...
+                  debugging, shown, one_line (pwd ()));
   if (nv > 0)
     text = [text rows_text({names, number_column([vars.global]), ...
                             number_column([vars.bytes]), number_column([vars.sparse]), ...

@@ -1,16 +1,27 @@
-## Vexmira_savecheck (TEMP, TARGET, NAMES, OPTION, DONE)
+## Vexmira_savecheck (WRITTEN, TEMP, DEST, TARGET, NAMES, OPTION, DONE)
+## Vexmira_savecheck (TEMP)
 ##
 ## Sent by Vexmira right after it had Octave save the variables NAMES (a
-## cell of names) with OPTION to TEMP, a new file beside TARGET. Octave's
-## save reports nothing when its write runs short (a full disk), so the file
-## is read back before it may replace TARGET: it must not be empty and must
-## hold every name (for "-ascii", which keeps no names, every number that
-## save writes). Only then is TEMP renamed over TARGET and each text of
-## DONE printed. Otherwise TEMP is removed, TARGET stays as it was and the
-## console says what could not be saved and why. An error that the save
-## raised is taken from lasterr, which the command clears before it.
+## cell of names) with OPTION into WRITTEN, a new file beside TARGET that is
+## named TEMP in TARGET's folder, where DEST names TARGET itself. Vexmira
+## gives paths that lead to the file and the folder it opened, so that no
+## link put on the way meanwhile is followed. Octave's save reports nothing
+## when its write runs short (a full disk), so the file is read back before
+## it may replace TARGET: it must not be empty and must hold every name (for
+## "-ascii", which keeps no names, every number that save writes). Only then
+## is TEMP renamed over DEST and each text of DONE printed. Otherwise TEMP
+## is removed, TARGET stays as it was and the console says what could not
+## be saved and why. An error that the save raised is taken from lasterr,
+## which the command clears before it.
+##
+## With TEMP alone, as the command's cleanup runs it (after an interrupt
+## too): TEMP is removed when it is still there.
 
-function Vexmira_savecheck (tmp, target, names, option, done)
+function Vexmira_savecheck (written, tmp, dest, target, names, option, done)
+  if (nargin == 1)
+    drop (written);
+    return;
+  endif
   why = lasterr ();
   if (isempty (why))
     wanted = 0;
@@ -19,26 +30,22 @@ function Vexmira_savecheck (tmp, target, names, option, done)
         wanted += ascii_count (evalin ("caller", names{k}));
       endfor
     endif
-    why = check_file (tmp, names, option, wanted);
+    why = check_file (written, names, option, wanted);
   endif
   if (isempty (why))
-    ## A link stays a link: its target is replaced.
-    dest = target;
-    [real, status] = canonicalize_file_name (target);
-    if (status == 0 && ! isempty (real))
-      dest = real;
-    endif
+    ## The rename replaces the entry DEST names, never a link's target.
     [err, msg] = rename (tmp, dest);
     if (err != 0)
       why = msg;
     endif
   endif
   if (! isempty (why))
-    if (exist (tmp, "file"))
-      unlink (tmp);
-    endif
-    why = regexprep (strtrim (strrep (why, tmp, target)), '\.$', '');
-    if (exist (target, "file"))
+    drop (tmp);
+    for p = {tmp, dest, written}
+      why = strrep (why, p{1}, target);
+    endfor
+    why = regexprep (strtrim (why), '\.$', '');
+    if (exist (dest, "file"))
       kept = " The file was left as it was.";
     else
       kept = "";
@@ -49,6 +56,12 @@ function Vexmira_savecheck (tmp, target, names, option, done)
   for k = 1:numel (done)
     disp (done{k});
   endfor
+endfunction
+
+function drop (tmp)
+  if (exist (tmp, "file"))
+    unlink (tmp);
+  endif
 endfunction
 
 ## Empty when TMP holds what was saved, else the reason.

@@ -1,5 +1,6 @@
 #include "core/commandqueue.h"
 
+#include <QVector>
 #include <algorithm>
 
 TCommandQueue::TCommandQueue(TOctaveLink *link, QObject *parent) : QObject(parent), m_link(link)
@@ -75,26 +76,17 @@ bool TCommandQueue::NeedsWaitCheck() const
 
 void TCommandQueue::Dispatch()
 {
-    if (m_dispatching) {
-        m_dispatchAgain = true;
-        return;
-    }
-    m_dispatching = true;
-    do {
-        m_dispatchAgain = false;
-        while (m_link->IsRunning() && !m_queue.empty()) {
-            if (m_state == TInput::Running) {
-                if (!sendAnswer())
-                    break;
-                continue;
-            }
-            // Continuing: Octave must be reading the rest of the statement.
-            if (m_state == TInput::Continuing && (nextContinuation() == m_queue.end() || !m_link->WaitsForLine()))
-                break;
-            sendStatement();
+    while (m_link->IsRunning() && !m_queue.empty()) {
+        if (m_state == TInput::Running) {
+            // Octave works on the answer; whether it asks again shows later.
+            sendAnswer();
+            break;
         }
-    } while (m_dispatchAgain);
-    m_dispatching = false;
+        // Continuing: Octave must be reading the rest of the statement.
+        if (m_state == TInput::Continuing && (nextContinuation() == m_queue.end() || !m_link->WaitsForLine()))
+            break;
+        sendStatement();
+    }
     scheduleCheck();
     updateBusy();
 }
@@ -111,35 +103,34 @@ void TCommandQueue::sendStatement()
     }
     // A whole block goes at once: Octave answers it with one prompt.
     QByteArray out;
-    int consoleLines = 0;
+    QVector<bool> consoleLinesOpen; // for each console line: the statement goes on after it
     do {
         const TQueuedLine line = std::move(*it);
         m_queue.erase(it);
         m_statement.AddLine(QString::fromUtf8(line.text));
         m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
-        consoleLines += line.origin == TLineOrigin::Console ? 1 : 0;
+        if (line.origin == TLineOrigin::Console)
+            consoleLinesOpen << !m_statement.Complete();
         out += line.text;
         out += '\n';
     } while (!m_statement.Complete() && (it = nextContinuation()) != m_queue.end());
     m_state = m_statement.Complete() ? TInput::Running : TInput::Continuing;
     m_link->Write(out);
-    for (int i = 0; i < consoleLines; ++i)
-        emit consoleLineSent();
+    for (const bool open : std::as_const(consoleLinesOpen))
+        emit consoleLineSent(open);
 }
 
-bool TCommandQueue::sendAnswer()
+void TCommandQueue::sendAnswer()
 {
     // A running command that asks for a line gets the console's next one.
     const auto it = firstConsoleLine();
     if (it == m_queue.end() || !m_link->WaitsForLine())
-        return false;
+        return;
     const TQueuedLine line = *it;
     m_queue.erase(it);
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
     m_link->Write(line.text + '\n');
-    emit consoleLineSent();
-    // Octave works on it; whether it asks again shows later.
-    return false;
+    emit consoleLineSent(false);
 }
 
 void TCommandQueue::PromptArrived()
@@ -148,6 +139,7 @@ void TCommandQueue::PromptArrived()
         return; // nothing waited for it (a line an answer left over)
     m_state = TInput::AtPrompt;
     m_awaitingInFlight = false;
+    Dispatch();
 }
 
 void TCommandQueue::scheduleCheck()
@@ -186,15 +178,28 @@ void TCommandQueue::Reset()
         m_busy = false;
         emit busyChanged(false);
     }
+    tellState();
 }
 
 void TCommandQueue::updateBusy()
 {
     const bool busy = m_awaitingInFlight || awaitingQueued();
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged(busy);
-    if (!busy)
+    const bool ended = m_busy && !busy;
+    if (busy != m_busy) {
+        m_busy = busy;
+        emit busyChanged(busy);
+    }
+    // Told before "finished": its listeners see the state it ends in.
+    tellState();
+    if (ended)
         emit finished();
+}
+
+void TCommandQueue::tellState()
+{
+    if (m_busy == m_toldBusy && m_state == m_toldState)
+        return;
+    m_toldBusy = m_busy;
+    m_toldState = m_state;
+    emit stateChanged();
 }

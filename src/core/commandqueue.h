@@ -38,7 +38,9 @@ public:
 
     // Sends what may go now. The caller reads Octave's output first.
     void Dispatch();
-    // Octave printed a prompt: the statement sent before it is answered.
+    // Octave printed a prompt: the statement sent before it is answered,
+    // busy is told anew and what waits for the prompt goes. The caller has
+    // shown the output the prompt came with.
     void PromptArrived();
     // Interrupt: the console's lines and the lines that await a prompt are
     // dropped; Octave keeps working on what it has.
@@ -65,10 +67,14 @@ signals:
     // A new statement goes to Octave at its prompt.
     void statementStarted();
     // A console line went to Octave (after the prompt or the question it
-    // answers); or all that waited of them were dropped.
-    void consoleLineSent();
+    // answers); statementOpen: the statement it belongs to goes on, so
+    // Octave waits for its rest. Or all that waited of them were dropped.
+    void consoleLineSent(bool statementOpen);
     void consoleLinesDropped();
     void busyChanged(bool busy);
+    // Busy() or what Octave does with its input (Running(), Continuing())
+    // changed.
+    void stateChanged();
     // The prompt that answers the last line awaiting one arrived.
     void finished();
     // The queue wants to be dispatched again (a line may be asked for now).
@@ -83,12 +89,13 @@ private:
         int group;         // the lines of one program text share it
     };
     void sendStatement();
-    bool sendAnswer();
+    void sendAnswer();
     bool continuesStatement(const TQueuedLine &line) const;
     std::deque<TQueuedLine>::iterator nextContinuation();
     std::deque<TQueuedLine>::iterator firstConsoleLine();
     bool awaitingQueued() const;
     void updateBusy();
+    void tellState();
     void scheduleCheck();
 
     TOctaveLink *m_link;
@@ -99,7 +106,7 @@ private:
     int m_statementGroup = -1;
     bool m_awaitingInFlight = false; // a line awaiting a prompt was sent; the prompt has not come
     bool m_busy = false;
+    bool m_toldBusy = false;     // busy and the state as stateChanged last told them
+    TInput m_toldState = TInput::AtPrompt;
     QTimer m_check;
-    bool m_dispatching = false;
-    bool m_dispatchAgain = false;
 };

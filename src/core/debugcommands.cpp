@@ -204,22 +204,20 @@ bool DebugDown() { return sendWhileDebugging(QStringLiteral("dbdown")); }
 TDebugState DebugStateOf(const QVector<T_debugStack> &frames)
 {
     TDebugState s;
-    s.DebugMode = !frames.isEmpty();
-    s.CanStep = s.DebugMode;
-    s.CanMoveStack = frames.size() >= 2;
     for (const T_debugStack &f : frames)
         s.StackCaptions << f.FunctionName;
     return s;
 }
 
-TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, bool autoOpen,
+TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, int shownFrame, bool autoOpen,
                              const QVector<TScriptPaths> &openScripts)
 {
     TAutoOpenStep step;
-    if (frames.isEmpty() || !autoOpen)
+    if (shownFrame < 0 || shownFrame >= frames.size() || !autoOpen)
         return step;
     step.ShowScripts = true;
-    const QString &file = frames.first().FileName;
+    step.Line = frames.at(shownFrame).Line;
+    const QString &file = frames.at(shownFrame).FileName;
     for (int i = 0; i < openScripts.size(); ++i)
         if (openScripts.at(i).Matches(file)) {
             step.Activate = i;

@@ -108,11 +108,9 @@ bool DebugDown();     // "dbdown"
 
 // ---- Debug state -------------------------------------------------------------
 
-// What a snapshot's call stack means for the scripts panel.
+// What a snapshot's call stack means for the scripts panel (which actions
+// may run is the action-state timer's to say).
 struct TDebugState {
-    bool DebugMode = false;    // stopped: at least one frame
-    bool CanStep = false;      // continue, step and quit
-    bool CanMoveStack = false; // up and down need a frame to move to
     QStringList StackCaptions; // the stack menu, one item per frame
 };
 TDebugState DebugStateOf(const QVector<T_debugStack> &frames);
@@ -122,10 +120,13 @@ struct TAutoOpenStep {
     bool ShowScripts = false; // bring the Scripts panel forward
     int Activate = -1;        // index of the open script to show, or -1
     QString Open;             // file to open in a new tab, or empty
+    int Line = 0;             // the frame's line, to be shown
 };
-// A frame file that is not open is opened only when it is a readable
-// regular file: Octave keeps reporting a file deleted while stopped there.
-TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, bool autoOpen,
+// The script of the frame Octave shows (shownFrame, an index of frames;
+// none at the top level). A frame file that is not open is opened only
+// when it is a readable regular file: Octave keeps reporting a file
+// deleted while stopped there.
+TAutoOpenStep AutoOpenStepOf(const QVector<T_debugStack> &frames, int shownFrame, bool autoOpen,
                              const QVector<TScriptPaths> &openScripts);
 
 // The stack menu's click: the index of the open script whose tab caption

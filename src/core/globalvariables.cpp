@@ -79,6 +79,7 @@ QString StoredActiveScript;
 QVector<TVariable> WorkspaceVariables;
 QVector<T_breakpoint> BreakpointList;
 QVector<T_debugStack> DebugStackFrames;
+int DebugShownFrame = -1;
 QString CurrentOctaveDir;
 QStringList CompletionNames;
 QStringList OctavePathList;
@@ -550,4 +551,5 @@ void FinalizeGlobals()
     WorkspaceVariables.clear();
     BreakpointList.clear();
     DebugStackFrames.clear();
+    DebugShownFrame = -1;
 }

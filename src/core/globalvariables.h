@@ -130,11 +130,17 @@ struct T_debugStack {
 extern QVector<TVariable> WorkspaceVariables;
 extern QVector<T_breakpoint> BreakpointList;
 extern QVector<T_debugStack> DebugStackFrames;
+// The index in DebugStackFrames of the frame whose workspace Octave shows
+// (dbup and dbdown move it); -1 at the top level and outside the debugger.
+// Kept with DebugMode by debuggerstate.h alone.
+extern int DebugShownFrame;
 extern QString CurrentOctaveDir;
 extern QStringList CompletionNames;
 extern QStringList OctavePathList;
 
 // ---- Session flags -------------------------------------------------------
+// Octave's debugger is on (stopped, or in keyboard()): written by
+// debuggerstate.h alone.
 extern bool DebugMode;
 extern bool StartupComplete;
 extern bool RestartRequested;

@@ -6,12 +6,25 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QTimer>
 #include <csignal>
+#include <memory>
+#include <utility>
 
 TOctaveProcess::TOctaveProcess(QObject *parent) : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_process, &QProcess::finished, this, &TOctaveProcess::Finished);
+    connect(&m_process, &QProcess::started, this, &TOctaveProcess::started);
+    // Queued: a start refused at once is told after Start() returned.
+    connect(
+        &m_process, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            m_error = m_process.errorString();
+            emit startFailed();
+        },
+        Qt::QueuedConnection);
 }
 
 TOctaveProcess::~TOctaveProcess()
@@ -39,58 +52,75 @@ QStringList OctaveArguments(const QString &switches)
     return QProcess::splitCommand(switches);
 }
 
-bool IsOctaveExecutable(const QString &executable, QString *versionLine)
+namespace {
+// Asked at every connection: the answer for a file that has not changed
+// since is kept for the run, so a reconnect starts no --version first.
+struct TKnownOctave {
+    qint64 size;
+    QDateTime modified;
+    QString versionLine;
+};
+QHash<QString, TKnownOctave> &knownOctaves()
 {
-    const QFileInfo info(executable);
-    if (!info.isFile() || !info.isExecutable())
-        return false;
-    // Asked at every connection: the answer for a file that has not changed
-    // since is kept for the run, so a reconnect starts no --version first.
-    struct TKnown {
-        qint64 size;
-        QDateTime modified;
-        QString versionLine;
-    };
-    static QHash<QString, TKnown> known;
-    const QString key = info.canonicalFilePath();
-    const auto it = known.constFind(key);
-    if (it != known.constEnd() && it->size == info.size() && it->modified == info.lastModified()) {
-        if (versionLine)
-            *versionLine = it->versionLine;
-        return true;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(executable, {QStringLiteral("--version")});
-    if (!p.waitForStarted(5000))
-        return false;
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return false;
-    }
-    const QString first = QString::fromLocal8Bit(p.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (versionLine)
-        *versionLine = first;
-    const bool octave = first.startsWith(QLatin1String("GNU Octave"));
-    if (octave)
-        known.insert(key, {info.size(), info.lastModified(), first});
-    return octave;
+    static QHash<QString, TKnownOctave> known;
+    return known;
+}
+constexpr int VersionAnswerMs = 15000;
 }
 
-bool TOctaveProcess::Start(const QString &executable, const QString &switches, int priority)
+void CheckOctaveExecutable(const QString &executable, QObject *context,
+                           std::function<void(const QString &versionLine)> done)
+{
+    const QFileInfo info(executable);
+    if (!info.isFile() || !info.isExecutable()) {
+        done(QString());
+        return;
+    }
+    const QString key = info.canonicalFilePath();
+    const TKnownOctave seen{info.size(), info.lastModified(), QString()};
+    const auto it = knownOctaves().constFind(key);
+    if (it != knownOctaves().constEnd() && it->size == seen.size && it->modified == seen.modified) {
+        done(it->versionLine);
+        return;
+    }
+    auto *p = new QProcess(context);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    auto *limit = new QTimer(p);
+    limit->setSingleShot(true);
+    // Whichever comes first answers: the end, a start that failed.
+    auto answer = std::make_shared<std::function<void(const QString &)>>(std::move(done));
+    const auto tell = [p, answer](const QString &line) {
+        if (!*answer)
+            return;
+        const auto told = std::exchange(*answer, nullptr);
+        p->deleteLater();
+        told(line);
+    };
+    QObject::connect(p, &QProcess::finished, p, [p, tell, key, seen] {
+        const QString first = QString::fromLocal8Bit(p->readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        const bool octave = first.startsWith(QLatin1String("GNU Octave"));
+        if (octave)
+            knownOctaves().insert(key, {seen.size, seen.modified, first});
+        tell(octave ? first : QString());
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell(QString());
+    });
+    // A file that never answers is not an Octave to connect to; killed, it ends.
+    QObject::connect(limit, &QTimer::timeout, p, [p] { p->kill(); });
+    limit->start(VersionAnswerMs);
+    p->start(executable, {QStringLiteral("--version")});
+}
+
+void TOctaveProcess::Start(const QString &executable, const QString &switches, int priority)
 {
     m_error.clear();
     if (m_process.state() != QProcess::NotRunning)
         Shutdown(1000);
     PrepareOctaveChild(m_process, priority);
     m_process.start(executable, OctaveArguments(switches));
-    if (!m_process.waitForStarted(10000)) {
-        m_error = m_process.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool TOctaveProcess::IsRunning() const
@@ -106,7 +136,6 @@ void TOctaveProcess::WriteInput(const QByteArray &bytes)
     // To the pipe at once: left to the event loop, the bytes would go only
     // after the window has painted, and Octave would wait for them meanwhile.
     m_process.waitForBytesWritten(0);
-    emit InputWritten(bytes);
 }
 
 qint64 TOctaveProcess::ProcessId() const

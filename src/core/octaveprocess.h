@@ -1,12 +1,13 @@
 // The Octave child process: started on pipes with standard error merged
-// into standard output, read by polling, interrupted with SIGINT.
+// into standard output, without waiting for it; its output announced by
+// the pipe, interrupted with SIGINT.
 #pragma once
-
-#include "core/executeoctavecommands.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+
+#include <functional>
 
 class TOctaveProcess : public QObject
 {
@@ -17,10 +18,11 @@ public:
 
     // Starts the executable with the switches (a command-line text, split
     // like a shell would split it but never run through one) at the given
-    // priority setting. The child ends when this program does, however it
-    // ends; the caller is the main thread. False with ErrorText() when it
-    // does not start.
-    bool Start(const QString &executable, const QString &switches, int priority);
+    // priority setting, and returns before the child runs: started()
+    // follows, or startFailed() with ErrorText(), never before the return.
+    // The child ends when this program does, however it ends; the caller
+    // is the main thread.
+    void Start(const QString &executable, const QString &switches, int priority);
     QString ErrorText() const { return m_error; }
 
     bool IsRunning() const;
@@ -39,8 +41,8 @@ public:
     QProcess *Process() { return &m_process; }
 
 signals:
-    void Finished();
-    void InputWritten(const QByteArray &bytes);
+    void started();
+    void startFailed();
 
 private:
     QProcess m_process;
@@ -51,5 +53,10 @@ private:
 QString BuildOctaveSwitches(bool noInitFile, bool useCustomOption, const QString &customOption, bool silent);
 // The executable and the switches as the argument list given to the child.
 QStringList OctaveArguments(const QString &switches);
-// Asks the file whether it is GNU Octave (runs it with --version).
-bool IsOctaveExecutable(const QString &executable, QString *versionLine = nullptr);
+// Asks the file whether it is GNU Octave (runs it with --version) without
+// waiting for the answer: done gets the first line of what it printed, or
+// an empty text when it is not Octave (or gave no answer in time). A file
+// asked about in this run and unchanged since is answered at once; else
+// the answer comes while the event loop runs, unless context is gone.
+void CheckOctaveExecutable(const QString &executable, QObject *context,
+                           std::function<void(const QString &versionLine)> done);

@@ -1,5 +1,7 @@
 #include "core/octavesession.h"
 
+#include "core/debuggerstate.h"
+
 #include "core/commandtable.h"
 #include "core/conststrings.h"
 #include "core/debugprompt.h"
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 namespace {
 QStringList installationPrefixes;
@@ -78,35 +81,37 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_interruptCheck.setObjectName(QStringLiteral("interruptcheck"));
     m_interruptCheck.setSingleShot(true);
     m_interruptCheck.setInterval(InterruptPromptWaitMs);
-    connect(&m_interruptCheck, &QTimer::timeout, this, [this] {
-        // An interrupted input() or continuation gives its prompt only once
-        // it has read a line, which it then drops: an empty one.
-        if (IsRunning() && m_queue->Running()
-            && ProcessWaitsForInput(m_octave->ProcessId()) != TInputWait::NotWaiting)
-            writeInput("\n");
-    });
+    connect(&m_interruptCheck, &QTimer::timeout, this, &TOctaveSession::interruptCheckTimer);
     m_link = std::make_unique<Link>(this);
     m_queue = new TCommandQueue(m_link.get(), this);
     m_reader = new TOutputReader(this);
-    connect(m_reader, &TOutputReader::promptRead, this, &TOctaveSession::promptArrived);
-    connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::outputReceived);
+    // The queue hears of a prompt once the text it came with is shown.
+    connect(m_reader, &TOutputReader::promptRead, this, [this] { m_promptRead = true; });
+    connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
     connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
-    connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
-        m_reader->LineEnded();
+    connect(m_queue, &TCommandQueue::consoleLineSent, this, [this](bool statementOpen) {
+        lineEnded();
         emit queuedLineSent();
+        if (statementOpen)
+            showContinuationPrompt();
     });
     connect(m_queue, &TCommandQueue::consoleLinesDropped, this, &TOctaveSession::queuedLinesDropped);
     connect(m_queue, &TCommandQueue::busyChanged, this, [this](bool busy) {
-        emit busyChanged(busy);
+        // The connection's texts give way to the first command's.
         if (busy)
-            UpdateStatusText(QStringLiteral("Busy"));
+            m_notice = TConnectionNotice::None;
+        emit busyChanged(busy);
     });
+    connect(m_queue, &TCommandQueue::stateChanged, this, &TOctaveSession::refreshStatus);
     connect(m_queue, &TCommandQueue::finished, this, &TOctaveSession::queueFinished);
     connect(m_queue, &TCommandQueue::checkDue, this, &TOctaveSession::dispatch);
+    connect(m_octave, &TOctaveProcess::started, this, &TOctaveSession::octaveStarted);
+    connect(m_octave, &TOctaveProcess::startFailed, this, &TOctaveSession::octaveStartFailed);
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     m_input = std::make_unique<Input>(this);
     SetOctaveInput(m_input.get());
+    m_statusText = StatusText();
     currentSession = this;
 }
 
@@ -172,29 +177,29 @@ void TOctaveSession::dispatch()
     m_queue->Dispatch();
 }
 
-bool TOctaveSession::octaveWaitsForLine() const
+TOctaveSession::TLineWait TOctaveSession::octaveLineWait() const
 {
     // What was sent must have reached Octave, and Octave must have read it.
     if (m_octave->Process()->bytesToWrite() > 0)
-        return false;
+        return TLineWait::No;
     switch (ProcessWaitsForInput(m_octave->ProcessId())) {
     case TInputWait::NotWaiting:
-        return false;
+        return TLineWait::No;
     case TInputWait::Unknown:
         // Without /proc: a question shows when the output ends inside a line.
-        return m_queue->Continuing() || m_reader->EndsInsideLine();
+        return m_queue->Continuing() || m_reader->EndsInsideLine() ? TLineWait::Yes : TLineWait::No;
     case TInputWait::Waiting:
         break;
     }
     // Octave writes its prompt before it reads: whatever it wrote is read
     // first, so that a prompt is never taken for a question.
-    return m_octave->BytesAvailable() == 0 && UnreadOutputBytes(m_octave->ProcessId()) == 0;
+    return m_octave->BytesAvailable() == 0 && UnreadOutputBytes(m_octave->ProcessId()) == 0 ? TLineWait::Yes
+                                                                                            : TLineWait::OutputFirst;
 }
 
 void TOctaveSession::queueFinished()
 {
-    // Ready at the prompt that answers the last line awaiting one.
-    UpdateStatusText(QStringLiteral("Ready"));
+    // The status says "Ready" already: the snapshot follows the prompt.
     emit variablesNeeded();
 }
 
@@ -202,6 +207,9 @@ void TOctaveSession::resetInput()
 {
     m_queue->Reset();
     m_interruptCheck.stop();
+    m_interruptWanted = false;
+    m_promptRead = false;
+    m_continuationShown = false;
 }
 
 void TOctaveSession::StopPolling()
@@ -251,34 +259,64 @@ void TOctaveSession::ConnectToOctave()
 
     if (!QFileInfo(Octave_executible).isFile())
         Octave_executible = findInstalledOctave();
-    QString version;
-    const bool usable = QFileInfo(Octave_executible).isFile() && IsOctaveExecutable(Octave_executible, &version);
-    if (!usable) {
-        if (QFileInfo(Octave_executible).isFile())
-            MessageDlg(rserror, QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(Octave_executible),
-                       mtError, mbOK);
-        const int answer = AskOctaveNotFound ? AskOctaveNotFound() : int(mrNo);
-        if (answer == mrOk)
-            OpenUrlExternally(Octave_download_page);
-        else if (answer == mrYes)
-            emit searchOctaveRequested();
+    const int attempt = ++m_connectAttempt;
+    if (!QFileInfo(Octave_executible).isFile()) {
+        m_connectPending = false;
+        octaveNotFound();
         return;
     }
+    const QString executable = Octave_executible;
+    m_connectPending = true;
+    CheckOctaveExecutable(executable, this, [this, attempt, executable, switches, priority](const QString &version) {
+        if (attempt != m_connectAttempt)
+            return; // a later connection took its place
+        if (version.isEmpty()) {
+            m_connectPending = false;
+            if (TellConnectionFailure)
+                TellConnectionFailure(QStringLiteral("\"%1\" is not a GNU Octave program that can be run.").arg(executable));
+            octaveNotFound();
+            return;
+        }
+        startOctave(executable, switches, priority);
+    });
+}
 
-    m_statusText = QStringLiteral("Connection is being established with Octave...");
-    emit statusTextChanged(m_statusText);
+void TOctaveSession::octaveNotFound()
+{
+    const int answer = AskOctaveNotFound ? AskOctaveNotFound() : int(mrNo);
+    if (answer == mrOk)
+        OpenUrlExternally(Octave_download_page);
+    else if (answer == mrYes)
+        emit searchOctaveRequested();
+}
+
+void TOctaveSession::startOctave(const QString &executable, const QString &switches, int priority)
+{
+    m_notice = TConnectionNotice::Connecting;
     resetInput();
+    ResetDebuggerState();
     m_reader->Reset(QString(QChar(1))
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));
+    m_startedExecutable = executable;
+    m_octave->Start(executable, switches, priority);
+    refreshStatus();
+}
+
+void TOctaveSession::octaveStartFailed()
+{
+    m_connectPending = false;
+    m_notice = TConnectionNotice::None;
+    refreshStatus();
+    if (TellConnectionFailure)
+        TellConnectionFailure(
+            QStringLiteral("Octave could not be started.\n%1\n%2").arg(m_startedExecutable, m_octave->ErrorText()));
+}
+
+void TOctaveSession::octaveStarted()
+{
+    m_connectPending = false;
     m_polling = true;
-    if (!m_octave->Start(Octave_executible, switches, priority)) {
-        StopPolling();
-        MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
-                   mtError, mbOK);
-        UpdateStatusText(QString());
-        return;
-    }
     SetOctaveInput(m_input.get());
     emit processStarted(m_octave->ProcessId());
     SendPrompts();
@@ -308,11 +346,14 @@ void TOctaveSession::ConnectToOctave()
     emit connectSequenceEnded();
     m_connectionlosttimer.setInterval(std::max(1, Connectioncheckfreq));
     m_connectionlosttimer.start();
+    refreshStatus();
 }
 
 void TOctaveSession::ConnectionEstablished()
 {
-    UpdateStatusText(QStringLiteral("Connection established."));
+    // Told until the first command; a command already running tells its own.
+    m_notice = Busy() ? TConnectionNotice::None : TConnectionNotice::Established;
+    refreshStatus();
     emit connected();
 }
 
@@ -321,36 +362,65 @@ void TOctaveSession::Interrupt()
     if (!Busy())
         return;
     m_queue->DropWaitingLines();
-    // A prompt Octave wrote already is read first: an idle Octave would
-    // drop the next line it reads.
-    bool got = false;
     if (m_queue->Running()) {
-        m_octave->Process()->waitForReadyRead(0);
-        got = DoStuffForProcess();
-    }
-    if (m_queue->Running()) {
-        m_octave->Interrupt();
-        m_interruptCheck.start();
+        // A prompt Octave wrote already is read first, by the poll: an idle
+        // Octave would drop the next line it reads.
+        m_interruptWanted = true;
+        if (m_polling)
+            m_readpipetimer.start(0);
     }
     dispatch();
-    if (got)
-        emit outputSettled();
+}
+
+void TOctaveSession::deliverInterrupt()
+{
+    if (!m_interruptWanted)
+        return;
+    if (!IsRunning() || !m_queue->Running()) {
+        m_interruptWanted = false;
+        return;
+    }
+    // The output still unread is read by the next poll, which comes.
+    if (octaveLineWait() == TLineWait::OutputFirst)
+        return;
+    m_interruptWanted = false;
+    m_octave->Interrupt();
+    m_interruptCheck.start();
+}
+
+void TOctaveSession::interruptCheckTimer()
+{
+    if (!IsRunning() || !m_queue->Running())
+        return;
+    switch (octaveLineWait()) {
+    case TLineWait::Yes:
+        // An interrupted input() or continuation gives its prompt only once
+        // it has read a line, which it then drops: an empty one.
+        writeInput("\n");
+        break;
+    case TLineWait::OutputFirst:
+        m_interruptCheck.start(); // what it wrote may be the prompt
+        break;
+    case TLineWait::No:
+        break;
+    }
 }
 
 void TOctaveSession::connectionlosttimerTimer()
 {
-    if (m_octave->IsRunning() || !Connectioncheck || m_lossAsked)
+    if (m_octave->Process()->state() != QProcess::NotRunning || m_connectPending || !Connectioncheck || m_lossAsked)
         return;
     // Asked once per run; the setting is the user's choice in the
-    // preferences and is saved as they left it.
+    // preferences and is saved as they left it. Asked after the tick, so
+    // that no modal question runs, nor a reconnect starts, inside it.
     m_lossAsked = true;
-    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
-                   mtConfirmation, mbYes | mbNo) == mrYes) {
-        MessageDlg(rswarning,
-                   QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
-                   mtWarning, mbOK);
-        ConnectToOctave();
-    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (AskReconnect && AskReconnect())
+                ConnectToOctave();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- the prompt ------------------------------------------------------------------
@@ -375,31 +445,61 @@ bool TOctaveSession::IsPromptAlone(const QString &line) const
 
 bool TOctaveSession::IsReady() const { return !Busy() && m_reader->PromptSeen(); }
 
-void TOctaveSession::ShowQueueStatus()
+const QString TOctaveSession::StatusContinuing = QStringLiteral("Waiting for the rest of the statement");
+const QString TOctaveSession::ContinuationPrompt = QStringLiteral("> ");
+
+QString TOctaveSession::StatusText() const
 {
-    UpdateStatusText(IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy"));
+    if (!IsRunning() && m_octave->Process()->state() != QProcess::Starting)
+        return QStringLiteral("Disconnected");
+    if (m_queue->Continuing())
+        return StatusContinuing;
+    if (Busy())
+        return QStringLiteral("Busy");
+    switch (m_notice) {
+    case TConnectionNotice::Connecting:
+        return QStringLiteral("Connection is being established with Octave...");
+    case TConnectionNotice::Established:
+        return QStringLiteral("Connection established.");
+    case TConnectionNotice::None:
+        break;
+    }
+    return IsReady() ? QStringLiteral("Ready") : QStringLiteral("Busy");
+}
+
+void TOctaveSession::refreshStatus()
+{
+    const QString text = StatusText();
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    emit statusTextChanged(text);
+}
+
+void TOctaveSession::showContinuationPrompt()
+{
+    // A continuation prompt of the settings is Octave's to print.
+    if (!Octave_prompt2.isEmpty())
+        return;
+    TPromptFilterResult prompt;
+    prompt.text = ContinuationPrompt;
+    writeShown(prompt);
+    m_continuationShown = true;
+}
+
+void TOctaveSession::lineEnded()
+{
+    m_continuationShown = false;
+    m_reader->LineEnded();
 }
 
 void TOctaveSession::DisplayCleared()
 {
+    m_continuationShown = false;
     m_reader->DisplayCleared();
 }
 
-void TOctaveSession::UpdateStatusText(const QString &text)
-{
-    const QString shown = IsRunning() ? text : QStringLiteral("Disconnected");
-    m_statusText = shown;
-    emit statusTextChanged(shown);
-}
-
 // ---- output ------------------------------------------------------------------------
-
-void TOctaveSession::promptArrived()
-{
-    if (m_queue->Running())
-        m_interruptCheck.stop();
-    m_queue->PromptArrived();
-}
 
 bool TOctaveSession::DoStuffForProcess()
 {
@@ -407,8 +507,30 @@ bool TOctaveSession::DoStuffForProcess()
     if (m_octave->BytesAvailable() <= 0 && !(ended && m_reader->HasHeld()))
         return false;
     const QByteArray bytes = m_octave->BytesAvailable() > 0 ? m_octave->ReadAvailable() : QByteArray();
-    return m_reader->Read(bytes, ended && m_octave->BytesAvailable() == 0, m_queue->Running(),
-                         m_queue->StatementCallsKeyboard());
+    m_promptRead = false;
+    const bool got = m_reader->Read(bytes, ended && m_octave->BytesAvailable() == 0, m_queue->Running(),
+                                    m_queue->StatementCallsKeyboard());
+    if (std::exchange(m_promptRead, false)) {
+        m_interruptCheck.stop();
+        m_queue->PromptArrived();
+    }
+    refreshStatus(); // the first prompt of a connection may have come
+    return got;
+}
+
+void TOctaveSession::writeShown(const TPromptFilterResult &shown)
+{
+    // Octave's own text while the continuation prompt drawn for the rest of
+    // a statement stands (the prompt after an interrupt, an error) goes on
+    // a line of its own below it.
+    if (std::exchange(m_continuationShown, false) && !shown.text.startsWith(QLatin1Char('\n'))) {
+        TPromptFilterResult below = shown;
+        below.text.prepend(QLatin1Char('\n'));
+        below.clearLastLine = false;
+        emit outputReceived(below);
+        return;
+    }
+    emit outputReceived(shown);
 }
 
 void TOctaveSession::readpipetimerTimer()
@@ -417,13 +539,15 @@ void TOctaveSession::readpipetimerTimer()
         return;
     if (!m_octave->IsRunning() && m_octave->BytesAvailable() == 0 && !m_reader->HasHeld()) {
         StopPolling();
+        m_notice = TConnectionNotice::None;
         resetInput();
         emit disconnected();
-        UpdateStatusText(QString());
+        refreshStatus();
         return;
     }
     const bool got = DoStuffForProcess();
     dispatch();
+    deliverInterrupt();
     if (got)
         emit outputSettled();
     // What came in while this chunk was shown, or a child that ended.

@@ -30,12 +30,15 @@ public:
     TOctaveProcess *octave() const { return m_octave; }
     bool IsRunning() const;
 
-    // The connection.
+    // The connection. Returns before Octave runs: the child is asked
+    // whether it is Octave and started while the event loop goes on, and
+    // the rest of the sequence follows once it runs.
     void ConnectToOctave();
     void ConnectionEstablished();
     void SendPrompts();
     // SIGINT to Octave, only while a command runs; the lines still waiting
     // for their turn are dropped, as a terminal drops what was typed ahead.
+    // The signal goes once the poll has read what Octave wrote before.
     void Interrupt();
     // A line the user typed or pasted in the console (an empty one too): a
     // command marks the session pending and running. Octave gets one whole
@@ -72,8 +75,6 @@ public:
     // Octave waits at its prompt for the user: no line that awaits a
     // prompt is still unanswered.
     bool IsReady() const;
-    // "Ready" or "Busy" as the queue stands (the status after a key).
-    void ShowQueueStatus();
     // What Octave's normal prompt carries in front of the prompt text, so
     // that output which reads like it is never taken for it. New at each
     // connection; the console never shows it.
@@ -86,15 +87,27 @@ public:
     // is sent to bring one.
     static constexpr int InterruptPromptWaitMs = 500;
 
-    // "Ready", "Busy" and the connection texts; "Disconnected" while Octave
-    // does not run.
-    void UpdateStatusText(const QString &text);
-    QString StatusText() const { return m_statusText; }
+    // The status, one function of the session's state: "Disconnected"
+    // while no Octave runs or starts; StatusContinuing while Octave waits
+    // for the rest of a statement; "Busy" while the queue is; else the
+    // connection's texts until the first command, then "Ready".
+    QString StatusText() const;
+    static const QString StatusContinuing;
+    // What the console shows in front of the rest of an unfinished
+    // statement while Octave_prompt2 is empty: Octave's own continuation
+    // prompt. A continuation prompt of the settings Octave prints itself.
+    static const QString ContinuationPrompt;
 
-    // Dialog results the connect sequence needs; the window installs the
-    // real dialogs. Unset: no installation chosen, and "No".
+    // Dialogs the connection needs; the window installs the real ones, and
+    // the session calls none of them inside a timer's tick. Unset: no
+    // installation chosen, "No", nothing told and no reconnect.
     std::function<int(const QStringList &displayLines)> ChooseInstallation; // index or -1
     std::function<int()> AskOctaveNotFound;                                 // mrOk Download, mrYes, mrNo
+    // Why the connection failed: a file that is not Octave, a child that
+    // did not start.
+    std::function<void(const QString &text)> TellConnectionFailure;
+    // The watchdog found Octave gone: true to connect again.
+    std::function<bool()> AskReconnect;
 
     // A new workspace snapshot, announced in the order its readers need:
     // the folder (when Octave reported an existing one), the variables, the
@@ -144,6 +157,11 @@ private:
     bool promptWaiting();
     void connectionlosttimerTimer();
     QString findInstalledOctave();
+    void octaveNotFound();
+    void startOctave(const QString &executable, const QString &switches, int priority);
+    void octaveStarted();
+    void octaveStartFailed();
+    void refreshStatus();
 
     TOctaveProcess *m_octave = nullptr;
     std::unique_ptr<Input> m_input; // what the senders write to
@@ -152,20 +170,39 @@ private:
     QElapsedTimer m_lastRead; // since the last poll that read output ended
     QTimer m_connectionlosttimer;
     QTimer m_interruptCheck;
+    bool m_interruptWanted = false; // the poll delivers it once it has read
     bool m_polling = false;
+    // Counts the connections asked for: an answer for an older one is dropped.
+    int m_connectAttempt = 0;
+    bool m_connectPending = false; // from the question to the child until it runs or failed
+    QString m_startedExecutable;
+    // The connection's own status texts, shown until the first command.
+    enum class TConnectionNotice : char { None, Connecting, Established };
+    TConnectionNotice m_notice = TConnectionNotice::None;
 
     // ---- the lines Octave gets, one statement at a time ----
     std::unique_ptr<Link> m_link;
     TCommandQueue *m_queue = nullptr;
     void dispatch();
-    bool octaveWaitsForLine() const;
+    // Whether Octave reads a line now: the one check the queue, the
+    // interrupt and its watchdog share. OutputFirst: it reads, but output
+    // it wrote before is unread, and that may be its prompt.
+    enum class TLineWait : char { No, Yes, OutputFirst };
+    TLineWait octaveLineWait() const;
+    bool octaveWaitsForLine() const { return octaveLineWait() == TLineWait::Yes; }
+    void deliverInterrupt();
+    void interruptCheckTimer();
     void writeInput(const QByteArray &bytes);
     void queueFinished();
     void resetInput();
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
-    void promptArrived();
+    void writeShown(const TPromptFilterResult &shown);
+    void lineEnded();
+    void showContinuationPrompt();
+    bool m_promptRead = false;         // the read in work held a prompt
+    bool m_continuationShown = false;  // the last line is the continuation prompt the session drew
 
     QString m_statusText;
     bool m_lossAsked = false; // the watchdog's question came in this run

@@ -1,5 +1,6 @@
 #include "core/outputreader.h"
 
+#include "core/debuggerstate.h"
 #include "core/debugprompt.h"
 #include "core/globalvariables.h"
 
@@ -11,7 +12,6 @@ void TOutputReader::Reset(const QString &marker)
     m_held.clear();
     m_lineHead.clear();
     m_promptSeen = false;
-    m_inDebug = false;
     m_stopReported = false;
 }
 
@@ -40,13 +40,13 @@ bool TOutputReader::Read(const QByteArray &bytes, bool last, bool statementRunni
     noteStopReport(chunk, statementRunning);
     // The debugger's prompt is Octave's once it reported a stop, or while it
     // debugs, or after keyboard: else the text is output (input('debug> ')).
-    const bool debugExpected = m_inDebug || m_stopReported || callsKeyboard;
+    const bool debugExpected = DebugMode || m_stopReported || callsKeyboard;
     // The program's own requests leave no prompts behind: the filter drops
     // every prompt that the snapshot request's prompt would have been.
     const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt,
                                                     debugExpected ? Debugstring : QString(), m_marker);
     for (const TPromptKind kind : shown.kinds) {
-        m_inDebug = kind == TPromptKind::Debug;
+        NoteDebuggerPrompt(kind == TPromptKind::Debug);
         if (kind == TPromptKind::Normal)
             m_promptSeen = true;
         emit promptRead(kind);
@@ -93,7 +93,7 @@ void TOutputReader::noteStopReport(const QString &text, bool statementRunning)
     // Octave reports where its debugger stopped before it shows the debug
     // prompt: "stopped in f at line 3 [...]", at the start of a line.
     static const QLatin1String report("stopped in ");
-    if (!m_stopReported && !m_inDebug && statementRunning) {
+    if (!m_stopReported && !DebugMode && statementRunning) {
         QString head = m_lineHead;
         head += text.left(report.size());
         m_stopReported = head.startsWith(report) || text.contains(QLatin1String("\nstopped in "));

@@ -54,6 +54,5 @@ private:
     QString m_held;               // output held back until the next read tells what it is
     QString m_lineHead;           // the start of the output's last line, for the stop report
     bool m_promptSeen = false;
-    bool m_inDebug = false;       // the last prompt was the debugger's or keyboard()'s
     bool m_stopReported = false;  // "stopped in ..." since the statement was sent
 };

@@ -75,7 +75,7 @@ const TIniFile::Section *TIniFile::findSection(const QString &name) const
 {
     for (const Section &s : m_sections)
         if (sameName(s.name, name))
-            return &s;
+            return s.erased ? nullptr : &s;
     return nullptr;
 }
 
@@ -145,6 +145,7 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         m_sections.push_back(Section{section, {}, QByteArray()});
         s = &m_sections.back();
     }
+    s->erased = false;
     for (Line &l : s->lines)
         if (l.isEntry && sameName(l.key, key)) {
             // The same text again keeps the bytes it was read with.
@@ -199,7 +200,8 @@ QStringList TIniFile::ReadSections() const
 {
     QStringList names;
     for (const Section &s : m_sections)
-        names << s.name;
+        if (!s.erased)
+            names << s.name;
     return names;
 }
 
@@ -230,10 +232,12 @@ QList<int> TIniFile::NumberedKeys(const QString &section, const QStringList &pre
 
 void TIniFile::EraseSection(const QString &section)
 {
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
-        if (sameName(it->name, section)) {
-            m_sections.erase(it);
-            m_dirty = true;
+    for (Section &s : m_sections)
+        if (sameName(s.name, section)) {
+            if (!s.erased || !s.lines.empty())
+                m_dirty = true;
+            s.lines.clear();
+            s.erased = true;
             return;
         }
 }
@@ -272,6 +276,8 @@ QByteArray TIniFile::ToBytes() const
     };
     emitLines(m_preamble);
     for (const Section &s : m_sections) {
+        if (s.erased)
+            continue;
         out += s.rawHeader.isNull() ? '[' + EncodeFileName(s.name) + "]" : s.rawHeader;
         out += '\n';
         emitLines(s);

@@ -39,6 +39,9 @@ public:
     // of one of the prefixes and the number: a damaged count then costs
     // nothing for the entries that are not there.
     QList<int> NumberedKeys(const QString &section, const QStringList &prefixes, int count) const;
+    // The section is gone for every reader; written again, it comes back in
+    // its place in the file, so that a save that erases and rewrites a
+    // section writes an unchanged file as it was.
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
 
@@ -63,8 +66,10 @@ private:
         QString name;
         std::vector<Line> lines;
         QByteArray rawHeader; // the section line as read
+        bool erased = false;  // keeps its place until written again
     };
 
+    // Readers never find an erased section; writers do, and revive it.
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     const Line *findLine(const QString &section, const QString &key) const;

@@ -136,7 +136,7 @@ QString FormatOctaveCommand(const QString &templ, const QStringList &args)
 QString SaveOptionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).option); }
 QString SaveExtensionForFilter(int filterIndex) { return GetString(saveFormat(filterIndex).ext); }
 
-QString CheckedSaveCommand(const QString &prepare, const QString &option, const QString &temp, const QString &target,
+QString CheckedSaveCommand(const QString &prepare, const QString &option, const TSiblingFile &temp, const QString &target,
                            const QStringList &names, const QString &after, const QStringList &done)
 {
     QStringList saved, listed, printed;
@@ -146,15 +146,20 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
     }
     for (const QString &d : done)
         printed << OctaveStringExpr(d);
-    const QString opt = OctaveStringExpr(option), tmp = OctaveStringExpr(temp);
-    return QStringLiteral("lasterr('');try,") + prepare + QStringLiteral("save(") + opt + QLatin1Char(',') + tmp
-           + QLatin1Char(',') + saved.join(QLatin1Char(',')) + QStringLiteral(");catch,end;") + after
-           + QStringLiteral("Vexmira_savecheck(") + tmp + QLatin1Char(',') + OctaveStringExpr(target) + QStringLiteral(",{")
+    const QString opt = OctaveStringExpr(option), written = OctaveStringExpr(temp.WritePath),
+                  tmp = OctaveStringExpr(temp.TempPath);
+    // The cleanup runs after an interrupt too: no temporary file and no
+    // temporary variable stays behind.
+    return QStringLiteral("lasterr('');unwind_protect,try,") + prepare + QStringLiteral("save(") + opt + QLatin1Char(',')
+           + written + QLatin1Char(',') + saved.join(QLatin1Char(',')) + QStringLiteral(");catch,end;")
+           + QStringLiteral("Vexmira_savecheck(") + written + QLatin1Char(',') + tmp + QLatin1Char(',')
+           + OctaveStringExpr(temp.TargetPath) + QLatin1Char(',') + OctaveStringExpr(target) + QStringLiteral(",{")
            + listed.join(QLatin1Char(',')) + QStringLiteral("},") + opt + QStringLiteral(",{")
-           + printed.join(QLatin1Char(',')) + QStringLiteral("});");
+           + printed.join(QLatin1Char(',')) + QStringLiteral("});unwind_protect_cleanup,") + after
+           + QStringLiteral("Vexmira_savecheck(") + tmp + QStringLiteral(");end_unwind_protect");
 }
 
-bool PrepareCheckedSave(const QString &target, QString *temp)
+bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 {
     TFileError error;
     if (CreateSiblingFile(target, temp, &error))
@@ -304,10 +309,13 @@ void SaveVariablesDialog(bool ask, bool all)
         file = QuickSaveFileBase(initialFolder()) + GetString(strMatExt);
     }
     // Nothing would write the new file: make none.
-    QString temp;
+    TSiblingFile temp;
     if (!IsOctaveRunning() || !PrepareCheckedSave(file, &temp))
         return;
-    SendOctaveCommand(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}));
+    // Octave is busy until the file is in place (a large workspace takes
+    // a while): the status says so and the interruption key reaches it.
+    SendOctaveCommandFlagged(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}),
+                             true);
 }
 
 void LoadVariablesDialog()

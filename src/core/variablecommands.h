@@ -2,6 +2,8 @@
 // the one-call requests of the path, package and configuration dialogs.
 #pragma once
 
+#include "core/safefile.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,14 +57,15 @@ QString QuickSaveFileBase(const QString &folder);
 // target first (temp, from CreateSiblingFile), which the helper
 // Vexmira_savecheck reads back and only then renames over target; else
 // it removes it and tells why. prepare runs first inside the same guard
-// (its failure is told the same way), after between the save and the
-// check; names are the plain names saved, done the lines printed once the
-// file is in place.
-QString CheckedSaveCommand(const QString &prepare, const QString &option, const QString &temp, const QString &target,
-                           const QStringList &names, const QString &after, const QStringList &done);
+// (its failure is told the same way), after once the check is done, also
+// after an interrupt (which removes the new file too); names are the plain
+// names saved, done the lines printed once the file is in place.
+QString CheckedSaveCommand(const QString &prepare, const QString &option, const TSiblingFile &temp,
+                           const QString &target, const QStringList &names, const QString &after,
+                           const QStringList &done);
 // The temporary file for CheckedSaveCommand; false after telling the user
 // why the folder takes no file.
-bool PrepareCheckedSave(const QString &target, QString *temp);
+bool PrepareCheckedSave(const QString &target, TSiblingFile *temp);
 // When the name to be written is not the one the dialog confirmed and a
 // file of that name exists, asks before replacing it; true to go on.
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written);

@@ -141,6 +141,7 @@ VEXMIRA_RS(rshelpersnotgenerated,
            "The helper scripts run without the files made for this session: the Variables panel, the variable "
            "viewer and every other reply from Octave cannot work.")
 VEXMIRA_RS(rsscriptnotsaved, "The script is not saved: %s.\nSave as saves it under a name of your choice.")
+VEXMIRA_RS(rsscriptnotreloaded, "The script is not loaded again: %s.")
 VEXMIRA_RS(rsnotfound, "Not found")
 VEXMIRA_RS(rssearchfail, "%s is not found")
 
@@ -152,7 +153,7 @@ VEXMIRA_RS(rsfolderexist, "Selected directory already exists")
 VEXMIRA_RS(rscannotcreatefolder, "Vexmira can't create the directory")
 VEXMIRA_RS(rsbuttonlinebreak, "A button's caption and command cannot hold a line break: the configuration file could "
                               "not keep it. Please write the commands on one line, separated by \";\".")
-VEXMIRA_RS(rsfoldernotonename, "a folder name cannot hold \"/\" or a line break, nor be \".\" or \"..\".")
+VEXMIRA_RS(rsfoldernotonename, "a file or folder name cannot hold \"/\" or a line break, nor be \".\" or \"..\".")
 VEXMIRA_RS(rscreatefilecaption, "Please pick a valid file name")
 VEXMIRA_RS(rsdefaultnewfile, "Untitled.m")
 VEXMIRA_RS(rsfileexist, "Selected file name already exists")
@@ -172,7 +173,9 @@ VEXMIRA_RS(rsdircantberead, "Following directory could not be read.")
 VEXMIRA_RS(rsonlyone, "Only one file is allowed to be imported")
 VEXMIRA_RS(rsfilenotreadable, "File is not readable.")
 VEXMIRA_RS(rsviewervariablegone, "The variable %s is not in the workspace: the greyed grid shows its last contents.")
+VEXMIRA_RS(rsstoppedat, "Stopped in %s at line %s")
 VEXMIRA_RS(rsviewerelementgone, "The element %s is not in the workspace: the greyed grid shows its last contents.")
+VEXMIRA_RS(rsviewercannotshow, "The element %s is now of class %s, which the viewer cannot show: the greyed grid shows its last contents.")
 VEXMIRA_RS(rsnohelpviewer, "No program was found to show the help page. It is here:")
 VEXMIRA_RS(rssearchcanceled, "Search is canceled by user")
 

@@ -1,5 +1,6 @@
 #include "core/workspacesnapshot.h"
 
+#include "core/debuggerstate.h"
 #include "core/helperscripts.h"
 #include "core/octavesession.h"
 
@@ -191,14 +192,17 @@ TWorkspaceSnapshot ReadWorkspaceSnapshot(QIODevice &in)
     qint64 counts[4] = {0, 0, 0, 0};
     int have = 0;
     QString line;
+    QStringList rest; // what follows the last count on its line
     while (have < 4 && r.ReadLine(line)) {
         static const QRegularExpression blanks(QStringLiteral("\\s+"));
         const QStringList tokens = line.split(blanks, Qt::SkipEmptyParts);
-        for (const QString &t : tokens) {
-            if (!r.ToInteger(t, counts[have], std::numeric_limits<qint64>::min(), CountMax))
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            if (!r.ToInteger(tokens.at(i), counts[have], std::numeric_limits<qint64>::min(), CountMax))
                 break;
-            if (++have == 4)
+            if (++have == 4) {
+                rest = tokens.mid(i + 1);
                 break;
+            }
         }
         if (r.Failed())
             break;
@@ -210,6 +214,21 @@ TWorkspaceSnapshot ReadWorkspaceSnapshot(QIODevice &in)
     }
     s.HeaderRead = true;
     const qint64 nVars = counts[0], nGroups = counts[1], nFrames = counts[2], nErrors = counts[3];
+    // After the counts the helper tells whether the debugger is on and the
+    // frame whose workspace is shown; a reader of the four counts alone
+    // ignores them, and anything else there is ignored here.
+    qint64 shownBlock = 0;
+    if (rest.size() >= 2) {
+        bool onOk = false, frameOk = false;
+        const qint64 on = rest.at(0).toLongLong(&onOk);
+        shownBlock = rest.at(1).toLongLong(&frameOk);
+        if (onOk && frameOk && (on == 0 || on == 1) && shownBlock >= 0 && shownBlock <= nFrames) {
+            s.DebuggerReported = true;
+            s.DebuggerOn = on == 1;
+        } else {
+            shownBlock = 0;
+        }
+    }
 
     auto stop = [&]() {
         s.Malformed = true;
@@ -244,9 +263,15 @@ TWorkspaceSnapshot ReadWorkspaceSnapshot(QIODevice &in)
         T_debugStack f;
         if (!readPlace(r, f))
             return stop();
-        if (!f.FileName.isEmpty())
-            s.Stack.append(f);
+        if (f.FileName.isEmpty())
+            continue;
+        if (i + 1 == shownBlock)
+            s.ShownFrame = int(s.Stack.size());
+        s.Stack.append(f);
     }
+    // Without the helper's word the first frame is the one shown.
+    if (!s.DebuggerReported && !s.Stack.isEmpty())
+        s.ShownFrame = 0;
     // Error blocks (two texts, two numbers) carry nothing the system uses.
     for (qint64 i = 0; i < nErrors; ++i) {
         QString a, b;
@@ -286,6 +311,8 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
     WorkspaceVariables = snapshot.Variables;
     BreakpointList = snapshot.Breakpoints;
     DebugStackFrames = snapshot.Stack;
+    NoteDebuggerSnapshot(snapshot.DebuggerReported ? snapshot.DebuggerOn : !snapshot.Stack.isEmpty(),
+                         snapshot.ShownFrame);
     if (session)
         session->AnnounceSnapshot(newFolder);
 }

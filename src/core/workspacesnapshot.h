@@ -19,6 +19,14 @@ struct TWorkspaceSnapshot {
     QVector<TVariable> Variables;
     QVector<T_breakpoint> Breakpoints;
     QVector<T_debugStack> Stack;
+    // Whether Octave's debugger is on, as the helper reported it
+    // (DebuggerReported); a snapshot without that word has it on while it
+    // lists frames.
+    bool DebuggerReported = false;
+    bool DebuggerOn = false;
+    // The index in Stack of the frame whose workspace Octave shows (dbup
+    // and dbdown move it); -1 at the top level or when it is not listed.
+    int ShownFrame = -1;
     // Set when the file broke off early or held something unreadable; the
     // lists then hold what was valid up to that point.
     bool Malformed = false;

@@ -102,7 +102,9 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
                 TabShow();
         });
         FShared.Notebook->addTab(TabSheet, TabCaption);
-        FShared.Notebook->setCurrentWidget(TabSheet);
+        if (!FShared.Background)
+            FShared.Notebook->setCurrentWidget(TabSheet);
+        FShared.Background = false;
     }
 }
 
@@ -298,7 +300,8 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     }
     QByteArray bytes;
     TFileError failure;
-    if (!ReadScriptFile(fileName, bytes, &failure)) {
+    TFileIdentity read;
+    if (!ReadScriptFile(fileName, bytes, &failure, &read)) {
         if (error)
             *error = failure.Message;
         return false;
@@ -307,11 +310,16 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     TabCaption = BaseName(fileName);
     SetTabText(TabCaption);
     FileTime = ScriptFileTime(fileName);
-    FileId = FileIdentityOf(fileName);
+    FileId = read;
     SetBytes(bytes);
     HasFile = true;
     emit recentFile(fileName);
-    TabShow();
+    // A tab behind the current one is not the script the user works in:
+    // only its caption changes.
+    if (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)
+        TabShow();
+    else
+        UpdateStatus();
     return true;
 }
 
@@ -319,13 +327,19 @@ bool TOctavefile::Reload()
 {
     QByteArray bytes;
     TFileError failure;
-    if (!ReadScriptFile(FileName, bytes, &failure)) {
-        ShowFileIOError(failure.ClassName, failure.Message);
+    TFileIdentity read;
+    QString turned;
+    // The file the next save writes, never one a link put in its place leads to.
+    if (!ReadScriptEntry(FileName, FileId, bytes, &failure, &read, &turned)) {
+        if (!turned.isEmpty())
+            MessageDlg(rserror, FormatStr1(rsscriptnotreloaded, turned), mtError, mbOK);
+        else
+            ShowFileIOError(failure.ClassName, failure.Message);
         return false;
     }
     SetBytes(bytes);
     FileTime = ScriptFileTime(FileName);
-    FileId = FileIdentityOf(FileName);
+    FileId = read;
     UpdateStatus();
     return true;
 }
@@ -335,15 +349,24 @@ bool TOctavefile::Reload()
 bool TOctavefile::WriteTo(const QString &fileName)
 {
     TFileError failure;
-    // A file deleted meanwhile is simply made again.
-    const TFileIdentity expected = HasFile && fileName == FileName && PathExists(fileName) ? FileId : TFileIdentity();
-    if (!WriteScriptFile(fileName, Bytes(), &failure, expected)) {
+    // The script's own file is written where it was read, whatever the
+    // name leads to now; one deleted meanwhile is made again there.
+    TFileIdentity expected;
+    if (HasFile && fileName == FileName) {
+        QString turned;
+        expected = FileId;
+        if (!FileIdentityNow(FileName, FileId, &turned).Exists)
+            expected.Exists = false;
+    }
+    TFileIdentity written;
+    if (!WriteScriptFile(fileName, Bytes(), &failure, expected, &written)) {
         if (failure.Refused)
             MessageDlg(rserror, FormatStr1(rsscriptnotsaved, failure.Message), mtError, mbOK);
         else
             ShowFileIOError(failure.ClassName, failure.Message);
         return false;
     }
+    FileId = written;
     return true;
 }
 
@@ -351,15 +374,15 @@ bool TOctavefile::MayOverwrite()
 {
     if (!HasFile)
         return true;
-    const TFileIdentity now = FileIdentityOf(FileName);
+    QString turned;
+    const TFileIdentity now = FileIdentityNow(FileName, FileId, &turned);
     // Someone else's link in the script's place would take the script's
     // text to whatever file it names: never written, whatever the user says.
-    if (const QString turned = FileTurnedReason(FileName, FileId, now); !turned.isEmpty()) {
+    if (!turned.isEmpty()) {
         MessageDlg(rserror, FormatStr1(rsscriptnotsaved, turned), mtError, mbOK);
         return false;
     }
-    const qint64 time = ScriptFileTime(FileName);
-    if (time < 0 || (time == FileTime && SameFile(now, FileId)))
+    if (!now.Exists || SameFile(now, FileId))
         return true;
     if (MessageDlg(rsquestion, FormatStr1(rsfilechangedondisk, FileName), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
@@ -374,7 +397,6 @@ void TOctavefile::AfterWrite()
     SetTabText(TabCaption);
     Send(TextEditor, QsciScintillaBase::SCI_SETSAVEPOINT);
     FileTime = ScriptFileTime(FileName);
-    FileId = FileIdentityOf(FileName);
     UpdateStatus();
 }
 
@@ -411,7 +433,6 @@ bool TOctavefile::Save(bool saveAs)
     if (!WriteTo(FileName))
         return false;
     AfterWrite();
-    emit fileWritten(FileName);
     return true;
 }
 
@@ -461,7 +482,6 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
     FileName = name;
     AfterWrite();
     emit recentFile(name);
-    emit fileWritten(name);
     return true;
 }
 
@@ -540,7 +560,9 @@ void TOctavefile::UpdateStatus()
     if (shown.trimmed() != name)
         SetTabText(name);
 
-    if (TScriptStatusBar *s = FShared.Status) {
+    // The status line is the shown script's: a tab behind it keeps out.
+    TScriptStatusBar *s = FShared.Status;
+    if (s && (!FShared.Notebook || FShared.Notebook->currentWidget() == TabSheet)) {
         s->SetPanelText(0, QStringLiteral("%1 : %2").arg(line + 1).arg(column));
         s->SetPanelText(1, modified ? rsmodified : QString());
         s->SetPanelText(2, ed->overwriteMode() ? rsovr : rsins);

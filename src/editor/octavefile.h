@@ -6,6 +6,7 @@
 #include "core/safefile.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <QVector>
 
@@ -23,6 +24,9 @@ class TSynOctaveHlFold;
 struct TDebugMark;
 
 // What every script of the panel shares; the panel owns all of it.
+// The gutter picture of a debug mark kind (TDebugMarkKind).
+QPixmap DebugMarkPicture(int kind);
+
 struct TScriptsShared
 {
     QTabWidget *Notebook = nullptr;             // scriptsnotebook
@@ -31,6 +35,8 @@ struct TScriptsShared
     TScriptStatusBar *Status = nullptr;
     QMenu *ScriptPopup = nullptr;
     QMenu *FunctionPopup = nullptr;
+    // The new tab goes behind the current one, which keeps the keys.
+    bool Background = false;
 };
 
 class TOctavefile : public QObject
@@ -49,7 +55,7 @@ public:
     QsciScintilla *TextEditor = nullptr; // owned by the tab sheet
     QWidget *TabSheet = nullptr;         // owned by the notebook until closed
     qint64 FileTime = -1;                // modification time in ms at the last load, reload or save
-    TFileIdentity FileId;                // the file FileName led to at the last load, reload or save
+    TFileIdentity FileId;                // the file read or written at the last load, reload or save
 
     // Loads the file's bytes as they are; false with the reason in *error
     // (nothing of the script changes then).
@@ -137,12 +143,13 @@ signals:
     // The panel that holds the scripts should come forward (a save dialog
     // for this script is about to open).
     void forwardRequested();
-    // A file was written (the current-folder list may show it).
-    void fileWritten(const QString &fileName);
     // The tab strip should repaint (captions, pages).
     void tabsChanged();
     // The tab is gone; the owner removes the script from its list.
     void closed(TOctavefile *script);
+    // The user drives the debugger from this editor (F5 while stopped, F6,
+    // F7, F8): a stop shown behind it comes forward.
+    void debuggerActed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -153,11 +160,11 @@ private:
     bool Reload();
     bool SaveAsDialog(const QString &suggestion);
     // Writes the text; the File I/O box on failure. A write to FileName
-    // replaces only the file FileId names.
+    // replaces only the file FileId names, where it was read.
     bool WriteTo(const QString &fileName);
-    // Asks before overwriting a file changed on disk since load or save,
-    // and refuses, saying why, when the name has become a link or leads
-    // elsewhere since.
+    // Asks before overwriting a file changed on disk since load or save
+    // (its size, times or inode), and refuses, saying why, when a link
+    // has taken its place or its folder is another one.
     bool MayOverwrite();
     void AfterWrite();
     void SetTabText(const QString &caption);

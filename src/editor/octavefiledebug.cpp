@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kDebugMarkMask = (1 << dmKindCount) - 1;
 
+} // namespace
+
 // The five mark pictures, in kind order: a red dot, a green arrow, the
 // arrow on the dot, and the moved ones with a bar under the arrow.
 QPixmap DebugMarkPicture(int kind)
@@ -63,8 +65,6 @@ QPixmap DebugMarkPicture(int kind)
     return pm;
 }
 
-} // namespace
-
 void TOctavefile::DefineDebugMarkers()
 {
     for (int kind = 0; kind < dmKindCount; ++kind)
@@ -90,6 +90,7 @@ void TOctavefile::Run()
     case rsNothing:
         return;
     case rsContinue:
+        emit debuggerActed();
         DebugContinue();
         break;
     case rsStart: {
@@ -202,12 +203,18 @@ bool TOctavefile::DebugKeyDown(QKeyEvent *event)
         ExecuteAction(QStringLiteral("SE_Run"));
         return true;
     case Qt::Key_F6:
+        if (DebugMode)
+            emit debuggerActed();
         DebugStep();
         return true;
     case Qt::Key_F7:
+        if (DebugMode)
+            emit debuggerActed();
         QTimer::singleShot(300, this, [] { DebugStepKey(); });
         return true;
     case Qt::Key_F8:
+        if (DebugMode)
+            emit debuggerActed();
         DebugContinue();
         return true;
     case Qt::Key_F9:

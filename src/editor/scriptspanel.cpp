@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -230,7 +231,14 @@ void TscriptsFrame::reopenStoredScripts()
 
 void TscriptsFrame::adopt(TOctavefile *script)
 {
-    connect(script, &TOctavefile::activated, this, [this](TOctavefile *s) { ActiveScript = s; });
+    connect(script, &TOctavefile::activated, this, [this](TOctavefile *s) {
+        ActiveScript = s;
+        // A click on the stopped script's tab brought the stop forward.
+        if (s == m_stopBehind)
+            m_stopBehind.clear();
+        showStop();
+    });
+    connect(script, &TOctavefile::debuggerActed, this, &TscriptsFrame::BringStopForward);
     connect(script, &TOctavefile::recentFile, this, &TscriptsFrame::AddfiletoPreviousFiles);
     connect(script, &TOctavefile::newFileRequested, this, [this] { NewFile(); });
     connect(script, &TOctavefile::openFilesRequested, this, &TscriptsFrame::OpenFiles);
@@ -239,12 +247,11 @@ void TscriptsFrame::adopt(TOctavefile *script)
         if (MainIDE)
             MainIDE->ShowFrame(rsscripts);
     });
-    connect(script, &TOctavefile::fileWritten, this, &TscriptsFrame::fileWritten);
     connect(script, &TOctavefile::tabsChanged, PageHeader, qOverload<>(&QWidget::update));
     connect(script, &TOctavefile::closed, this, &TscriptsFrame::scriptClosed);
 }
 
-TOctavefile *TscriptsFrame::NewFile(bool takeFocus)
+TOctavefile *TscriptsFrame::createScript(bool background)
 {
     TScriptsShared shared;
     shared.Notebook = scriptsnotebook;
@@ -253,13 +260,22 @@ TOctavefile *TscriptsFrame::NewFile(bool takeFocus)
     shared.Status = Status;
     shared.ScriptPopup = ScriptPopup;
     shared.FunctionPopup = functionPopup;
+    shared.Background = background && scriptsnotebook->count() > 0;
     auto *script = new TOctavefile(shared, this);
     adopt(script);
     ScriptFiles << script;
     // The new tab showed itself before anyone listened.
-    ActiveScript = script;
-    script->UpdateStatus();
+    if (scriptsnotebook->currentWidget() == script->TabSheet) {
+        ActiveScript = script;
+        script->UpdateStatus();
+    }
     PageHeader->update();
+    return script;
+}
+
+TOctavefile *TscriptsFrame::NewFile(bool takeFocus)
+{
+    TOctavefile *script = createScript(false);
     if (MainIDE && StartupComplete)
         MainIDE->ShowFrame(rsscripts);
     if (takeFocus && StartupComplete)
@@ -588,12 +604,19 @@ void TscriptsFrame::buildToolBar()
 void TscriptsFrame::BindActions()
 {
     // The debugger's steps; each is sent only while Octave is stopped in it.
-    const auto running = [](bool (*send)()) { return [send] { send(); }; };
-    Bind("SE_DBContinue", running(&DebugContinue));
-    Bind("SE_DBstep", running(&DebugStep));
-    Bind("SE_dbup", running(&DebugUp));
-    Bind("SE_dbdown", running(&DebugDown));
-    Bind("se_dbquit", running(&DebugQuit));
+    // A step, a continue or a move on the stack brings the stop forward.
+    const auto running = [this](bool (*send)(), bool follow) {
+        return [this, send, follow] {
+            if (follow && DebugMode)
+                BringStopForward();
+            send();
+        };
+    };
+    Bind("SE_DBContinue", running(&DebugContinue, true));
+    Bind("SE_DBstep", running(&DebugStep, true));
+    Bind("SE_dbup", running(&DebugUp, true));
+    Bind("SE_dbdown", running(&DebugDown, true));
+    Bind("se_dbquit", running(&DebugQuit, false));
     buildMenus();
     buildToolBar();
 
@@ -614,18 +637,19 @@ void TscriptsFrame::BindActions()
             s->UpdateStatus();
         }
     }));
-    Bind("S_Copy", withScript([](TOctavefile *s) {
-        if (s->TextEditor->hasSelectedText()) {
-            s->TextEditor->copy();
-            s->UpdateStatus();
-        }
-    }));
-    Bind("S_paste", [this] {
-        // Ctrl+V in the console pastes there.
-        if (MainIDE && MainIDE->consoleFrame && MainIDE->consoleFrame->console()->hasFocus()) {
-            ExecuteAction(QStringLiteral("C_paste"));
+    Bind("S_Copy", [this, withScript] {
+        if (RouteEditCommand(TEditCommand::Copy, this))
             return;
-        }
+        withScript([](TOctavefile *s) {
+            if (s->TextEditor->hasSelectedText()) {
+                s->TextEditor->copy();
+                s->UpdateStatus();
+            }
+        })();
+    });
+    Bind("S_paste", [this] {
+        if (RouteEditCommand(TEditCommand::Paste, this))
+            return;
         if (!ActiveScript || !ActiveScript->TextEditor || ActiveScript->TextEditor->isReadOnly())
             return;
         ActiveScript->TextEditor->paste();
@@ -668,7 +692,10 @@ void TscriptsFrame::BindActions()
     Bind("S_CloseActive", withScript([](TOctavefile *s) { s->Close(s->Modified()); }));
     Bind("S_closeAll", [this] { CloseAll(false); });
     Bind("S_closeallexceptActive", [this] { CloseAll(true); });
-    Bind("S_selectall", withScript([](TOctavefile *s) { s->TextEditor->selectAll(true); }));
+    Bind("S_selectall", [this, withScript] {
+        if (!RouteEditCommand(TEditCommand::SelectAll, this))
+            withScript([](TOctavefile *s) { s->TextEditor->selectAll(true); })();
+    });
     Bind("S_selectline", withScript([](TOctavefile *s) {
         QsciScintilla *ed = s->TextEditor;
         const long line = Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, Send(ed, QsciScintillaBase::SCI_GETCURRENTPOS));
@@ -737,17 +764,28 @@ void TscriptsFrame::Listen(TOctaveSession *session)
     connect(session, &TOctaveSession::debugMarksChanged, this, &TscriptsFrame::UpdateDebugMarks);
 }
 
+namespace {
+
+// Bringing target's page forward in a page control around it would hide
+// the widget that has the keys, which then lose them.
+bool BringingForwardHides(const QWidget *target, const QWidget *keys)
+{
+    if (!keys)
+        return false;
+    for (const QWidget *w = target; w && w->parentWidget(); w = w->parentWidget()) {
+        const auto *pages = qobject_cast<const QStackedWidget *>(w->parentWidget());
+        if (pages && pages->currentWidget() != w && pages->currentWidget()
+            && pages->currentWidget()->isAncestorOf(keys))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TscriptsFrame::UpdateDebugState()
 {
     const TDebugState state = DebugStateOf(DebugStackFrames);
-    DebugMode = state.DebugMode;
-    // The actions follow at once; the periodic state update agrees.
-    for (const char *name : {"SE_DBContinue", "SE_DBstep", "se_dbquit"})
-        if (QAction *a = FindAction(QLatin1String(name)))
-            a->setEnabled(state.CanStep);
-    for (const char *name : {"SE_dbup", "SE_dbdown"})
-        if (QAction *a = FindAction(QLatin1String(name)))
-            a->setEnabled(state.CanMoveStack);
     DebugPopup->clear();
     for (const QString &caption : state.StackCaptions) {
         QAction *item = DebugPopup->addAction(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -758,13 +796,88 @@ void TscriptsFrame::UpdateDebugState()
     QVector<TScriptPaths> open;
     for (const TOctavefile *s : std::as_const(ScriptFiles))
         open << TScriptPaths::Of(s->FileName);
-    const TAutoOpenStep step = AutoOpenStepOf(DebugStackFrames, AutoOpenDebugScript, open);
-    if (step.ShowScripts && MainIDE)
-        MainIDE->ShowFrame(rsscripts);
-    if (step.Activate >= 0 && step.Activate < ScriptFiles.size())
-        Activate(ScriptFiles[step.Activate]);
-    else if (!step.Open.isEmpty())
-        OpenInNewTab(step.Open, false);
+    const TAutoOpenStep step = AutoOpenStepOf(DebugStackFrames, DebugShownFrame, AutoOpenDebugScript, open);
+    const bool followed = m_followStop;
+    m_followStop = false;
+    m_stopBehind.clear();
+    TOctavefile *stopped = step.Activate >= 0 && step.Activate < ScriptFiles.size() ? ScriptFiles[step.Activate]
+                                                                                   : nullptr;
+    if (step.ShowScripts && (stopped || !step.Open.isEmpty())) {
+        // The stop never takes the keys: while the user types in another
+        // script, the stopped one waits behind it until the user next
+        // drives the debugger. The window's own focus widget counts, so a
+        // dialog open meanwhile gives the keys back where they were.
+        QWidget *keys = window() ? window()->focusWidget() : nullptr;
+        const bool behind = !followed && keys && scriptsnotebook->isAncestorOf(keys)
+                            && !(stopped && stopped->TabSheet && stopped->TabSheet->isAncestorOf(keys));
+        if (!stopped) {
+            stopped = createScript(behind);
+            QString error;
+            if (!stopped->LoadFromFile(step.Open, &error))
+                MessageDlg(rserror, error, mtError, mbOK);
+        }
+        if (behind) {
+            m_stopBehind = stopped;
+        } else {
+            Activate(stopped);
+            if (MainIDE && !BringingForwardHides(this, keys))
+                MainIDE->ShowFrame(rsscripts);
+        }
+        const QString place = stopped->FileName + QLatin1Char(':') + QString::number(step.Line);
+        if (place != m_stopPlace && stopped->TextEditor && step.Line > 0)
+            stopped->TextEditor->ensureLineVisible(std::min(step.Line, stopped->TextEditor->lines()) - 1);
+        m_stopPlace = place;
+    } else {
+        m_stopPlace.clear();
+    }
+    showStop();
+}
+
+void TscriptsFrame::BringStopForward()
+{
+    // The next stop may come forward too: the user follows the debugger.
+    m_followStop = true;
+    if (TOctavefile *script = m_stopBehind) {
+        m_stopBehind.clear();
+        Activate(script);
+        if (MainIDE)
+            MainIDE->ShowFrame(rsscripts);
+    }
+}
+
+TOctavefile *TscriptsFrame::StopBehind() const
+{
+    return m_stopBehind;
+}
+
+TOctavefile *TscriptsFrame::StoppedScript() const
+{
+    if (DebugShownFrame < 0 || DebugShownFrame >= DebugStackFrames.size())
+        return nullptr;
+    const QString &file = DebugStackFrames.at(DebugShownFrame).FileName;
+    for (TOctavefile *s : ScriptFiles)
+        if (TScriptPaths::Of(s->FileName).Matches(file))
+            return s;
+    return nullptr;
+}
+
+void TscriptsFrame::showStop()
+{
+    // The stopped script's tab carries the stop's picture; while another
+    // script is in front, the status line says where Octave stopped.
+    TOctavefile *stopped = StoppedScript();
+    for (TOctavefile *s : std::as_const(ScriptFiles)) {
+        const int index = s->TabSheet ? scriptsnotebook->indexOf(s->TabSheet) : -1;
+        if (index >= 0)
+            scriptsnotebook->setTabIcon(index, s == stopped ? QIcon(DebugMarkPicture(dmStop)) : QIcon());
+    }
+    QString text;
+    if (stopped && stopped != ActiveScript) {
+        const T_debugStack &f = DebugStackFrames.at(DebugShownFrame);
+        text = FormatStr2(rsstoppedat, f.FunctionName, QString::number(f.Line));
+    }
+    Status->SetStopText(text);
+    PageHeader->update();
 }
 
 void TscriptsFrame::UpdateDebugMarks()

@@ -5,6 +5,7 @@
 #include "core/gui/vexmiraframe.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -55,8 +56,8 @@ public:
     QList<TOctavefile *> ScriptFiles;
 
     // A new empty script, made active, the panel brought forward.
-    // takeFocus: false where the program, not the user, opens the file
-    // (the debugger's stop), so the keys stay where the user types.
+    // takeFocus: false where the program, not the user, opens the file, so
+    // the keys stay where the user types.
     TOctavefile *NewFile(bool takeFocus = true);
     void OpenFiles();
     void AddfiletoPreviousFiles(const QString &fileName);
@@ -90,11 +91,19 @@ public:
     // name is empty or names no existing file.
     static QString ExistingScriptFolder(const QString &fileName);
 
-    // After each snapshot: DebugMode, the stack menu and the automatic
-    // opening of the stopped script; then every open script's marks.
+    // After each snapshot: the stack menu and the automatic opening of the
+    // script of the frame Octave shows, which never takes the keys; then
+    // every open script's marks.
     void UpdateDebugState();
     void UpdateDebugMarks();
     void StackMenuClick(QAction *item);
+    // The user drives the debugger: a stop waiting behind the script the
+    // user typed in comes forward, and so does the next stop.
+    void BringStopForward();
+    // The open script of the frame Octave shows, or none.
+    TOctavefile *StoppedScript() const;
+    // A stop waits behind the script in front for the user's next step.
+    TOctavefile *StopBehind() const;
     // Follows the session's snapshots.
     void Listen(TOctaveSession *session);
 
@@ -102,11 +111,9 @@ public:
     void FillActionState(TActionState &state) const override;
     void NoticeSettings() override;
 
-signals:
-    // A script was written to this file (the current-folder list may show it).
-    void fileWritten(const QString &fileName);
-
 private:
+    TOctavefile *createScript(bool background);
+    void showStop();
     void buildMenus();
     void buildToolBar();
     void adopt(TOctavefile *script);
@@ -117,4 +124,7 @@ private:
     std::unique_ptr<Ui::TscriptsFrameUi> ui;
     std::unique_ptr<TSynOctaveHlFold> FHighlighter;
     bool FSettingsOwner = false;
+    QPointer<TOctavefile> m_stopBehind;
+    bool m_followStop = false;
+    QString m_stopPlace; // file and line of the stop last shown
 };

@@ -21,6 +21,21 @@ TScriptStatusBar::TScriptStatusBar(QWidget *parent) : QStatusBar(parent)
         addWidget(label, i + 1 < PanelCount ? 0 : 1);
         FPanels[i] = label;
     }
+    FStop = new QLabel(this);
+    FStop->setObjectName(QStringLiteral("StatusStop"));
+    FStop->hide();
+    addPermanentWidget(FStop);
+}
+
+void TScriptStatusBar::SetStopText(const QString &text)
+{
+    FStop->setText(text);
+    FStop->setVisible(!text.isEmpty());
+}
+
+QString TScriptStatusBar::StopText() const
+{
+    return FStop->text();
 }
 
 void TScriptStatusBar::SetPanelText(int panel, const QString &text)

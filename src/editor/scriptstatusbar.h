@@ -1,5 +1,6 @@
 // The Scripts panel's status bar: four fixed panels (caret, modified,
-// insert mode, file name) that the active script writes.
+// insert mode, file name) that the active script writes, and at its right
+// end where the debugger stopped while that script is not the one shown.
 #pragma once
 
 #include <QStatusBar>
@@ -15,7 +16,11 @@ public:
     static constexpr int PanelCount = 4;
     void SetPanelText(int panel, const QString &text);
     QString PanelText(int panel) const;
+    // Empty hides it.
+    void SetStopText(const QString &text);
+    QString StopText() const;
 
 private:
     QLabel *FPanels[PanelCount];
+    QLabel *FStop;
 };

@@ -78,9 +78,9 @@ TActionStates ComputeActionStates(const TActionState &s)
          "idedirs", "ToolButton8", "MenuItem23"},
         R);
     set({"SE_DBContinue", "se_dbquit", "SE_DBstep"}, R && s.DebugMode);
-    set({"Toolbtn_debugStack"}, R && s.DebugFrameCount > 0);
-    // Moving up or down the stack needs a frame to move to.
-    set({"SE_dbdown", "SE_dbup"}, R && s.DebugFrameCount >= 2);
+    // Up from the outermost frame reaches the top level, and down comes
+    // back: any frame is enough for both.
+    set({"Toolbtn_debugStack", "SE_dbdown", "SE_dbup"}, R && s.DebugFrameCount > 0);
     set({"C_cut", "c_copy", "C_evalselection"}, R && s.ConsoleHasSelection);
     set({"C_paste"}, R && s.ConsoleCanPaste);
     set({"C_Interrupt"}, R && s.CommandRunning);

@@ -2,6 +2,8 @@
 
 #include "core/tinifile.h"
 #include "core/vexmirastrings.h"
+#include "mainwindow/layoutexpression.h"
+#include "mainwindow/layoutfit.h"
 #include "mainwindow/layouttable.h"
 
 #include <QFileInfo>
@@ -12,193 +14,6 @@
 #include <vector>
 
 namespace {
-
-// ---- Evaluating the bound expressions ---------------------------------------
-
-// Round(num / den) with halves going to the even neighbour; den > 0.
-int RoundHalfEven(int num, int den)
-{
-    int q = num / den;
-    int r = num % den;
-    if (r < 0) {
-        r += den;
-        --q;
-    }
-    if (2 * r > den || (2 * r == den && (q & 1)))
-        ++q;
-    return q;
-}
-
-struct Quantities {
-    int W = 0, Hw = 0, H = 0, W2 = 0, W3 = 0, H2 = 0, H3 = 0;
-};
-
-class Expression
-{
-public:
-    Expression(const QString &text, const Quantities &q, const TArrangement &a)
-        : m_s(text), m_q(q), m_a(a) {}
-
-    int Value()
-    {
-        const int v = sum();
-        skipBlanks();
-        if (m_pos != m_s.size())
-            m_ok = false;
-        return m_ok ? v : 0;
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    void skipBlanks()
-    {
-        while (m_pos < m_s.size() && m_s.at(m_pos).isSpace())
-            ++m_pos;
-    }
-    bool take(const QString &token)
-    {
-        skipBlanks();
-        if (m_s.mid(m_pos, token.size()) == token) {
-            m_pos += token.size();
-            return true;
-        }
-        return false;
-    }
-    int sum()
-    {
-        int v = product();
-        for (;;) {
-            if (take(QStringLiteral("+")))
-                v += product();
-            else if (take(QStringLiteral("-")))
-                v -= product();
-            else
-                return v;
-        }
-    }
-    int product()
-    {
-        int v = factor();
-        while (take(QStringLiteral("div"))) {
-            const int d = factor();
-            if (d == 0) {
-                m_ok = false;
-                return 0;
-            }
-            v /= d; // truncating, as integer division does
-        }
-        return v;
-    }
-    int factor()
-    {
-        skipBlanks();
-        if (take(QStringLiteral("("))) {
-            const int v = sum();
-            if (!take(QStringLiteral(")")))
-                m_ok = false;
-            return v;
-        }
-        if (m_pos < m_s.size() && m_s.at(m_pos).isDigit()) {
-            int n = 0;
-            while (m_pos < m_s.size() && m_s.at(m_pos).isDigit())
-                n = n * 10 + m_s.at(m_pos++).digitValue();
-            if (m_pos < m_s.size() && m_s.at(m_pos).isLetter())
-                return n * name(); // "2W3"
-            return n;
-        }
-        return name();
-    }
-    int name()
-    {
-        skipBlanks();
-        const int start = m_pos;
-        while (m_pos < m_s.size() && m_s.at(m_pos).isLetterOrNumber())
-            ++m_pos;
-        const QString id = m_s.mid(start, m_pos - start);
-        if (m_pos < m_s.size() && m_s.at(m_pos) == QLatin1Char('.')) {
-            ++m_pos;
-            const int fieldStart = m_pos;
-            while (m_pos < m_s.size() && m_s.at(m_pos).isLetter())
-                ++m_pos;
-            return field(id, m_s.mid(fieldStart, m_pos - fieldStart));
-        }
-        if (id == QLatin1String("W")) return m_q.W;
-        if (id == QLatin1String("H")) return m_q.H;
-        if (id == QLatin1String("Hw")) return m_q.Hw;
-        if (id == QLatin1String("W2")) return m_q.W2;
-        if (id == QLatin1String("W3")) return m_q.W3;
-        if (id == QLatin1String("H2")) return m_q.H2;
-        if (id == QLatin1String("H3")) return m_q.H3;
-        m_ok = false;
-        return 0;
-    }
-    int field(const QString &id, const QString &f)
-    {
-        TControlRef ref;
-        bool ok = id.size() >= 2;
-        if (ok && id.at(0) == QLatin1Char('P'))
-            ref.kind = TControlRef::Panel;
-        else if (ok && id.at(0) == QLatin1Char('s'))
-            ref.kind = TControlRef::Splitter;
-        else
-            ok = false;
-        if (ok)
-            ref.index = id.mid(1).toInt(&ok);
-        if (!ok || !m_a.IsValid(ref)) {
-            m_ok = false;
-            return 0;
-        }
-        const TBounds &b = m_a.Bounds(ref);
-        if (f == QLatin1String("Left")) return b.Left;
-        if (f == QLatin1String("Top")) return b.Top;
-        if (f == QLatin1String("Width")) return b.Width;
-        if (f == QLatin1String("Height")) return b.Height;
-        m_ok = false;
-        return 0;
-    }
-
-    QString m_s;
-    const Quantities &m_q;
-    const TArrangement &m_a;
-    int m_pos = 0;
-    bool m_ok = true;
-};
-
-int Evaluate(const char *text, const Quantities &q, const TArrangement &a)
-{
-    return Expression(QString::fromLatin1(text), q, a).Value();
-}
-
-TAnchors ParseAnchors(const QString &text)
-{
-    TAnchors anchors = 0;
-    for (const QChar c : text.trimmed()) {
-        switch (c.toLatin1()) {
-        case 'T': anchors |= akTop; break;
-        case 'L': anchors |= akLeft; break;
-        case 'R': anchors |= akRight; break;
-        case 'B': anchors |= akBottom; break;
-        default: break;
-        }
-    }
-    return anchors;
-}
-
-bool ParseControl(const QString &text, TControlRef &ref)
-{
-    const QString t = text.trimmed();
-    if (t.size() < 2)
-        return false;
-    if (t.at(0) == QLatin1Char('P'))
-        ref.kind = TControlRef::Panel;
-    else if (t.at(0) == QLatin1Char('s'))
-        ref.kind = TControlRef::Splitter;
-    else
-        return false;
-    bool ok = false;
-    ref.index = t.mid(1).toInt(&ok);
-    return ok;
-}
 
 TPanelTab TabOfCode(const QString &code)
 {
@@ -239,7 +54,7 @@ void AttachControl(TArrangement &a, TLayoutSplitter &s, TSplitterSide side, TCon
     }
 }
 
-void BuildSplitter(TArrangement &a, const char *def, const Quantities &q)
+void BuildSplitter(TArrangement &a, const char *def, const TLayoutQuantities &q)
 {
     const QString text = QString::fromLatin1(def);
     const QStringList parts = text.split(QStringLiteral(", "));
@@ -286,8 +101,7 @@ void BuildSplitter(TArrangement &a, const char *def, const Quantities &q)
     // values set just before.
     for (int i = 3; i < parts.size(); ++i) {
         const QString fieldName = parts.at(i).section(QStringLiteral(":="), 0, 0).trimmed();
-        const QByteArray expr = parts.at(i).section(QStringLiteral(":="), 1).trimmed().toLatin1();
-        const int v = Evaluate(expr.constData(), q, a);
+        const int v = EvaluateBound(parts.at(i).section(QStringLiteral(":="), 1).trimmed(), q, a);
         TBounds &b = a.Splitters[index].Bounds;
         if (fieldName == QLatin1String("Left")) b.Left = v;
         else if (fieldName == QLatin1String("Top")) b.Top = v;
@@ -349,25 +163,41 @@ QString CaptionOfFrames(const QVector<TFrameId> &frames)
     return frames.isEmpty() ? QString() : FrameCaption(TFrameId::CurrentPath);
 }
 
-// Puts the saved bounds on a built arrangement. False when they are
+// Which of a saved control's bounds to take: those the window had, or the
+// arrangement the user left.
+enum class TSavedBounds { Shown, Arranged };
+
+// The saved bounds put on a built arrangement (for its neighbour lists and
+// bottom lists), at the client size they end at; none when they are
 // incomplete or do not tile the area they describe.
-bool ApplySavedBounds(TArrangement &a, const TSavedLayout &saved, QSize clientSize)
+std::optional<TArrangement> SavedBoundsOn(const TArrangement &built, const TSavedLayout &saved, TSavedBounds which)
 {
-    if (saved.Panels.size() != a.Panels.size() || saved.Splitters.size() != a.Splitters.size()
-        || a.Panels.isEmpty())
-        return false;
-    TArrangement g = a;
+    if (saved.Panels.size() != built.Panels.size() || saved.Splitters.size() != built.Splitters.size()
+        || built.Panels.isEmpty())
+        return std::nullopt;
+    const bool arranged = which == TSavedBounds::Arranged;
+    auto bounds = [](const std::optional<int> &l, const std::optional<int> &t, const std::optional<int> &w,
+                     const std::optional<int> &h) -> std::optional<TBounds> {
+        if (!w || !h || !l || !t)
+            return std::nullopt;
+        return TBounds{*l, *t, *w, *h};
+    };
+    TArrangement g = built;
     for (int k = 0; k < g.Panels.size(); ++k) {
         const TSavedPanel &p = saved.Panels.at(k);
-        if (!p.Width || !p.Height || !p.Left || !p.Top)
-            return false;
-        g.Panels[k].Bounds = {*p.Left, *p.Top, *p.Width, *p.Height};
+        const std::optional<TBounds> b = arranged ? bounds(p.ArrangedLeft, p.ArrangedTop, p.ArrangedWidth, p.ArrangedHeight)
+                                                  : bounds(p.Left, p.Top, p.Width, p.Height);
+        if (!b)
+            return std::nullopt;
+        g.Panels[k].Bounds = *b;
     }
     for (int k = 0; k < g.Splitters.size(); ++k) {
         const TSavedSplitter &s = saved.Splitters.at(k);
-        if (!s.Width || !s.Height || !s.Left || !s.Top)
-            return false;
-        g.Splitters[k].Bounds = {*s.Left, *s.Top, *s.Width, *s.Height};
+        const std::optional<TBounds> b = arranged ? bounds(s.ArrangedLeft, s.ArrangedTop, s.ArrangedWidth, s.ArrangedHeight)
+                                                  : bounds(s.Left, s.Top, s.Width, s.Height);
+        if (!b)
+            return std::nullopt;
+        g.Splitters[k].Bounds = *b;
     }
     // The client size the bounds were saved for is where they end.
     int width = 0, height = 0;
@@ -391,12 +221,8 @@ bool ApplySavedBounds(TArrangement &a, const TSavedLayout &saved, QSize clientSi
         }
     }
     if (!TilingFault(g).isEmpty())
-        return false;
-    ResizeArrangement(g, clientSize);
-    if (!TilingFault(g).isEmpty())
-        return false;
-    a = g;
-    return true;
+        return std::nullopt;
+    return g;
 }
 
 // Puts the saved tab places on a built arrangement. False when the result
@@ -536,14 +362,7 @@ TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin)
     a.ClientSize = clientSize;
     if (n >= 1 && n <= LayoutCount) {
         const TLayoutDef &def = BuiltInLayouts().at(n - 1);
-        Quantities q;
-        q.W = clientSize.width();
-        q.Hw = clientSize.height();
-        q.H = q.Hw - bottomMargin;
-        q.W2 = RoundHalfEven(q.W, 2);
-        q.W3 = RoundHalfEven(q.W, 3);
-        q.H2 = RoundHalfEven(q.H, 2);
-        q.H3 = RoundHalfEven(q.H, 3);
+        const TLayoutQuantities q = LayoutQuantities(clientSize, bottomMargin);
 
         for (const TLayoutPanelDef &pd : def.panels) {
             TLayoutPanel p;
@@ -551,10 +370,10 @@ TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin)
                 p.Tabs.append(TabOfCode(code));
             p.ActiveTab = p.Tabs.isEmpty() ? -1 : 0;
             TBounds &b = p.Bounds;
-            b.Left = Evaluate(pd.left, q, a);
-            b.Top = Evaluate(pd.top, q, a);
-            b.Width = Evaluate(pd.width, q, a);
-            b.Height = Evaluate(pd.height, q, a);
+            b.Left = EvaluateBound(QString::fromLatin1(pd.left), q, a);
+            b.Top = EvaluateBound(QString::fromLatin1(pd.top), q, a);
+            b.Width = EvaluateBound(QString::fromLatin1(pd.width), q, a);
+            b.Height = EvaluateBound(QString::fromLatin1(pd.height), q, a);
             // A panel never reaches past the window's right or bottom edge.
             if (b.Left + b.Width > q.W)
                 b.Width = q.W - b.Left;
@@ -570,30 +389,6 @@ TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin)
     }
     StretchBottomLists(a, clientSize.height());
     return a;
-}
-
-void ResizeArrangement(TArrangement &a, QSize clientSize)
-{
-    const int dw = clientSize.width() - a.ClientSize.width();
-    const int dh = clientSize.height() - a.ClientSize.height();
-    a.ClientSize = clientSize;
-    for (const TControlRef c : AllControls(a)) {
-        const TAnchors anchors = c.kind == TControlRef::Panel ? a.Panels.at(c.index).Anchors
-                                                               : a.Splitters.at(c.index).Anchors;
-        TBounds &b = a.Bounds(c);
-        if (anchors & akRight) {
-            if (anchors & akLeft)
-                b.Width += dw;
-            else
-                b.Left += dw;
-        }
-        if (anchors & akBottom) {
-            if (anchors & akTop)
-                b.Height += dh;
-            else
-                b.Top += dh;
-        }
-    }
 }
 
 QString TilingFault(const TArrangement &a)
@@ -626,27 +421,33 @@ QString TilingFault(const TArrangement &a)
 
 // ---- Splitters -----------------------------------------------------------------
 
-int AllowedSplitterOffset(const TArrangement &a, int splitter, int offset)
+int AllowedSplitterOffset(const TArrangement &a, int splitter, int offset, const QVector<QSize> &minimums)
 {
     if (splitter < 0 || splitter >= a.Splitters.size())
         return 0;
     const TLayoutSplitter &s = a.Splitters.at(splitter);
     long long lo = LLONG_MIN, hi = LLONG_MAX;
+    auto least = [&minimums](TControlRef c, bool width) {
+        if (c.kind != TControlRef::Panel)
+            return MinPanelExtent;
+        const QSize m = minimums.value(c.index);
+        return std::max(MinPanelExtent, width ? m.width() : m.height());
+    };
     // A control that grows with the offset limits how far it may go back.
-    auto growing = [&lo](int size) { lo = std::max<long long>(lo, std::min(MinPanelExtent, size) - size); };
-    auto shrinking = [&hi](int size) { hi = std::min<long long>(hi, size - std::min(MinPanelExtent, size)); };
+    auto growing = [&lo](int size, int least) { lo = std::max<long long>(lo, std::min(least, size) - size); };
+    auto shrinking = [&hi](int size, int least) { hi = std::min<long long>(hi, size - std::min(least, size)); };
     for (const TControlRef c : s.Attached[sdLeft])
         if (a.IsValid(c))
-            growing(a.Bounds(c).Width);
+            growing(a.Bounds(c).Width, least(c, true));
     for (const TControlRef c : s.Attached[sdRight])
         if (a.IsValid(c))
-            shrinking(a.Bounds(c).Width);
+            shrinking(a.Bounds(c).Width, least(c, true));
     for (const TControlRef c : s.Attached[sdAbove])
         if (a.IsValid(c))
-            growing(a.Bounds(c).Height);
+            growing(a.Bounds(c).Height, least(c, false));
     for (const TControlRef c : s.Attached[sdBelow])
         if (a.IsValid(c))
-            shrinking(a.Bounds(c).Height);
+            shrinking(a.Bounds(c).Height, least(c, false));
     if (s.Vertical) {
         lo = std::max<long long>(lo, -s.Bounds.Left);
         hi = std::min<long long>(hi, a.ClientSize.width() - s.Bounds.Right());
@@ -659,9 +460,9 @@ int AllowedSplitterOffset(const TArrangement &a, int splitter, int offset)
     return static_cast<int>(std::clamp<long long>(offset, lo, hi));
 }
 
-int DragSplitter(TArrangement &a, int splitter, int offset)
+int DragSplitter(TArrangement &a, int splitter, int offset, const QVector<QSize> &minimums)
 {
-    const int d = AllowedSplitterOffset(a, splitter, offset);
+    const int d = AllowedSplitterOffset(a, splitter, offset, minimums);
     if (d == 0)
         return 0;
     TLayoutSplitter &s = a.Splitters[splitter];
@@ -809,7 +610,7 @@ bool MoveTabWithinPanel(TArrangement &a, TTabMove move)
 
 // ---- The saved arrangement ---------------------------------------------------------
 
-TSavedLayout SavedLayoutOf(const TArrangement &a, const TWindowPlacement &window)
+TSavedLayout SavedLayoutOf(const TArrangement &a, const TWindowPlacement &window, const TProportions *proportions)
 {
     TSavedLayout s;
     s.Index = a.LayoutIndex;
@@ -838,6 +639,30 @@ TSavedLayout SavedLayoutOf(const TArrangement &a, const TWindowPlacement &window
     }
     for (const TFrameId f : AllFrames())
         s.Frames[static_cast<int>(f)] = a.FramePlace(f);
+    if (proportions) {
+        // Kept only where they say more than the bounds do.
+        const TProportions left = ProportionsAt(*proportions, a.LayoutIndex, a.ClientSize);
+        const TProportions shown = ProportionsOf(a);
+        if (left.Panels.size() == a.Panels.size() && left.Splitters.size() == a.Splitters.size()
+            && (left.Panels != shown.Panels || left.Splitters != shown.Splitters)) {
+            for (int i = 0; i < a.Panels.size(); ++i) {
+                const TBounds &b = left.Panels.at(i);
+                TSavedPanel &sp = s.Panels[i];
+                sp.ArrangedWidth = b.Width;
+                sp.ArrangedHeight = b.Height;
+                sp.ArrangedLeft = b.Left;
+                sp.ArrangedTop = b.Top;
+            }
+            for (int i = 0; i < a.Splitters.size(); ++i) {
+                const TBounds &b = left.Splitters.at(i);
+                TSavedSplitter &ss = s.Splitters[i];
+                ss.ArrangedTop = b.Top;
+                ss.ArrangedLeft = b.Left;
+                ss.ArrangedWidth = b.Width;
+                ss.ArrangedHeight = b.Height;
+            }
+        }
+    }
     return s;
 }
 
@@ -891,6 +716,23 @@ void WriteLayoutSection(TIniFile &ini, const TSavedLayout &s)
         ini.WriteInteger(sec, FrameKey(f), t.Panel);
         ini.WriteInteger(sec, FrameKey(f) + QStringLiteral("ID"), t.Tab);
     }
+    // The arrangement the user left, after every key of the window's own.
+    for (int k = 0; k < s.Panels.size(); ++k) {
+        const QString p = QStringLiteral("Panel_%1_").arg(k + 1);
+        const TSavedPanel &sp = s.Panels.at(k);
+        writeOptional(p + QStringLiteral("ArrangedWidth"), sp.ArrangedWidth);
+        writeOptional(p + QStringLiteral("ArrangedHeight"), sp.ArrangedHeight);
+        writeOptional(p + QStringLiteral("ArrangedLeft"), sp.ArrangedLeft);
+        writeOptional(p + QStringLiteral("ArrangedTop"), sp.ArrangedTop);
+    }
+    for (int k = 0; k < s.Splitters.size(); ++k) {
+        const QString p = QStringLiteral("Splitter_%1_").arg(k + 1);
+        const TSavedSplitter &ss = s.Splitters.at(k);
+        writeOptional(p + QStringLiteral("ArrangedTop"), ss.ArrangedTop);
+        writeOptional(p + QStringLiteral("ArrangedLeft"), ss.ArrangedLeft);
+        writeOptional(p + QStringLiteral("ArrangedWidth"), ss.ArrangedWidth);
+        writeOptional(p + QStringLiteral("ArrangedHeight"), ss.ArrangedHeight);
+    }
 }
 
 TSavedLayout ReadLayoutSection(const TIniFile &ini)
@@ -914,6 +756,10 @@ TSavedLayout ReadLayoutSection(const TIniFile &ini)
         sp.Left = ReadOptionalInteger(ini, p + QStringLiteral("Left"));
         sp.Top = ReadOptionalInteger(ini, p + QStringLiteral("Top"));
         sp.PageCount = ini.ReadInteger(sec, p + QStringLiteral("PageCount"), -1);
+        sp.ArrangedWidth = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedWidth"));
+        sp.ArrangedHeight = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedHeight"));
+        sp.ArrangedLeft = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedLeft"));
+        sp.ArrangedTop = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedTop"));
         s.Panels.append(sp);
     }
     const int splitters = std::clamp(ini.ReadInteger(sec, QStringLiteral("SplitterCount"), 0), 0, MaxSavedControls);
@@ -924,6 +770,10 @@ TSavedLayout ReadLayoutSection(const TIniFile &ini)
         ss.Left = ReadOptionalInteger(ini, p + QStringLiteral("Left"));
         ss.Width = ReadOptionalInteger(ini, p + QStringLiteral("Width"));
         ss.Height = ReadOptionalInteger(ini, p + QStringLiteral("Height"));
+        ss.ArrangedTop = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedTop"));
+        ss.ArrangedLeft = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedLeft"));
+        ss.ArrangedWidth = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedWidth"));
+        ss.ArrangedHeight = ReadOptionalInteger(ini, p + QStringLiteral("ArrangedHeight"));
         s.Splitters.append(ss);
     }
     for (const TFrameId f : AllFrames()) {
@@ -942,81 +792,75 @@ std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName)
     return ReadLayoutSection(ini);
 }
 
-namespace {
-// Takes the bounds of an arrangement built afresh for clientSize; one that
-// does not match follows the anchors instead.
-void takeFreshBounds(TArrangement &arrangement, const TArrangement &fresh, QSize clientSize)
-{
-    if (fresh.Panels.size() != arrangement.Panels.size() || fresh.Splitters.size() != arrangement.Splitters.size()) {
-        ResizeArrangement(arrangement, clientSize);
-        return;
-    }
-    for (int i = 0; i < fresh.Panels.size(); ++i)
-        arrangement.Panels[i].Bounds = fresh.Panels.at(i).Bounds;
-    for (int i = 0; i < fresh.Splitters.size(); ++i)
-        arrangement.Splitters[i].Bounds = fresh.Splitters.at(i).Bounds;
-    arrangement.ClientSize = fresh.ClientSize;
-}
-} // namespace
-
-void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize)
-{
-    takeFreshBounds(arrangement, BuildLayout(arrangement.LayoutIndex, clientSize, 0), clientSize);
-}
-
-void RefitSavedLayout(TArrangement &arrangement, const TSavedLayout &saved, QSize clientSize)
-{
-    takeFreshBounds(arrangement, RestoreArrangement(saved, clientSize), clientSize);
-}
-
 TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens)
 {
-    const QRect primary = screens.isEmpty() ? QRect(0, 0, 1024, 768) : screens.first();
-    QRect all;
-    for (const QRect &s : screens)
-        all = all.united(s);
-    if (all.isEmpty())
-        all = primary;
-
+    const QVector<QRect> all = screens.isEmpty() ? QVector<QRect>{QRect(0, 0, 1024, 768)} : screens;
+    const QRect primary = all.first();
     int width = saved.IDEWidth.value_or(0);
     int height = saved.IDEHeight.value_or(0);
     if (width <= 0)
         width = primary.width();
     if (height <= 0)
         height = primary.height() / 2;
-    width = std::min(width, all.width());
-    height = std::min(height, all.height());
 
     TWindowPlacement placement;
     placement.Maximized = saved.Maximized;
-    placement.Bounds = QRect(saved.IDELeft, saved.IDETop, width, height);
+    QRect &b = placement.Bounds;
+    b = QRect(saved.IDELeft, saved.IDETop, width, height);
 
-    // Enough of the window must be on one screen to take hold of it.
+    // The screen that holds most of it, where enough of it lies to take
+    // hold of it; else the primary one, at its top left.
     const int needWidth = std::min(100, width);
     const int needHeight = std::min(50, height);
-    bool reachable = false;
-    for (const QRect &s : screens.isEmpty() ? QVector<QRect>{primary} : screens) {
-        const QRect seen = s.intersected(placement.Bounds);
-        if (seen.width() >= needWidth && seen.height() >= needHeight)
-            reachable = true;
+    const QRect *home = nullptr;
+    long long most = 0;
+    for (const QRect &s : all) {
+        const QRect seen = s.intersected(b);
+        const long long area = static_cast<long long>(seen.width()) * seen.height();
+        if (seen.width() >= needWidth && seen.height() >= needHeight && area > most) {
+            home = &s;
+            most = area;
+        }
     }
-    if (!reachable)
-        placement.Bounds = QRect(primary.topLeft(),
-                                 QSize(std::min(width, primary.width()), std::min(height, primary.height())));
-    // No edge may stick out past the screens: a window larger than its
-    // place comes back with its title bar or its bottom out of reach.
-    QRect &b = placement.Bounds;
-    b.moveLeft(std::clamp(b.left(), all.left(), all.right() + 1 - b.width()));
-    b.moveTop(std::clamp(b.top(), all.top(), all.bottom() + 1 - b.height()));
+    if (!home) {
+        home = &all.first();
+        b.moveTopLeft(home->topLeft());
+    }
+    // All of it on that screen: a window larger than its place, or sticking
+    // out of it, comes back with its title bar or its bottom out of reach.
+    b.setSize(b.size().boundedTo(home->size()));
+    b.moveLeft(std::clamp(b.left(), home->left(), home->right() + 1 - b.width()));
+    b.moveTop(std::clamp(b.top(), home->top(), home->bottom() + 1 - b.height()));
     return placement;
 }
 
-TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize)
+TProportions SavedProportions(const TSavedLayout &saved)
+{
+    const int index = saved.Index >= 1 && saved.Index <= LayoutCount ? saved.Index : DefaultLayout;
+    // The neighbour lists do not depend on the size.
+    const TArrangement built = BuildLayout(index, QSize(1600, 900), 0);
+    std::optional<TArrangement> left = SavedBoundsOn(built, saved, TSavedBounds::Arranged);
+    if (!left)
+        left = SavedBoundsOn(built, saved, TSavedBounds::Shown);
+    if (!left || !IsNestedCut(*left))
+        return ProportionsOf(built, 0);
+    TProportions p = ProportionsOf(*left);
+    for (const int margin : {0, LoadLayoutBottomMargin}) {
+        const TProportions asBuilt = ProportionsOf(BuildLayout(index, p.ClientSize, margin));
+        if (asBuilt.Panels == p.Panels && asBuilt.Splitters == p.Splitters) {
+            p.BuiltInMargin = margin;
+            break;
+        }
+    }
+    return p;
+}
+
+TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize, const QVector<QSize> &minimums)
 {
     const int index = saved.Index >= 1 && saved.Index <= LayoutCount ? saved.Index : DefaultLayout;
     TArrangement a = BuildLayout(index, clientSize, 0);
     a.HideSingles = saved.Hidesingles;
-    ApplySavedBounds(a, saved, clientSize);
+    FitArrangement(a, SavedProportions(saved), clientSize, minimums);
     ApplySavedTabs(a, saved);
     a.ActiveFrameTab = TTabPlace();
     return a;

@@ -1,8 +1,9 @@
 // The arrangement of the main window's panels as plain data: the built-in
-// layouts, the rectangles they give for a window size, following window
-// resizes through the anchors, dragging splitters, moving tabs, and the
-// arrangement kept in section Layout of local.ini. No widgets here: the main
-// window applies the rectangles and tabs it finds in a TArrangement.
+// layouts, the rectangles they give for a window size, dragging splitters,
+// moving tabs, and the arrangement kept in section Layout of local.ini. How
+// an arrangement follows the window's size is layoutfit.h; the notation of
+// the layout table, layoutexpression.h. No widgets here: the main window
+// applies the rectangles and tabs it finds in a TArrangement.
 #pragma once
 
 #include <QRect>
@@ -74,7 +75,7 @@ struct TPanelTab {
 
 struct TLayoutPanel {
     TBounds Bounds;
-    TAnchors Anchors = 0;
+    TAnchors Anchors = 0; // as the table gives them; sizes follow the window in proportion (layoutfit.h)
     QVector<TPanelTab> Tabs;
     int ActiveTab = -1; // -1 only for a panel without tabs
 };
@@ -125,15 +126,6 @@ QVector<TControlRef> AllControls(const TArrangement &a);
 // is active.
 TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin = 0);
 
-// Follows a change of the client size: each control keeps its distance to the
-// edges it is anchored to, and stretches when anchored to both opposite edges.
-void ResizeArrangement(TArrangement &arrangement, QSize clientSize);
-
-// Gives an arrangement that is still built-in layout LayoutIndex as built
-// (no splitter dragged) the bounds that layout has at the new client size;
-// tabs and their order stay as they are.
-void RefitBuiltInLayout(TArrangement &arrangement, QSize clientSize);
-
 // Empty when the panels and splitters exactly tile the area below the ribbon
 // (no overlap, no gap, nothing outside, no negative size); else what is wrong.
 QString TilingFault(const TArrangement &arrangement);
@@ -141,13 +133,15 @@ QString TilingFault(const TArrangement &arrangement);
 // ---- Splitters ---------------------------------------------------------------
 
 // The part of a drag offset (positive right or down) that splitter s can take
-// without shrinking any neighbour below MinPanelExtent (a neighbour already
-// smaller cannot shrink further) and without leaving the panel area.
-int AllowedSplitterOffset(const TArrangement &arrangement, int splitter, int offset);
+// without shrinking any neighbour below MinPanelExtent or, for a panel, below
+// its minimum (by panel index) (a neighbour already smaller cannot shrink
+// further) and without leaving the panel area.
+int AllowedSplitterOffset(const TArrangement &arrangement, int splitter, int offset,
+                          const QVector<QSize> &minimums = {});
 // Drags the bar by the allowed part of the offset: the controls left of or
 // above it grow, those right of or below it move and shrink, and the bar
 // moves. Returns the offset applied.
-int DragSplitter(TArrangement &arrangement, int splitter, int offset);
+int DragSplitter(TArrangement &arrangement, int splitter, int offset, const QVector<QSize> &minimums = {});
 
 // ---- Tabs --------------------------------------------------------------------
 
@@ -192,7 +186,7 @@ bool MoveTabWithinPanel(TArrangement &arrangement, TTabMove move);
 
 struct TWindowPlacement {
     bool Maximized = false;
-    QRect Bounds; // the normal (not maximised) bounds
+    QRect Bounds; // the normal (not maximised) bounds: the frame's top left, the client size
     bool operator==(const TWindowPlacement &o) const
     {
         return Maximized == o.Maximized && Bounds == o.Bounds;
@@ -200,21 +194,30 @@ struct TWindowPlacement {
 };
 
 // Absent values are those the section did not hold (or held unreadably).
+// The Arranged bounds are the arrangement the user left (TProportions),
+// kept beside the bounds the window had when they differ: after a start on
+// a smaller screen the larger one gets the user's arrangement back.
 struct TSavedPanel {
     std::optional<int> Width, Height, Left, Top;
     int PageCount = -1;
+    std::optional<int> ArrangedWidth, ArrangedHeight, ArrangedLeft, ArrangedTop;
     bool operator==(const TSavedPanel &o) const
     {
         return Width == o.Width && Height == o.Height && Left == o.Left && Top == o.Top
-               && PageCount == o.PageCount;
+               && PageCount == o.PageCount && ArrangedWidth == o.ArrangedWidth
+               && ArrangedHeight == o.ArrangedHeight && ArrangedLeft == o.ArrangedLeft
+               && ArrangedTop == o.ArrangedTop;
     }
 };
 
 struct TSavedSplitter {
     std::optional<int> Top, Left, Width, Height;
+    std::optional<int> ArrangedTop, ArrangedLeft, ArrangedWidth, ArrangedHeight;
     bool operator==(const TSavedSplitter &o) const
     {
-        return Top == o.Top && Left == o.Left && Width == o.Width && Height == o.Height;
+        return Top == o.Top && Left == o.Left && Width == o.Width && Height == o.Height
+               && ArrangedTop == o.ArrangedTop && ArrangedLeft == o.ArrangedLeft
+               && ArrangedWidth == o.ArrangedWidth && ArrangedHeight == o.ArrangedHeight;
     }
 };
 
@@ -236,32 +239,37 @@ struct TSavedLayout {
 // counts claim.
 constexpr int MaxSavedControls = 64;
 
-TSavedLayout SavedLayoutOf(const TArrangement &arrangement, const TWindowPlacement &window);
-// Erases section Layout and writes the saved arrangement into it.
+struct TProportions;
+// The saved arrangement of a window with that placement; with the user's
+// proportions (layoutfit.h) beside the bounds where they differ from them.
+TSavedLayout SavedLayoutOf(const TArrangement &arrangement, const TWindowPlacement &window,
+                           const TProportions *proportions = nullptr);
+// Erases section Layout, keeping its place in the file, and writes the saved
+// arrangement into it.
 void WriteLayoutSection(TIniFile &ini, const TSavedLayout &saved);
 TSavedLayout ReadLayoutSection(const TIniFile &ini);
 // The saved arrangement of a local.ini; none when the file does not exist,
 // in which case the window keeps its own placement and gets the default layout.
 std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName);
 
-// Where the window goes: the saved placement, with the screen's width and half
-// its height for absent or non-positive sizes, no larger than all screens
-// together, and moved to the top left of the primary screen (and made to fit
-// it) when too little of it would be on any screen. screens holds the screens'
-// available rectangles, the primary one first.
+// Where the window goes: the saved placement (the frame's top left and the
+// client size), with the primary screen's width and half its height for
+// absent or non-positive sizes, moved and cut to lie wholly on the screen
+// that holds most of it, or at the top left of the primary screen when too
+// little of it would be on any screen. screens holds the screens' available
+// rectangles, the primary one first.
 TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens);
 
+// The arrangement the saved section describes, as the user left it: the
+// Arranged bounds when they are whole and tile, else the bounds the window
+// had when they do, else the saved layout as built. Bounds that are a
+// built-in layout as built for their size are taken as that layout.
+TProportions SavedProportions(const TSavedLayout &saved);
+
 // Builds the saved layout (the default one for an index outside 1 to
-// LayoutCount) for the client size and puts the saved bounds and tabs on it.
-// Saved bounds are taken only when they cover every panel and splitter of the
-// layout and tile the area they describe; they are then fitted to the client
-// size through the anchors. Otherwise the built bounds stay. Likewise saved tab
-// places are taken only when no tab ends up holding two frames; frame keys that
-// name no panel or tab are skipped. Every panel's first tab is active.
-TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize);
-// Gives an arrangement restored from a saved one, and not changed since,
-// the bounds RestoreArrangement gives the saved one at the new client size;
-// tabs and their order stay as they are. Saved bounds fit only sizes near
-// the one they were saved at, so a start that passes through a smaller
-// size first still ends with them.
-void RefitSavedLayout(TArrangement &arrangement, const TSavedLayout &saved, QSize clientSize);
+// LayoutCount), lays it out for the client size in the saved proportions
+// (SavedProportions, FitArrangement) with the panels' minimums, and puts the
+// saved tabs on it. Saved tab places are taken only when no tab ends up
+// holding two frames; frame keys that name no panel or tab are skipped.
+// Every panel's first tab is active.
+TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize, const QVector<QSize> &minimums = {});

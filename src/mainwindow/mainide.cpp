@@ -50,6 +50,7 @@
 #include <QToolButton>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <typeinfo>
 
 TMainIDE *MainIDE = nullptr;
@@ -120,6 +121,7 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_host->SetFrame(TFrameId::CurrentPath, CurrentPathFrame);
     m_host->SetFrame(TFrameId::Console, consoleFrame);
     m_host->ServeLayoutToSettings();
+    m_host->SetPlacementSource([this] { return Placement(); });
     if (TRibbon *ribbon = BuildRibbon(this)) {
         for (TVexmiraFrame *frame : Frames())
             frame->BindActions();
@@ -141,12 +143,24 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     }
     WireMainWindow(this);
     connect(VarListFrame, &TVarListFrame::openVariableRequested, VarViewFrame, &TVarViewFrame::OpenVariableInViewer);
-    connect(VarViewFrame, &TVarViewFrame::filesWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
 
     if (GuideMessages)
         UserToolbarTipIndex = GuideMessages->AddTip(UserToolbarTipBody, UserToolbarTipTitle);
-    // A saved script may be new in the folder the file list shows.
-    connect(scriptsFrame, &TscriptsFrame::fileWritten, DirFilesFrame, &TDirFilesFrame::RefreshFiles);
+    // Every file the program writes, or has Octave write, is listed once
+    // it is in place; the temporary files of saves still in work never.
+    SetFileInPlaceHook([this](const QString &fileName) {
+        if (DirFilesFrame)
+            DirFilesFrame->FileInPlace(fileName);
+    });
+    connect(Session, &TOctaveSession::outputSettled, this, [] { SettleSiblingFiles(); });
+    // Once every command sent is answered, or Octave is gone, a save whose
+    // file is still beside its target can no longer finish (interrupted
+    // before it ran, or dropped): it goes.
+    connect(Session, &TOctaveSession::busyChanged, this, [](bool busy) {
+        if (!busy)
+            DropSiblingFiles();
+    });
+    connect(Session, &TOctaveSession::disconnected, this, [] { DropSiblingFiles(); });
     DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
         scriptsFrame->ShowOrOpen(path);
         ShowFrame(rsscripts);
@@ -179,18 +193,46 @@ QList<TVexmiraFrame *> TMainIDE::Frames() const
 
 TMainIDE::~TMainIDE()
 {
-    if (MainIDE == this)
+    if (MainIDE == this) {
         MainIDE = nullptr;
+        SetFileInPlaceHook({});
+    }
 }
 
-bool TMainIDE::applySavedPlacement(const TSavedLayout &saved)
+bool TMainIDE::applySavedPlacement(const std::optional<TSavedLayout> &saved)
 {
-    QVector<QRect> screens;
-    for (QScreen *s : QGuiApplication::screens())
-        screens << s->availableGeometry();
-    const TWindowPlacement place = SaneWindowPlacement(saved, screens);
-    if (place.Bounds.isValid())
-        setGeometry(place.Bounds);
+    TWindowPlacement place;
+    if (saved) {
+        QVector<QRect> screens;
+        for (QScreen *s : QGuiApplication::screens())
+            screens << s->availableGeometry();
+        place = SaneWindowPlacement(*saved, screens);
+    } else {
+        // A first start: maximized, over the design size in the middle of
+        // the screen, where un-maximizing puts it.
+        place.Maximized = true;
+        place.Bounds = QRect(QPoint(), size());
+        if (const QScreen *where = screen()) {
+            const QRect available = where->availableGeometry();
+            place.Bounds.setSize(place.Bounds.size().boundedTo(available.size() * 4 / 5));
+            place.Bounds.moveCenter(available.center());
+        }
+    }
+    if (place.Bounds.isValid()) {
+        // The position is the frame's, as the window system gives it to the
+        // frame (a window placed by its client area comes back with its
+        // title bar above the screen); the size is the client area's.
+        move(place.Bounds.topLeft());
+        resize(place.Bounds.size());
+        m_checkFrame = true;
+        // Until the window is seen un-maximized, the exit writes back what
+        // was read: a start on a smaller screen leaves the larger one's
+        // placement as it was.
+        m_normalBounds = place.Bounds;
+        if (saved)
+            m_normalBounds = QRect(saved->IDELeft, saved->IDETop, saved->IDEWidth.value_or(place.Bounds.width()),
+                                   saved->IDEHeight.value_or(place.Bounds.height()));
+    }
     return place.Maximized;
 }
 
@@ -198,7 +240,7 @@ void TMainIDE::LoadLayout()
 {
     const std::optional<TSavedLayout> saved =
         AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
-    if (saved && !m_placed && applySavedPlacement(*saved))
+    if (saved && !m_placed && applySavedPlacement(saved))
         setWindowState(windowState() | Qt::WindowMaximized);
     m_host->RestoreLayout(saved);
 }
@@ -210,12 +252,62 @@ void TMainIDE::ShowAsLeft()
     // never happens would still be reported, and saved, as maximized.
     const std::optional<TSavedLayout> saved =
         AppSession ? ReadLayoutFile(AppSession->iniLoc()) : std::optional<TSavedLayout>();
-    const bool maximized = saved ? applySavedPlacement(*saved) : true;
+    const bool maximized = applySavedPlacement(saved);
     m_placed = true;
     if (maximized)
         showMaximized();
     else
         showNormal();
+}
+
+TWindowPlacement TMainIDE::Placement() const
+{
+    TWindowPlacement placement = TPanelHost::PlacementOf(this);
+    if (m_normalBounds.isValid())
+        placement.Bounds = m_normalBounds;
+    return placement;
+}
+
+void TMainIDE::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+    keepNormalPlacement();
+}
+
+void TMainIDE::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    keepNormalPlacement();
+}
+
+void TMainIDE::keepNormalPlacement()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect frame = frameGeometry();
+    const QScreen *where = screen();
+    const QRect available = where ? where->availableGeometry() : QRect();
+    // A window manager may send a maximize's new size before the state
+    // that says so: a frame filling the screen is no normal placement.
+    if (frame == available)
+        return;
+    if (m_checkFrame && frame != geometry() && available.isValid()) {
+        // The frame of the placement restored is known now: all of it goes
+        // on the screen, the title bar first.
+        m_checkFrame = false;
+        QRect fits = frame;
+        fits.setSize(frame.size().boundedTo(available.size()));
+        fits.moveLeft(std::clamp(fits.left(), available.left(), available.right() + 1 - fits.width()));
+        fits.moveTop(std::clamp(fits.top(), available.top(), available.bottom() + 1 - fits.height()));
+        if (fits != frame) {
+            const QSize client = size() - (frame.size() - fits.size());
+            m_normalBounds = QRect(fits.topLeft(), client);
+            move(fits.topLeft());
+            resize(client);
+            return;
+        }
+    }
+    m_normalBounds = QRect(frame.topLeft(), size());
 }
 
 void TMainIDE::showEvent(QShowEvent *e)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <exception>
+#include <optional>
 
 class TconsoleFrame;
 class TOctaveSession;
@@ -21,6 +22,7 @@ class TPanelHost;
 class QStackedWidget;
 class Tmytoolbar;
 struct TSavedLayout;
+struct TWindowPlacement;
 
 class TMainIDE : public QMainWindow
 {
@@ -71,8 +73,13 @@ public:
     static std::function<void(QWidget *parent, const QString &text)> ShowExceptionWindow;
 
     // Shows the window as it was left at the last exit: its bounds, and
-    // maximized only when it was; maximized at a first start.
+    // maximized only when it was; maximized at a first start, over bounds
+    // in the middle of the screen.
     void ShowAsLeft();
+    // What the exit saves: maximized or not, and the bounds the window has
+    // when it is neither, its frame's top left and its client size, also
+    // while it is maximized.
+    TWindowPlacement Placement() const;
 
     // Binds the actions no panel owns, after every panel bound its own.
     void BindActions();
@@ -82,14 +89,21 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
 private:
     void bind(const char *actionName, std::function<void()> handler);
     void LoadLayout();
-    // Sets the saved bounds; whether the window was left maximized.
-    bool applySavedPlacement(const TSavedLayout &saved);
+    // Sets the saved bounds (the middle of the screen without any);
+    // whether the window was left maximized.
+    bool applySavedPlacement(const std::optional<TSavedLayout> &saved);
+    // Follows the bounds the window has while it is neither maximized nor
+    // minimized; once the frame of a restored placement is known, keeps it
+    // on the screen.
+    void keepNormalPlacement();
     void endOctave();
 
     TPanelHost *m_host = nullptr;
@@ -97,6 +111,8 @@ private:
     bool m_closed = false;
     bool m_settingsWarned = false;
     bool m_placed = false; // the saved placement was applied before the show
+    QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
+    bool m_checkFrame = false; // the frame of the placement restored is still to be seen
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

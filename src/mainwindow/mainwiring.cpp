@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
+#include <memory>
+#include <utility>
 #include <Qsci/qsciscintilla.h>
 
 TActionState GatherActionState(TMainIDE *window)
@@ -36,8 +38,9 @@ void WireMainWindow(TMainIDE *window)
 {
     QPointer<TMainIDE> guard(window);
     StartActionStateTimer(window, [guard] { return GatherActionState(guard.data()); });
-    // The timer alone sets what may run; a connection, its end or a command
-    // that starts or ends asks it at once instead of at its next tick.
+    // The timer alone sets what may run; a connection, its end, a command
+    // that starts or ends or a snapshot asks it at once instead of at its
+    // next tick.
     if (TOctaveSession *session = window->Session) {
         const auto refresh = [guard] {
             if (guard)
@@ -46,6 +49,15 @@ void WireMainWindow(TMainIDE *window)
         QObject::connect(session, &TOctaveSession::connected, window, refresh);
         QObject::connect(session, &TOctaveSession::disconnected, window, refresh);
         QObject::connect(session, &TOctaveSession::busyChanged, window, refresh);
+        // A snapshot that starts or ends a stop, or changes its frames.
+        auto shown = std::make_shared<std::pair<bool, int>>(DebugMode, int(DebugStackFrames.size()));
+        QObject::connect(session, &TOctaveSession::snapshotApplied, window, [refresh, shown] {
+            const std::pair<bool, int> now(DebugMode, int(DebugStackFrames.size()));
+            if (now != *shown) {
+                *shown = now;
+                refresh();
+            }
+        });
     }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)

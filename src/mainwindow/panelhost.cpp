@@ -178,7 +178,7 @@ void TPanelHost::ApplyLayout(int n, int bottomMargin)
     const bool hide = m_arrangement.HideSingles;
     m_arrangement = BuildLayout(n, EngineClientSize(), bottomMargin);
     m_arrangement.HideSingles = hide;
-    m_refit = TRefit::None;
+    m_proportions = ProportionsOf(m_arrangement, bottomMargin);
     buildWidgets();
 }
 
@@ -186,11 +186,10 @@ void TPanelHost::RestoreLayout(const std::optional<TSavedLayout> &saved)
 {
     if (saved) {
         m_arrangement = RestoreArrangement(*saved, EngineClientSize());
-        m_refitSaved = *saved;
-        m_refit = TRefit::Saved;
+        m_proportions = SavedProportions(*saved);
     } else {
         m_arrangement = BuildLayout(DefaultLayout, EngineClientSize(), 0);
-        m_refit = TRefit::BuiltIn;
+        m_proportions = ProportionsOf(m_arrangement, 0);
     }
     buildWidgets();
 }
@@ -198,8 +197,7 @@ void TPanelHost::RestoreLayout(const std::optional<TSavedLayout> &saved)
 void TPanelHost::SetArrangement(const TArrangement &arrangement)
 {
     m_arrangement = arrangement;
-    ResizeArrangement(m_arrangement, EngineClientSize());
-    m_refit = TRefit::None;
+    m_proportions = ProportionsOf(arrangement);
     buildWidgets();
 }
 
@@ -207,16 +205,26 @@ void TPanelHost::SetHideSingles(bool hide)
 {
     m_arrangement.HideSingles = hide;
     RefreshPanels();
+    // A tab strip shown or hidden changes what its panel needs.
+    fitToSize();
+}
+
+QVector<QSize> TPanelHost::PanelMinimums() const
+{
+    QVector<QSize> out;
+    for (const QTabWidget *panel : m_panels)
+        out << panel->minimumSizeHint().expandedTo(panel->minimumSize());
+    return out;
 }
 
 TSavedLayout TPanelHost::SavedLayout(const TWindowPlacement &window) const
 {
-    return SavedLayoutOf(m_arrangement, window);
+    return SavedLayoutOf(m_arrangement, window, &m_proportions);
 }
 
 void TPanelHost::WriteLayout(TIniFile &ini) const
 {
-    WriteLayoutSection(ini, SavedLayout(PlacementOf(window())));
+    WriteLayoutSection(ini, SavedLayout(m_placementSource ? m_placementSource() : PlacementOf(window())));
 }
 
 TWindowPlacement TPanelHost::PlacementOf(const QWidget *window)
@@ -299,6 +307,8 @@ bool TPanelHost::DropTab(int source, int target)
             src->setCurrentIndex(left);
     }
     RefreshPanels();
+    // The panels' minimums follow the frames they now hold.
+    fitToSize();
     return true;
 }
 
@@ -353,9 +363,9 @@ void TPanelHost::PopupMenuPGPopup()
 
 int TPanelHost::DragSplitter(int i, int offset)
 {
-    const int d = ::DragSplitter(m_arrangement, i, offset);
+    const int d = ::DragSplitter(m_arrangement, i, offset, PanelMinimums());
     if (d != 0) {
-        m_refit = TRefit::None;
+        m_proportions = ProportionsOf(m_arrangement);
         placeControls();
     }
     return d;
@@ -381,16 +391,26 @@ QSize TPanelHost::EngineClientSize() const
     return QSize(width(), height() + RibbonHeight);
 }
 
+bool TPanelHost::event(QEvent *e)
+{
+    // A panel's minimum changed (a frame's tool bar or status grew): the
+    // arrangement is laid out again when it no longer fits.
+    if (e->type() == QEvent::LayoutRequest && PanelMinimums() != m_minimums)
+        fitToSize();
+    return QWidget::event(e);
+}
+
 void TPanelHost::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (m_arrangement.ClientSize == EngineClientSize())
-        return;
-    switch (m_refit) {
-    case TRefit::BuiltIn: RefitBuiltInLayout(m_arrangement, EngineClientSize()); break;
-    case TRefit::Saved: RefitSavedLayout(m_arrangement, m_refitSaved, EngineClientSize()); break;
-    case TRefit::None: ResizeArrangement(m_arrangement, EngineClientSize()); break;
-    }
+    if (m_arrangement.ClientSize != EngineClientSize())
+        fitToSize();
+}
+
+void TPanelHost::fitToSize()
+{
+    m_minimums = PanelMinimums();
+    FitArrangement(m_arrangement, m_proportions, EngineClientSize(), m_minimums);
     placeControls();
 }
 
@@ -486,8 +506,8 @@ void TPanelHost::buildWidgets()
         m_splitters.append(s);
         s->show();
     }
-    placeControls();
     RefreshPanels();
+    fitToSize();
 }
 
 void TPanelHost::takeDownWidgets()

@@ -10,10 +10,12 @@
 #pragma once
 
 #include "mainwindow/layoutengine.h"
+#include "mainwindow/layoutfit.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -26,7 +28,7 @@ class TPanelHost;
 
 // A 5-pixel bar between panels. Dragging it with the left mouse button moves
 // and resizes its neighbours through the engine, which stops the drag before
-// a neighbour becomes smaller than MinPanelExtent.
+// a neighbour becomes smaller than its minimum.
 class TSsplitter : public QWidget
 {
     Q_OBJECT
@@ -61,15 +63,22 @@ public:
     void SetFrame(TFrameId id, QWidget *frame);
     QWidget *Frame(TFrameId id) const;
 
+    // Every size the host gets is laid out from the proportions the user
+    // left (layoutfit.h), no panel below its minimum where there is room.
+
     // Builds built-in layout n from scratch (moved tabs go back to their
     // built-in places); the margin is the one the layout chooser uses.
     void ApplyLayout(int n, int bottomMargin = LoadLayoutBottomMargin);
     // The saved arrangement, or built-in layout DefaultLayout without one.
     void RestoreLayout(const std::optional<TSavedLayout> &saved);
-    // Builds the widgets for an arrangement made elsewhere; its bounds are
-    // fitted to the host's size through the anchors.
+    // Builds the widgets for an arrangement made elsewhere, whose bounds
+    // become the proportions.
     void SetArrangement(const TArrangement &arrangement);
     const TArrangement &Arrangement() const { return m_arrangement; }
+    const TProportions &Proportions() const { return m_proportions; }
+    // What each panel needs of its width and height: its tab strip, and
+    // the tool bars, tab strips and status bars of the frames on its tabs.
+    QVector<QSize> PanelMinimums() const;
     int LayoutIndex() const { return m_arrangement.LayoutIndex; }
 
     bool HideSingles() const { return m_arrangement.HideSingles; }
@@ -77,9 +86,14 @@ public:
 
     // The saved arrangement of this host in a window with that placement.
     TSavedLayout SavedLayout(const TWindowPlacement &window) const;
-    // Erases and writes section Layout for the window this host sits in.
+    // Erases and writes section Layout for the window this host sits in,
+    // with the placement the window tells (SetPlacementSource), else the
+    // one PlacementOf finds.
     void WriteLayout(TIniFile &ini) const;
+    // A window's placement by Qt's own account, its client area's bounds;
+    // the main window tells its frame's (TMainIDE::Placement).
     static TWindowPlacement PlacementOf(const QWidget *window);
+    void SetPlacementSource(std::function<TWindowPlacement()> source) { m_placementSource = std::move(source); }
     // Lets the settings save write section Layout through this host until
     // it is destroyed.
     void ServeLayoutToSettings();
@@ -125,6 +139,7 @@ public:
     QSize EngineClientSize() const;
 
 protected:
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
@@ -135,6 +150,8 @@ private:
     QWidget *makePage(const TPanelTab &tab);
     void fillPage(QWidget *page, const TPanelTab &tab);
     void placeControls();
+    // Lays the arrangement out for the host's size from the proportions.
+    void fitToSize();
     int panelIndexOf(const QObject *o) const;
     void panelTabShow(int panel, int tab);
     void runShowAction(const QString &caption);
@@ -152,14 +169,12 @@ private:
     QAction *m_menuRightmost = nullptr;
     bool m_syncing = false; // tab changes made here are no user's tab shows
     bool m_servesSettings = false;
-    // The arrangement of the start (the default layout of a first start, or
-    // the saved one), untouched by splitter drags: it is laid out anew for
-    // each size the window gets, so the sizes the window manager gives after
-    // the first show (a maximize among them) are the ones it is laid out
-    // for, and nothing of the interim size is left in it.
-    enum class TRefit { None, BuiltIn, Saved };
-    TRefit m_refit = TRefit::None;
-    TSavedLayout m_refitSaved;
+    // The arrangement as the user left it, which every size is laid out
+    // from: a built layout until a splitter is dragged, then the bounds the
+    // drag left. The sizes the window passes through never change it.
+    TProportions m_proportions;
+    QVector<QSize> m_minimums; // those the arrangement was last laid out with
+    std::function<TWindowPlacement()> m_placementSource;
     int m_pressPanel = -1;  // a tab drag may begin from this press
     QPoint m_pressPos;
 };

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -196,7 +197,8 @@ QVector<int> TmyPageHeader::captionWidths() const
         return widths;
     const QFontMetrics fm(TabFont());
     for (int i = 0; i < PageControl->count(); ++i)
-        widths.append(fm.horizontalAdvance(PageControl->tabText(i)));
+        widths.append(fm.horizontalAdvance(PageControl->tabText(i))
+                      + (PageControl->tabIcon(i).isNull() ? 0 : TabIconSize + TabIconGap));
     return widths;
 }
 
@@ -259,7 +261,15 @@ void TmyPageHeader::paintEvent(QPaintEvent *)
         p.drawLine(r.Left, h, r.Right, h);
         p.setPen(active ? (modified ? ActiveModified : QColor(Qt::black))
                         : (modified ? InactiveModified : InactiveText));
-        p.drawText(QPoint(r.Left + TextMargin, 7 + fm.ascent()), caption);
+        int textLeft = r.Left + TextMargin;
+        // A page's picture (the scripts panel's stop) stands before its caption.
+        const QIcon icon = PageControl->tabIcon(i);
+        if (!icon.isNull()) {
+            const int top = 7 + (fm.height() - TabIconSize) / 2;
+            icon.paint(&p, QRect(textLeft, top, TabIconSize, TabIconSize));
+            textLeft += TabIconSize + TabIconGap;
+        }
+        p.drawText(QPoint(textLeft, 7 + fm.ascent()), caption);
         if (active) {
             const int th = fm.height();
             if (ClosePressed)

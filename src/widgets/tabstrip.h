@@ -27,6 +27,9 @@ struct TTabMetrics {
 
 // Room at the right end for the scroll-left, scroll-right and list buttons.
 constexpr int TabButtonsWidth = 75;
+// A page's icon, drawn before its caption, and the room after it.
+constexpr int TabIconSize = 12;
+constexpr int TabIconGap = 3;
 
 struct TTabStripLayout {
     QVector<TPixRect> TabRects; // drawn tabs; index k is page firstVisible + k

@@ -37,6 +37,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool DeleteQuestionDontShow = false;
 
 namespace {
@@ -253,6 +255,13 @@ void TDirFilesFrame::RefreshFiles()
     ShowFolder(CurrentOctaveDir);
 }
 
+void TDirFilesFrame::FileInPlace(const QString &fileName)
+{
+    const int slash = int(fileName.lastIndexOf(QLatin1Char('/')));
+    if (slash >= 0 && !CurrentOctaveDir.isEmpty() && SameFolder(fileName.left(std::max(slash, 1)), CurrentOctaveDir))
+        RefreshFiles();
+}
+
 void TDirFilesFrame::ShowFolder(const QString &folder)
 {
     if (!filelist)
@@ -359,9 +368,11 @@ void TDirFilesFrame::CreateNewFolder()
     QString answer;
     if (AskText(answer, rsquestion, rscreatefoldercaption, rsnewfolder) != mrOk || answer.isEmpty())
         return;
-    switch (CreateNewFolderIn(CurrentOctaveDir, answer)) {
+    QString reason;
+    switch (CreateNewFolderIn(CurrentOctaveDir, answer, nullptr, &reason)) {
     case TCreateResult::Exists: errorBox(rsfolderexist); break;
-    case TCreateResult::Failed: errorBox(rscannotcreatefolder); break;
+    // The system's reason follows, as a rename gives it.
+    case TCreateResult::Failed: errorBox(rscannotcreatefolder + QLatin1Char('\n') + reason); break;
     case TCreateResult::BadName: errorBox(rscannotcreatefolder + QStringLiteral(": ") + rsfoldernotonename); break;
     case TCreateResult::Created: RefreshFiles(); break;
     }

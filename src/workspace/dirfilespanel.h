@@ -47,6 +47,9 @@ public:
 
     // Refills the list from Octave's current folder (after a change on disk).
     void RefreshFiles();
+    // A file has just taken its place (a save, an export): refills the list
+    // when it lies in Octave's current folder.
+    void FileInPlace(const QString &fileName);
     // Shows the folder Octave reported.
     void ShowFolder(const QString &folder);
 

@@ -103,18 +103,28 @@ QString PathSeparatorFoldersText(const QStringList &folders)
     return rspathseparatorfolders + QLatin1Char('\n') + folders.join(QLatin1Char('\n'));
 }
 
-TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created)
+bool IsOneEntryName(const QString &name)
+{
+    // "a/../../x" would land elsewhere, "a/b" one level down, and a line
+    // break makes a name no command or list can hold.
+    return !name.contains(QLatin1Char('/')) && !HasLineBreak(name) && name != QLatin1String(".")
+           && name != QLatin1String("..");
+}
+
+TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created, QString *reason)
 {
     const QString p = WithTrailingSlash(folder) + answer;
     if (created)
         *created = p;
-    // "a/../../x" would land elsewhere, "a/b" one level down.
-    if (answer.contains(QLatin1Char('/')) || HasLineBreak(answer) || answer == QLatin1String(".")
-        || answer == QLatin1String(".."))
+    if (!IsOneEntryName(answer))
         return TCreateResult::BadName;
     if (IsExistingFolder(p))
         return TCreateResult::Exists;
-    return ::mkdir(EncodeFileName(p).constData(), 0777) == 0 ? TCreateResult::Created : TCreateResult::Failed;
+    if (::mkdir(EncodeFileName(p).constData(), 0777) == 0)
+        return TCreateResult::Created;
+    if (reason)
+        *reason = qt_error_string(errno) + QLatin1Char('.');
+    return TCreateResult::Failed;
 }
 
 QString NewScriptName(const QString &answer)
@@ -168,10 +178,9 @@ bool RenameEntry(const QString &path, const QString &newName, QString *reason)
     };
     if (newName.isEmpty())
         return refused(QStringLiteral("The new name is empty."));
-    if (newName.contains(QLatin1Char('/')))
-        return refused(QStringLiteral("A name cannot hold \"/\": the entry stays in its folder."));
-    if (newName == QLatin1String(".") || newName == QLatin1String(".."))
-        return refused(QStringLiteral("\"%1\" cannot be the name of an entry.").arg(newName));
+    // The words New folder refuses such a name with.
+    if (!IsOneEntryName(newName))
+        return refused(rsfoldernotonename);
     QString p = path;
     while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);

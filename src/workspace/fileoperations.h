@@ -40,9 +40,13 @@ QString PathSeparatorFoldersText(const QStringList &folders);
 
 // ---- New folder and script ----------------------------------------------------
 enum class TCreateResult { Created, Exists, Failed, BadName };
-// One folder level: folder/answer as typed. The answer is one name:
-// one holding "/" or a line break, or "." or "..", is refused (BadName).
-TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created = nullptr);
+// A name for one entry of a folder: no "/", no line break, not "." or "..".
+bool IsOneEntryName(const QString &name);
+// One folder level: folder/answer as typed. The answer is one name
+// (IsOneEntryName), else it is refused (BadName); *reason gets the
+// system's reason of a failure.
+TCreateResult CreateNewFolderIn(const QString &folder, const QString &answer, QString *created = nullptr,
+                                QString *reason = nullptr);
 // answer with ".m" added unless it ends with ".m".
 QString NewScriptName(const QString &answer);
 // An empty file; an existing one is never touched. errorText says why a
@@ -57,9 +61,9 @@ QString DeleteQuestionText(const QStringList &paths);
 // Removes each path (a link itself, never its target; a folder with all it
 // holds) and returns the ones that failed.
 QStringList DeletePaths(const QStringList &paths);
-// Renames path to newName in its own folder; refuses names holding "/",
-// empty names, "." and "..", and never replaces an existing entry. *reason
-// gets why not, in words.
+// Renames path to newName in its own folder; refuses empty names and what
+// is not one entry's name (as New folder does, in its words), and never
+// replaces an existing entry. *reason gets why not, in words.
 bool RenameEntry(const QString &path, const QString &newName, QString *reason = nullptr);
 
 enum class TAvailability {

@@ -3,6 +3,7 @@
 #include "workspace/filescan.h"
 
 #include "core/filenames.h"
+#include "core/safefile.h"
 #include "workspace/folderwalk.h"
 
 #include <QDateTime>
@@ -198,6 +199,9 @@ QVector<TFileRow> ScanFileRows(const QString &folder)
     QVector<TFileRow> rows;
     rows.reserve(items.size());
     for (const TFileItem &item : items) {
+        // A file Octave is still writing for a save is no file of the folder yet.
+        if (!item.IsFolder && IsSiblingFileInWork(folder, item.Name))
+            continue;
         TFileRow row;
         row.Name = item.Name;
         row.IsFolder = item.IsFolder;

@@ -41,7 +41,8 @@ struct TFileRow {
     bool IsFolder = false;
 };
 
-// Scans folder (folders first, every kind) into rows.
+// Scans folder (folders first, every kind) into rows; the program's own
+// files that a save has not yet put in place are left out.
 QVector<TFileRow> ScanFileRows(const QString &folder);
 
 // "1023 bytes", "1 kB", "5120 MB" (integer division); -1 gives "-1 bytes".

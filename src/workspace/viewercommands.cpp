@@ -39,9 +39,14 @@ bool unusable(const QString &expression)
     return TrimBlanks(expression).isEmpty() || HasLineBreak(expression);
 }
 
+// The helper of the kind gets the element through Vexmira_view, which takes
+// the expression as text and checks each of its steps before it takes it:
+// an element that is gone is answered as such, never with an error in the
+// console or in the user's lasterr.
 QString call(TOctaveCommandId templateId, const QString &expression, const QString &arguments)
 {
-    return GetOctaveCommand(templateId) + QLatin1Char('(') + expression + arguments + QLatin1Char(')');
+    return QStringLiteral("Vexmira_view(who,'") + GetOctaveCommand(templateId) + QStringLiteral("',")
+           + OctaveStringExpr(TrimBlanks(expression)) + arguments + QLatin1Char(')');
 }
 
 QString fileErrorClass(QFileDevice::FileError e)
@@ -100,6 +105,21 @@ QString ViewerRefreshCommand(int kind, const QString &expression, const QString 
     default:
         return QString();
     }
+}
+
+TViewerAnswer ViewerAnswerOf(const QByteArray &firstLine)
+{
+    TViewerAnswer a;
+    const QList<QByteArray> words = firstLine.trimmed().split(' ');
+    if (words.size() == 2 && words.at(0) == "gone" && (words.at(1) == "variable" || words.at(1) == "element")) {
+        a.Kind = words.at(1) == "variable" ? TViewerAnswer::GoneVariable : TViewerAnswer::GoneElement;
+    } else if (words.size() == 3 && words.at(0) == "changed" && !words.at(1).isEmpty()
+               && (words.at(2) == "0" || words.at(2) == "1")) {
+        a.Kind = TViewerAnswer::Changed;
+        a.Class = QString::fromLatin1(words.at(1));
+        a.Sparse = words.at(2) == "1";
+    }
+    return a;
 }
 
 QString ViewerVariableOf(const QString &expression)
@@ -256,9 +276,9 @@ bool WritePasteFile(const QString &text, const QString &folder, QString *fileNam
     return true;
 }
 
-QString MatExportCommand(const QString &expression, const QString &file, const QString &temp)
+QString MatExportCommand(const QString &expression, const QString &file, const TSiblingFile &temp)
 {
-    if (unusable(expression) || file.isEmpty() || temp.isEmpty())
+    if (unusable(expression) || file.isEmpty() || temp.WritePath.isEmpty())
         return QString();
     QString t;
     for (int k = 1;; ++k) {

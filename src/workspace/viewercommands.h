@@ -4,6 +4,9 @@
 // builder gives an empty text when there is nothing to send.
 #pragma once
 
+#include "core/safefile.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -18,6 +21,16 @@ bool NumberFormatForName(const QString &name, QString *format);
 // names the variable or one of its elements); the format is quoted.
 QString ViewerOpenCommand(int kind, const QString &expression, const QString &format);
 QString ViewerRefreshCommand(int kind, const QString &expression, const QString &format);
+
+// What a viewer reply's first line says when it brings no contents: the
+// element asked for is not there (the whole variable, or an element of
+// it), or it is there but no longer of the kind its tab shows.
+struct TViewerAnswer {
+    enum TKind { Contents, GoneVariable, GoneElement, Changed } Kind = Contents;
+    QString Class; // Changed: Octave's class of the element now
+    bool Sparse = false;
+};
+TViewerAnswer ViewerAnswerOf(const QByteArray &firstLine);
 
 // The workspace variable an expression shows ("c" of "c{2,1}", "s" of
 // "s(2).a"): its leading identifier; empty when it begins with none.
@@ -68,4 +81,4 @@ QString PasteTempName(const QTime &now);
 // The MAT export: the expression saved under the first tmp_var_name<k>
 // that no variable of the latest snapshot has, into temp (beside file),
 // which replaces file once it was read back whole.
-QString MatExportCommand(const QString &expression, const QString &file, const QString &temp);
+QString MatExportCommand(const QString &expression, const QString &file, const TSiblingFile &temp);

@@ -340,11 +340,90 @@ void TVarViewFrame::Listen(TOctaveSession *session)
 
 void TVarViewFrame::setGone(TViewerTab &tab, bool gone, bool variableGone)
 {
-    tab.Gone = gone;
-    tab.GoneText = !gone ? QString()
-                   : variableGone ? FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name))
-                                  : FormatStr1(rsviewerelementgone, tab.Name);
-    tab.Grid->setEnabled(!gone);
+    tab.SnapshotGone = gone;
+    // The whole variable gone: what Octave said of the element before no
+    // longer holds (nor does it once its contents come again).
+    if (variableGone)
+        tab.Told = false;
+    tab.Gone = gone || tab.Told;
+    tab.GoneText = gone ? (variableGone ? FormatStr1(rsviewervariablegone, ViewerVariableOf(tab.Name))
+                                        : FormatStr1(rsviewerelementgone, tab.Name))
+                        : tab.ToldText;
+    if (!tab.Gone)
+        tab.GoneText.clear();
+    greyGrid(tab.Grid, tab.Gone);
+}
+
+void TVarViewFrame::greyGrid(QTableView *grid, bool greyed) const
+{
+    // Disabled, the grid would give the keys away if it had them, and a
+    // stop in a function greys every variable the function does not see:
+    // greyed, it takes no clicks, shows its texts in the disabled colour,
+    // and no edit reaches its variable.
+    grid->viewport()->setEnabled(!greyed);
+    grid->horizontalHeader()->setEnabled(!greyed);
+    grid->verticalHeader()->setEnabled(!greyed);
+    applyGridColours(grid);
+    if (greyed) {
+        QPalette p = grid->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+        grid->setPalette(p);
+    }
+}
+
+bool TVarViewFrame::IsGreyed(const TViewerTab &tab) const
+{
+    return tab.Grid && !tab.Grid->viewport()->isEnabled();
+}
+
+TViewerTab *TVarViewFrame::tabNamed(const QString &name)
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (trimmedTabText(m_pages, i) == name)
+            for (TViewerTab &t : m_tabs)
+                if (t.Page == m_pages->widget(i))
+                    return &t;
+    return nullptr;
+}
+
+bool TVarViewFrame::takeAnswer(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const TViewerAnswer a = ViewerAnswerOf(f.readLine(256));
+    f.close();
+    if (a.Kind == TViewerAnswer::Contents)
+        return false;
+    QFile::remove(fileName);
+    const QString name = VariableName;
+    if (a.Kind == TViewerAnswer::Changed && ViewerKindOf(a.Class) != vkNone
+        && (ViewerKindOf(a.Class) != Kind || a.Sparse != IsSparse)) {
+        // Still there, of another kind: asked for again as what it is now.
+        OpenVariableInViewer(name, a.Class, a.Sparse);
+        return true;
+    }
+    QString text;
+    if (a.Kind == TViewerAnswer::GoneVariable)
+        text = FormatStr1(rsviewervariablegone, ViewerVariableOf(name));
+    else if (a.Kind == TViewerAnswer::GoneElement)
+        text = FormatStr1(rsviewerelementgone, name);
+    else
+        text = FormatStr2(rsviewercannotshow, name, a.Class);
+    if (TViewerTab *tab = tabNamed(name)) {
+        tab->Told = true;
+        tab->ToldText = text;
+        tab->Gone = true;
+        tab->GoneText = text;
+        greyGrid(tab->Grid, true);
+        tellActiveTab();
+    } else {
+        // Nothing to grey: a new tab is not made for what is not there.
+        m_status->showMessage(text);
+        m_goneTold = text;
+    }
+    return true;
 }
 
 void TVarViewFrame::tellActiveTab()
@@ -389,8 +468,9 @@ void TVarViewFrame::RefreshActiveTab()
     for (TViewerTab &t : m_tabs) {
         if (t.Name != caption)
             continue;
-        // Octave would only answer with an error: the tab says it instead.
-        if (t.Gone) {
+        // The snapshot says it is not there: the tab says so instead of
+        // asking. What only Octave said is asked again: it may be back.
+        if (t.SnapshotGone) {
             tellActiveTab();
             return;
         }
@@ -416,6 +496,8 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
         QFile::remove(fileName);
         return;
     }
+    if (takeAnswer(fileName))
+        return;
     auto model = CreateViewerModel(kind, IsSparse);
     if (!model) {
         QFile::remove(fileName);
@@ -433,14 +515,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     if (!r.Problem.isEmpty() && AppSession)
         AppSession->LogText(QStringLiteral("Viewer reply for %1: %2").arg(VariableName, r.Problem));
 
-    TViewerTab *tab = nullptr;
-    for (int i = 0; i < m_pages->count() && !tab; ++i)
-        if (trimmedTabText(m_pages, i) == VariableName)
-            for (TViewerTab &t : m_tabs)
-                if (t.Page == m_pages->widget(i)) {
-                    tab = &t;
-                    break;
-                }
+    TViewerTab *tab = tabNamed(VariableName);
     int oldRows = -1, oldColumns = -1;
     if (tab) {
         if (tab->Model) {
@@ -453,6 +528,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     const QString shownName = VariableName;
     tab->Kind = kind;
     tab->Sparse = IsSparse;
+    tab->Told = false;
     setGone(*tab, false);
     // The size changed (a new tab counts): the variable list is stale.
     if ((kind == vkNumeric || kind == vkInteger)
@@ -491,7 +567,8 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
 
 void TVarViewFrame::sendEdit(const QString &command)
 {
-    if (command.isEmpty())
+    const TViewerTab *t = activeTab();
+    if (command.isEmpty() || (t && t->Gone))
         return;
     SendOctaveCommand(command);
     RefreshActiveTab();
@@ -534,7 +611,7 @@ void TVarViewFrame::CopySelection()
 void TVarViewFrame::CutSelection()
 {
     const TViewerTab *t = activeTab();
-    if (!t)
+    if (!t || t->Gone)
         return;
     CopyGridSelection(t->Grid, false);
     TViewerSelection s;
@@ -551,7 +628,7 @@ void TVarViewFrame::CutSelection()
 void TVarViewFrame::PasteClipboard()
 {
     const TViewerTab *t = activeTab();
-    if (!t)
+    if (!t || t->Gone)
         return;
     if (!CanEditCells(t->Kind, t->Sparse)) {
         MessageDlg(rserror, rscannotpaste, mtError, mbOK);
@@ -738,15 +815,15 @@ void TVarViewFrame::Export(TExportKind kind)
         return;
     const QString caption = TrimBlanks(t->Name);
     if (kind == TExportKind::Mat) {
-        QString temp;
+        // The file list shows the file once Octave has put it in place.
+        TSiblingFile temp;
         if (!PrepareCheckedSave(file, &temp))
             return;
         const QString command = MatExportCommand(t->Name, file, temp);
         if (command.isEmpty())
-            QFile::remove(temp);
+            DropSiblingFile(temp);
         else
-            SendOctaveCommand(command);
-        emit filesWritten();
+            SendOctaveCommandFlagged(command, true); // busy until in place, as Save Variables
         return;
     }
     TExportStatus status;
@@ -759,7 +836,6 @@ void TVarViewFrame::Export(TExportKind kind)
     case TExportKind::Tab: status = ExportGridToText(file, '\t', *t->Model); break;
     case TExportKind::Mat: break;
     }
-    emit filesWritten();
     if (!status.Ok) {
         if (status.ErrorClass.isEmpty())
             MessageDlg(rserror, status.Message, mtError, mbOK);

@@ -29,9 +29,14 @@ struct TViewerTab {
     QWidget *Page = nullptr;
     QTableView *Grid = nullptr;  // owned by the page
     TViewerModel *Model = nullptr; // owned by the page
-    // The latest workspace snapshot lists no such variable: the grid is
-    // greyed and a refresh asks Octave nothing.
+    // The grid is greyed: the latest workspace snapshot lists no such
+    // variable or element (SnapshotGone; a refresh then asks Octave
+    // nothing), or Octave answered that the element is not there or can no
+    // longer be shown (Told; a refresh asks again).
     bool Gone = false;
+    bool SnapshotGone = false;
+    bool Told = false;
+    QString ToldText;
     // What the status line says of the tab while it is gone.
     QString GoneText;
 };
@@ -56,6 +61,8 @@ public:
     int GridCounter = 0;
 
     const QVector<TViewerTab> &ViewerTabs() const { return m_tabs; }
+    // The tab's grid is greyed: it takes no clicks and no edits.
+    bool IsGreyed(const TViewerTab &tab) const;
     QTabWidget *PageControl1() const { return m_pages; }
     TmyPageHeader *PageHeader() const { return m_header; }
     QStatusBar *varviewStatus() const { return m_status; }
@@ -107,11 +114,6 @@ public:
     bool ActiveSelection(TViewerSelection *s) const;
     void SetStatus(const QString &text);
 
-signals:
-    // An export wrote (or had Octave write) a file: the current folder's
-    // list is out of date.
-    void filesWritten();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // F1 anywhere in the panel opens its help page.
@@ -120,6 +122,11 @@ protected:
 private:
     // variableGone: the whole variable, not only the element, is gone.
     void setGone(TViewerTab &tab, bool gone, bool variableGone = false);
+    void greyGrid(QTableView *grid, bool greyed) const;
+    // A reply that brings no contents: the element is gone or of another
+    // kind now. False for a reply with contents.
+    bool takeAnswer(const QString &fileName);
+    TViewerTab *tabNamed(const QString &name);
     void tellActiveTab();
     TViewerTab *activeTab();
     const TViewerTab *activeTab() const;

@@ -24,6 +24,7 @@
 #include "mainwindow/mainide.h"
 #include "widgets/usertoolbar.h"
 #include "../environment/envoctave.h"
+#include "../common/testoctave.h"
 
 #include <QAction>
 #include <QDir>
@@ -95,7 +96,7 @@ void endStarted(TMainIDE *window)
 // true once the connection's commands are answered.
 bool connectStarted(TMainIDE *window, const QString &folder)
 {
-    Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+    Octave_executible = TestOctaveCli();
     Startup_directory = folder;
     Scriptsfolder = QStringLiteral(VEXMIRA_PROGRAM_DIR "/scripts/");
     window->Session->ConnectToOctave();
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(!tarball.isEmpty());
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start("octave-cli", {"--no-init-file", "-q", "--eval", pkgSetup + "pkg('install'," + OctaveStringExpr(tarball) + ");"});
+        install.start(TestOctaveCli(), {"--no-init-file", "-q", "--eval", pkgSetup + "pkg('install'," + OctaveStringExpr(tarball) + ");"});
         QVERIFY(install.waitForFinished(120000));
         const QByteArray installed = install.readAll();
         QVERIFY2(QFileInfo::exists(tmp.filePath("pfx/vxauto-1.0.0/vxtwo.m")), installed.constData());

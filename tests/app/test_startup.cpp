@@ -159,7 +159,11 @@ private slots:
         TMainIDE *window = StartVexmira({});
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->isMaximized(), maximized);
-        QCOMPARE(maximized ? window->normalGeometry() : window->geometry(), bounds);
+        // The saved position is the frame's (the title bar where it was),
+        // the size the client area's.
+        QCOMPARE(window->Placement(), (TWindowPlacement{maximized, bounds}));
+        if (!maximized)
+            QCOMPARE(QRect(window->frameGeometry().topLeft(), window->size()), bounds);
         QVERIFY(window->close());
         const TIniFile after(ini);
         QCOMPARE(after.ReadString("Layout", "Maximized", ""), maximized ? "1" : "0");
@@ -227,7 +231,7 @@ private slots:
         QFETCH(int, sig);
         const QString config = temp->path("xdg");
         const QString ini = config + "/vexmira/local.ini";
-        writeIni(ini, {{"Connection", "Octave_executible", "/usr/bin/octave-cli"},
+        writeIni(ini, {{"Connection", "Octave_executible", TestOctaveCli()},
                        {"Connection", "Startup_directory", temp->root()},
                        {"General", "showsplashscreen", "1"}});
         QProcess program;
@@ -244,7 +248,7 @@ private slots:
         // Connected: Octave runs under the program with its session folder.
         const QString scripts = config + "/vexmira/scripts0";
         qint64 octave = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((octave = childRunning(program.processId(), "octave-cli")) != 0
+        QTRY_VERIFY_WITH_TIMEOUT((octave = childRunning(program.processId(), QFileInfo(TestOctaveCli()).fileName().toUtf8())) != 0
                                      && QFileInfo(scripts + "/vexmiraserver.m").isFile(),
                                  60000);
         QVERIFY(!TIniFile(ini).SectionExists("Layout"));

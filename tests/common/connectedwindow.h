@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <memory>
 
 class ConnectedWindowTest : public QObject
@@ -28,18 +29,23 @@ protected:
     std::unique_ptr<TempSession> temp;
     std::unique_ptr<TMainIDE> w;
 
+    // The snapshots the session asked for since the window connected (the
+    // connection's and one after each command), and those applied; a
+    // snapshot a panel asks for itself counts once it is applied.
+    int snapshotsDue = 0;
+    int snapshotsApplied = 0;
+
     QsciScintilla *console() const { return w->consoleFrame->console(); }
     TOctaveSession *session() const { return w->Session; }
     // The console's whole text, as Select All and Copy give it.
     QString text() const { return w->consoleFrame->Text(); }
     bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
-    // Waits until the snapshot that follows the prompt has been applied.
-    void settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-        QTest::qWait(150);
-        QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
-    }
+    // Octave waits at its prompt and every snapshot the session asked for
+    // is applied.
+    bool snapshotsIn() const { return snapshotsApplied >= snapshotsDue; }
+    // Waits until the snapshot that follows the prompt has been applied,
+    // and Octave is still ready once the panels have taken it in.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(ready() && snapshotsIn(), 30000); }
 
     void initWindow()
     {
@@ -65,13 +71,20 @@ protected:
     {
         w = std::make_unique<TMainIDE>();
         WireOctaveSession(w->Session, w->consoleFrame);
+        snapshotsDue = snapshotsApplied = 0;
+        QObject::connect(w->Session, &TOctaveSession::variablesNeeded, this, [this] { ++snapshotsDue; });
+        QObject::connect(w->Session, &TOctaveSession::snapshotApplied, this, [this] { ++snapshotsApplied; });
+        // An ended Octave answers nothing more.
+        QObject::connect(w->Session, &TOctaveSession::disconnected, this,
+                         [this] { snapshotsDue = std::min(snapshotsDue, snapshotsApplied); });
         QVERIFY(ShowMainWindow(*w));
         console()->setFocus();
         w->Session->ConnectToOctave();
         QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
         // "Connection established." comes with the probe's first word, before
-        // the welcome line: the probe's prompt ends the sequence.
-        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && !w->Session->Busy(), 30000);
-        QTest::qWait(200);
+        // the welcome line: the probe's prompt ends the sequence, and the
+        // connection's snapshot is in the panels.
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>") && session()->IsReady() && snapshotsIn(),
+                                 30000);
     }
 };

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "testoctave.h"
+
 struct RecordingOctave : TOctaveInput {
     bool running = true;
     QList<QByteArray> writes;
@@ -56,7 +58,7 @@ struct RealOctave : TOctaveInput {
         if (!workDir.isEmpty())
             p.setWorkingDirectory(workDir);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+        p.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
         p.waitForStarted();
     }
     ~RealOctave() override
@@ -130,7 +132,7 @@ struct OctaveChild : TOctaveInput {
     {
         p.setWorkingDirectory(workDir);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("octave-cli"), {"--no-init-file", "-i", "--braindead", "-q"});
+        p.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
         p.waitForStarted();
     }
     ~OctaveChild() override

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "testfiles.h"
+#include "testoctave.h"
 
 struct TempSession {
     struct NoAppSessionTag {};
@@ -67,6 +68,9 @@ struct TempSession {
 #endif
         SetOctaveInput(nullptr);
         SetFileWriteSeam({});
+        SetSaveStepSeam({});
+        // The files of saves left unfinished go with the test's folder.
+        DropSiblingFiles();
         delete AppSession;
         AppSession = nullptr;
         // The next session's folder must not be made inside this one's.
@@ -88,7 +92,7 @@ struct TempSession {
     // The session starts the installed octave-cli in the temporary folder.
     void UseInstalledOctave()
     {
-        Octave_executible = QStringLiteral("/usr/bin/octave-cli");
+        Octave_executible = TestOctaveCli();
         Startup_directory = root();
     }
 

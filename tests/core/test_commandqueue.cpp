@@ -22,11 +22,7 @@ class TestCommandQueue : public QObject
 
     FakeOctave octave;
     TCommandQueue *queue = nullptr;
-    void prompt()
-    {
-        queue->PromptArrived();
-        queue->Dispatch();
-    }
+    void prompt() { queue->PromptArrived(); }
 
 private slots:
     void init()
@@ -109,6 +105,41 @@ private slots:
         queue->Dispatch();
         QCOMPARE(octave.writes.last(), QByteArray("end\n"));
         QVERIFY(queue->Running() && !queue->Continuing());
+    }
+
+    // Each console line sent tells whether its statement goes on after it,
+    // so that the console shows Octave waiting for the rest; a program's
+    // text tells nothing.
+    void consoleLinesTellWhetherTheStatementGoesOn_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<bool>>("open");
+        QTest::newRow("a whole line") << QStringList{"x = 1"} << QList<bool>{false};
+        QTest::newRow("an open bracket, then its rest") << QStringList{"[1 2 3", "4 5 6]"} << QList<bool>{true, false};
+        QTest::newRow("dots") << QStringList{"y = 1 + ...", "2"} << QList<bool>{true, false};
+        QTest::newRow("a block, typed ahead") << QStringList{"if true", "disp(1)", "end", "z = 2"}
+                                              << QList<bool>{true, true, false, false};
+    }
+    void consoleLinesTellWhetherTheStatementGoesOn()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<bool>, open);
+        QSignalSpy sent(queue, &TCommandQueue::consoleLineSent);
+        queue->EnqueueProgramText("for k=1:2\nk\nend\n", true);
+        prompt();
+        for (const QString &line : lines)
+            queue->EnqueueConsoleLine(line, true);
+        // Octave asks for each rest; a whole statement gets its prompt.
+        for (int round = 0; round < 10 && sent.count() < open.size(); ++round) {
+            octave.waits = queue->Continuing();
+            queue->Dispatch();
+            if (queue->Running() && !queue->Continuing())
+                prompt();
+        }
+        QList<bool> told;
+        for (const QList<QVariant> &s : std::as_const(sent))
+            told << s.at(0).toBool();
+        QCOMPARE(told, open);
     }
 
     // Interrupt drops what the user typed ahead and what awaits a prompt;

@@ -10,15 +10,19 @@
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 #include "core/historylines.h"
+#include "platform/inputwait.h"
 #include "editor/completionpopup.h"
 
 #include "../common/tempsession.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QPaintEvent>
+#include <QDeadlineTimer>
+#include <QSet>
 #include <QScreen>
 #include <QScrollBar>
 #include <QFile>
@@ -26,9 +30,45 @@
 #include <QtTest>
 #include <csignal>
 
-// What the console's view paints. Settle waits until it paints no more and
-// starts afresh: a paint can ask for another (a wider text, a longer scroll
-// bar), and a loaded machine runs that one late.
+// The timers of the editors' own (a widening of the text, a scroll, work at
+// idle), each of which may ask for a paint when it fires. They run in
+// QScintilla's core of an editor, which is no child of it: it is known by
+// the timer events it gets, seen by this filter on the application.
+class TEditorTimers : public QObject
+{
+public:
+    bool Running() const
+    {
+        for (QObject *core : m_cores)
+            if (!QAbstractEventDispatcher::instance()->registeredTimers(core).isEmpty())
+                return true;
+        return false;
+    }
+    void Forget() { m_cores.clear(); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Timer && qstrcmp(o->metaObject()->className(), "QsciScintillaQt") == 0)
+            m_cores.insert(o);
+        return false;
+    }
+
+private:
+    QSet<QObject *> m_cores;
+};
+TEditorTimers &editorTimers()
+{
+    static TEditorTimers timers;
+    return timers;
+}
+
+// What the console's view paints. Settle waits until the view has settled
+// and starts afresh: a paint can ask for another (a wider text, a longer
+// scroll bar) through a timer of the editor's, which a loaded machine runs
+// late. Settled: the paints asked for are done, the console holds none
+// back (its repaint hold), and no editor timer runs; the caret must not
+// blink.
 class TViewPaints : public QObject
 {
 public:
@@ -36,11 +76,17 @@ public:
     ~TViewPaints() override { Stop(); }
     void Settle()
     {
-        for (int before = -1; before != m_count;) {
-            before = m_count;
-            QTest::qWait(300);
-        }
+        WaitSettled();
         region = QRegion();
+    }
+    // The same, keeping what was painted.
+    void WaitSettled()
+    {
+        QDeadlineTimer deadline(30000);
+        while (!settledNow()) {
+            QVERIFY2(!deadline.hasExpired(), "the view never settled");
+            QTest::qWait(10);
+        }
     }
     void Stop() { m_view->removeEventFilter(this); }
     int Count() const { return m_count; }
@@ -57,6 +103,16 @@ protected:
     }
 
 private:
+    bool settledNow()
+    {
+        const int before = m_count;
+        // What the events ask to paint (a hold's end, a widening) is painted
+        // before the count is read.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return m_count == before && m_view->updatesEnabled() && !editorTimers().Running();
+    }
+
     QWidget *m_view;
     int m_count = 0;
 };
@@ -78,7 +134,7 @@ class TestConsole : public QObject
     void connect()
     {
         frame->Session()->ConnectToOctave();
-        QVERIFY(frame->octave()->IsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(frame->octave()->IsRunning(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("Welcome to Vexmira.") || text().contains("Vexmira_cest"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(frame->LastLine() == ">>", 30000);
     }
@@ -97,9 +153,23 @@ class TestConsole : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 30000);
     }
 
+    // Octave has begun the command's pause: its first word shows, and it
+    // reads no line.
+    void startPause()
+    {
+        type("disp('vxpausing'); pause(60)");
+        key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxpausing\n")
+                                     && ProcessWaitsForInput(frame->octave()->ProcessId()) == TInputWait::NotWaiting,
+                                 30000);
+        QVERIFY(busy());
+    }
+
 private slots:
+    void initTestCase() { QCoreApplication::instance()->installEventFilter(&editorTimers()); }
     void init()
     {
+        editorTimers().Forget();
         temp = std::make_unique<TempSession>();
         temp->defaultAnswer = mrNo;
         temp->UseInstalledOctave();
@@ -706,9 +776,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(longLine().size() >= 320000, 30000);
         type("c");
         QTRY_VERIFY_WITH_TIMEOUT(longLine().size() >= 380000, 30000);
-        QTest::qWait(600); // the hold's pause would paint by now
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        QCoreApplication::processEvents();
+        // The hold's pause has ended it (and would have painted), and what
+        // that asked for is done.
+        QTRY_VERIFY_WITH_TIMEOUT(c->viewport()->updatesEnabled(), 30000);
+        paints.WaitSettled();
         paints.Stop();
         QCOMPARE(c->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), top); // nothing scrolled
         const long lineHeight = c->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L);
@@ -742,10 +813,7 @@ private slots:
     void interruptStopsARunningCommand()
     {
         connect();
-        type("pause(60)");
-        key(Qt::Key_Return);
-        QTest::qWait(1500);
-        QVERIFY(busy());
+        startPause();
         key(Qt::Key_B, Qt::ControlModifier); // the interruption key
         QTRY_VERIFY_WITH_TIMEOUT(atPrompt(), 15000);
         QVERIFY(frame->octave()->IsRunning());
@@ -754,9 +822,7 @@ private slots:
     void octaveKilledMidCommand()
     {
         connect();
-        type("pause(60)");
-        key(Qt::Key_Return);
-        QTest::qWait(500);
+        startPause();
         ::kill(static_cast<pid_t>(frame->octave()->ProcessId()), SIGKILL);
         QTRY_VERIFY_WITH_TIMEOUT(!frame->Session()->IsPolling(), 10000);
         QCOMPARE(frame->StatusText(), QString("Disconnected"));
@@ -764,7 +830,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 1, 5000);
         QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
         QVERIFY(Connectioncheck);
-        QTest::qWait(500);
+        QSignalSpy ticks(frame->Session()->connectionlosttimer(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, 10000);
         QCOMPARE(temp->boxes.size(), 1);
     }
 
@@ -792,7 +859,7 @@ private slots:
         } else
             Octave_executible = "/bin/true";
         frame->Session()->ConnectToOctave();
-        QCOMPARE(notFoundAsked, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notFoundAsked, 1, 30000);
         QCOMPARE(temp->boxes.size(), errorBoxes);
         QVERIFY(!frame->octave()->IsRunning());
         QVERIFY(!frame->Session()->IsPolling());
@@ -802,9 +869,9 @@ private slots:
     {
         // No setting: the one installation found is stored and used.
         Octave_executible.clear();
-        SetOctaveInstallationPrefixes({"/usr"});
+        SetOctaveInstallationPrefixes({TestOctavePrefix()});
         connect();
-        QCOMPARE(Octave_executible, QString("/usr/bin/octave-cli"));
+        QCOMPARE(Octave_executible, TestOctavePrefix() + "/bin/octave-cli");
     }
 };
 

@@ -379,61 +379,62 @@ private slots:
     void debugState_data()
     {
         QTest::addColumn<QString>("frames");
-        QTest::addColumn<bool>("debugMode");
-        QTest::addColumn<bool>("canMoveStack");
         QTest::addColumn<QStringList>("captions");
-        QTest::newRow("no frames") << "" << false << false << QStringList{};
-        QTest::newRow("one frame: no up or down") << "/s/walk_.m@2" << true << false << QStringList{"walk_"};
-        QTest::newRow("two frames") << "/s/helper_.m@2;/s/walk_.m@3" << true << true
-                                    << QStringList{"helper_", "walk_"};
+        QTest::newRow("no frames") << "" << QStringList{};
+        QTest::newRow("one frame") << "/s/walk_.m@2" << QStringList{"walk_"};
+        QTest::newRow("two frames") << "/s/helper_.m@2;/s/walk_.m@3" << QStringList{"helper_", "walk_"};
     }
     void debugState()
     {
         QFETCH(QString, frames);
-        QFETCH(bool, debugMode);
-        QFETCH(bool, canMoveStack);
         QFETCH(QStringList, captions);
-        const TDebugState s = DebugStateOf(entries<T_debugStack>(frames, QString()));
-        QCOMPARE(s.DebugMode, debugMode);
-        QCOMPARE(s.CanStep, debugMode);
-        QCOMPARE(s.CanMoveStack, canMoveStack);
-        QCOMPARE(s.StackCaptions, captions);
+        QCOMPARE(DebugStateOf(entries<T_debugStack>(frames, QString())).StackCaptions, captions);
     }
 
     void autoOpen_data()
     {
         QTest::addColumn<bool>("on");
-        QTest::addColumn<QString>("stoppedIn");
+        QTest::addColumn<QString>("stoppedIn"); // frames, innermost first
+        QTest::addColumn<int>("shown");         // the frame Octave shows
         QTest::addColumn<bool>("show");
         QTest::addColumn<int>("activate");
         QTest::addColumn<QString>("open");
-        QTest::newRow("off opens nothing") << false << "$R/scripts/g.m" << false << -1 << "";
-        QTest::newRow("script opened through a link, reported resolved") << true << "$R/scripts/f.m" << true << 1
-                                                                         << "";
-        QTest::newRow("script reported as it was opened") << true << "$R/link/f.m" << true << 1 << "";
-        QTest::newRow("a file not open is opened") << true << "$R/scripts/g.m" << true << -1 << "$R/scripts/g.m";
-        QTest::newRow("a deleted file is not opened") << true << "$R/scripts/gone.m" << true << -1 << "";
-        QTest::newRow("a pipe is not opened") << true << "$R/scripts/pipe.m" << true << -1 << "";
+        QTest::addColumn<int>("line");
+        QTest::newRow("off opens nothing") << false << "$R/scripts/g.m@1" << 0 << false << -1 << "" << 0;
+        QTest::newRow("script opened through a link, reported resolved")
+            << true << "$R/scripts/f.m@1" << 0 << true << 1 << "" << 1;
+        QTest::newRow("script reported as it was opened") << true << "$R/link/f.m@1" << 0 << true << 1 << "" << 1;
+        QTest::newRow("a file not open is opened") << true << "$R/scripts/g.m@1" << 0 << true << -1 << "$R/scripts/g.m"
+                                                   << 1;
+        QTest::newRow("a deleted file is not opened") << true << "$R/scripts/gone.m@1" << 0 << true << -1 << "" << 1;
+        QTest::newRow("a pipe is not opened") << true << "$R/scripts/pipe.m@1" << 0 << true << -1 << "" << 1;
+        QTest::newRow("after up: the caller's file and line")
+            << true << "$R/scripts/g.m@3;$R/scripts/f.m@7" << 1 << true << 1 << "" << 7;
+        QTest::newRow("up to the top level: nothing to show")
+            << true << "$R/scripts/g.m@3;$R/scripts/f.m@7" << -1 << false << -1 << "" << 0;
     }
     void autoOpen()
     {
         QFETCH(bool, on);
         QFETCH(QString, stoppedIn);
+        QFETCH(int, shown);
         QFETCH(bool, show);
         QFETCH(int, activate);
         QFETCH(QString, open);
+        QFETCH(int, line);
         ScriptTree tree;
         tree.write(tree.root + "/scripts/f.m", "x=1;\n");
         tree.write(tree.root + "/scripts/g.m", "y=1;\n");
         QProcess::execute("mkfifo", {tree.root + "/scripts/pipe.m"});
         const QVector<TScriptPaths> scripts{TScriptPaths::Of(tree.root + "/other/a.m"),
                                             TScriptPaths::Of(tree.root + "/link/f.m")};
-        const auto frames = entries<T_debugStack>(tree.expand(stoppedIn) + "@1", tree.root);
-        const TAutoOpenStep step = AutoOpenStepOf(frames, on, scripts);
+        const auto frames = entries<T_debugStack>(tree.expand(stoppedIn), tree.root);
+        const TAutoOpenStep step = AutoOpenStepOf(frames, shown, on, scripts);
         QCOMPARE(step.ShowScripts, show);
         QCOMPARE(step.Activate, activate);
         QCOMPARE(step.Open, tree.expand(open));
-        QVERIFY(!AutoOpenStepOf({}, true, scripts).ShowScripts);
+        QCOMPARE(step.Line, line);
+        QVERIFY(!AutoOpenStepOf({}, 0, true, scripts).ShowScripts);
     }
 
     void stackMenu()

@@ -5,6 +5,9 @@
 
 #include "core/octaveprocess.h"
 
+#include "../common/testoctave.h"
+
+
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -80,7 +83,8 @@ int RunOctaveParent(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TOctaveProcess octave;
-    if (!octave.Start(QStringLiteral("/usr/bin/octave-cli"), QStringLiteral(" --no-init-file -i --braindead -q"), 1))
+    octave.Start(TestOctaveCli(), QStringLiteral(" --no-init-file -i --braindead -q"), 1);
+    if (!octave.Process()->waitForStarted(30000))
         return 1;
     octave.WriteInput("while true, end\n");
     octave.Process()->waitForBytesWritten(10000);
@@ -142,8 +146,11 @@ void TestOctaveProcess::shutdownStages()
     TOctaveProcess octave;
     const QString switches = QStringLiteral("%1 %2 \"%3\"")
                                  .arg(QLatin1String(kChildSwitch), mode, log);
-    QVERIFY2(octave.Start(QCoreApplication::applicationFilePath(), switches, 1),
-             qPrintable(octave.ErrorText()));
+    QSignalSpy started(&octave, &TOctaveProcess::started);
+    octave.Start(QCoreApplication::applicationFilePath(), switches, 1);
+    QVERIFY(!octave.IsRunning()); // the start is told, not waited for
+    QVERIFY(started.wait(30000));
+    QVERIFY(octave.IsRunning());
     const qint64 pid = octave.ProcessId();
     QVERIFY(pid > 0);
     // The handler must be in place before the shutdown begins.

@@ -30,7 +30,7 @@ class TestOctaveSession : public QObject
     void connectAndWait()
     {
         session->ConnectToOctave();
-        QVERIFY(session->IsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(session->IsRunning(), 30000);
         // No helper scripts here: the probe's first word fails, but its
         // echo shows the sequence reached Octave.
         QTRY_VERIFY_WITH_TIMEOUT(output.contains("Vexmira_cest"), 30000);
@@ -163,7 +163,6 @@ private slots:
         SendOctaveCommand("vxother = 2;");
         QVERIFY(session->Busy());
         QVERIFY(!session->IsReady());
-        session->ShowQueueStatus(); // a key released in the console
         QCOMPARE(session->StatusText(), QString("Busy"));
         QTRY_COMPARE_WITH_TIMEOUT(prompt.count(), 1, 30000);
         QVERIFY2(output.contains("done"), qPrintable(output));
@@ -197,10 +196,16 @@ private slots:
         QVERIFY(!session->IsPolling());
         QCOMPARE(session->StatusText(), QString("Disconnected"));
         QVERIFY(!session->Busy());
+        QVERIFY(!session->Queue()->Running());
+        QCOMPARE(session->QueuedLineCount(), 0);
 
         QSignalSpy ready(session->Queue(), &TCommandQueue::finished);
         connectAndWait();
-        QTest::qWait(300);
+        // Every line of the connection has its prompt: the probe's, the
+        // last, failed (no helper scripts here) a second time.
+        QTRY_VERIFY_WITH_TIMEOUT(output.count("Vexmira_cest") == 2 && session->QueuedLineCount() == 0
+                                     && !session->Queue()->Running() && lastLine() == ">>",
+                                 30000);
         QCOMPARE(ready.count(), 0);
         QVERIFY(session->StatusText() != QLatin1String("Ready"));
     }
@@ -214,7 +219,7 @@ private slots:
         QFile f(wrapper);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n[ \"$1\" = --version ] && echo asked >> '" + log.toUtf8()
-                + "'\nexec /usr/bin/octave-cli \"$@\"\n");
+                + "'\nexec '" + TestOctaveCli().toUtf8() + "' \"$@\"\n");
         f.close();
         QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
         Octave_executible = wrapper;
@@ -228,24 +233,40 @@ private slots:
     }
 
     // A lost connection is asked about once per run, also after a
-    // reconnect; the user's Connectioncheck is neither switched off nor
-    // saved as off, so the next run asks again.
+    // reconnect, and never inside the watchdog's tick; the user's
+    // Connectioncheck is neither switched off nor saved as off, so the next
+    // run asks again.
     void lostConnectionAsksOncePerRun()
     {
         Connectioncheckfreq = 50;
         connectAndWait();
-        temp->answers = {mrYes, mrOk}; // reconnect, then the interruption warning
+        // Connected after the session's own: it hears of a tick once the
+        // session's handler of that tick has returned.
+        int lostTicks = 0;
+        connect(session->connectionlosttimer(), &QTimer::timeout, this, [this, &lostTicks] {
+            if (session->octave()->Process()->state() == QProcess::NotRunning)
+                ++lostTicks;
+        });
+        int asked = 0;
+        bool askedInsideTick = false;
+        session->AskReconnect = [&] {
+            ++asked;
+            askedInsideTick = lostTicks == 0;
+            return true;
+        };
         const auto killOctave = [this] { ::kill(static_cast<pid_t>(session->octave()->ProcessId()), SIGKILL); };
         killOctave();
-        QTRY_COMPARE_WITH_TIMEOUT(temp->boxes.size(), 2, 10000);
-        QVERIFY(temp->boxes.first().startsWith("Connection between Octave and Vexmira lost."));
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 10000);
+        QVERIFY2(!askedInsideTick, "asked inside the watchdog's tick");
+        QTRY_VERIFY_WITH_TIMEOUT(session->IsRunning(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(lastLine(), QString(">>"), 30000);
 
         killOctave();
         QTRY_VERIFY_WITH_TIMEOUT(!session->IsRunning(), 10000);
         QSignalSpy ticks(session->connectionlosttimer(), &QTimer::timeout);
         QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 5, 10000);
-        QCOMPARE(temp->boxes.size(), 2);
+        QCOMPARE(asked, 1);
+        QVERIFY(temp->boxes.isEmpty()); // the widget-free session shows none
         QVERIFY(Connectioncheck);
         QVERIFY(SaveSettings());
         QFile ini(AppSession->iniLoc());

@@ -1,5 +1,6 @@
 // The output reader: reads split anywhere still give each prompt once and
 // every byte, in order.
+#include "core/debuggerstate.h"
 #include "core/globalvariables.h"
 #include "core/outputreader.h"
 
@@ -26,8 +27,13 @@ private slots:
         connect(reader, &TOutputReader::textRead, this, [this](const TPromptFilterResult &r) { shown += r.text; });
         connect(reader, &TOutputReader::promptRead, this, [this](TPromptKind) { ++prompts; });
         reader->Reset(marker);
+        ResetDebuggerState();
     }
-    void cleanup() { delete reader; }
+    void cleanup()
+    {
+        delete reader;
+        ResetDebuggerState();
+    }
 
     // Octave's own first prompt is given up; a marked prompt cut by the
     // read waits for its rest and is told once.
@@ -55,6 +61,34 @@ private slots:
         QCOMPARE(prompts, 1);
         reader->Read("stopped in f at line 2\ndebug> ", false, true, false);
         QCOMPARE(prompts, 2);
+    }
+
+    // Octave's own prompt tells the debugger's state at once: the
+    // statements after a stop (a line typed ahead, the program's snapshot
+    // request) end at the debug prompt before any snapshot said so, and
+    // the normal prompt ends the debugger.
+    void debuggerStateFollowsThePrompts()
+    {
+        reader->Read(marker.toUtf8() + ">>", false, false, false);
+        QVERIFY(!DebugMode);
+        reader->StatementStarted();
+        reader->Read("stopped in f at line 2\n2: x = 1;\ndebug> ", false, true, false);
+        QCOMPARE(prompts, 2);
+        QVERIFY(DebugMode);
+        reader->StatementStarted();
+        reader->Read("x = 1\ndebug> ", false, true, false);
+        QCOMPARE(prompts, 3);
+        reader->StatementStarted();
+        reader->Read("[1]keyboard> ", false, true, false);
+        QCOMPARE(prompts, 4);
+        QVERIFY(DebugMode);
+        reader->StatementStarted();
+        reader->Read(marker.toUtf8() + ">>", false, true, false);
+        QCOMPARE(prompts, 5);
+        QVERIFY(!DebugMode);
+        reader->StatementStarted();
+        reader->Read("debug> \n", false, true, false);
+        QCOMPARE(prompts, 5);
     }
 
     // The last bytes of an ended Octave: a character cut short shows as its

@@ -19,6 +19,7 @@
 
 #include "../common/diskfull.h"
 #include "../common/hostilefiles.h"
+#include "../common/nameswap.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
 
@@ -246,7 +247,7 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::newRow("turned into a link to a root-only file") << "link" << false;
         QTest::newRow("replaced by another file") << "other" << false;
-        QTest::newRow("the same file, its text changed") << "edit" << true;
+        QTest::newRow("the same inode rewritten since: size and change time differ") << "edit" << false;
         QTest::newRow("opened through the user's own link: its target") << "ownlink" << true;
     }
     void replacesOnlyTheFileOpened()
@@ -282,6 +283,246 @@ private slots:
             QCOMPARE(isLink(name), change == "ownlink");
         }
         QVERIFY(leftOvers().isEmpty());
+    }
+
+    // Another user swaps the name at every moment of a save: for a link to
+    // a file only root may read, for a file of theirs, or rewrites the same
+    // inode with its old time stamp put back (a file deleted and made again
+    // that got the inode back). The save went through the link's target
+    // (a temporary file renamed over it) or over their new file. Whatever
+    // the moment, the other file stays whole and the save says why.
+    void swapAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("inPlace");  // a second hard link: written in place
+        QTest::addColumn<bool>("expected"); // a script's save, told the file it read
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("attack");
+        const QList<QPair<TSaveStep, const char *>> replaceSteps{{TSaveStep::Looked, "after the look"},
+                                                                {TSaveStep::MakeTemporary, "before the temporary file"},
+                                                                {TSaveStep::Written, "once written"},
+                                                                {TSaveStep::Replacing, "right before the rename"}};
+        const QList<QPair<TSaveStep, const char *>> inPlaceSteps{{TSaveStep::Looked, "after the look"},
+                                                                {TSaveStep::InPlaceOpened, "once opened"},
+                                                                {TSaveStep::Written, "once written"}};
+        for (const bool inPlace : {false, true})
+            for (const bool expected : {true, false})
+                for (const auto &step : inPlace ? inPlaceSteps : replaceSteps)
+                    for (const char *attack : {"link", "file", "reused"}) {
+                        // An inode held open cannot be handed out again.
+                        if (inPlace && step.first != TSaveStep::Looked && QByteArray(attack) == "reused")
+                            continue;
+                        const QString row = QStringLiteral("%1, %2, %3: %4")
+                                                .arg(inPlace ? "in place" : "replaced", expected ? "script" : "plain",
+                                                     step.second, attack);
+                        QTest::newRow(qPrintable(row)) << inPlace << expected << int(step.first) << QString(attack);
+                    }
+    }
+    void swapAtEveryStep()
+    {
+        QFETCH(bool, inPlace);
+        QFETCH(bool, expected);
+        QFETCH(int, step);
+        QFETCH(QString, attack);
+        const QString secret = path("root-only"), name = path("shared.m"), second = path("second.m");
+        const QByteArray theirs = "their new text\n";
+        WriteWholeFile(secret, "root's secret\n");
+        QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0600) == 0);
+        WriteWholeFile(name, "x = 1;\n");
+        if (inPlace)
+            QVERIFY(::link(QFile::encodeName(name).constData(), QFile::encodeName(second).constData()) == 0);
+        const struct stat opened = statOf(name);
+        const TFileIdentity read = FileIdentityOf(name);
+        int swaps = 0;
+        SetSaveStepSeam([&](TSaveStep at, const QString &) {
+            return int(at) != step || swaps++ ? 0 : SwapName(attack, name, secret, theirs, opened);
+        });
+        TSafeFile f(name);
+        if (expected)
+            f.SetExpectedFile(read);
+        f.SetWriteInPlaceFallback(true);
+        const bool ok = f.Open() && f.Write("the script\n") && f.Commit();
+        SetSaveStepSeam({});
+        QCOMPARE(swaps, 1);
+        QVERIFY2(!ok, "a save whose file was swapped went through");
+        QVERIFY2(!f.Error().Message.isEmpty() && f.Error().Message.contains(name), qPrintable(f.Error().Message));
+        QCOMPARE(ReadWholeFile(secret), QByteArray("root's secret\n"));
+        if (attack == "link")
+            QVERIFY(isLink(name));
+        else
+            QCOMPARE(ReadWholeFile(name), theirs);
+        if (inPlace && attack != "reused") // the file written in place got its old text back
+            QCOMPARE(ReadWholeFile(second), QByteArray("x = 1;\n"));
+        QVERIFY(leftOvers().isEmpty());
+    }
+
+    // The user's own link, opened as a link: the save goes to the file it
+    // led to then, also once the link points elsewhere.
+    void ownLinkKeepsItsTargetOfTheOpen()
+    {
+        WriteWholeFile(path("first.m"), "first\n");
+        WriteWholeFile(path("other.m"), "other\n");
+        QVERIFY(QFile::link(path("first.m"), path("link.m")));
+        const TFileIdentity read = FileIdentityOf(path("link.m"));
+        QVERIFY(QFile::remove(path("link.m")));
+        QVERIFY(QFile::link(path("other.m"), path("link.m")));
+        TSafeFile f(path("link.m"));
+        f.SetExpectedFile(read);
+        QVERIFY(f.Open() && f.Write("saved\n") && f.Commit());
+        QCOMPARE(ReadWholeFile(path("first.m")), QByteArray("saved\n"));
+        QCOMPARE(ReadWholeFile(path("other.m")), QByteArray("other\n"));
+        QVERIFY(isLink(path("link.m")));
+        QVERIFY(SameFile(f.Written(), FileIdentityNow(path("link.m"), f.Written(), nullptr)));
+    }
+
+    // The folder of the script swapped for a link to another folder (its
+    // parent is the other user's): the save never lands in that folder.
+    void folderSwappedIsRefused()
+    {
+        QVERIFY(QDir().mkpath(path("theirs")));
+        QVERIFY(QDir().mkpath(path("roots")));
+        WriteWholeFile(path("theirs/a.m"), "x = 1;\n");
+        WriteWholeFile(path("roots/a.m"), "root's own\n");
+        const TFileIdentity read = FileIdentityOf(path("theirs/a.m"));
+        QVERIFY(QDir().rename(path("theirs"), path("moved")));
+        QVERIFY(QFile::link(path("roots"), path("theirs")));
+        QString turned;
+        FileIdentityNow(path("theirs/a.m"), read, &turned);
+        QVERIFY2(turned.contains("folder"), qPrintable(turned));
+        TSafeFile f(path("theirs/a.m"));
+        f.SetExpectedFile(read);
+        QVERIFY(!f.Open());
+        QVERIFY(f.Error().Refused);
+        QCOMPARE(ReadWholeFile(path("roots/a.m")), QByteArray("root's own\n"));
+    }
+
+    // A folder that takes no new file (no write permission, a read-only
+    // mount with the file mounted writable over it): "Read-only file
+    // system" was the end of it. The file is written in place, after a
+    // copy of its old content elsewhere, and a failed write is undone.
+    void folderTakingNoNewFileWritesInPlace_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("read-only file system") << EROFS << false;
+        QTest::newRow("no write permission on the folder") << EACCES << false;
+        QTest::newRow("read-only file system, the disk fills up: undone") << EROFS << true;
+    }
+    void folderTakingNoNewFileWritesInPlace()
+    {
+        QFETCH(int, refusal);
+        QFETCH(bool, diskFull);
+        const QString name = path("locked.m");
+        WriteWholeFile(name, "old text that must survive\n");
+        const ino_t inode = statOf(name).st_ino;
+        // The folder refuses every new file, the backup beside it too.
+        SetSaveStepSeam([&](TSaveStep at, const QString &) { return at == TSaveStep::MakeTemporary ? refusal : 0; });
+        QVERIFY(::chmod(QFile::encodeName(m_temp->root()).constData(), 0555) == 0);
+        TFileError error;
+        bool ok;
+        {
+            std::unique_ptr<DiskFull> full(diskFull ? new DiskFull(4, "locked.m") : nullptr);
+            TSafeFile f(name);
+            f.SetWriteInPlaceFallback(true);
+            ok = f.Open() && f.Write(QByteArray(3000, 'n')) && f.Commit();
+            error = f.Error();
+        }
+        SetSaveStepSeam({});
+        QVERIFY(::chmod(QFile::encodeName(m_temp->root()).constData(), 0700) == 0);
+        QCOMPARE(ok, !diskFull);
+        QCOMPARE(statOf(name).st_ino, inode);
+        QCOMPARE(ReadWholeFile(name), diskFull ? QByteArray("old text that must survive\n") : QByteArray(3000, 'n'));
+        if (diskFull)
+            QCOMPARE(error.SystemError, ENOSPC);
+        QVERIFY(leftOvers().isEmpty());
+        QVERIFY(QDir(QDir::tempPath()).entryList({".vexmira-backup-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        // Without the fallback (settings, exports) the folder's refusal is told.
+        SetSaveStepSeam([&](TSaveStep at, const QString &) { return at == TSaveStep::MakeTemporary ? refusal : 0; });
+        QVERIFY(!WriteFileSafely(name, "x", TFileAccess::Shared, &error));
+        SetSaveStepSeam({});
+        QCOMPARE(error.SystemError, refusal);
+    }
+
+    // The file another program writes: the paths it is given lead to the
+    // file and the folder opened here, whatever is done to the names: the
+    // temporary file's name and the target's swapped for links to a file
+    // only root may read, the folder's for a link to another folder.
+    void siblingPathsLeadToWhatWasOpened()
+    {
+        const QString secret = path("root-only"), target = path("sub/data.mat");
+        QVERIFY(QDir().mkpath(path("sub")));
+        QVERIFY(QDir().mkpath(path("other")));
+        WriteWholeFile(secret, "root's secret\n");
+        WriteWholeFile(target, "old data\n");
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        TSiblingFile s;
+        TFileError error;
+        QVERIFY(CreateSiblingFile(target, &s, &error));
+        QVERIFY2(s.WritePath.startsWith("/proc/"), qPrintable(s.WritePath));
+        const QString name = QFileInfo(s.TempPath).fileName(), temp = path("sub/" + name);
+        QVERIFY(IsSiblingFileInWork(path("sub"), name));
+        QVERIFY(!IsSiblingFileInWork(path("other"), name));
+        // The old file's bits already: the writer's rename keeps them.
+        QCOMPARE(modeOf(temp), 0640);
+
+        QVERIFY(QFile::rename(temp, path("sub/aside")));
+        QVERIFY(QFile::link(secret, temp));
+        const QByteArray written = "new data\n";
+        {
+            QFile w(s.WritePath);
+            QVERIFY(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(w.write(written), written.size());
+        }
+        QCOMPARE(ReadWholeFile(path("sub/aside")), written);
+        QCOMPARE(ReadWholeFile(secret), QByteArray("root's secret\n"));
+
+        QVERIFY(QFile::remove(temp));
+        QVERIFY(QFile::rename(path("sub/aside"), temp));
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(secret, target));
+        QVERIFY(QDir().rename(path("sub"), path("moved")));
+        QVERIFY(QFile::link(path("other"), path("sub")));
+        QCOMPARE(::rename(QFile::encodeName(s.TempPath).constData(), QFile::encodeName(s.TargetPath).constData()), 0);
+        QCOMPARE(ReadWholeFile(secret), QByteArray("root's secret\n"));
+        QCOMPARE(ReadWholeFile(path("moved/data.mat")), written);
+        QVERIFY(QDir(path("other")).isEmpty());
+
+        QStringList placed;
+        SetFileInPlaceHook([&](const QString &f) { placed << f; });
+        SettleSiblingFiles();
+        SetFileInPlaceHook({});
+        QCOMPARE(placed, QStringList{target});
+        QVERIFY(SiblingFilesInWork().isEmpty());
+    }
+
+    // A save its writer can no longer finish (Octave ended, the command
+    // interrupted before the check) leaves nothing behind; one the writer
+    // removed itself is forgotten, and nothing is told as in place.
+    void unfinishedSiblingFilesGo()
+    {
+        const QString target = path("big.mat");
+        TSiblingFile a, b, c;
+        QVERIFY(CreateSiblingFile(target, &a, nullptr));
+        QVERIFY(CreateSiblingFile(target, &b, nullptr));
+        QCOMPARE(leftOvers().size(), 2);
+        // The writer removed b's itself.
+        QVERIFY(QFile::remove(b.TempPath));
+        // a's name taken by a file of someone else's, which stays.
+        const QString aName = path(QFileInfo(a.TempPath).fileName());
+        QVERIFY(QFile::rename(aName, path("moved")));
+        WriteWholeFile(aName, "not ours\n");
+        QStringList placed;
+        SetFileInPlaceHook([&](const QString &f) { placed << f; });
+        SettleSiblingFiles();
+        QVERIFY(SiblingFilesInWork().isEmpty());
+        // c's writer ended before it wrote a byte.
+        QVERIFY(CreateSiblingFile(target, &c, nullptr));
+        QCOMPARE(SiblingFilesInWork().size(), 1);
+        DropSiblingFiles();
+        SetFileInPlaceHook({});
+        QVERIFY(placed.isEmpty());
+        QCOMPARE(leftOvers(), QStringList{QFileInfo(aName).fileName()});
+        QCOMPARE(ReadWholeFile(aName), QByteArray("not ours\n"));
+        QVERIFY(!PathExists(target));
     }
 
     // Root's save gave another user's script to root (its owner could no

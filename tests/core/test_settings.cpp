@@ -87,6 +87,44 @@ private slots:
         QCOMPARE(j.ReadInteger("new", "N", 0), -2147483633);
     }
 
+    // An erased section is gone for every reader; written again it comes
+    // back where it was, so a save that erases and rewrites sections writes
+    // an unchanged file as it was.
+    void iniErasedSectionKeepsItsPlace()
+    {
+        const QString f = path("e.ini");
+        writeFile(f, "[A]\na=1\n[B]\nb=2\nc=3\n[C]\nd=4\n");
+        {
+            TIniFile i(f);
+            i.EraseSection("b");
+            QVERIFY(!i.SectionExists("B"));
+            QCOMPARE(i.ReadString("B", "b", "gone"), QString("gone"));
+            QVERIFY(!i.ValueExists("B", "c"));
+            QCOMPARE(i.ReadSection("B"), QStringList());
+            QCOMPARE(i.ReadSections(), (QStringList{"A", "C"}));
+            QCOMPARE(i.ToText(), QString("[A]\na=1\n[C]\nd=4\n"));
+            i.WriteString("B", "c", "5");
+            QVERIFY(i.SectionExists("B"));
+            QCOMPARE(i.ReadSections(), (QStringList{"A", "B", "C"}));
+            QVERIFY(i.UpdateFile());
+        }
+        QCOMPARE(readFile(f), QString("[A]\na=1\n[B]\nc=5\n[C]\nd=4\n"));
+        {
+            TIniFile i(f);
+            i.EraseSection("C");
+        }
+        QCOMPARE(readFile(f), QString("[A]\na=1\n[B]\nc=5\n"));
+    }
+
+    void secondSaveWritesTheFileAsTheFirst()
+    {
+        SaveSettings();
+        const QString first = readFile(ini);
+        LoadSettings();
+        SaveSettings();
+        QCOMPARE(readFile(ini), first);
+    }
+
     void iniBooleans_data()
     {
         QTest::addColumn<QString>("value");

@@ -1,5 +1,6 @@
 // The workspace snapshot: the reply parser, the refresh order, and the whole
 // road through the real Octave with Vexmira_GetVars.
+#include "core/debuggerstate.h"
 #include "core/executeoctavecommands.h"
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
@@ -10,10 +11,13 @@
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 // The snapshot as one text, so a whole parse is compared at once.
@@ -64,6 +68,14 @@ struct TOctaveWithHelper {
         QDir().mkpath(standIns);
         WriteHelperStandIns(standIns, replies, posted);
         writeFile(work.filePath("vxstop.m"), "function r = vxstop (x)\n  r = x + 1;\n  r = r * 2;\nend\n");
+        // A call through two subfunctions, which fails at its end when told.
+        writeFile(work.filePath("vxnest.m"), "function r = vxnest (x, fail)\n  r = vxmid (x, fail) + 1;\nend\n"
+                                             "function r = vxmid (x, fail)\n  y = x;\n  r = vxin (y, fail);\nend\n"
+                                             "function r = vxin (a, fail)\n  b = a;\n  r = b + 1;\n"
+                                             "  if (fail), error ('vx:id', 'boom %d', a); end\nend\n");
+        writeFile(QDir(standIns).filePath("vxtell.m"),
+                  "function vxtell (file, text)\n  fid = fopen (file, 'w');\n  fputs (fid, text);\n  fclose (fid);\nend\n");
+        writeFile(work.filePath("vxscript.m"), "sa = 1;\nerror ('vx:s', 'script fails');\n");
         SetOctaveInput(&octave);
         SendOctaveCommand("addpath(" + OctaveStringExpr(standIns) + ");addpath("
                           + OctaveStringExpr(QStringLiteral(VEXMIRA_SOURCE_DIR) + "/octave") + ");");
@@ -84,7 +96,8 @@ struct TOctaveWithHelper {
     {
         const QString out = work.filePath("value.txt");
         QFile::remove(out);
-        SendOctaveCommand("fid=fopen(" + OctaveStringExpr(out) + ",'w'); fputs(fid," + expression + "); fclose(fid);");
+        // Through a function of its own: nothing is left in the workspace, ans included.
+        SendOctaveCommand("vxtell(" + OctaveStringExpr(out) + "," + expression + ");");
         octave.waitForFile(out);
         return takeFile(out);
     }
@@ -219,6 +232,40 @@ private slots:
         QCOMPARE(s.HeaderRead, headerRead);
         QCOMPARE(s.Malformed, malformed);
         QCOMPARE(s.Problem.isEmpty(), !malformed);
+    }
+
+    // The helper's word after the four counts: whether the debugger is on
+    // and which frame Octave shows; applied, it is what the debugger's
+    // state says. A header of four counts alone (or with words that are
+    // not that) is on exactly while it lists frames, the first one shown.
+    void debuggerWord_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("shown");
+        const QByteArray f = "/w/f.m\nf\n3\n", g = "/w/g.m\ng\n7\n", blank = "\ng\n7\n";
+        QTest::newRow("four counts, one frame") << "0 0 1 0\n/w\n" + f << true << 0;
+        QTest::newRow("four counts, no frame") << QByteArray("0 0 0 0\n/w\n") << false << -1;
+        QTest::newRow("keyboard at the top level: on without frames") << QByteArray("0 0 0 0 1 0\n/w\n") << true << -1;
+        QTest::newRow("after up: the second frame") << "0 0 2 0 1 2\n/w\n" + f + g << true << 1;
+        QTest::newRow("up to the top level") << "0 0 2 0 1 0\n/w\n" + f + g << true << -1;
+        QTest::newRow("off, frames passed by a caller") << "0 0 1 0 0 0\n/w\n" + f << false << -1;
+        QTest::newRow("a skipped frame before the shown one") << "0 0 2 0 1 2\n/w\n" + blank + f << true << 0;
+        QTest::newRow("the shown frame skipped") << "0 0 2 0 1 1\n/w\n" + blank + f << true << -1;
+        QTest::newRow("a frame beyond the stack: not the helper's word") << "0 0 1 0 1 5\n/w\n" + f << true << 0;
+        QTest::newRow("other words after the counts") << "0 0 1 0 yes no\n/w\n" + f << true << 0;
+    }
+    void debuggerWord()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, on);
+        QFETCH(int, shown);
+        const TWorkspaceSnapshot s = ReadWorkspaceSnapshot(text);
+        QVERIFY2(!s.Malformed, qPrintable(s.Problem));
+        ApplyWorkspaceSnapshot(s);
+        QCOMPARE(DebugMode, on);
+        QCOMPARE(DebugShownFrame, shown);
+        ResetDebuggerState();
     }
 
     void pathText_data()
@@ -411,13 +458,13 @@ private slots:
         QTest::addColumn<QString>("expected"); // %W: the folder Octave is in
         const QString real = "Vexmira_GetVars(whos,dbstatus,dbstack)";
         const auto block = [](const QStringList &lines) { return lines.join('\n') + '\n'; };
-        QTest::newRow("empty workspace") << "clear all" << real << "" << "0 0 0 0\n%W\n";
+        QTest::newRow("empty workspace") << "clear all" << real << "" << "0 0 0 0 0 0\n%W\n";
         QTest::newRow("classes, sizes, globals, sparse")
             << "clear all; a=1; b={1,'x'}; s.q=2; c='hello'; i8=int8([1 2 3]); L=true(2); m=zeros(2,3,4); e=[];"
                " z=zeros(0,3); fh=@sin; cx=[1+2i 3]; st=\"x\"; big=zeros(1,0,2,5); u=uint16(7); sg=single(pi);"
                " global g; g=5; sp=sparse(eye(3)); global h"
             << real << ""
-            << "18 0 0 0\n%W\n"
+            << "18 0 0 0 0 0\n%W\n"
                    + block({"L", "0", "4", "0", "2x2", "logical", "a", "0", "8", "0", "1x1", "double",
                             "b", "0", "9", "0", "1x2", "cell", "big", "0", "0", "0", "1x0x2x5", "double",
                             "c", "0", "5", "0", "1x5", "char", "cx", "0", "32", "0", "1x2", "double",
@@ -435,21 +482,65 @@ private slots:
                " 'class', {'double', 'char', ['a' char(13) 'b'], 'x.y'},"
                " 'global', {false, true, false, false}, 'sparse', {false, false, true, false});"
             << "Vexmira_GetVars(w,dbstatus,dbstack)" << ""
-            << "4 0 0 0\n%W\n"
+            << "4 0 0 0 0 0\n%W\n"
                    + block({"", "0", "8", "0", "1x1", "double", "ü %d \\n x", "1", "5000000000", "0", "2x3", "char",
                             "ok", "0", "0", "1", "", "", "cr", "0", "1", "0", "4x5x6x7x8", "x.y"});
         QTest::newRow("breakpoint groups and frames")
             << "clear all; b = struct('name', {'f', ['g' char(10) 'h'], 'k'}, 'file', {'/a b/f.m', '/x/g.m', '/k.m'},"
                " 'line', {[3 7], 5, []}); f = struct('file', {'/a b/f.m', ''}, 'name', {'f', 'top'}, 'line', {4, 0});"
             << "Vexmira_GetVars(struct('name', {}),b,f)" << ""
-            << "0 3 2 0\n%W\n"
+            << "0 3 2 0 0 0\n%W\n"
                    + block({"2", "/a b/f.m", "f", "3", "/a b/f.m", "f", "7", "1", "/x/g.m", "", "5", "0",
                             "/a b/f.m", "f", "4", "", "top", "0"});
         QTest::newRow("stopped at a breakpoint")
             << "clear all; dbstop('vxstop','3'); vxstop(1)" << real << "dbquit; dbclear all"
-            << "2 1 1 0\n%W\n"
+            << "2 1 1 0 1 1\n%W\n"
                    + block({"r", "0", "8", "0", "1x1", "double", "x", "0", "8", "0", "1x1", "double",
                             "1", "%W/vxstop.m", "vxstop", "3", "%W/vxstop.m", "vxstop", "3"});
+        // With a condition set, dbstatus answers a structure that holds the
+        // breakpoints in a field of its own.
+        const QString vxstopBreakpoint = block({"1", "%W/vxstop.m", "vxstop", "3"});
+        for (const char *condition : {"error", "error vx:id", "warning", "warning vx:w", "caught error",
+                                      "caught error vx:id", "interrupt"}) {
+            QTest::addRow("dbstop if %s alone", condition)
+                << QString("clear all; dbstop if %1").arg(condition) << real << "dbclear all" << "0 0 0 0 0 0\n%W\n";
+            QTest::addRow("dbstop if %s and a line breakpoint", condition)
+                << QString("clear all; dbstop if %1; dbstop('vxstop','3'); clear ans").arg(condition) << real
+                << "dbclear all"
+                << "0 1 0 0 0 0\n%W\n" + vxstopBreakpoint;
+        }
+        // dbstack names a subfunction alone; dbstatus names it with its file's.
+        const auto frame = [](const QString &name, int line) {
+            return QStringList{"%W/vxnest.m", name, QString::number(line)};
+        };
+        QTest::newRow("stopped on an error in a subfunction, a breakpoint set")
+            << "clear all; dbstop if error; dbstop('vxstop','3'); vxnest(2, true)" << real << "dbquit; dbclear all"
+            << "4 1 3 0 1 1\n%W\n"
+                   + block(QStringList{"a", "0", "8", "0", "1x1", "double", "b", "0", "8", "0", "1x1", "double",
+                                       "fail", "0", "1", "0", "1x1", "logical", "r", "0", "8", "0", "1x1", "double"}
+                           + QStringList{"1", "%W/vxstop.m", "vxstop", "3"} + frame("vxin", 11)
+                           + frame("vxmid", 6) + frame("vxnest", 2));
+        QTest::newRow("a stack of three after up: the middle frame is shown")
+            << "clear all; dbstop('vxnest','9'); vxnest(2, false)\ndbup" << real << "dbquit; dbclear all"
+            << "3 1 3 0 1 2\n%W\n"
+                   + block(QStringList{"fail", "0", "1", "0", "1x1", "logical", "x", "0", "8", "0", "1x1", "double",
+                                       "y", "0", "8", "0", "1x1", "double"}
+                           + QStringList{"1", "%W/vxnest.m",
+                                                                                          "vxnest>vxin", "9"}
+                           + frame("vxin", 9) + frame("vxmid", 6) + frame("vxnest", 2));
+        QTest::newRow("up past the outermost frame: the top level")
+            << "clear all; top = 1; dbstop('vxnest','9'); clear ans; vxnest(2, false)\ndbup\ndbup\ndbup" << real
+            << "dbquit; dbclear all"
+            << "1 1 3 0 1 0\n%W\n"
+                   + block(QStringList{"top", "0", "8", "0", "1x1", "double"} + QStringList{"1", "%W/vxnest.m",
+                                                                                            "vxnest>vxin", "9"}
+                           + frame("vxin", 9) + frame("vxmid", 6) + frame("vxnest", 2));
+        QTest::newRow("keyboard at the top level: on, no frames")
+            << "clear all; keyboard" << real << "dbquit" << "0 0 0 0 1 0\n%W\n";
+        QTest::newRow("stopped on an error in a script")
+            << "clear all; dbstop if error; vxscript" << real << "dbquit; dbclear all"
+            << "1 0 1 0 1 1\n%W\n"
+                   + block({"sa", "0", "8", "0", "1x1", "double", "%W/vxscript.m", "vxscript", "2"});
     }
     void helperWritesTheReadersLayout()
     {
@@ -459,14 +550,19 @@ private slots:
         QFETCH(QString, expected);
         TOctaveWithHelper &o = octaveWithHelper();
         SendOctaveCommand(setup);
+        // The request leaves the workspace and the last error as they were.
+        const QString untouched = "[strjoin(who()', ' ') '|' lasterr()]";
+        const QByteArray before = o.value(untouched);
         const QStringList files = o.snapshot(call);
         QCOMPARE(files.size(), 3);
+        QCOMPARE(o.value(untouched), before);
         const QByteArray text = takeFile(files[0]);
         takeFile(files[1]);
         takeFile(files[2]);
         if (!teardown.isEmpty())
             SendOctaveCommand(teardown);
-        QCOMPARE(QString::fromUtf8(text), QString(expected).replace("%W", o.work.path()));
+        // Line by line, so that a failure names the first line that differs.
+        QCOMPARE(QString::fromUtf8(text).split('\n'), QString(expected).replace("%W", o.work.path()).split('\n'));
         const TWorkspaceSnapshot parsed = ReadWorkspaceSnapshot(text);
         QVERIFY2(!parsed.Malformed, qPrintable(parsed.Problem));
     }
@@ -496,13 +592,23 @@ private slots:
         for (const char *f : {"for", "sin", "strsplit", "Vexmira_GetVars", "vxstop"})
             QVERIFY2(n.contains(f), f);
         QVERIFY(!n.contains("vxother") && !n.contains("vxfresh"));
-        // Kept from here on: the folder's last change is a second old.
-        QTest::qWait(1100);
+        // The folder's time stamp, in whole seconds, set by hand.
+        const auto stampFolder = [&o](qint64 seconds) {
+            const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(o.work.path()).constData(), times, 0) == 0;
+        };
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // Kept from here on: the folder's last change is seconds old.
+        QVERIFY(stampFolder(now - 10));
         QVERIFY(!names("").contains("vxfresh"));
         writeFile(o.work.filePath("vxfresh.m"), "function vxfresh\nend\n");
+        // A stamp that is still to come: every list is gathered within its
+        // second, however late the machine answers.
+        QVERIFY(stampFolder(now + 60));
         QVERIFY(names("").contains("vxfresh"));
-        // Most likely within the same second: the folder's stamp is the same.
+        // A file added within that second leaves the stamp as it was.
         writeFile(o.work.filePath("vxfresh2.m"), "function vxfresh2\nend\n");
+        QVERIFY(stampFolder(now + 60));
         QVERIFY(names("").contains("vxfresh2"));
         QVERIFY(names("addpath(" + OctaveStringExpr(other) + ")").contains("vxother"));
         QVERIFY(!names("rmpath(" + OctaveStringExpr(other) + ")").contains("vxother"));

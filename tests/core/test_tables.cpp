@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../common/testoctave.h"
+
 namespace {
 
 // Runs code in a fresh octave-cli and returns what it printed on standard
@@ -15,7 +17,7 @@ namespace {
 QString RunOctave(const QString &code, int *exitCode, QString *errors = nullptr)
 {
     QProcess octave;
-    octave.start(QStringLiteral("octave-cli"),
+    octave.start(TestOctaveCli(),
                  {QStringLiteral("--no-init-file"), QStringLiteral("--no-gui"),
                   QStringLiteral("-q"), QStringLiteral("--eval"), code});
     const bool finished = octave.waitForFinished(60000);

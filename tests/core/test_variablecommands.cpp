@@ -281,11 +281,21 @@ private slots:
         CurrentOctaveDir = dir.path();
         setWorkspace({"a", "b"}, {"b"});
         const auto temps = [&dir] { return QDir(dir.path()).entryList({".vexmira-save-*"}, QDir::Files | QDir::Hidden); };
+        // Octave is told paths through this process's own descriptors: each
+        // leads to the temporary file or its folder, whatever the names do.
         const auto expected = [&dir, &temps](const QString &option, const QString &file, const QString &names,
                                              const QString &listed) {
-            const QString t = OctaveStringExpr(dir.filePath(temps().value(0))), f = OctaveStringExpr(file);
-            return "lasterr('');try,save('" + option + "'," + t + "," + names + ");catch,end;Vexmira_savecheck(" + t +
-                   "," + f + ",{" + listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});\n";
+            const TSiblingFile s = SiblingFilesInWork().value(SiblingFilesInWork().size() - 1);
+            const QString temp = dir.filePath(temps().value(0));
+            if (QFileInfo(s.WritePath).canonicalFilePath() != temp || QFileInfo(s.TempPath).canonicalFilePath() != temp
+                || QFileInfo(QFileInfo(s.TargetPath).path()).canonicalFilePath() != QFileInfo(dir.path()).canonicalFilePath()
+                || QFileInfo(s.TargetPath).fileName() != QFileInfo(file).fileName())
+                return QStringLiteral("paths lead elsewhere: ") + s.WritePath + " " + s.TempPath + " " + s.TargetPath;
+            const QString w = OctaveStringExpr(s.WritePath), t = OctaveStringExpr(s.TempPath), f = OctaveStringExpr(file);
+            return "lasterr('');unwind_protect,try,save('" + option + "'," + w + "," + names +
+                   ");catch,end;Vexmira_savecheck(" + w + "," + t + "," + OctaveStringExpr(s.TargetPath) + "," + f + ",{" +
+                   listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});unwind_protect_cleanup,Vexmira_savecheck(" +
+                   t + ");end_unwind_protect\n";
         };
 
         chosenFiles = QStringList{dir.filePath("f")};
@@ -337,7 +347,9 @@ private slots:
         SaveVariablesDialog(false, true);
         QCOMPARE(rec.texts(), QStringList{expected("-mat7-binary", dir.filePath("VariableSnapshot2.mat"), "\"a\",\"b\"", "'a','b'")});
         QCOMPARE(dialogs.size(), 5);
-        QVERIFY(!rec.anyAwaits());
+        // Busy until the file is in place: the interruption key reaches a
+        // long save, and the status says it runs.
+        QVERIFY(rec.anyAwaits());
 
         // Octave gone: no file is made that nothing would write or remove.
         QFile::remove(dir.filePath(temps().value(0)));
@@ -482,6 +494,72 @@ private slots:
         QVERIFY(octave.upTo("MARK4").contains("7\n"));
         QCOMPARE(QDir(tmp.filePath("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"data.mat"});
         SetOctaveInput(nullptr);
+    }
+
+    // Octave's save and rename with another user acting on the names in a
+    // folder they share: a save.m put before Octave's own plays them, right
+    // before the write or right after it. The check resolved the target's
+    // link and renamed over the file it led to (root's), at that moment.
+    void savedNeverThroughALink_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("the target made a link after the write") << "target" << true;
+        QTest::newRow("a link where there was no target") << "target" << false;
+        QTest::newRow("the temporary file's name made a link before the write") << "temp" << true;
+    }
+    void savedNeverThroughALink()
+    {
+        QFETCH(QString, swap);
+        QFETCH(bool, targetExists);
+        QTemporaryDir tmp;
+        const QString secret = tmp.filePath("root-only"), shim = tmp.filePath("shim"), target = tmp.filePath("data.mat");
+        QVERIFY(QDir().mkpath(shim));
+        QFile secretFile(secret);
+        QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("root's secret\n") > 0);
+        secretFile.close();
+        if (targetExists)
+            touch(target);
+        // Their moment: before Octave's own save (the temporary file's name)
+        // or after it (the target's).
+        QFile f(shim + "/save.m");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("function save (varargin)\n"
+                "  [~, tmp] = system (['readlink ' varargin{2}]); tmp = strtrim (tmp);\n"
+                "  if (isempty (tmp)) tmp = varargin{2}; endif\n"
+                "  if (strcmp (getenv ('VX_SWAP'), 'temp'))\n"
+                "    rename (tmp, [tmp '.aside']); symlink (getenv ('VX_SECRET'), tmp);\n"
+                "  endif\n"
+                "  evalin (\"caller\", sprintf (\"builtin ('save', %s);\", strjoin (cellfun (@(a) "
+                "[\"'\" strrep(a, \"'\", \"''\") \"'\"], varargin, 'UniformOutput', false), ',')));\n"
+                "  if (strcmp (getenv ('VX_SWAP'), 'target'))\n"
+                "    [~, ~] = unlink (getenv ('VX_TARGET')); symlink (getenv ('VX_SECRET'), getenv ('VX_TARGET'));\n"
+                "  endif\n"
+                "endfunction\n");
+        f.close();
+        RealOctave octave;
+        SetOctaveInput(&octave);
+        SendOctaveCommand("setenv('VX_SWAP'," + OctaveStringExpr(swap) + ");setenv('VX_SECRET'," + OctaveStringExpr(secret) +
+                          ");setenv('VX_TARGET'," + OctaveStringExpr(target) + ");addpath(" + OctaveStringExpr(shim) +
+                          ");addpath(" + OctaveStringExpr(VEXMIRA_SOURCE_DIR "/octave") + ",'-end');a=7;");
+        CurrentOctaveDir = tmp.path();
+        setWorkspace({"a"});
+        chosenFiles = QStringList{target};
+        SaveVariablesDialog(true, true);
+        const QString out = octave.upTo("MARK1");
+        SetOctaveInput(nullptr);
+        QCOMPARE(QFile(secret).size(), qint64(14));
+        QFile back(secret);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("root's secret\n"));
+        // What took the target's place is the entry the rename moved there,
+        // never the file a link led to.
+        if (swap == "target") {
+            QVERIFY2(out.contains("Saved variable(s) to"), qPrintable(out));
+            QVERIFY(!QFileInfo(target).isSymLink());
+        } else {
+            QVERIFY(QFileInfo(target).isSymLink());
+        }
     }
 
     void loadCommands_data()

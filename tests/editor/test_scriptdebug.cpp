@@ -16,7 +16,10 @@
 #include "core/workspacesnapshot.h"
 #include "editor/scriptspanel.h"
 #include "editor/octavefile.h"
+#include "core/debuggerstate.h"
+#include "mainwindow/actionstates.h"
 #include "mainwindow/mainide.h"
+#include "mainwindow/mainwiring.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -41,6 +44,23 @@ QString marksText(const TOctavefile *s)
     for (const TDebugMark &m : s->DebugMarks())
         out << QStringLiteral("%1:%2").arg(m.Line).arg(m.Kind);
     return out.join(' ');
+}
+
+// Whether the action-state timer enables the action, Octave taken as
+// running (it is the test's own child here, not the window's session).
+bool timerEnables(TMainIDE &w, const char *action)
+{
+    TActionState state = GatherActionState(&w);
+    state.OctaveRunning = true;
+    return ComputeActionStates(state).value(QLatin1String(action));
+}
+
+// Runs the action as a user does, in the state the timer gives it.
+bool trigger(TMainIDE &w, const char *action)
+{
+    QAction *a = FindAction(QLatin1String(action));
+    a->setEnabled(timerEnables(w, action));
+    return a->isEnabled() && ExecuteAction(QLatin1String(action));
 }
 
 } // namespace
@@ -212,8 +232,8 @@ private slots:
         QVERIFY(DebugMode);
         QCOMPARE(DebugStackFrames.size(), 1);
         QCOMPARE(marksText(s), QString("2:2"));
-        QVERIFY(FindAction(QStringLiteral("SE_DBstep"))->isEnabled());
-        QVERIFY(!FindAction(QStringLiteral("SE_dbup"))->isEnabled()); // one frame only
+        QVERIFY(timerEnables(w, "SE_DBstep"));
+        QVERIFY(timerEnables(w, "SE_dbup")); // up from the one frame reaches the top level
         QCOMPARE(frame.DebugPopup->actions().size(), 1);
         QCOMPARE(frame.DebugPopup->actions().first()->text(), QString("vxrun"));
 
@@ -236,7 +256,7 @@ private slots:
         QVERIFY(snapshot());
         QVERIFY(!DebugMode);
         QCOMPARE(marksText(s), QString());
-        QVERIFY(!FindAction(QStringLiteral("SE_DBstep"))->isEnabled());
+        QVERIFY(!timerEnables(w, "SE_DBstep"));
         QCOMPARE(frame.DebugPopup->actions().size(), 0);
 
         // Outside debugging the steps send nothing.
@@ -289,8 +309,8 @@ private slots:
         octave.run(QStringLiteral("1;"));
         QVERIFY(snapshot());
         QCOMPARE(DebugStackFrames.size(), 2);
-        QVERIFY(FindAction(QStringLiteral("SE_dbup"))->isEnabled());
-        QVERIFY(FindAction(QStringLiteral("SE_dbdown"))->isEnabled());
+        QVERIFY(timerEnables(w, "SE_dbup"));
+        QVERIFY(timerEnables(w, "SE_dbdown"));
         QStringList captions;
         for (const QAction *a : frame.DebugPopup->actions())
             captions << a->text();
@@ -305,23 +325,29 @@ private slots:
             QCOMPARE(frame.ActiveScript->FileName, fun);
             QCOMPARE(marksText(frame.ActiveScript), QString("2:2"));
             // The stack menu brings the caller's tab forward.
+            TOctavefile *stopped = frame.ActiveScript;
             frame.StackMenuClick(frame.DebugPopup->actions().at(1));
             QCOMPARE(frame.ActiveScript, m);
+            frame.Activate(stopped);
         } else {
             QCOMPARE(open, QStringList{"vxmain.m"});
         }
 
-        // Up moves Octave's frame; the stop marks stay where the stack is.
-        ExecuteAction(QStringLiteral("SE_dbup"));
+        // Up moves Octave's frame: the caller's script is the one shown;
+        // the stop marks stay where the stack is.
+        QVERIFY(trigger(w, "SE_dbup"));
         QVERIFY(snapshot());
+        QCOMPARE(DebugShownFrame, 1);
         QCOMPARE(marksText(m), QString("2:1"));
+        if (autoOpen)
+            QCOMPARE(frame.ActiveScript, m);
 
-        ExecuteAction(QStringLiteral("SE_DBContinue"));
+        QVERIFY(trigger(w, "SE_DBContinue"));
         const QString out = octave.run(QStringLiteral("1;"));
         QVERIFY2(out.contains(QStringLiteral("6")), qPrintable(out));
         QVERIFY(snapshot());
         QVERIFY(!DebugMode);
-        QVERIFY(!FindAction(QStringLiteral("SE_dbup"))->isEnabled());
+        QVERIFY(!timerEnables(w, "SE_dbup"));
         QCOMPARE(marksText(m), QString());
         AutoOpenDebugScript = true;
     }
@@ -338,8 +364,8 @@ private slots:
         CurrentOctaveDir = dir;
         TOctavefile *s = w.scriptsFrame->OpenInNewTab(script);
         DebugStackFrames = {T_debugStack{script, QStringLiteral("vxd"), 1}};
+        NoteDebuggerSnapshot(true, 0);
         w.scriptsFrame->UpdateDebugState();
-        QVERIFY(DebugMode);
         s->TextEditor->append(QStringLiteral("y = 2;\n"));
         SetMessageHandler([](const MessageRequest &) { return int(mrYes); });
         s->Run();

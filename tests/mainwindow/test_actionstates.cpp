@@ -112,8 +112,9 @@ private slots:
             s.DebugMode = true;
             QTest::newRow("debug mode without a stack") << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep"});
             s.DebugFrameCount = 1;
-            QTest::newRow("one frame: nowhere to move up or down")
-                << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep Toolbtn_debugStack"});
+            // Up from the one frame reaches the top level, down comes back.
+            QTest::newRow("one frame: up and down")
+                << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep SE_dbdown SE_dbup Toolbtn_debugStack"});
             s.DebugFrameCount = 2;
             QTest::newRow("two frames: up and down")
                 << s << sorted({Running, "SE_DBContinue se_dbquit SE_DBstep SE_dbdown SE_dbup Toolbtn_debugStack"});

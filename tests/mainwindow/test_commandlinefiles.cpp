@@ -23,6 +23,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "../common/testoctave.h"
+
 namespace {
 
 // Records, at the Import dialog's first show, whether the window it
@@ -77,7 +79,7 @@ private slots:
             TIniFile ini(iniFile);
             ini.WriteString("General", "Version", BuildVersionTag());
             ini.WriteBool("General", "showsplashscreen", false);
-            ini.WriteString("Connection", "Octave_executible", "/usr/bin/octave-cli");
+            ini.WriteString("Connection", "Octave_executible", TestOctaveCli());
             ini.WriteString("Connection", "Startup_directory", tmp.filePath("work"));
             ini.WriteString("Settings", "Scriptsfolder", VEXMIRA_PROGRAM_DIR "/scripts/");
             ini.WriteInteger("Layout", "Index", 29);

@@ -63,17 +63,36 @@ class TestConsoleInUse : public ConnectedWindowTest
             .arg(expected.mid(std::max<qsizetype>(0, at - 200), 240))
             .toUtf8();
     }
-    // Run > Interrupt and the ribbon's Interrupt, as the action-state timer
-    // sets them now.
-    bool interruptEnabled()
+    // The actions' states as the action-state timer sets them now.
+    void refreshActions()
     {
         auto *timer = w->findChild<TActionStateTimer *>();
         if (!timer)
             timer = new TActionStateTimer(w.get(), [this] { return GatherActionState(w.get()); });
         timer->Timer1Timer();
+    }
+    // Run > Interrupt and the ribbon's Interrupt, as the action-state timer
+    // sets them now.
+    bool interruptEnabled()
+    {
+        refreshActions();
         QAction *interrupt = FindAction(QStringLiteral("C_Interrupt"));
         QToolButton *button = RibbonOf(w.get())->Button(QStringLiteral("Tab_run"), QStringLiteral("C_Interrupt"));
         return interrupt && button && interrupt->isEnabled() && button->isEnabled();
+    }
+    // Octave has every line and computes.
+    bool octaveComputes() const
+    {
+        return session()->QueuedLineCount() == 0
+               && ProcessWaitsForInput(session()->octave()->ProcessId()) == TInputWait::NotWaiting;
+    }
+    // Octave has answered every line, and all it wrote has been read.
+    bool octaveAnswered() const
+    {
+        const qint64 pid = session()->octave()->ProcessId();
+        return session()->QueuedLineCount() == 0 && !session()->Queue()->Running()
+               && ProcessWaitsForInput(pid) == TInputWait::Waiting && session()->octave()->BytesAvailable() == 0
+               && UnreadOutputBytes(pid) == 0;
     }
     bool hasVariable(const QString &name) const
     {
@@ -253,6 +272,66 @@ private slots:
         scripts->ActiveScript->TextEditor->setModified(false);
     }
 
+    // The window's Copy, Paste and All (the ribbon, the Edit menu) act on
+    // the panel that holds the focus, the console as much as a script.
+    void editCommandsGoToTheFocusedPanel_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("consoleFocused");
+        QTest::newRow("paste into the console") << "S_paste" << true;
+        QTest::newRow("paste into the script") << "S_paste" << false;
+        QTest::newRow("copy from the console") << "S_Copy" << true;
+        QTest::newRow("copy from the script") << "S_Copy" << false;
+        QTest::newRow("select all of the console") << "S_selectall" << true;
+        QTest::newRow("select all of the script") << "S_selectall" << false;
+    }
+    void editCommandsGoToTheFocusedPanel()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, consoleFocused);
+        Silent_connection = true;
+        connectWindow();
+        type("disp(2)");
+        QFile f(temp->path("vxedit.m"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vxa = 1;\nvxb = 2;\n");
+        f.close();
+        TOctavefile *script = w->scriptsFrame->OpenInNewTab(f.fileName());
+        QVERIFY(script);
+        QsciScintilla *editor = script->TextEditor;
+        // Each holds a selection of its own; a paste into the console goes
+        // to its input line.
+        editor->setSelection(1, 0, 1, 3);
+        if (action != "S_paste") {
+            console()->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0L, 7L);
+            QCOMPARE(console()->selectedText(), QString("Welcome"));
+        }
+        QWidget *focused = consoleFocused ? static_cast<QWidget *>(console()) : editor;
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        QApplication::clipboard()->setText("vxpasted");
+        const QString consoleBefore = text(), scriptBefore = editor->text();
+        refreshActions();
+        QVERIFY(ExecuteAction(action));
+        if (action == "S_paste") {
+            if (consoleFocused) {
+                QCOMPARE(w->consoleFrame->LastLine(), QString(">>disp(2)vxpasted"));
+                QCOMPARE(editor->text(), scriptBefore);
+            } else {
+                QCOMPARE(editor->text(), QString("vxa = 1;\nvxpasted = 2;\n"));
+                QCOMPARE(text(), consoleBefore);
+            }
+        } else if (action == "S_Copy") {
+            QCOMPARE(QApplication::clipboard()->text(), consoleFocused ? QString("Welcome") : QString("vxb"));
+        } else {
+            QsciScintilla *all = consoleFocused ? console() : editor;
+            QsciScintilla *other = consoleFocused ? static_cast<QsciScintilla *>(editor) : console();
+            QCOMPARE(all->selectedText(), all->text());
+            QCOMPARE(other->selectedText(), consoleFocused ? QString("vxb") : QString("Welcome"));
+        }
+        editor->setModified(false);
+    }
+
     // Stopped in a script that is open, each command brings the script
     // forward again; the keys the user types next still go to the console.
     void debuggerLeavesTheFocusInTheConsole()
@@ -350,11 +429,10 @@ private slots:
         SendFormatCommand("short");
         RequestVariables();
         QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 2, 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(octaveAnswered(), 30000);
         QCOMPARE(text(), before);
         SendOctaveCommand("error('vx:own', 'vx-boom')");
-        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vx-boom"), 30000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(text().contains("vx-boom") && octaveAnswered(), 30000);
         QCOMPARE(text(), before.chopped(2) + "error: vx-boom\n>>");
     }
 
@@ -377,7 +455,7 @@ private slots:
         // Typed during a pause and sent after the prompt came back.
         type("pause(1.5);");
         enter();
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(octaveComputes(), 30000);
         type("disp(314)");
         QCOMPARE(session()->StatusText(), QString("Busy"));
         QTRY_VERIFY_WITH_TIMEOUT(ready(), 30000);
@@ -466,10 +544,10 @@ private slots:
         if (key == Qt::Key_F9)
             script->TextEditor->selectAll();
         QTest::keyClick(script->TextEditor, Qt::Key(key));
-        for (int ms : {300, 700}) {
-            QTest::qWait(ms);
-            QCOMPARE(session()->StatusText(), QString("Busy"));
-        }
+        QCOMPARE(session()->StatusText(), QString("Busy"));
+        // Octave in the script's pause, the old prompt still the last line.
+        QTRY_VERIFY_WITH_TIMEOUT(octaveComputes(), 30000);
+        QCOMPARE(session()->StatusText(), QString("Busy"));
         QTRY_VERIFY_WITH_TIMEOUT(text().contains("vxbusy-done"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(session()->StatusText(), QString("Ready"), 30000);
         settle();
@@ -480,7 +558,10 @@ private slots:
     // the prompt that answers the last line sent, however the lines came.
     // Steps: "type <keys>", "enter", "paste <text>", "f9 <code>", "up",
     // "back <n>", "ctrl+b", "file <name> <text>", "send <command>" (the
-    // program's own), and the checks "busy" (with Interrupt enabled),
+    // program's own), "prompt2 <text>" (the continuation prompt of the
+    // settings, before connecting), and the checks "busy" (with Interrupt
+    // enabled), "continuing" (nothing runs: Octave waits for the rest of a
+    // statement, which the console shows, and Interrupt abandons it),
     // "running" (Octave has every line and computes), "streaming" (output
     // of the last line entered shows, and more is coming), "ready" (with
     // Interrupt disabled), "shown <text>" (the console comes to end with
@@ -499,8 +580,8 @@ private slots:
                            "shown >>pause(1);\n>>pause(1);\n>>pause(1);\n>>"};
         QTest::newRow("a pasted loop goes whole after the line before it")
             << QStringList{"paste a=1;\nfor k=1:2\npause(1);\nend\n", "busy",
-                           "shown >>a=1;\n>>for k=1:2\npause(1);\nend\n", "busy", "ready",
-                           "shown >>a=1;\n>>for k=1:2\npause(1);\nend\n>>"};
+                           "shown >>a=1;\n>>for k=1:2\n> pause(1);\n> end\n", "busy", "ready",
+                           "shown >>a=1;\n>>for k=1:2\n> pause(1);\n> end\n>>"};
         QTest::newRow("an F9 runaway loop stops at Ctrl+B")
             << QStringList{"f9 a = 1;\nwhile true\nend", "busy", "running", "ctrl+b", "ready", "type disp(a+1)", "enter",
                            "ready", "shown >>disp(a+1)\n2\n>>"};
@@ -513,8 +594,36 @@ private slots:
                            "lacks disp(999)", "has >>pause(60)\n", "type disp(5)", "enter", "ready",
                            "shown \n>>disp(5)\n5\n>>"};
         QTest::newRow("a loop typed line by line: the program's request waits for its end")
-            << QStringList{"type for k=1:2", "enter", "busy", "send disp(777)", "type disp(k*10)", "enter",
-                           "type end", "enter", "ready", "shown >>for k=1:2\ndisp(k*10)\nend\n10\n20\n777\n>>"};
+            << QStringList{"type for k=1:2", "enter", "continuing", "send disp(777)", "type disp(k*10)", "enter",
+                           "continuing", "type end", "enter", "ready",
+                           "shown >>for k=1:2\n> disp(k*10)\n> end\n10\n20\n777\n>>"};
+        // Octave reads the rest of an unfinished statement: nothing runs, and
+        // the console shows that it waits for more, as Octave's own
+        // continuation prompt does.
+        QTest::newRow("an open bracket waits for its rest")
+            << QStringList{"type [1 2 3", "enter", "continuing", "shown >>[1 2 3\n> ", "type 4 5 6]", "enter", "ready",
+                           "has >>[1 2 3\n> 4 5 6]\nans =\n\n", "shown 3\n        4        5        6\n\n>>"};
+        QTest::newRow("a line continued with dots waits for its rest")
+            << QStringList{"type x = 1 + ...", "enter", "continuing", "shown \n> ", "type 2", "enter", "ready",
+                           "shown >>x = 1 + ...\n> 2\nx = 3\n>>", "var x"};
+        QTest::newRow("a block typed line by line waits at each line")
+            << QStringList{"type if true", "enter", "continuing", "type disp(5)", "enter", "continuing",
+                           "shown \n> disp(5)\n> ", "type end", "enter", "ready",
+                           "shown >>if true\n> disp(5)\n> end\n5\n>>"};
+        QTest::newRow("a pasted block shows the continuation of each line")
+            << QStringList{"paste s = {1, ...\n2};\nif true\ndisp(numel(s))\nend\n", "ready",
+                           "shown >>s = {1, ...\n> 2};\n>>if true\n> disp(numel(s))\n> end\n2\n>>"};
+        QTest::newRow("an unfinished statement typed during a pause waits after it")
+            << QStringList{"type pause(1)", "enter", "type [7 ...", "enter", "busy", "continuing",
+                           "shown >>pause(1)\n>>[7 ...\n> ", "type 8]", "enter", "ready",
+                           "shown > 8]\nans =\n\n        7        8\n\n>>"};
+        QTest::newRow("Ctrl+B abandons an unfinished statement")
+            << QStringList{"type [1 2", "enter", "continuing", "ctrl+b", "ready", "shown >>[1 2\n> \n>>",
+                           "type disp(3)", "enter", "ready", "shown >>[1 2\n> \n>>disp(3)\n3\n>>"};
+        QTest::newRow("a continuation prompt of the settings is Octave's own")
+            << QStringList{"prompt2 ...>", "type [1 2", "enter", "continuing", "shown >>[1 2\n...>", "lacks > ",
+                           "type 3 4]", "enter", "ready",
+                           "shown >>[1 2\n...>3 4]\nans =\n\n        1        2\n        3        4\n\n>>"};
         QTest::newRow("lines typed during a pause each under their own prompt")
             << QStringList{"type pause(1)", "enter", "type disp(111)", "enter", "type y=1:3", "enter",
                            "type disp(333)", "enter", "ready",
@@ -552,6 +661,9 @@ private slots:
     {
         QFETCH(QStringList, steps);
         Silent_connection = true;
+        for (const QString &step : std::as_const(steps))
+            if (step.startsWith("prompt2 "))
+                Octave_prompt2 = step.section(' ', 1);
         connectWindow();
         const int before = history().size();
         QStringList entered;
@@ -592,6 +704,12 @@ private slots:
                 QFile f(temp->path(arg.section(' ', 0, 0)));
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(arg.section(' ', 1).toUtf8());
+            } else if (verb == "prompt2") {
+                continue;
+            } else if (verb == "continuing") {
+                QTRY_VERIFY2_WITH_TIMEOUT(session()->StatusText() == TOctaveSession::StatusContinuing
+                                              && session()->Busy() && interruptEnabled(),
+                                          where + " | " + session()->StatusText().toUtf8(), 30000);
             } else if (verb == "busy") {
                 QVERIFY2(session()->StatusText() == "Busy" && session()->Busy() && interruptEnabled(),
                          where + " | " + session()->StatusText().toUtf8());
@@ -599,11 +717,7 @@ private slots:
                 QTRY_VERIFY2_WITH_TIMEOUT(ready(), where + " | " + text().right(300).toUtf8(), 60000);
                 QVERIFY2(!interruptEnabled(), where);
             } else if (verb == "running") {
-                // Every line went to Octave, which computes.
-                QTRY_VERIFY2_WITH_TIMEOUT(session()->QueuedLineCount() == 0
-                                              && ProcessWaitsForInput(session()->octave()->ProcessId())
-                                                     == TInputWait::NotWaiting,
-                                          where, 30000);
+                QTRY_VERIFY2_WITH_TIMEOUT(octaveComputes(), where, 30000);
             } else if (verb == "shown") {
                 QTRY_VERIFY2_WITH_TIMEOUT(text().endsWith(arg), where + " | " + text().right(300).toUtf8(), 60000);
             } else if (verb == "streaming") {

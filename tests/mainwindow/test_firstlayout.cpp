@@ -1,5 +1,6 @@
 // The first start's built-in layout follows the size the window really
 // gets, until the user drags a splitter.
+#include "../common/screens.h"
 #include "../common/shownwindow.h"
 #include "../common/tempsession.h"
 
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(TilingFault(host->Arrangement()), QString());
     }
 
-    void draggedSplitterIsKeptOnResize()
+    void draggedSplitterKeepsItsShareOnResize()
     {
         TMainIDE w;
         w.show();
@@ -94,12 +95,26 @@ private slots:
         QTRY_COMPARE(host->EngineClientSize().width(), 1600);
         QVERIFY(host->DragSplitter(0, 40) != 0);
         const int first = host->Panel(0)->width();
+        QCOMPARE(first, 573);
         w.resize(1400, 1000);
         QTRY_COMPARE(host->EngineClientSize().width(), 1400);
-        // The user's arrangement follows the anchors: the dragged column stays.
+        // The dragged column keeps its share of the row: 573 of 1590, 501 of 1390.
+        QCOMPARE(host->Panel(0)->width(), 501);
+        w.resize(1600, 1000);
+        QTRY_COMPARE(host->EngineClientSize().width(), 1600);
         QCOMPARE(host->Panel(0)->width(), first);
     }
 };
 
-QTEST_MAIN(TestFirstLayout)
+int main(int argc, char *argv[])
+{
+    // A screen of a desktop's size, where every layout has the room it needs
+    // (the offscreen platform's own is 800x800).
+    const auto screens = UseOffscreenScreens({QSize(1920, 1080)});
+    QApplication app(argc, argv);
+    TestFirstLayout test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_firstlayout.moc"

@@ -2,6 +2,8 @@
 // moves and the saved arrangement in local.ini.
 #include "core/tinifile.h"
 #include "mainwindow/layoutengine.h"
+#include "mainwindow/layoutexpression.h"
+#include "mainwindow/layoutfit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 
 Q_DECLARE_METATYPE(TTabMove)
 Q_DECLARE_METATYPE(TWindowPlacement)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 
@@ -154,6 +157,15 @@ QString BottomListFault(const TArrangement &a)
                                             : QStringLiteral(" reaches the bottom but is not listed"));
     }
     return QString();
+}
+
+// The panels' widths, or heights, in panel order: "312 597 447".
+QString Extents(const TArrangement &a, bool widths)
+{
+    QStringList out;
+    for (const TLayoutPanel &p : a.Panels)
+        out << QString::number(widths ? p.Bounds.Width : p.Bounds.Height);
+    return out.join(QLatin1Char(' '));
 }
 
 const QVector<QSize> &WindowSizes()
@@ -392,26 +404,109 @@ private slots:
 
     // ---- Following the window ---------------------------------------------------
 
-    void resizeFollowsAnchors_data()
+    // Every layout, as built and after drags, laid out for every size
+    // tiles the panel area with its bottom lists at the bottom; a built one
+    // is the layout built for that size; a tiny size leaves nothing
+    // negative; back at its own size each comes back as it was.
+    void fitFollowsEverySize_data()
     {
         QTest::addColumn<int>("layout");
-        for (int n = 1; n <= LayoutCount; ++n)
-            QTest::addRow("layout %d", n) << n;
+        QTest::addColumn<std::optional<int>>("builtInMargin"); // none: dragged
+        for (int n = 1; n <= LayoutCount; ++n) {
+            QTest::addRow("layout %d as built", n) << n << std::optional<int>(0);
+            QTest::addRow("layout %d as the chooser builds it", n) << n << std::optional<int>(LoadLayoutBottomMargin);
+            QTest::addRow("layout %d dragged", n) << n << std::optional<int>();
+        }
     }
-    void resizeFollowsAnchors()
+    void fitFollowsEverySize()
     {
         QFETCH(int, layout);
-        TArrangement a = BuildLayout(layout, QSize(1600, 900));
-        const QString built = GeometryDump(a);
-        for (const QSize &s : {QSize(1250, 700), QSize(1920, 1080), QSize(1700, 760)}) {
-            ResizeArrangement(a, s);
-            QCOMPARE(CoverageFault(a), QString());
-            QCOMPARE(BottomListFault(a), QString());
+        QFETCH(std::optional<int>, builtInMargin);
+        TArrangement a = BuildLayout(layout, QSize(1600, 900), builtInMargin.value_or(0));
+        if (!builtInMargin)
+            for (int i = 0; i < a.Splitters.size(); ++i)
+                QVERIFY(DragSplitter(a, i, i % 2 ? -37 : 41) != 0);
+        QVERIFY(IsNestedCut(a));
+        const TProportions left = ProportionsOf(a, builtInMargin);
+        const QString asLeft = GeometryDump(a);
+        for (const QSize &s : WindowSizes()) {
+            FitArrangement(a, left, s);
+            const QString where = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+            QCOMPARE(a.ClientSize, s);
+            QVERIFY2(CoverageFault(a).isEmpty(), qPrintable(where + QStringLiteral(": ") + CoverageFault(a)));
+            QVERIFY2(BottomListFault(a).isEmpty(), qPrintable(where + QStringLiteral(": ") + BottomListFault(a)));
+            if (builtInMargin)
+                QCOMPARE(GeometryDump(a), GeometryDump(BuildLayout(layout, s, *builtInMargin)));
         }
-        // Shrinking below what the layout needs and growing again loses nothing.
-        ResizeArrangement(a, QSize(100, 120));
-        ResizeArrangement(a, QSize(1600, 900));
-        QCOMPARE(GeometryDump(a), built);
+        FitArrangement(a, left, QSize(100, 120));
+        for (const TControlRef c : AllControls(a))
+            QVERIFY2(a.Bounds(c).Width >= 0 && a.Bounds(c).Height >= 0, qPrintable(BoundsText(a.Bounds(c))));
+        FitArrangement(a, left, QSize(1600, 900));
+        QCOMPARE(GeometryDump(a), asLeft);
+    }
+
+    // A dragged arrangement at other sizes: every cut shares its room as the
+    // user left it, no panel below its minimum where the room allows, and
+    // the others share what the minimums leave.
+    void fitInProportion_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("drag");       // splitter 0 dragged by this at 1920x1080
+        QTest::addColumn<QVector<QSize>>("minimums");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("widths");    // else heights
+        QTest::addColumn<QString>("extents");
+        const QVector<QSize> none;
+        // Layout 3, three columns: 640 640 630 at 1920, s0 dragged to 440 840 630.
+        const QVector<QSize> scripts = {QSize(127, 178), QSize(131, 119), QSize(324, 119)};
+        QTest::newRow("the size left") << 3 << -200 << scripts << QSize(1920, 1080) << true << "440 840 630";
+        // Room 1356 of 1910: the columns end at 440 and 1280 scaled, 312 and 909.
+        QTest::newRow("a smaller screen, in proportion") << 3 << -200 << none << QSize(1366, 768) << true
+                                                         << "312 597 447";
+        QTest::newRow("a larger screen, in proportion") << 3 << -200 << none << QSize(2560, 1440) << true
+                                                        << "587 1122 841";
+        // At 800 the last column's share (260) is below its minimum: it gets
+        // 324 and the others share the remaining 466 as 440 to 840.
+        QTest::newRow("the column of the scripts panel at its minimum") << 3 << -200 << scripts << QSize(800, 600)
+                                                                       << true << "160 306 324";
+        // 490 of room for 582 of minimums: shared in their ratio.
+        QTest::newRow("room for less than the minimums") << 3 << -200 << scripts << QSize(500, 600) << true
+                                                         << "107 110 273";
+        // A minimum that fits takes only what it lacks.
+        QTest::newRow("the larger screen's minimums all met") << 3 << -200 << scripts << QSize(1366, 768) << true
+                                                              << "312 597 447";
+        // Layout 2, two rows: 540 and 467 high at 1080, s0 dragged to 640 and
+        // 367; room 695 of 1007 at 768.
+        QTest::newRow("rows in proportion") << 2 << 100 << none << QSize(1366, 768) << false << "442 253";
+        QTest::newRow("a row at its minimum height") << 2 << 330 << QVector<QSize>{QSize(0, 0), QSize(0, 178)}
+                                                     << QSize(1366, 768) << false << "517 178";
+    }
+    void fitInProportion()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, drag);
+        QFETCH(QVector<QSize>, minimums);
+        QFETCH(QSize, size);
+        QFETCH(bool, widths);
+        QFETCH(QString, extents);
+        TArrangement a = BuildLayout(layout, QSize(1920, 1080));
+        QCOMPARE(DragSplitter(a, 0, drag), drag);
+        const TProportions left = ProportionsOf(a);
+        const QString asLeft = GeometryDump(a);
+        FitArrangement(a, left, size, minimums);
+        QCOMPARE(Extents(a, widths), extents);
+        QCOMPARE(CoverageFault(a), QString());
+        // A smaller screen in between leaves nothing behind.
+        FitArrangement(a, left, QSize(1920, 1080));
+        QCOMPARE(GeometryDump(a), asLeft);
+    }
+
+    // Proportions that are not this arrangement's give its built layout.
+    void fitOfForeignProportions()
+    {
+        TArrangement a = BuildLayout(29, QSize(1600, 900));
+        FitArrangement(a, ProportionsOf(BuildLayout(3, QSize(1600, 900))), QSize(1366, 768));
+        QCOMPARE(GeometryDump(a), GeometryDump(BuildLayout(29, QSize(1366, 768))));
     }
 
     // ---- Splitters ----------------------------------------------------------------
@@ -488,6 +583,62 @@ private slots:
         QCOMPARE(DragSplitter(a, 1, -10), -3);
         QCOMPARE(a.Panels[1].Bounds.Width, MinPanelExtent);
         QCOMPARE(a.Panels[2].Bounds.Width, 27);
+    }
+
+    void dragStopsAtPanelMinimum()
+    {
+        // Layout 3 at 1600: 533 533 524 wide.
+        TArrangement a = BuildLayout(3, QSize(1600, 900));
+        const QVector<QSize> minimums = {QSize(127, 178), QSize(12, 119), QSize(324, 119)};
+        QCOMPARE(DragSplitter(a, 1, 1000, minimums), 524 - 324);
+        QCOMPARE(a.Panels[2].Bounds.Width, 324);
+        QCOMPARE(DragSplitter(a, 0, -1000, minimums), -(533 - 127));
+        QCOMPARE(a.Panels[0].Bounds.Width, 127);
+        // A minimum below MinPanelExtent still leaves MinPanelExtent.
+        QCOMPARE(a.Panels[1].Bounds.Width, 533 + 200 + 406);
+        QCOMPARE(DragSplitter(a, 0, 10000, minimums), 533 + 200 + 406 - MinPanelExtent);
+        QCOMPARE(a.Panels[1].Bounds.Width, MinPanelExtent);
+        QCOMPARE(CoverageFault(a), QString());
+    }
+
+    // ---- The notation of the layout table ----------------------------------------
+
+    void boundExpressions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("ok");
+        // At 1600x900: W3 533, H2 450; with margin 20 H is 880, H3 293.
+        QTest::newRow("a third") << "W3" << 0 << 533 << true;
+        QTest::newRow("a number before a name multiplies") << "2W3+10" << 0 << 1076 << true;
+        QTest::newRow("left to right") << "W-2W3-10" << 0 << 524 << true;
+        QTest::newRow("parentheses and div") << "(W-W3-5) div 2" << 0 << 531 << true;
+        QTest::newRow("div before minus") << "W-100 div 3" << 0 << 1567 << true;
+        QTest::newRow("div truncates toward zero") << "(0-7) div 2" << 0 << -3 << true;
+        QTest::newRow("an earlier panel") << "P2.Left+P2.Width+5" << 0 << 1074 << true;
+        QTest::newRow("the margin comes off H") << "68+2H3+10" << 20 << 664 << true;
+        QTest::newRow("Hw keeps the margin") << "Hw-68" << 20 << 832 << true;
+        QTest::newRow("blanks") << " W2 + 5 " << 0 << 805 << true;
+        QTest::newRow("division by zero") << "W div (W3-W3)" << 0 << 0 << false;
+        QTest::newRow("an unknown name") << "W4" << 0 << 0 << false;
+        QTest::newRow("a panel not built") << "P9.Left" << 0 << 0 << false;
+        QTest::newRow("an unknown field") << "P0.Right" << 0 << 0 << false;
+        QTest::newRow("an open parenthesis") << "(W-5" << 0 << 0 << false;
+        QTest::newRow("a dangling operator") << "W+" << 0 << 0 << false;
+        QTest::newRow("something after it") << "W W" << 0 << 0 << false;
+    }
+    void boundExpressions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, margin);
+        QFETCH(int, value);
+        QFETCH(bool, ok);
+        // Layout 17's P2 stands at W3+5, (W-W3-5) div 2 wide.
+        const TArrangement a = BuildLayout(17, QSize(1600, 900));
+        bool parsed = !ok;
+        QCOMPARE(EvaluateBound(text, LayoutQuantities(QSize(1600, 900), margin), a, &parsed), value);
+        QCOMPARE(parsed, ok);
     }
 
     // ---- Tabs ----------------------------------------------------------------------
@@ -695,14 +846,93 @@ private slots:
 
     void restoreOnAnotherWindowSize()
     {
+        // Saved at 1600x900 with s0 and s4 dragged, restored at 1280x720: each
+        // row shares its 1270 of room as the 1590 before (the upper row's bars
+        // end at 493 and 1066 of it, the lower row's at 533 and 1066), the
+        // rows their 647 of height as the 827 before (470 above).
         const TArrangement a = workedLayout29();
         const TArrangement restored = RestoreArrangement(saveAndRead(a, {}), QSize(1280, 720));
         QCOMPARE(restored.ClientSize, QSize(1280, 720));
         QCOMPARE(CoverageFault(restored), QString());
         QCOMPARE(BottomListFault(restored), QString());
-        // The dragged, fixed-width column keeps its width; the stretching one gives.
-        QCOMPARE(restored.Panels[0].Bounds.Width, a.Panels[0].Bounds.Width);
-        QCOMPARE(restored.Panels[2].Bounds.Width, a.Panels[2].Bounds.Width - 320);
+        QCOMPARE(Extents(restored, true), QStringLiteral("394 457 419 426 425 419"));
+        QCOMPARE(Extents(restored, false), QStringLiteral("368 368 368 279 279 279"));
+        QCOMPARE(TabCodes(restored), TabCodes(a));
+    }
+
+    // The bounds the window had and the arrangement the user left both go
+    // into the section, the second only when they differ; the user's
+    // arrangement comes back whole on the screen it was left on.
+    void savedProportionsBesideTheBounds()
+    {
+        const TArrangement worked = workedLayout29(); // at 1600x900
+        const TProportions left = ProportionsOf(worked);
+        TArrangement shown = worked;
+        const QVector<QSize> minimums = {QSize(324, 108)};
+        FitArrangement(shown, left, QSize(1024, 700), minimums);
+        QCOMPARE(shown.Panels[0].Bounds.Width, 324); // Variables and Scripts at their minimum
+
+        QFile::remove(iniPath());
+        QString text;
+        {
+            TIniFile ini(iniPath());
+            WriteLayoutSection(ini, SavedLayoutOf(shown, {}, &left));
+            text = ini.ToText();
+        }
+        // Beside the keys of the window's own, after them.
+        QVERIFY(text.contains(QStringLiteral("\nPanel_1_Width=324\n")));
+        QVERIFY(text.contains(QStringLiteral("\nPanel_1_ArrangedWidth=493\n")));
+        QVERIFY(text.indexOf(QStringLiteral("Panel_1_ArrangedWidth")) > text.indexOf(QStringLiteral("CurrentPathID")));
+        const TSavedLayout saved = ReadLayoutFile(iniPath()).value_or(TSavedLayout());
+        QCOMPARE(SavedProportions(saved), left);
+        QCOMPARE(Dump(RestoreArrangement(saved, QSize(1024, 700), minimums)), Dump(shown));
+        const TArrangement back = RestoreArrangement(saved, QSize(1600, 900));
+        QCOMPARE(Dump(back), Dump(worked));
+
+        // Saved there again, nothing is kept beside.
+        const TProportions again = SavedProportions(saved);
+        QCOMPARE(SavedLayoutOf(back, {}, &again), SavedLayoutOf(worked, {}));
+
+        // Damaged, the arranged keys give way to the bounds the window had.
+        {
+            TIniFile ini(iniPath());
+            ini.WriteString(QStringLiteral("Layout"), QStringLiteral("Splitter_3_ArrangedLeft"), QStringLiteral("x"));
+        }
+        const TSavedLayout damaged = ReadLayoutFile(iniPath()).value_or(TSavedLayout());
+        QCOMPARE(SavedProportions(damaged), ProportionsOf(shown));
+    }
+
+    // A built-in layout saved as it was built is built anew for the next
+    // size, as the chooser built it; a dragged one is scaled.
+    void savedBuiltInLayoutIsBuiltAnew_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("drag");
+        QTest::addColumn<std::optional<int>>("builtIn");
+        QTest::newRow("the default layout of a first start") << 29 << 0 << 0 << std::optional<int>(0);
+        QTest::newRow("layout 28 picked in the chooser") << 28 << LoadLayoutBottomMargin << 0
+                                                         << std::optional<int>(LoadLayoutBottomMargin);
+        QTest::newRow("layout 29 dragged") << 29 << 0 << 30 << std::optional<int>();
+    }
+    void savedBuiltInLayoutIsBuiltAnew()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, margin);
+        QFETCH(int, drag);
+        QFETCH(std::optional<int>, builtIn);
+        TArrangement a = BuildLayout(layout, QSize(1200, 800), margin);
+        if (drag)
+            QCOMPARE(DragSplitter(a, 0, drag), drag);
+        const TSavedLayout saved = saveAndRead(a, {});
+        QCOMPARE(SavedProportions(saved).BuiltInMargin, builtIn);
+        // Maximized at 1920 after an un-maximized start: the columns of
+        // that size (640 640 630), not the saved ones stretched.
+        const TArrangement restored = RestoreArrangement(saved, QSize(1920, 1004));
+        if (builtIn)
+            QCOMPARE(GeometryDump(restored), GeometryDump(BuildLayout(layout, QSize(1920, 1004), margin)));
+        else
+            QCOMPARE(restored.Panels[0].Bounds.Width, (400 + drag) * 1910 / 1190);
     }
 
     void noIniFile()
@@ -824,8 +1054,9 @@ private slots:
                                                << TWindowPlacement{false, QRect(10, 20, 800, 600)};
         QTest::newRow("on the second screen") << QByteArray("IDELeft=2000\nIDETop=100\nIDEWidth=800\nIDEHeight=600\n")
                                               << TWindowPlacement{false, QRect(2000, 100, 800, 600)};
-        QTest::newRow("across both screens") << QByteArray("IDELeft=1500\nIDETop=100\nIDEWidth=1000\nIDEHeight=600\n")
-                                             << TWindowPlacement{false, QRect(1500, 100, 1000, 600)};
+        QTest::newRow("across two screens: onto the one with most of it")
+            << QByteArray("IDELeft=1500\nIDETop=100\nIDEWidth=1000\nIDEHeight=600\n")
+            << TWindowPlacement{false, QRect(1920, 100, 1000, 600)};
         QTest::newRow("off every screen") << QByteArray("IDELeft=5000\nIDETop=5000\nIDEWidth=800\nIDEHeight=600\n")
                                           << TWindowPlacement{false, QRect(0, 0, 800, 600)};
         QTest::newRow("above the screens") << QByteArray("IDELeft=100\nIDETop=-700\nIDEWidth=800\nIDEHeight=600\n")
@@ -833,18 +1064,19 @@ private slots:
         QTest::newRow("only a corner on a screen")
             << QByteArray("IDELeft=1900\nIDETop=1000\nIDEWidth=800\nIDEHeight=600\n")
             << TWindowPlacement{false, QRect(0, 0, 800, 600)};
+        // The screen's width at 10 from its left edge sticks out by 10.
         QTest::newRow("sizes missing") << QByteArray("IDELeft=10\nIDETop=20\n")
-                                       << TWindowPlacement{false, QRect(10, 20, 1920, 520)};
+                                       << TWindowPlacement{false, QRect(0, 20, 1920, 520)};
         QTest::newRow("sizes not positive") << QByteArray("IDELeft=10\nIDETop=20\nIDEWidth=-5\nIDEHeight=0\n")
-                                            << TWindowPlacement{false, QRect(10, 20, 1920, 520)};
+                                            << TWindowPlacement{false, QRect(0, 20, 1920, 520)};
         QTest::newRow("huge size") << QByteArray("IDELeft=10\nIDETop=20\nIDEWidth=100000\nIDEHeight=100000\n")
-                                   << TWindowPlacement{false, QRect(0, 0, 3200, 1040)};
-        QTest::newRow("sticking out right and below")
+                                   << TWindowPlacement{false, QRect(0, 0, 1920, 1040)};
+        QTest::newRow("sticking out of the second screen right and below")
             << QByteArray("IDELeft=2800\nIDETop=700\nIDEWidth=800\nIDEHeight=600\n")
-            << TWindowPlacement{false, QRect(2400, 440, 800, 600)};
+            << TWindowPlacement{false, QRect(2400, 424, 800, 600)};
         QTest::newRow("larger than the screens and sticking out")
             << QByteArray("IDELeft=200\nIDETop=300\nIDEWidth=4000\nIDEHeight=1200\n")
-            << TWindowPlacement{false, QRect(0, 0, 3200, 1040)};
+            << TWindowPlacement{false, QRect(0, 0, 1920, 1040)};
         QTest::newRow("huge and off screen")
             << QByteArray("IDELeft=50000\nIDETop=50000\nIDEWidth=100000\nIDEHeight=100000\n")
             << TWindowPlacement{false, QRect(0, 0, 1920, 1040)};

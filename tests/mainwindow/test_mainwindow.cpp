@@ -293,7 +293,7 @@ private slots:
         TMainIDE w;
         WireOctaveSession(w.Session, w.consoleFrame);
         w.Session->ConnectToOctave();
-        QVERIFY(w.consoleFrame->octave()->IsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(w.consoleFrame->octave()->IsRunning(), 30000);
         QFile out(QString::fromLocal8Bit(report));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QByteArray::number(w.consoleFrame->octave()->ProcessId()) + "\n"

@@ -5,15 +5,13 @@
 //
 // Without a window manager's screens the offscreen platform is given two,
 // of different sizes; under a real display the test runs on its screens.
+#include "../common/screens.h"
 #include "../common/tempsession.h"
 
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/mainide.h"
 #include "mainwindow/panelhost.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
@@ -27,16 +25,6 @@ enum class TStart {
     // Shown at its normal size, then maximized once it is on the screen.
     MaximizedAfterShow,
 };
-
-QVector<QRect> controlRects(TPanelHost *host)
-{
-    QVector<QRect> out;
-    for (int i = 0; i < host->PanelCount(); ++i)
-        out << host->Panel(i)->geometry();
-    for (int i = 0; i < host->SplitterCount(); ++i)
-        out << host->Splitter(i)->geometry();
-    return out;
-}
 
 } // namespace
 
@@ -116,7 +104,7 @@ private slots:
             } else {
                 host->ApplyLayout(layout);
             }
-            left = controlRects(host);
+            left = ControlRects(host);
             QVERIFY(w.FormClose());
         }
         const std::optional<TSavedLayout> first = ReadLayoutFile(AppSession->iniLoc());
@@ -130,7 +118,7 @@ private slots:
             TPanelHost *host = w.Panels();
             QTRY_COMPARE(host->EngineClientSize(), maximized);
             QCOMPARE(host->LayoutIndex(), layout);
-            QCOMPARE(controlRects(host), left);
+            QCOMPARE(ControlRects(host), left);
             QCOMPARE(TilingFault(host->Arrangement()), QString());
             QVERIFY(w.FormClose());
         }
@@ -145,26 +133,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    // Two screens for the offscreen platform, which has one of 800x600 of
+    // Two screens for the offscreen platform, which has one of 800x800 of
     // its own; the window's position chooses among them.
-    QTemporaryDir configDir;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configDir.isValid()) {
-        QJsonArray screens;
-        int x = 0;
-        for (const QSize size : {QSize(1920, 1080), QSize(1600, 1000)}) {
-            screens.append(QJsonObject{{"name", QStringLiteral("Screen%1").arg(screens.size() + 1)},
-                                       {"x", x}, {"y", 0}, {"width", size.width()}, {"height", size.height()},
-                                       {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1}});
-            x += size.width();
-        }
-        const QString file = configDir.filePath(QStringLiteral("screens.json"));
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(QJsonDocument(QJsonObject{{"screens", screens}}).toJson());
-            f.close();
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file));
-        }
-    }
+    const auto screens = UseOffscreenScreens({QSize(1920, 1080), QSize(1600, 1000)});
     QApplication app(argc, argv);
     TestMaximizedStart test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -165,6 +165,7 @@ private slots:
     void everyLayout_data();
     void everyLayout();
     void followsResize();
+    void minimumThatGrowsIsMet();
     void splitterDrag_data();
     void splitterDrag();
     void tabDrop();
@@ -209,13 +210,42 @@ void TestPanelHost::everyLayout()
 
 void TestPanelHost::followsResize()
 {
+    // A layout as built is built for every size the host gets.
     Fixture f;
     f.host.ApplyLayout(9, 0);
-    TArrangement expected = f.host.Arrangement();
     f.host.resize(1500, 900);
-    ResizeArrangement(expected, QSize(1500, 900 + RibbonHeight));
-    QCOMPARE(f.widgetDump(), Dump(expected));
+    QCOMPARE(f.widgetDump(), Dump(BuildLayout(9, QSize(1500, 900 + RibbonHeight), 0)));
     QVERIFY(TilingFault(f.host.Arrangement()).isEmpty());
+
+    // Dragged, it keeps the shares the drag left: P0 750 of the 1195 that
+    // both columns have, 938 of 1495.
+    f.host.resize(HostSize);
+    QCOMPARE(f.host.DragSplitter(0, 150), 150);
+    QCOMPARE(f.host.Panel(0)->width(), 750);
+    f.host.resize(1500, 900);
+    QCOMPARE(f.host.Panel(0)->width(), 938);
+    QCOMPARE(f.widgetDump(), Dump(f.host.Arrangement()));
+    QVERIFY(TilingFault(f.host.Arrangement()).isEmpty());
+    f.host.resize(HostSize);
+    QCOMPARE(f.host.Panel(0)->width(), 750);
+}
+
+void TestPanelHost::minimumThatGrowsIsMet()
+{
+    // Layout 3 at 1200: three columns of 400, 400 and 390; Scripts and
+    // History in the last. A frame that comes to need more (a tool bar
+    // grown, a style applied at the first show) gets it from the others,
+    // which keep their ratio; giving it up again brings the shares back.
+    Fixture f;
+    f.host.ApplyLayout(3, 0);
+    QCOMPARE(f.host.Panel(2)->width(), 390);
+    f.frame(TFrameId::Scripts)->setMinimumWidth(600);
+    QTRY_VERIFY(f.host.Panel(2)->width() >= 600);
+    QCOMPARE(f.host.Panel(0)->width(), f.host.Panel(1)->width());
+    QVERIFY(TilingFault(f.host.Arrangement()).isEmpty());
+    QCOMPARE(f.widgetDump(), Dump(f.host.Arrangement()));
+    f.frame(TFrameId::Scripts)->setMinimumWidth(0);
+    QTRY_COMPARE(f.host.Panel(2)->width(), 390);
 }
 
 void TestPanelHost::splitterDrag_data()
@@ -226,17 +256,18 @@ void TestPanelHost::splitterDrag_data()
     QTest::addColumn<int>("applied");
     QTest::addColumn<QStringList>("growing"); // widen (or grow taller) by the offset
     QTest::addColumn<QStringList>("moving");  // move by it and shrink by it
+    QTest::addColumn<QString>("stopsAt");     // the panel whose minimum ends the drag; applied is then its room
 
     QTest::newRow("layout 5 s0 right") << 5 << 0 << 30 << 30 << QStringList{"P0"}
-                                       << QStringList{"P1", "P2", "s1"};
+                                       << QStringList{"P1", "P2", "s1"} << QString();
     QTest::newRow("layout 29 s4 down") << 29 << 4 << 20 << 20 << QStringList{"P0", "P1", "P2", "s0", "s1"}
-                                       << QStringList{"P3", "P4", "P5", "s2", "s3"};
-    // P0 is 600 wide: it keeps the minimum extent however far the bar goes.
-    QTest::newRow("layout 1 s0 far left stops") << 1 << 0 << -5000 << -(600 - MinPanelExtent)
-                                                << QStringList{"P0"} << QStringList{"P1"};
+                                       << QStringList{"P3", "P4", "P5", "s2", "s3"} << QString();
+    // P0 is 600 wide: it keeps what its tab strip needs however far the bar goes.
+    QTest::newRow("layout 1 s0 far left stops") << 1 << 0 << -5000 << 0 << QStringList{"P0"} << QStringList{"P1"}
+                                                << "P0";
     // P1 is 800 - (68 + 400 + 5) = 327 high.
-    QTest::newRow("layout 2 s0 far down stops") << 2 << 0 << 5000 << 327 - MinPanelExtent
-                                                << QStringList{"P0"} << QStringList{"P1"};
+    QTest::newRow("layout 2 s0 far down stops") << 2 << 0 << 5000 << 0 << QStringList{"P0"} << QStringList{"P1"}
+                                                << "P1";
 }
 
 void TestPanelHost::splitterDrag()
@@ -247,9 +278,17 @@ void TestPanelHost::splitterDrag()
     QFETCH(int, applied);
     QFETCH(QStringList, growing);
     QFETCH(QStringList, moving);
+    QFETCH(QString, stopsAt);
 
     Fixture f;
     f.host.ApplyLayout(layout, 0);
+    if (!stopsAt.isEmpty()) {
+        const int panel = stopsAt.mid(1).toInt();
+        const QSize least = f.host.PanelMinimums().value(panel);
+        QVERIFY(least.width() > MinPanelExtent && least.height() > MinPanelExtent);
+        const QSize now = f.host.Panel(panel)->size();
+        applied = mouseOffset < 0 ? -(now.width() - least.width()) : now.height() - least.height();
+    }
     auto geometries = [&f] {
         QMap<QString, QRect> g;
         for (int i = 0; i < f.host.PanelCount(); ++i)

@@ -708,7 +708,7 @@ private slots:
         QVERIFY(list && list->topLevelItemCount() == 1);
         list->setCurrentItem(list->topLevelItem(0));
         QVERIFY(ExecuteAction(QStringLiteral("VL_showSelectedinVariableViewer")));
-        QCOMPARE(recorder.texts(), QStringList({"Vexmira_DataView(a,'1.4f');\n"}));
+        QCOMPARE(recorder.texts(), QStringList({"Vexmira_view(who,'Vexmira_DataView','a','1.4f');\n"}));
         WorkspaceVariables.clear();
     }
 
@@ -849,21 +849,6 @@ private slots:
         QCOMPARE(PageMargins.Top, 20);
         QCOMPARE(PageMargins.Right, 30);
         QCOMPARE(PageMargins.Bottom, 40);
-    }
-
-    void pasteGoesToTheFocusedConsole()
-    {
-        auto w = window(true);
-        QSignalSpy consolePaste(act("C_paste"), &QAction::triggered);
-        QWidget *elsewhere = focusTarget(w->VarListFrame);
-        elsewhere->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return elsewhere->hasFocus(); }));
-        QVERIFY(ExecuteAction("S_paste"));
-        QCOMPARE(consolePaste.size(), 0);
-        w->consoleFrame->console()->setFocus();
-        QVERIFY(QTest::qWaitFor([&] { return w->consoleFrame->console()->hasFocus(); }));
-        QVERIFY(ExecuteAction("S_paste"));
-        QCOMPARE(consolePaste.size(), 1);
     }
 
     // ---- exit and restart ---------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "platform/octaveinstallations.h"
 #include "platform/processpriority.h"
 
+#include "../common/testoctave.h"
+
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
@@ -45,7 +47,7 @@ bool MakePrefix(const QString &prefix, ExeKind exe, const QStringList &shareDirs
             return false;
         break;
     case ExeIsLink:
-        if (!QFile::link("/usr/bin/octave-cli", cli))
+        if (!QFile::link(TestOctaveCli(), cli))
             return false;
         break;
     }
@@ -212,13 +214,17 @@ void TestPlatform::installationOfThisMachine()
     for (const QString &opt : QDir("/opt").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         QVERIFY2(prefixes.contains("/opt/" + opt), qPrintable(opt));
 
+    // The Octave the tests run is found where it lies.
+    const QString prefix = TestOctavePrefix();
+    if (!prefixes.contains(prefix))
+        QSKIP("the tests' Octave lies outside the standard prefixes");
     const QList<OctaveInstallation> list = FindOctaveInstallations();
-    auto usr = std::find_if(list.begin(), list.end(),
-                            [](const OctaveInstallation &i) { return i.folder == "/usr"; });
-    QVERIFY(usr != list.end());
-    QVERIFY2(usr->name.startsWith("7.3."), qPrintable(usr->name));
-    QCOMPARE(usr->executable, QString("/usr/bin/octave-cli"));
-    QVERIFY(QFileInfo(usr->executable).isExecutable());
+    auto here = std::find_if(list.begin(), list.end(),
+                             [&prefix](const OctaveInstallation &i) { return i.folder == prefix; });
+    QVERIFY(here != list.end());
+    QVERIFY2(here->name.startsWith("7.3."), qPrintable(here->name));
+    QCOMPARE(here->executable, prefix + "/bin/octave-cli");
+    QVERIFY(QFileInfo(here->executable).isExecutable());
 }
 
 void TestPlatform::executableInFolder_data()
@@ -317,7 +323,7 @@ void TestPlatform::inputWaitOfOctave()
     QFETCH(QList<int>, states);
     QProcess octave;
     octave.setProcessChannelMode(QProcess::MergedChannels);
-    octave.start("octave-cli", {"--no-init-file", "-i", "--braindead", "-q"});
+    octave.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
     QVERIFY(octave.waitForStarted());
     const qint64 pid = octave.processId();
     QTRY_COMPARE_WITH_TIMEOUT(int(ProcessWaitsForInput(pid)), int(TInputWait::Waiting), 30000);

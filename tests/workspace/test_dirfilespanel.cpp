@@ -226,6 +226,8 @@ private slots:
             << false << "old/sub" << "" << rscannotcreatefolder + ": " + rsfoldernotonename;
         QTest::newRow("pasted line feed refused, not kept in the name")
             << false << "New\nFolder" << "" << rscannotcreatefolder + ": " + rsfoldernotonename;
+        QTest::newRow("a 300-byte name gives the system's reason, as rename does")
+            << false << QString(300, 'n') << "" << rscannotcreatefolder + "\n" + qt_error_string(ENAMETOOLONG) + ".";
         QTest::newRow("folder cancelled") << false << QString() << "" << "";
         QTest::newRow("script gets .m") << true << "test" << "test.m" << "";
         QTest::newRow("script .M is no .m") << true << "test.M" << "test.M.m" << "";
@@ -339,6 +341,32 @@ private slots:
         m_frame->RenameSelected();
         QCOMPARE(rows(), (QStringList{"b.m", "c.m"}));
         QCOMPARE(readAll(at("c.m")), QByteArray("A"));
+    }
+
+    // Rename took a name holding a line feed: a folder became "x\ny".
+    // Refused as New folder refuses it, in its words.
+    void renameRefusesWhatNewFolderRefuses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a line feed") << "x\ny";
+        QTest::newRow("a carriage return") << "x\ry";
+        QTest::newRow("a slash") << "sub/x";
+        QTest::newRow("dot dot") << "..";
+    }
+    void renameRefusesWhatNewFolderRefuses()
+    {
+        QFETCH(QString, name);
+        QVERIFY(makeDir(at("x")));
+        QVERIFY(makeDir(at("sub")));
+        m_frame->RefreshFiles();
+        DialogAnswers answers;
+        answers.text = name;
+        select({"x"});
+        m_frame->RenameSelected();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first().text, rserror120 + "\n" + rsfoldernotonename);
+        QCOMPARE(rows(), (QStringList{"sub", "x"}));
+        QVERIFY(QDir(at("sub")).isEmpty());
     }
 
     void addToPath()

@@ -1,5 +1,6 @@
 // The folder scan, the tree walk and the panel's disk operations: order,
 // size texts, links, FIFOs, delete, rename, new folders and scripts.
+#include "core/vexmirastrings.h"
 #include "workspace/filescan.h"
 #include "workspace/fileoperations.h"
 #include "workspace/folderwalk.h"
@@ -216,7 +217,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("out of the folder") << "../../escaped.m" << "cannot hold \"/\"";
+        QTest::newRow("out of the folder") << "../../escaped.m" << rsfoldernotonename;
+        QTest::newRow("a line feed (a folder became x\\ny)") << "x\ny" << rsfoldernotonename;
+        QTest::newRow("a carriage return") << "x\ry" << rsfoldernotonename;
+        QTest::newRow("dot") << "." << rsfoldernotonename;
         QTest::newRow("a 300-byte name") << QString(300, 'n') << qt_error_string(ENAMETOOLONG);
         QTest::newRow("an existing name") << "b.m" << qt_error_string(EEXIST);
     }

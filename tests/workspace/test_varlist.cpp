@@ -147,9 +147,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("view");
         QTest::addColumn<QString>("command");
-        QTest::newRow("numeric") << "a" << 0 << "Vexmira_DataView(a,'1.4f');";
-        QTest::newRow("sparse opens as double") << "s" << 0 << "Vexmira_DataView(s,'1.4f');";
-        QTest::newRow("char") << "t" << 0 << "Vexmira_ChView(t);\n";
+        QTest::newRow("numeric") << "a" << 0 << "Vexmira_view(who,'Vexmira_DataView','a','1.4f');";
+        QTest::newRow("sparse opens as double") << "s" << 0 << "Vexmira_view(who,'Vexmira_DataView','s','1.4f');";
+        QTest::newRow("char") << "t" << 0 << "Vexmira_view(who,'Vexmira_ChView','t');\n";
         QTest::newRow("functions view: nothing") << "fh" << 2 << "";
         QTest::newRow("gone from the workspace") << "zz" << 0 << "";
         QTest::newRow("class without a kind") << "o" << 0 << "";

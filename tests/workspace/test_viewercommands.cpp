@@ -92,21 +92,21 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("open numeric") << ViewerOpenCommand(vkNumeric, "a", " 1.4f ") << "Vexmira_DataView(a,'1.4f');";
-        QTest::newRow("open char") << ViewerOpenCommand(vkChar, "t", "x") << "Vexmira_ChView(t);\n";
-        QTest::newRow("open struct") << ViewerOpenCommand(vkStruct, "s", "x") << "Vexmira_StView(s);\n";
-        QTest::newRow("open cell") << ViewerOpenCommand(vkCell, "c", "1.4f") << "Vexmira_CellView(c,'1.4f')\n";
+        QTest::newRow("open numeric") << ViewerOpenCommand(vkNumeric, "a", " 1.4f ") << "Vexmira_view(who,'Vexmira_DataView','a','1.4f');";
+        QTest::newRow("open char") << ViewerOpenCommand(vkChar, "t", "x") << "Vexmira_view(who,'Vexmira_ChView','t');\n";
+        QTest::newRow("open struct") << ViewerOpenCommand(vkStruct, "s", "x") << "Vexmira_view(who,'Vexmira_StView','s');\n";
+        QTest::newRow("open cell") << ViewerOpenCommand(vkCell, "c", "1.4f") << "Vexmira_view(who,'Vexmira_CellView','c','1.4f')\n";
         QTest::newRow("format with a quote is quoted")
-            << ViewerOpenCommand(vkNumeric, "a", "1.4f');disp('x") << "Vexmira_DataView(a,'1.4f'');disp(''x');";
+            << ViewerOpenCommand(vkNumeric, "a", "1.4f');disp('x") << "Vexmira_view(who,'Vexmira_DataView','a','1.4f'');disp(''x');";
         QTest::newRow("format with a line break stays one line")
-            << ViewerOpenCommand(vkNumeric, "a", "d\nx") << "Vexmira_DataView(a,['d' char(10) 'x']);";
+            << ViewerOpenCommand(vkNumeric, "a", "d\nx") << "Vexmira_view(who,'Vexmira_DataView','a',['d' char(10) 'x']);";
         QTest::newRow("no kind sends nothing") << ViewerOpenCommand(vkNone, "f", "d") << "";
         QTest::newRow("expression with line break") << ViewerOpenCommand(vkNumeric, "a\nb", "d") << "";
-        QTest::newRow("refresh numeric") << ViewerRefreshCommand(vkNumeric, "a", "1.4e") << "Vexmira_DataView(a,'1.4e');";
-        QTest::newRow("refresh integer") << ViewerRefreshCommand(vkInteger, "i", "1.4e") << "Vexmira_DataView(i,'','d');";
-        QTest::newRow("refresh char") << ViewerRefreshCommand(vkChar, "t", "") << "Vexmira_ChView(t,'');";
-        QTest::newRow("refresh cell") << ViewerRefreshCommand(vkCell, "c", "g") << "Vexmira_CellView(c,'g');";
-        QTest::newRow("refresh struct") << ViewerRefreshCommand(vkStruct, "s", "") << "Vexmira_StView(s,'');";
+        QTest::newRow("refresh numeric") << ViewerRefreshCommand(vkNumeric, "a", "1.4e") << "Vexmira_view(who,'Vexmira_DataView','a','1.4e');";
+        QTest::newRow("refresh integer") << ViewerRefreshCommand(vkInteger, "i", "1.4e") << "Vexmira_view(who,'Vexmira_DataView','i','','d');";
+        QTest::newRow("refresh char") << ViewerRefreshCommand(vkChar, "t", "") << "Vexmira_view(who,'Vexmira_ChView','t','');";
+        QTest::newRow("refresh cell") << ViewerRefreshCommand(vkCell, "c", "g") << "Vexmira_view(who,'Vexmira_CellView','c','g');";
+        QTest::newRow("refresh struct") << ViewerRefreshCommand(vkStruct, "s", "") << "Vexmira_view(who,'Vexmira_StView','s','');";
         QTest::newRow("cut echo") << CutCommands("a", {2, 3, 4, 5}).value(0) << "disp('a(2:4,3:5)=zeros(3,3);')";
         QTest::newRow("cut zero") << CutCommands("a", {2, 3, 4, 5}).value(1) << "a(2:4,3:5)=zeros(3,3);";
         QTest::newRow("cut echo of a quoted field") << CutCommands("s.('a b')", {1, 1, 1, 1}).value(0)
@@ -218,16 +218,20 @@ private slots:
     void matExportName()
     {
         WorkspaceVariables.clear();
-        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", "/d/.vexmira-save-1"),
-                 QStringLiteral("lasterr('');try,tmp_var_name1=s(2).a;save('-mat7-binary','/d/.vexmira-save-1',"
-                                "\"tmp_var_name1\");catch,end;clear('tmp_var_name1');Vexmira_savecheck("
-                                "'/d/.vexmira-save-1','/d/o''k.mat',{'tmp_var_name1'},'-mat7-binary',"
-                                "{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});"));
+        const TSiblingFile temp{"/proc/9/fd/7", "/proc/9/fd/6/.vexmira-save-1", "/proc/9/fd/6/o'k.mat"};
+        // The temporary variable goes in the cleanup, after an interrupt too.
+        QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", temp),
+                 QStringLiteral("lasterr('');unwind_protect,try,tmp_var_name1=s(2).a;save('-mat7-binary','/proc/9/fd/7',"
+                                "\"tmp_var_name1\");catch,end;Vexmira_savecheck('/proc/9/fd/7',"
+                                "'/proc/9/fd/6/.vexmira-save-1','/proc/9/fd/6/o''k.mat','/d/o''k.mat',{'tmp_var_name1'},"
+                                "'-mat7-binary',{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});unwind_protect_cleanup,"
+                                "clear('tmp_var_name1');Vexmira_savecheck('/proc/9/fd/6/.vexmira-save-1');"
+                                "end_unwind_protect"));
         TVariable v;
         v.Name = QStringLiteral("tmp_var_name1");
         WorkspaceVariables << v;
-        QVERIFY(MatExportCommand("a", "/d/x.mat", "/d/t").contains(QStringLiteral(",tmp_var_name2=a;")));
-        QVERIFY(MatExportCommand("a", "/d/x.mat", QString()).isEmpty());
+        QVERIFY(MatExportCommand("a", "/d/x.mat", temp).contains(QStringLiteral(",tmp_var_name2=a;")));
+        QVERIFY(MatExportCommand("a", "/d/x.mat", TSiblingFile()).isEmpty());
         WorkspaceVariables.clear();
     }
 
@@ -373,7 +377,7 @@ private slots:
         WorkspaceVariables << v;
         octave.Run(QStringLiteral("s=struct('a',{1,[5 6]});"));
         const QString file = octave.workDir + QStringLiteral("/it's a.mat");
-        QString temp;
+        TSiblingFile temp;
         QVERIFY(PrepareCheckedSave(file, &temp));
         const QString out = octave.Run(MatExportCommand("s(2).a", file, temp));
         QVERIFY2(out.contains(QStringLiteral("s(2).a saved to ") + file + QStringLiteral(" as tmp_var_name2")),

@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -547,12 +548,12 @@ private slots:
         octave.Run(QStringLiteral("qw=[1.5 9.5 2];"));
         QVERIFY(open("qw", "double"));
         QVERIFY(snapshot());
-        QVERIFY(tab("qw")->Grid->isEnabled());
+        QVERIFY(!frame->IsGreyed(*tab("qw")));
 
         octave.Run(QStringLiteral("clear qw"));
         QVERIFY(snapshot());
         QVERIFY(tab("qw")->Gone);
-        QVERIFY(!tab("qw")->Grid->isEnabled());
+        QVERIFY(frame->IsGreyed(*tab("qw")));
         const QString told = QStringLiteral("The variable qw is not in the workspace: the greyed grid shows its last contents.");
         QCOMPARE(frame->varviewStatus()->currentMessage(), told);
         frame->varviewStatus()->clearMessage();
@@ -568,7 +569,7 @@ private slots:
         QVERIFY(snapshot());
         QVERIFY(!tab("qw")->Gone);
         QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
-        QVERIFY(tab("qw")->Grid->isEnabled());
+        QVERIFY(!frame->IsGreyed(*tab("qw")));
         QCOMPARE(dump("qw"), QStringLiteral("|1\n1| 7.0000"));
     }
 
@@ -595,7 +596,7 @@ private slots:
         octave.Run(QStringLiteral("c={1,2};"));
         QVERIFY(snapshot());
         QVERIFY(tab("c{1,5}")->Gone);
-        QVERIFY(!tab("c{1,5}")->Grid->isEnabled());
+        QVERIFY(frame->IsGreyed(*tab("c{1,5}")));
         QVERIFY(!tab("c")->Gone);
         const QString told =
             QStringLiteral("The element c{1,5} is not in the workspace: the greyed grid shows its last contents.");
@@ -619,8 +620,88 @@ private slots:
         octave.Run(QStringLiteral("c={1,2,3,4,'five',6};"));
         QVERIFY(snapshot());
         QVERIFY(!tab("c{1,5}")->Gone);
-        QVERIFY(tab("c{1,5}")->Grid->isEnabled());
+        QVERIFY(!frame->IsGreyed(*tab("c{1,5}")));
         QCOMPARE(status(), QString());
+    }
+
+    // An element deeper than the snapshot can tell (a field, a field of a
+    // struct array's element, a nested cell): Octave answers that it is
+    // gone, checking each step before it takes it, so the tab greys and
+    // says so with nothing in the console and the user's last error kept;
+    // once it is back a refresh shows it again. An element now of another
+    // kind is shown as what it is.
+    void goneDeeperIsToldSilently_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("cls");
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("shownBack"); // a text the grid shows once it is back
+        QTest::newRow("a field removed") << "vs.a = 1; vs.b = [1 2 3];" << "vs.b" << "double"
+                                         << "vs = rmfield (vs, 'b');" << "vs.b = [4 5];" << "5.0000";
+        QTest::newRow("a field of a struct array's element")
+            << "vt(1).a = 1; vt(2).a = 2; vt(2).b = 5;" << "vt(2).b" << "double" << "vt = rmfield (vt, 'b');"
+            << "vt(2).b = 6;" << "6.0000";
+        QTest::newRow("a nested cell out of bounds") << "vc = {1, {7, 8, 9}};" << "vc{1,2}{1,3}" << "double"
+                                                    << "vc = {1, {7}};" << "vc = {1, {7, 8, 10}};" << "10.0000";
+        QTest::newRow("a field of an element of a nested cell")
+            << "vn = {struct('f', 3)};" << "vn{1,1}.f" << "double" << "vn = {struct('g', 3)};"
+            << "vn = {struct('f', 4)};" << "4.0000";
+        QTest::newRow("a quoted field") << "vq.('a b') = 2;" << "vq.('a b')" << "double" << "vq = struct ();"
+                                        << "vq.('a b') = 9;" << "9.0000";
+        QTest::newRow("a field now a text: shown as text") << "vs.a = 1; vs.b = [1 2 3];" << "vs.b" << "double"
+                                                           << "" << "vs.b = 'now text';" << "now text";
+    }
+    void goneDeeperIsToldSilently()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, expression);
+        QFETCH(QString, cls);
+        QFETCH(QString, removal);
+        QFETCH(QString, back);
+        QFETCH(QString, shownBack);
+        Snapshots snapshots(octave, frame.get());
+        const auto status = [this] { return frame->varviewStatus()->currentMessage(); };
+        octave.Run(QStringLiteral("clear -x ans; ") + setup);
+        QVERIFY(open(expression, cls));
+        QVERIFY(snapshots.Take());
+        QVERIFY(!tab(expression)->Gone);
+
+        // The user's own last error, which no request of the program's may replace.
+        octave.Run(QStringLiteral("try, error ('vx:user', 'the user''s own'); catch, end"));
+        const QString lastError = QStringLiteral("[lasterr() '|' lasterror().identifier '|' lasterror().message]");
+        const QString before = octave.Value(lastError);
+        QCOMPARE(before, QStringLiteral("the user's own|vx:user|the user's own"));
+        if (!removal.isEmpty()) {
+            octave.Run(removal);
+            QVERIFY(snapshots.Take());
+            QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
+            const QString out = octave.Run(QString());
+            QVERIFY2(!out.contains(QLatin1String("error")), qPrintable(out));
+            QVERIFY(tab(expression)->Gone);
+            QVERIFY(frame->IsGreyed(*tab(expression)));
+            QCOMPARE(status(), QStringLiteral("The element %1 is not in the workspace: the greyed grid shows its last "
+                                              "contents.").arg(expression));
+            QCOMPARE(octave.Value(lastError), before);
+            // A snapshot cannot tell it back: the tab stays as Octave said.
+            QVERIFY(snapshots.Take());
+            QVERIFY(tab(expression)->Gone);
+        }
+
+        octave.Run(back);
+        QVERIFY(snapshots.Take());
+        QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
+        // A reply that asks again as another kind comes with a second load.
+        if (!dump(expression).contains(shownBack))
+            QVERIFY(nextLoad(loads));
+        QVERIFY2(dump(expression).contains(shownBack), qPrintable(dump(expression)));
+        QVERIFY(!tab(expression)->Gone);
+        QVERIFY(!frame->IsGreyed(*tab(expression)));
+        QCOMPARE(status(), QString());
+        QCOMPARE(octave.Value(lastError), before);
+        // Every viewer reply, the gone ones too, was read and deleted.
+        QVERIFY2(octave.Replies().filter(QRegularExpression("^vv")).isEmpty(), qPrintable(octave.Replies().join(' ')));
     }
 
     // A variable gone from the workspace while the debugger stood in a

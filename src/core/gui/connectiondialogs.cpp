@@ -57,3 +57,19 @@ int AskOctaveNotFound()
         return mrCancel;
     return result;
 }
+
+void TellConnectionFailure(const QString &text)
+{
+    MessageDlg(rserror, text, mtError, mbOK);
+}
+
+bool AskReconnect()
+{
+    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
+                   mtConfirmation, mbYes | mbNo) != mrYes)
+        return false;
+    MessageDlg(rswarning,
+               QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
+               mtWarning, mbOK);
+    return true;
+}

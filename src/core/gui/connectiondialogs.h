@@ -1,9 +1,13 @@
-// The two questions of connecting, shown through the dialog seam: the
-// chooser of several Octave installations (the chosen index or -1) and the
-// three-way question when no Octave was found (1 Download, 6 Yes, 7 No).
+// The dialogs of connecting, shown through the dialog and message seams:
+// the chooser of several Octave installations (the chosen index or -1), the
+// three-way question when no Octave was found (1 Download, 6 Yes, 7 No),
+// why a connection failed, and the lost connection's question.
 #pragma once
 
 #include <QStringList>
 
 int ChooseOctaveInstallation(const QStringList &displayLines);
 int AskOctaveNotFound();
+void TellConnectionFailure(const QString &text);
+// Yes warns that interruption may not work for the new connection.
+bool AskReconnect();

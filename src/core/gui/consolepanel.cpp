@@ -124,12 +124,17 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
         if (lineBreak.changed)
             showOutput(lineBreak);
     });
+    m_statusLabel->setText(m_session->StatusText());
     connect(m_session, &TOctaveSession::statusTextChanged, m_statusLabel, &QLabel::setText);
     // The connection's questions, unless the owner of the session answers them.
     if (!m_session->ChooseInstallation)
         m_session->ChooseInstallation = ChooseOctaveInstallation;
     if (!m_session->AskOctaveNotFound)
         m_session->AskOctaveNotFound = ::AskOctaveNotFound;
+    if (!m_session->TellConnectionFailure)
+        m_session->TellConnectionFailure = ::TellConnectionFailure;
+    if (!m_session->AskReconnect)
+        m_session->AskReconnect = ::AskReconnect;
     connect(m_session, &TOctaveSession::searchOctaveRequested, this,
             [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
     connect(m_session, &TOctaveSession::connecting, this, [this] {
@@ -202,7 +207,6 @@ void TconsoleFrame::NoticeSettings()
 void TconsoleFrame::DoonCreate()
 {
     SetupHighlighter();
-    m_session->UpdateStatusText(QString());
     if (GuideMessages)
         GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);
 }
@@ -792,6 +796,25 @@ void TconsoleFrame::PasteClipboard()
     consoleKeyDown(VK_X, Qt::ControlModifier);
 }
 
+bool TconsoleFrame::EditCommand(TEditCommand command)
+{
+    // The find bar's box pastes for itself.
+    if (!m_console->hasFocus())
+        return false;
+    switch (command) {
+    case TEditCommand::Copy:
+        CopySelection();
+        break;
+    case TEditCommand::Paste:
+        PasteClipboard();
+        break;
+    case TEditCommand::SelectAll:
+        m_console->selectAll(true);
+        break;
+    }
+    return true;
+}
+
 int TconsoleFrame::promptProtection(int key)
 {
     const QString prompt = CurrentPrompt();
@@ -1041,9 +1064,7 @@ bool TconsoleFrame::inPromptArea() const
 
 void TconsoleFrame::consoleKeyUp(int key, Qt::KeyboardModifiers shift)
 {
-    // The queue knows whether the prompt shown is the one that ended the
-    // last command; typed input after it changes nothing.
-    m_session->ShowQueueStatus();
+    // The status follows the session's state by itself: a key changes none.
     if (shift & Qt::ShiftModifier) {
         const long start = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         const long end = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);

@@ -46,6 +46,7 @@ public:
     // The shared editor font, the colours and the output poll's interval,
     // as the preferences left them.
     void NoticeSettings() override;
+    bool EditCommand(TEditCommand command) override;
 
     TOctaveSession *Session() const { return m_session; }
     TOctaveProcess *octave() const;
