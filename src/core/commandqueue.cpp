@@ -18,7 +18,7 @@ void TCommandQueue::EnqueueConsoleLine(const QString &line, bool awaitsPrompt)
     Dispatch();
 }
 
-void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt)
+void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt, TLineOrigin origin)
 {
     if (!m_link->IsRunning())
         return;
@@ -28,7 +28,8 @@ void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPromp
         qsizetype end = bytes.indexOf('\n', from);
         if (end < 0)
             end = bytes.size();
-        m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt, TLineOrigin::Program, group});
+        m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt,
+                           origin == TLineOrigin::Console ? TLineOrigin::Program : origin, group});
         from = end + 1;
     }
     Dispatch();
@@ -91,7 +92,8 @@ void TCommandQueue::Dispatch()
             // Continuing: Octave must be reading the rest of the statement.
             if (m_state == TInput::Continuing && (nextContinuation() == m_queue.end() || !m_link->WaitsForLine()))
                 break;
-            sendStatement();
+            if (!sendStatement())
+                continue;
         }
     } while (m_dispatchAgain);
     m_dispatching = false;
@@ -99,10 +101,24 @@ void TCommandQueue::Dispatch()
     updateBusy();
 }
 
-void TCommandQueue::sendStatement()
+bool TCommandQueue::sendStatement()
 {
     auto it = m_queue.begin();
     if (m_state == TInput::AtPrompt) {
+        if (it->origin == TLineOrigin::Program && !m_link->ProgramStatementMayRun(it->text)) {
+            // Nothing of a text held back goes: its later lines may need the
+            // earlier ones.
+            const int group = it->group;
+            QByteArray text;
+            for (const TQueuedLine &l : m_queue)
+                if (l.group == group)
+                    text += l.text + '\n';
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [group](const TQueuedLine &l) { return l.group == group; }),
+                          m_queue.end());
+            emit programTextWithheld(text);
+            return false;
+        }
         m_statement.Clear();
         m_statementGroup = it->group;
         emit statementStarted();
@@ -125,6 +141,7 @@ void TCommandQueue::sendStatement()
     m_link->Write(out);
     for (int i = 0; i < consoleLines; ++i)
         emit consoleLineSent();
+    return true;
 }
 
 bool TCommandQueue::sendAnswer()

@@ -21,6 +21,8 @@ public:
     // ends; the caller is the main thread. False with ErrorText() when it
     // does not start.
     bool Start(const QString &executable, const QString &switches, int priority);
+    // The folder the next start begins in (empty: this program's own).
+    void SetWorkingFolder(const QString &folder) { m_process.setWorkingDirectory(folder); }
     QString ErrorText() const { return m_error; }
 
     bool IsRunning() const;

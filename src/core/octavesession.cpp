@@ -13,10 +13,13 @@
 #include "core/messageserver.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/octavenames.h"
 #include "core/workspacesnapshot.h"
 #include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QPointer>
@@ -41,6 +44,10 @@ public:
     {
         m_session->m_queue->EnqueueProgramText(bytes, awaitsPrompt);
     }
+    void WriteUserText(const QByteArray &bytes) override
+    {
+        m_session->m_queue->EnqueueProgramText(bytes, true, TLineOrigin::UserText);
+    }
 
 private:
     TOctaveSession *m_session;
@@ -54,6 +61,10 @@ public:
     bool IsRunning() const override { return m_session->IsRunning(); }
     void Write(const QByteArray &bytes) override { m_session->writeInput(bytes); }
     bool WaitsForLine() const override { return m_session->octaveWaitsForLine(); }
+    bool ProgramStatementMayRun(const QByteArray &firstLine) override
+    {
+        return m_session->programStatementMayRun(firstLine);
+    }
 
 private:
     TOctaveSession *m_session;
@@ -103,6 +114,11 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     });
     connect(m_queue, &TCommandQueue::finished, this, &TOctaveSession::queueFinished);
     connect(m_queue, &TCommandQueue::checkDue, this, &TOctaveSession::dispatch);
+    connect(m_queue, &TCommandQueue::programTextWithheld, this, [this](const QByteArray &text) {
+        // Queued: the queue is still at work.
+        const QString t = QString::fromUtf8(text);
+        QMetaObject::invokeMethod(this, [this, t] { emit programTextHeldBack(t); }, Qt::QueuedConnection);
+    });
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     m_input = std::make_unique<Input>(this);
@@ -204,6 +220,57 @@ void TOctaveSession::resetInput()
     m_interruptCheck.stop();
 }
 
+void TOctaveSession::followRequestNames()
+{
+    // The helpers as this connection set them up (and the folder they were
+    // copied from, should the set-up have fallen back to it).
+    QStringList helpers;
+    if (AppSession && !AppSession->TempScriptsFolder().isEmpty())
+        helpers << AppSession->TempScriptsFolder();
+    if (!Scriptsfolder.isEmpty())
+        helpers << Scriptsfolder;
+    m_names.SetFolders(helpers, m_octaveFolders);
+}
+
+bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
+{
+    // Octave is at its prompt: the folder it is in now is the one it will
+    // look in for every name the statement runs.
+    followRequestNames();
+    const QString line = QString::fromUtf8(firstLine);
+    const qint64 pid = m_octave->ProcessId();
+    const bool anyName = !m_names.KnowsOctave();
+    const TFolderVerdict v = m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(line), anyName);
+    // The panels follow the snapshot, the request that feeds them.
+    const QString snapshot = GetOctaveCommand(cmdGetVars);
+    const TFolderVerdict panels =
+        line == snapshot ? v : m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(snapshot), anyName);
+    if (panels.Trusted != m_folderTrusted || (!panels.Trusted && panels.Folder != m_untrustedFolder)) {
+        m_folderTrusted = panels.Trusted;
+        m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
+        // The panels hear of it once the queue is done: they may ask for
+        // more, or rescan the folder.
+        QMetaObject::invokeMethod(this, [this, panels] {
+            if (!panels.Trusted)
+                ApplyOctaveFolder(panels.Folder);
+            emit folderTrustChanged(panels.Trusted, panels.Folder, panels.Reason);
+        }, Qt::QueuedConnection);
+    }
+    if (v.Trusted)
+        return true;
+    if (AppSession)
+        AppSession->LogText(QStringLiteral("A command of Vexmira's own was not sent: Octave is in %1, and %2.")
+                                .arg(v.Folder.isEmpty() ? QStringLiteral("a folder Vexmira cannot tell") : v.Folder,
+                                     v.Reason));
+    if (panels.Trusted)
+        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
+    // The probe only confirms that Octave answers: it did, at the prompt
+    // the probe would have followed.
+    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';')))
+        QMetaObject::invokeMethod(this, [this] { ConnectionEstablished(); }, Qt::QueuedConnection);
+    return false;
+}
+
 void TOctaveSession::StopPolling()
 {
     m_polling = false;
@@ -282,6 +349,20 @@ void TOctaveSession::ConnectToOctave()
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));
     m_polling = true;
+    // Octave reads ./.octaverc where it starts and looks there first for
+    // every name the connection sends before it changes to the start-up
+    // folder: never wherever this program happened to be started.
+    // A new Octave starts where the program chose; what was greyed for the
+    // one before comes back until a request says otherwise.
+    if (!m_folderTrusted)
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_folderTrusted)
+                emit folderTrustChanged(true, QString(), QString());
+        }, Qt::QueuedConnection);
+    m_folderTrusted = true;
+    m_untrustedFolder.clear();
+    m_octaveFolders = TRequestNames::OctaveFunctionFolders(Octave_executible, version);
+    m_octave->SetWorkingFolder(ChooseStartFolder());
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();
         MessageDlg(rserror, QStringLiteral("Octave could not be started.\n%1\n%2").arg(Octave_executible, m_octave->ErrorText()),
@@ -290,10 +371,13 @@ void TOctaveSession::ConnectToOctave()
         return;
     }
     SetOctaveInput(m_input.get());
+    // A wrapper script names no installation: the program it started does.
+    if (m_octaveFolders.isEmpty())
+        m_octaveFolders = TRequestNames::OctaveFunctionFolders(
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_octave->ProcessId())), version);
     emit processStarted(m_octave->ProcessId());
     SendPrompts();
     emit helperScriptsNeeded();
-    emit missingFunctionHookNeeded();
     emit pluginExecutablesNeeded(CommunicationServer ? CommunicationServer->serverName() : QString());
     QStringList pluginFolders;
     emit collectPluginScriptFolders(pluginFolders);
@@ -494,4 +578,25 @@ void TOctaveSession::AnnounceSnapshot(const QString &newFolder)
 void TOctaveSession::AnnounceUnreadableSnapshot()
 {
     emit snapshotApplied();
+}
+
+void TOctaveSession::AnnounceFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        emit currentFolderChanged(folder);
+}
+
+QString TOctaveSession::ChooseStartFolder()
+{
+    QStringList candidates;
+    if (AppSession)
+        candidates << AppSession->AppTempFolder();
+    candidates << QDir::homePath() << QStringLiteral("/");
+    // Nothing there may take over any name at all: the helpers are not set
+    // up yet, so what the first commands reach is not known.
+    for (const QString &folder : std::as_const(candidates))
+        if (!folder.isEmpty() && m_trust.JudgeFolder(folder, {}, true).Trusted)
+            return folder;
+    // Then the requests themselves find it out and say so.
+    return QStringLiteral("/");
 }

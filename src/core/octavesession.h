@@ -6,7 +6,9 @@
 #include "core/commandqueue.h"
 #include "core/consolebuffer.h"
 #include "core/executeoctavecommands.h"
+#include "core/foldertrust.h"
 #include "core/outputreader.h"
+#include "core/requestnames.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -107,13 +109,25 @@ public:
     // debug state, the debug marks, and last that it was applied.
     void AnnounceSnapshot(const QString &newFolder);
     void AnnounceUnreadableSnapshot();
+    // Octave's folder learnt without a snapshot (from the system).
+    void AnnounceFolder(const QString &folder);
+
+    // ---- the folder Octave is in ----
+    // Whether the folder Octave was in when the program last had a request
+    // of its own to send could take none of them over. A new connection
+    // starts trusted.
+    bool FolderTrusted() const { return m_folderTrusted; }
+    QString UntrustedFolder() const { return m_untrustedFolder; }
+    // Where a new Octave starts: the first of the configuration folder, the
+    // home folder and "/" that could take over none of the requests the
+    // connection sends there before it changes to the start-up folder.
+    QString ChooseStartFolder();
 
 signals:
     // ---- the connect sequence, in its order ----
     void connecting();                          // before the child starts
     void processStarted(qint64 pid);            // the message server starts
     void helperScriptsNeeded();
-    void missingFunctionHookNeeded();
     void pluginExecutablesNeeded(const QString &serverName);
     void collectPluginScriptFolders(QStringList &folders);
     void userPathsNeeded(bool silent);
@@ -133,6 +147,17 @@ signals:
     void connected();                           // "Connection established."
     void disconnected();
     void statusTextChanged(const QString &text);
+    // The folder Octave is in stopped or started taking the program's own
+    // requests; reason says why it cannot, for the user. Announced after
+    // the request was held back or sent, never from inside the sending.
+    void folderTrustChanged(bool trusted, const QString &folder, const QString &reason);
+    // A command of the program's own was held back in a folder the panels'
+    // requests may run in: something of the folder takes over a name that
+    // command alone runs.
+    void requestWithheld(const QString &folder, const QString &reason);
+    // Every text of the program's own that was held back, whatever the
+    // reason: what was made for it (a save's new file) can go.
+    void programTextHeldBack(const QString &text);
 
     // ---- the workspace snapshot ----
     void currentFolderChanged(const QString &folder);
@@ -167,6 +192,13 @@ private:
     void writeInput(const QByteArray &bytes);
     void queueFinished();
     void resetInput();
+    bool programStatementMayRun(const QByteArray &firstLine);
+    void followRequestNames();
+    TFolderTrust m_trust;
+    TRequestNames m_names;
+    QStringList m_octaveFolders; // the installed Octave's own function files
+    bool m_folderTrusted = true;
+    QString m_untrustedFolder;
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 QString LoadFileName;
 QString LoadFileFormat;
@@ -149,13 +150,43 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
            + printed.join(QLatin1Char(',')) + QStringLiteral("});");
 }
 
+namespace {
+// The new files made for saves still on their way to Octave.
+QSet<QString> &pendingSaveFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+} // namespace
+
 bool PrepareCheckedSave(const QString &target, QString *temp)
 {
     TFileError error;
-    if (CreateSiblingFile(target, temp, &error))
+    QSet<QString> &pending = pendingSaveFiles();
+    // Those whose save ran are gone (renamed over their target, or removed).
+    for (auto it = pending.begin(); it != pending.end();)
+        it = PathExists(*it) ? std::next(it) : pending.erase(it);
+    if (CreateSiblingFile(target, temp, &error)) {
+        pending.insert(*temp);
         return true;
+    }
     ShowFileIOError(error.ClassName, error.Message);
     return false;
+}
+
+void DiscardHeldBackSave(const QString &command)
+{
+    QSet<QString> &pending = pendingSaveFiles();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (command.contains(OctaveStringExpr(*it))) {
+            const QFileInfo info(*it);
+            if (info.isFile() && !info.isSymLink() && info.size() == 0)
+                QFile::remove(*it);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)

@@ -292,7 +292,7 @@ void THistoryFrame::EvaluateSelection()
 {
     if (!m_editor->hasSelectedText())
         return;
-    SendOctaveCommandFlagged(m_editor->selectedText(), true);
+    SendUserText(m_editor->selectedText());
     if (MainIDE)
         MainIDE->ShowFrame(rsconsole);
 }

@@ -97,7 +97,9 @@ void TOctavefile::Run()
             MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
         if (!run.Send())
             return;
-        SendOctaveCommandFlagged(run.Text, true);
+        // Running the script is the user's own doing, as typing its name:
+        // Octave finds it, and what it calls, where it runs.
+        SendUserText(run.Text);
         break;
     }
     }
@@ -108,7 +110,7 @@ void TOctavefile::EvaluateSelection()
 {
     if (!TextEditor || !TextEditor->hasSelectedText())
         return;
-    SendOctaveCommandFlagged(TextEditor->selectedText(), true);
+    SendUserText(TextEditor->selectedText());
 }
 
 void TOctavefile::ToggleBreakpoint(int line)

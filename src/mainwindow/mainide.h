@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -50,6 +51,12 @@ public:
     void OpenCommandLineFiles();
     void ApplicationProperties1DropFiles(const QStringList &fileNames);
     void SetCurrentFolder(const QString &folder);
+    // The folder Octave is in took, or stopped taking, the program's own
+    // requests: the panels they feed are greyed meanwhile, and the user is
+    // told why once for each folder.
+    void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
+    // A command of the program's own was not sent for what the folder holds.
+    void TellRequestWithheld(const QString &folder, const QString &reason);
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
@@ -97,6 +104,7 @@ private:
     bool m_closed = false;
     bool m_settingsWarned = false;
     bool m_placed = false; // the saved placement was applied before the show
+    QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
 };
 
 extern TMainIDE *MainIDE;

@@ -25,6 +25,7 @@ TActionState GatherActionState(TMainIDE *window)
         return s;
     s.OctaveRunning = window->Session && window->Session->IsRunning();
     s.CommandRunning = window->Session && window->Session->Busy();
+    s.FolderTrusted = !window->Session || window->Session->FolderTrusted();
     s.DebugMode = DebugMode;
     s.DebugFrameCount = DebugStackFrames.size();
     for (const TVexmiraFrame *frame : window->Frames())
@@ -46,6 +47,8 @@ void WireMainWindow(TMainIDE *window)
         QObject::connect(session, &TOctaveSession::connected, window, refresh);
         QObject::connect(session, &TOctaveSession::disconnected, window, refresh);
         QObject::connect(session, &TOctaveSession::busyChanged, window, refresh);
+        QObject::connect(session, &TOctaveSession::folderTrustChanged, window, &TMainIDE::ShowFolderTrust);
+        QObject::connect(session, &TOctaveSession::requestWithheld, window, &TMainIDE::TellRequestWithheld);
     }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)
