@@ -425,6 +425,13 @@ TOctaveNames ScanOctaveNames(const QString &code)
         if (byText.contains(name) && k + 2 < t.size() && isPunct(t[k + 1], "(") && t[k + 2].kind == TKind::String
             && IsOctaveIdentifier(t[k + 2].text))
             names.Called.insert(t[k + 2].text);
+        // eval ("code"), evalc ("code") and evalin (where, "code") run the
+        // code of their text.
+        const int codeAt = name == QLatin1String("eval") || name == QLatin1String("evalc") ? k + 2
+                           : name == QLatin1String("evalin") && k + 3 < t.size() && isPunct(t[k + 3], ",") ? k + 4
+                                                                                                             : -1;
+        if (codeAt > 0 && codeAt < t.size() && isPunct(t[k + 1], "(") && t[codeAt].kind == TKind::String)
+            names.Called += ScanOctaveNames(t[codeAt].text).Called;
         scopes.last().identifiers << k;
     }
     for (int s = 0; s < scopes.size(); ++s) {

@@ -10,7 +10,8 @@
 struct TOctaveNames {
     // Identifiers used as something other than a variable of their
     // function: calls, function handles, names given to cellfun, arrayfun,
-    // feval or str2func as text, and the words of command syntax.
+    // feval or str2func as text, the names of code given to eval, evalc or
+    // evalin as text, and the words of command syntax.
     QSet<QString> Called;
     // The functions the text defines (a file's own and its sub-functions),
     // which Octave finds before anything of the current folder.

@@ -179,6 +179,9 @@ private slots:
         QTest::newRow("block comments and continuations")
             << "%{\nfopen (1)\n%}\nx = cd (1, ... unlink(2)\n  2);" << QStringList{"cd"}
             << QStringList{"fopen", "unlink", "x"};
+        QTest::newRow("code given as text")
+            << "eval ('whos (1)'); evalin (\"caller\", 'mfilename (\"fullpath\")'); evalc (\"dir\"); evalin ('base', v);"
+            << QStringList{"eval", "whos", "evalin", "mfilename", "evalc", "dir", "v"} << QStringList{"caller", "base"};
         QTest::newRow("command syntax") << "format long; pkg load statistics; cd .." << QStringList{"format", "pkg", "cd"}
                                         << QStringList{};
     }
