@@ -35,8 +35,10 @@ public:
     static constexpr qint64 MaxReadBytes = 256 * 1024;
     // SIGINT to the child; only sensible while a command runs.
     void Interrupt();
-    // Asks Octave to end, then terminates, then kills; waits for it.
-    void Shutdown(int graceMs = 3000);
+    // Asks Octave to end, then terminates, then kills; waits for it. Not
+    // graceful: killed at once, so that Octave runs nothing on its way out
+    // (its exit closes the figures by calling close, found by its name).
+    void Shutdown(int graceMs = 3000, bool graceful = true);
 
     QProcess *Process() { return &m_process; }
 

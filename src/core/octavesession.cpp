@@ -128,6 +128,7 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
 
 TOctaveSession::~TOctaveSession()
 {
+    EndOctave(1000);
     if (OctaveInput() == m_input.get())
         SetOctaveInput(nullptr);
 }
@@ -362,6 +363,8 @@ void TOctaveSession::ConnectToOctave()
     m_folderTrusted = true;
     m_untrustedFolder.clear();
     m_octaveFolders = TRequestNames::OctaveFunctionFolders(Octave_executible, version);
+    // The Octave before, if it still runs, ends as any other does.
+    EndOctave(1000);
     m_octave->SetWorkingFolder(ChooseStartFolder());
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();
@@ -584,6 +587,21 @@ void TOctaveSession::AnnounceFolder(const QString &folder)
 {
     if (!folder.isEmpty())
         emit currentFolderChanged(folder);
+}
+
+void TOctaveSession::EndOctave(int graceMs)
+{
+    if (m_octave->Process()->state() == QProcess::NotRunning)
+        return;
+    bool graceful = false;
+    if (IsRunning()) {
+        followRequestNames();
+        // Octave's way out closes every figure through close, by its name.
+        graceful = m_trust.JudgeProcessFolder(m_octave->ProcessId(), m_names.NamesRunBy(QStringLiteral("exit; close all")),
+                                              !m_names.KnowsOctave())
+                       .Trusted;
+    }
+    m_octave->Shutdown(graceMs, graceful);
 }
 
 QString TOctaveSession::ChooseStartFolder()

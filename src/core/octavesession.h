@@ -118,6 +118,9 @@ public:
     // starts trusted.
     bool FolderTrusted() const { return m_folderTrusted; }
     QString UntrustedFolder() const { return m_untrustedFolder; }
+    // Ends Octave: asked to exit where the folder it is in cannot take over
+    // what exiting runs, killed at once where it could.
+    void EndOctave(int graceMs = 3000);
     // Where a new Octave starts: the first of the configuration folder, the
     // home folder and "/" that could take over none of the requests the
     // connection sends there before it changes to the start-up folder.

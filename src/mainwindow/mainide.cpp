@@ -352,7 +352,7 @@ void TMainIDE::endOctave()
 {
     Session->connectionlosttimer()->stop();
     Session->StopPolling();
-    Session->octave()->Shutdown();
+    Session->EndOctave();
     if (!CleanTempScriptsFolder())
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }

@@ -208,6 +208,30 @@ private slots:
         QCOMPARE(ran(), QString());
     }
 
+    // Ending Octave runs close, by its name, to close the figures (and a
+    // typed exit would be looked up too): in a folder that could take
+    // either over, Octave is killed and runs nothing on its way out.
+    void endingOctave_data()
+    {
+        QTest::addColumn<bool>("inShared");
+        QTest::newRow("own folder: Octave exits") << false;
+        QTest::newRow("shared folder: killed at once") << true;
+    }
+    void endingOctave()
+    {
+        QFETCH(bool, inShared);
+        plant(QStringLiteral("close"));
+        plant(QStringLiteral("exit"));
+        connectIn(home());
+        if (inShared)
+            run(cdTo(evil()));
+        QProcess *octave = w->Session->octave()->Process();
+        w->Session->EndOctave();
+        QCOMPARE(octave->state(), QProcess::NotRunning);
+        QCOMPARE(octave->exitStatus(), inShared ? QProcess::CrashExit : QProcess::NormalExit);
+        QCOMPARE(ran(), QString());
+    }
+
     // What the user types is Octave's as always, in any folder: the
     // planted function runs when the user calls it, and only then; so does
     // a script of the folder that the user runs.
