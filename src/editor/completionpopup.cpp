@@ -8,6 +8,7 @@
 #include "core/historylines.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QKeyEvent>
@@ -238,14 +239,33 @@ TCompletionPopup::TCompletionPopup(QWidget *parent)
     : QDialog(parent, Qt::Popup), m_caption(new QLabel(this)), m_list(new Tmycompletion(this))
 {
     setObjectName(QStringLiteral("CompletionPopup"));
+    // Over the text it is opened in: a frame of its own sets it apart, and
+    // the filter row reads as a field of the pop-up, not as a line of text.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    outer->addWidget(frame);
+    m_caption->setParent(frame);
+    m_list->setParent(frame);
     m_caption->setObjectName(QStringLiteral("caption"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(1);
+    m_caption->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_caption->setAutoFillBackground(true);
+    m_caption->setBackgroundRole(QPalette::Base);
+    m_caption->setForegroundRole(QPalette::Text);
+    m_caption->setMargin(2);
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(2, 2, 2, 1);
+    layout->setSpacing(2);
     layout->addWidget(m_caption);
     layout->addWidget(m_list, 1);
     // A pop-up has no frame to drag: the grip lets the user resize it.
-    layout->addWidget(new QSizeGrip(this), 0, Qt::AlignRight | Qt::AlignBottom);
+    layout->addWidget(new QSizeGrip(frame), 0, Qt::AlignRight | Qt::AlignBottom);
     connect(m_list, &Tmycompletion::FilterChanged, m_caption, &QLabel::setText);
     connect(m_list, &Tmycompletion::Closed, this, [this] { done(QDialog::Accepted); });
     m_list->setFocus();

@@ -390,8 +390,10 @@ bool TOctavefile::Save(bool saveAs)
         return true;
     }
     const bool exists = IsExistingFile(FileName);
+    // A file gone from its folder (renamed or moved from outside) is still
+    // proposed by its name: the dialog opens in a folder that exists.
     if (!exists)
-        return SaveAsDialog(SaveNameFromFunctionLine(Lines(), FileName));
+        return SaveAsDialog(SaveNameFromFunctionLine(Lines(), QFileInfo(FileName).fileName()));
     if (saveAs)
         return SaveAsDialog(BaseName(FileName));
     // Rewriting an unmodified script would only overwrite changes made on
@@ -410,9 +412,18 @@ bool TOctavefile::Save(bool saveAs)
 
 bool TOctavefile::SaveAsDialog(const QString &suggestion)
 {
+    // The dialog may be one of several (closing the window, closing all):
+    // the script it saves is in front and named in its caption.
+    if (FShared.Notebook && TabSheet)
+        FShared.Notebook->setCurrentWidget(TabSheet);
+    if (TabSheet && !TabSheet->isVisible())
+        emit forwardRequested();
+    QString shownName = TabCaption;
+    if (shownName.startsWith(QLatin1Char('*')))
+        shownName.remove(0, 1);
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
-    r.caption = rssavescriptas;
+    r.caption = rssavescriptas + QStringLiteral(" - ") + shownName;
     r.filter = rsscriptfilter;
     r.fileName = suggestion;
     // A script with a file starts in its own folder, so that Enter saves it

@@ -132,6 +132,9 @@ signals:
     void openFilesRequested();
     // The Scripts panel should come forward.
     void showScriptsRequested();
+    // The panel that holds the scripts should come forward (a save dialog
+    // for this script is about to open).
+    void forwardRequested();
     // A file was written (the current-folder list may show it).
     void fileWritten(const QString &fileName);
     // The tab strip should repaint (captions, pages).

@@ -235,6 +235,10 @@ void TscriptsFrame::adopt(TOctavefile *script)
     connect(script, &TOctavefile::newFileRequested, this, [this] { NewFile(); });
     connect(script, &TOctavefile::openFilesRequested, this, &TscriptsFrame::OpenFiles);
     connect(script, &TOctavefile::showScriptsRequested, this, [] { ExecuteAction(QStringLiteral("I_showScripts")); });
+    connect(script, &TOctavefile::forwardRequested, this, [] {
+        if (MainIDE)
+            MainIDE->ShowFrame(rsscripts);
+    });
     connect(script, &TOctavefile::fileWritten, this, &TscriptsFrame::fileWritten);
     connect(script, &TOctavefile::tabsChanged, PageHeader, qOverload<>(&QWidget::update));
     connect(script, &TOctavefile::closed, this, &TscriptsFrame::scriptClosed);

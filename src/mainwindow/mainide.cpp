@@ -46,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QLayout>
@@ -226,6 +227,11 @@ void TMainIDE::showEvent(QShowEvent *e)
         LayoutRestored = true;
         consoleFrame->FocusConsole();
     }
+    // Once the window is on the screen, so that what they open stands over it.
+    if (m_commandLineFilesWaiting) {
+        m_commandLineFilesWaiting = false;
+        QTimer::singleShot(0, this, &TMainIDE::OpenCommandLineFiles);
+    }
 }
 
 void TMainIDE::ShowFrame(const QString &caption)
@@ -306,6 +312,12 @@ void TMainIDE::OpenCommandLineFiles()
 {
     if (CommandLineFilesOpened)
         return;
+    // Start-up connects before the window is shown: a dialog a file opens
+    // (the import) would stand behind the window mapped after it.
+    if (!isVisible()) {
+        m_commandLineFilesWaiting = true;
+        return;
+    }
     QStringList files;
     for (const QString &arg : std::as_const(CommandLineFiles))
         if (IsExistingFile(arg))

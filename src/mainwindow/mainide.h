@@ -105,6 +105,7 @@ private:
     bool m_settingsWarned = false;
     bool m_placed = false; // the saved placement was applied before the show
     QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
+    bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 
 extern TMainIDE *MainIDE;

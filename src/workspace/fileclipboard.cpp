@@ -21,6 +21,7 @@ namespace {
 
 const QString NotFound = QStringLiteral(" is not found on disk.");
 const QString CannotCopy = QStringLiteral(" cannot be copied.");
+const QString CopiedNotRemoved = QStringLiteral(" was copied to %1 but cannot be removed.");
 
 bool hasLineBreak(const QString &s)
 {
@@ -282,6 +283,7 @@ bool CopyFileList(const QStringList &paths, const QString &target, QString &erro
 bool MoveFileList(const QStringList &paths, const QString &target, QString &errorText)
 {
     const QString t = WithTrailingSlash(target);
+    bool moved = true;
     return eachPath(paths, errorText, [&](const QString &path) {
         const QString p = stripSlashes(path);
         const QString parent = p.left(p.lastIndexOf(QLatin1Char('/')) + 1);
@@ -297,9 +299,13 @@ bool MoveFileList(const QStringList &paths, const QString &target, QString &erro
         QString copiedTo;
         if (err != EXDEV || !copyOne(p, t, true, copiedTo))
             return false;
-        RemoveEntry(p);
+        if (!RemoveEntry(p)) {
+            // Two copies now: the user is told which, and where the other is.
+            errorText += path + CopiedNotRemoved.arg(copiedTo) + QLatin1Char('\n');
+            moved = false;
+        }
         return true;
-    });
+    }) && moved;
 }
 
 bool PasteFileContent(const TFileClipboardContent &content, const QString &target, QString &errorText)

@@ -40,7 +40,8 @@ QString UniqueCopyName(const QString &path);
 bool CopyFolderTree(const QString &source, const QString &destination);
 
 // Copy and move into the target folder; errorText collects one line per
-// path that failed (" cannot be copied." or " is not found on disk.").
+// path that failed (" cannot be copied." or " is not found on disk.", and
+// for a move to another file system whose source stayed, where its copy is).
 // A folder is never copied or moved into itself or below it; a move into
 // the folder the entry is in already leaves it as it is.
 bool CopyFileList(const QStringList &paths, const QString &target, QString &errorText);

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -43,22 +44,48 @@ TmyFile_list::TmyFile_list(QWidget *parent) : QTreeWidget(parent)
 
 void TmyFile_list::FillFileRows(const QString &folder)
 {
-    if (!Folder.isEmpty() && WithTrailingSlash(Folder) != WithTrailingSlash(folder))
+    const bool sameFolder = WithTrailingSlash(Folder) == WithTrailingSlash(folder);
+    if (!Folder.isEmpty() && !sameFolder)
         ReturnFolder = Folder;
+    // Every snapshot refreshes the list: the user's selection and current
+    // row stay on the entries that are still there (the view keeps its
+    // scroll position itself).
+    QSet<QString> selected;
+    QString current;
+    if (sameFolder) {
+        for (const QTreeWidgetItem *row : selectedItems())
+            selected.insert(row->text(0));
+        if (const QTreeWidgetItem *row = currentItem())
+            current = row->text(0);
+    }
     Folder = folder;
-    clear();
     const QVector<TFileRow> rows = ScanFileRows(folder);
+    clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(rows.size());
+    QTreeWidgetItem *currentRow = nullptr;
     for (const TFileRow &r : rows) {
         QStringList texts{r.Name, r.SizeText, r.TypeText};
         if (!r.ModifiedText.isEmpty())
             texts << r.ModifiedText;
         auto *item = new QTreeWidgetItem(texts);
         item->setData(0, ImageIndexRole, r.IsFolder ? -2 : -1); // -2: a folder waiting for its picture
+        if (!current.isEmpty() && r.Name == current)
+            currentRow = item;
         items << item;
     }
     addTopLevelItems(items);
+    if (currentRow)
+        setCurrentItem(currentRow, 0, QItemSelectionModel::NoUpdate);
+    if (!selected.isEmpty()) {
+        QItemSelection keep;
+        for (int i = 0; i < items.size(); ++i)
+            if (selected.contains(items.at(i)->text(0))) {
+                const QModelIndex first = indexFromItem(items.at(i), 0);
+                keep.select(first, first.siblingAtColumn(columnCount() - 1));
+            }
+        selectionModel()->select(keep, QItemSelectionModel::Select);
+    }
 }
 
 void TmyFile_list::RefreshFileList(const QString &folder)

@@ -79,7 +79,7 @@ TTextSearch FileContainsText(const QString &file, const QString &text, QString *
 }
 
 bool ListFilesByMask(const QString &folder, const QString &pattern, bool textOnly, QStringList &list,
-                     const std::function<void()> &yield)
+                     const std::function<bool()> &goOn)
 {
     const QString base = WithTrailingSlash(folder);
     bool any = false;
@@ -93,15 +93,25 @@ bool ListFilesByMask(const QString &folder, const QString &pattern, bool textOnl
                 any = true;
             }
         }
-        if (yield)
-            yield();
+        if (goOn && !goOn())
+            break;
     }
     return any;
 }
 
-bool ListSubfolders(const QString &folder, QStringList &list, const std::function<void(int)> &found)
+bool ListSubfolders(const QString &folder, QStringList &list, const std::function<bool(int)> &found)
 {
-    return CollectSubfolderTree(folder, list, found);
+    // The breadth-first walk of the panel's subfolder collection, which
+    // stops when found says so.
+    int count = 0;
+    WalkFolderTree(folder, [&](const TWalkEntry &e) {
+        if (e.Type != TEntryType::Folder)
+            return true;
+        list << e.Path;
+        ++count;
+        return !found || found(count);
+    });
+    return count > 0;
 }
 
 QStringList SearchPathFolders(const QStringList &octavePath, const QString &currentFolder, QStringList &missing)
@@ -155,11 +165,22 @@ TFindOutcome TFileSearch::Run(const TFindRequest &request)
         return r != TTextSearch::Error;
     };
 
+    // After each entry listed: the window's events (Cancel), then the check.
+    const auto goOn = [this] {
+        if (Yield)
+            Yield();
+        return !cancelled();
+    };
     if (request.SingleFolder) {
         const QString folder = request.Folders.value(0);
-        ListFilesByMask(folder, request.Pattern, request.FindText, files);
+        ListFilesByMask(folder, request.Pattern, request.FindText, files, goOn);
         out.FilesListed = files.size();
         out.FoldersSearched = 1;
+        if (cancelled()) {
+            out.Cancelled = true;
+            out.Files = request.FindText ? QStringList() : files;
+            return out;
+        }
         if (!request.FindText) {
             out.Files = files;
             return out;
@@ -167,7 +188,7 @@ TFindOutcome TFileSearch::Run(const TFindRequest &request)
         for (const QString &file : std::as_const(files)) {
             if (!check(file))
                 return out;
-            if (cancelled()) {
+            if (!goOn()) {
                 out.Cancelled = true;
                 return out;
             }
@@ -179,18 +200,25 @@ TFindOutcome TFileSearch::Run(const TFindRequest &request)
     for (const QString &start : request.Folders) {
         folders << WithTrailingSlash(start);
         if (request.Subfolders)
-            ListSubfolders(start, folders, [this](int n) {
+            ListSubfolders(start, folders, [&](int n) {
                 status(QStringLiteral("%1 directories found.").arg(n));
-                if (Yield)
-                    Yield();
+                return goOn();
             });
+        if (cancelled()) {
+            out.Cancelled = true;
+            out.FoldersSearched = folders.size();
+            return out;
+        }
     }
     out.FoldersSearched = folders.size();
     for (const QString &folder : std::as_const(folders)) {
-        ListFilesByMask(folder, request.Pattern, request.FindText, files, Yield);
+        ListFilesByMask(folder, request.Pattern, request.FindText, files, goOn);
         if (cancelled()) {
             out.Cancelled = true;
             out.FilesListed = files.size();
+            // Without the text check every file listed is a result found.
+            if (!request.FindText)
+                out.Files = files;
             return out;
         }
         status(QStringLiteral("0 / %1 : files located.").arg(files.size()));

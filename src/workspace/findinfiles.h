@@ -16,14 +16,16 @@ TTextSearch FileContainsText(const QString &file, const QString &text, QString *
 
 // Appends folder + name for every entry of the one folder that is no
 // folder and matches the pattern as one mask ("*" and "?", case-sensitive;
-// ";" is an ordinary character). With textOnly only text files. yield runs
-// after each entry. True when anything was appended.
+// ";" is an ordinary character). With textOnly only text files. goOn runs
+// after each entry; when it returns false the listing stops there. True
+// when anything was appended.
 bool ListFilesByMask(const QString &folder, const QString &pattern, bool textOnly, QStringList &list,
-                     const std::function<void()> &yield = {});
+                     const std::function<bool()> &goOn = {});
 
 // Appends every folder below folder, breadth-first, never through a link;
-// found gets the count after each one. True when any was found.
-bool ListSubfolders(const QString &folder, QStringList &list, const std::function<void(int found)> &found = {});
+// found gets the count after each one and returns false to stop there.
+// True when any was found.
+bool ListSubfolders(const QString &folder, QStringList &list, const std::function<bool(int found)> &found = {});
 
 // The load-path folders to search: each existing entry with a trailing
 // "/" ("." and relative entries taken in currentFolder); missing receives
@@ -41,7 +43,7 @@ QString FindResultText(int found, int foldersSearched, int filesListed);
 struct TFindRequest {
     QStringList Folders;      // each with a trailing "/"
     bool Subfolders = false;  // add every folder below each of Folders
-    bool SingleFolder = false; // the current folder alone: no progress, no yields
+    bool SingleFolder = false; // the current folder alone: no progress texts
     QString Pattern;
     bool FindText = false;
     QString Text;
@@ -56,8 +58,8 @@ struct TFindOutcome {
 };
 
 // One search. Status gets the progress texts; Yield lets the window process
-// its events (where Cancel is pressed); Cancelled is read at the points
-// where the search may stop.
+// its events (where Cancel is pressed); Cancelled is read after each entry
+// listed and each file whose text was checked, in every scope.
 class TFileSearch
 {
 public:

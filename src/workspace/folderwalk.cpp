@@ -29,6 +29,12 @@ bool faultRemoving(const QString &path)
     return removeFault() && removeFault()(path);
 }
 
+std::function<int(const QString &)> &renameFault()
+{
+    static std::function<int(const QString &)> f;
+    return f;
+}
+
 TEntryType typeOfMode(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -162,6 +168,11 @@ void ListFolderFiles(const QString &folder, QStringList &list)
 
 bool RenameNoReplace(const QString &from, const QString &to, int *errorCode)
 {
+    if (const int fault = renameFault() ? renameFault()(from) : 0) {
+        if (errorCode)
+            *errorCode = fault;
+        return false;
+    }
     const QByteArray a = EncodeFileName(from), b = EncodeFileName(to);
     if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
@@ -213,4 +224,9 @@ bool RemoveEntry(const QString &path)
 void SetRemoveFaultForTesting(std::function<bool(const QString &path)> check)
 {
     removeFault() = std::move(check);
+}
+
+void SetRenameFaultForTesting(std::function<int(const QString &from)> check)
+{
+    renameFault() = std::move(check);
 }

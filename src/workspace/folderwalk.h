@@ -62,5 +62,10 @@ bool RemoveEntry(const QString &path);
 // removed and returns true to fail it. An empty check restores normal work.
 void SetRemoveFaultForTesting(std::function<bool(const QString &path)> check);
 
+// Tests make chosen renames fail as another file system would: the check
+// gets each path about to be renamed and returns the errno to fail it
+// with, 0 to let it go on. An empty check restores normal work.
+void SetRenameFaultForTesting(std::function<int(const QString &from)> check);
+
 // path with exactly one trailing "/".
 QString WithTrailingSlash(const QString &path);

@@ -201,6 +201,7 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
     busy.reset();
     show();
     raise();
+    activateWindow();
 }
 
 void TimportForm::fillPreview(const QString &separator, qint64 lineCount)

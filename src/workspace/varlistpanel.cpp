@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QStyle>
@@ -166,9 +168,28 @@ void TVarListFrame::Listen(TOctaveSession *session)
 
 void TVarListFrame::FillList()
 {
-    // The refill selects nothing; the flags must agree with that.
+    // Every snapshot refills the view: the variables the user selected stay
+    // selected while they are still there. Another view starts unselected.
+    const int view = m_view->currentIndex();
+    QSet<QString> selected;
+    QString current;
+    if (view == m_filledView) {
+        for (const QTreeWidgetItem *row : m_list->selectedItems())
+            selected.insert(row->text(0));
+        if (const QTreeWidgetItem *row = m_list->currentItem())
+            current = row->text(0);
+    }
+    m_filledView = view;
     const QSignalBlocker block(m_list);
-    FillVariablesListView(m_list, m_view->currentIndex(), m_icons);
+    FillVariablesListView(m_list, view, m_icons);
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_list->topLevelItem(i);
+        if (!current.isEmpty() && row->text(0) == current)
+            m_list->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        if (selected.contains(row->text(0)))
+            row->setSelected(true);
+    }
+    // The flags of the new snapshot follow what is selected now.
     SyncVariableSelection(m_list);
 }
 

@@ -62,4 +62,5 @@ private:
     QTreeWidget *m_list = nullptr;
     QMenu *m_popup = nullptr;
     QVector<QIcon> m_icons;
+    int m_filledView = -1; // the view of the last fill
 };

@@ -426,6 +426,8 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     if (!r.Ok) {
         if (AppSession)
             AppSession->LogText(QStringLiteral("Unreadable viewer reply for %1: %2").arg(VariableName, r.Problem));
+        ShowFileIOError(QStringLiteral("EInOutError"),
+                        QStringLiteral("The contents of %1 could not be read: %2.").arg(VariableName, r.Problem));
         return;
     }
     if (!r.Problem.isEmpty() && AppSession)
@@ -448,6 +450,7 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
     } else {
         tab = &createTab(VariableName, kind);
     }
+    const QString shownName = VariableName;
     tab->Kind = kind;
     tab->Sparse = IsSparse;
     setGone(*tab, false);
@@ -477,6 +480,11 @@ void TVarViewFrame::LoadVariableFile(int kind, const QString &fileName)
         MainIDE->ShowFrame(rsvars);
     m_header->update();
     tellActiveTab();
+    // What came before the damage is shown; the user is told it is not all.
+    if (!r.Complete)
+        ShowFileIOError(QStringLiteral("EInOutError"),
+                        QStringLiteral("The contents of %1 could not be read whole: %2. Only what came before is shown.")
+                            .arg(shownName, r.Problem));
 }
 
 // ---- editing -------------------------------------------------------------------------------

@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0].fileName, QStringLiteral("solve.m"));
         QCOMPARE(requests[0].initialDir, dir.path());
-        QCOMPARE(requests[0].caption, QStringLiteral("Save script file as"));
+        QCOMPARE(requests[0].caption, QStringLiteral("Save script file as - Untitled"));
         QCOMPARE(temp->boxes.size(), answer ? 1 : 0);
         QCOMPARE(saved, !written.isEmpty());
         if (written.isEmpty()) {

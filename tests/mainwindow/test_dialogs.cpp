@@ -77,6 +77,19 @@ class TestDialogs : public QObject
 
     std::unique_ptr<TempSession> temp;
 
+    // Works the system's file dialog, once it is up, with act.
+    static void onceFileDialogShows(QTimer &poll, const std::function<void(QFileDialog *)> &act)
+    {
+        QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            act(dialog);
+        });
+        poll.start(20);
+    }
+
 private slots:
     void init()
     {
@@ -102,11 +115,7 @@ private slots:
         r.filterIndex = 2;
         int shownFilter = -1;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            poll.stop();
+        onceFileDialogShows(poll, [&](QFileDialog *dialog) {
             auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!types || !name) {
@@ -119,12 +128,54 @@ private slots:
             QTest::keyClicks(name, QStringLiteral("data"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        poll.start(20);
         const QStringList chosen = FileDialog(r);
         QCOMPARE(shownFilter, 2);
         QCOMPARE(chosen, QStringList{temp->root() + "/data"});
         QCOMPARE(r.filterIndex, 4);
         QCOMPARE(SaveFileNameFor(chosen.first(), r.filterIndex), temp->root() + "/data.hdf5");
+    }
+
+    // A proposed name that holds a folder: the folder opens when it exists,
+    // and the name box gets the name alone. A script whose folder was
+    // renamed proposed "home/me/sigstudy/rundriver.m", the old path, which
+    // Enter joined to the folder shown.
+    void fileDialogTakesTheNameOfAProposedPath_data()
+    {
+        QTest::addColumn<QString>("proposed"); // {} is the test folder
+        QTest::addColumn<QString>("folder");   // where the dialog opens
+        QTest::newRow("its folder gone") << "{}/sigstudy/rundriver.m" << "{}/sigstudy_v2";
+        QTest::newRow("its folder there") << "{}/other/rundriver.m" << "{}/other";
+        QTest::newRow("a name alone") << "rundriver.m" << "{}/sigstudy_v2";
+    }
+    void fileDialogTakesTheNameOfAProposedPath()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, folder);
+        InstallWidgetServices();
+        SetFileDialogHandler({});
+        const auto restore = qScopeGuard([] { SetDefaultDialogHandlers({}, {}, {}); });
+        QVERIFY(QDir().mkpath(temp->path("sigstudy_v2")) && QDir().mkpath(temp->path("other")));
+        FileDialogRequest r;
+        r.kind = FileDialogRequest::Save;
+        r.caption = rssavescriptas;
+        r.initialDir = temp->path("sigstudy_v2");
+        r.filter = rsscriptfilter;
+        r.fileName = proposed.replace("{}", temp->root());
+        QString shownName, shownFolder;
+        QTimer poll;
+        onceFileDialogShows(poll, [&](QFileDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            shownName = name ? name->text() : QString();
+            shownFolder = dialog->directory().absolutePath();
+            if (name)
+                QTest::keyClick(name, Qt::Key_Return);
+            else
+                dialog->reject();
+        });
+        const QStringList chosen = FileDialog(r);
+        QCOMPARE(shownName, QStringLiteral("rundriver.m"));
+        QCOMPARE(shownFolder, folder.replace("{}", temp->root()));
+        QCOMPARE(chosen, QStringList{folder + "/rundriver.m"});
     }
 
     // ---- Question box ----------------------------------------------------------

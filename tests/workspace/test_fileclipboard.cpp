@@ -5,12 +5,16 @@
 
 #include "filefixture.h"
 #include "core/filenames.h"
+#include "workspace/folderwalk.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace filefixture;
 
@@ -192,13 +196,77 @@ private slots:
         QCOMPARE(read, paths);
         QCOMPARE(error, QString(errors).replace("{}", dir.path()));
         QCOMPARE(ok, errors.isEmpty());
-        for (const QString &a : after)
-            QVERIFY2(!PathIsFreeForTest(dir.filePath(a)), qPrintable(a));
-        for (const QString &g : gone)
-            QVERIFY2(PathIsFreeForTest(dir.filePath(g)), qPrintable(g));
+        const QString entries = entriesFault(dir, after, gone);
+        QVERIFY2(entries.isEmpty(), qPrintable(entries));
         QCOMPARE(readAll(dir.filePath("C/a.m")), QByteArray("C's own"));
         if (target == "B" && sources == QStringList{"A/link"})
             QVERIFY(isLink(dir.filePath("B/link")));
+    }
+
+    // A move to another file system copies, then removes the source; a
+    // source that could not be removed (its folder read-only) left two
+    // copies and nothing was said.
+    void moveToAnotherFileSystem_data()
+    {
+        QTest::addColumn<QStringList>("sources");     // in A, moved to B
+        QTest::addColumn<QStringList>("unremovable"); // removals that fail
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QString>("errors");
+        QTest::newRow("a file moves") << QStringList{"a.m"} << QStringList{} << QStringList{"B/a.m"}
+                                      << QStringList{"A/a.m"} << "";
+        QTest::newRow("a folder moves") << QStringList{"lib"} << QStringList{} << QStringList{"B/lib/sub/s.m"}
+                                        << QStringList{"A/lib"} << "";
+        QTest::newRow("a file that cannot be removed is told")
+            << QStringList{"a.m"} << QStringList{"A/a.m"} << QStringList{"A/a.m", "B/a.m"} << QStringList{}
+            << "{}/A/a.m was copied to {}/B/a.m but cannot be removed.\n";
+        QTest::newRow("a folder partly removed is told")
+            << QStringList{"lib"} << QStringList{"A/lib/sub/s.m"} << QStringList{"A/lib/sub/s.m", "B/lib/sub/s.m"}
+            << QStringList{} << "{}/A/lib was copied to {}/B/lib but cannot be removed.\n";
+        QTest::newRow("of two, only the one that stayed is told")
+            << QStringList{"a.m", "b.m"} << QStringList{"A/b.m"} << QStringList{"B/a.m", "A/b.m", "B/b.m"}
+            << QStringList{"A/a.m"} << "{}/A/b.m was copied to {}/B/b.m but cannot be removed.\n";
+        QTest::newRow("the copy takes a free name, and says which")
+            << QStringList{"c.m"} << QStringList{"A/c.m"} << QStringList{"A/c.m", "B/c.m", "B/c_copy.m"}
+            << QStringList{} << "{}/A/c.m was copied to {}/B/c_copy.m but cannot be removed.\n";
+    }
+    void moveToAnotherFileSystem()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, unremovable);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, gone);
+        QFETCH(QString, errors);
+        QTemporaryDir dir;
+        QVERIFY(makeFile(dir.filePath("A/a.m"), "A"));
+        QVERIFY(makeFile(dir.filePath("A/b.m"), "b"));
+        QVERIFY(makeFile(dir.filePath("A/c.m"), "c"));
+        QVERIFY(makeFile(dir.filePath("A/lib/sub/s.m"), "S"));
+        QVERIFY(makeFile(dir.filePath("B/c.m"), "B's own"));
+        // Every rename out of A crosses a file system.
+        SetRenameFaultForTesting([&dir](const QString &from) {
+            return from.startsWith(dir.filePath("A/")) ? EXDEV : 0;
+        });
+        QStringList refused;
+        for (const QString &u : unremovable)
+            refused << dir.filePath(u);
+        SetRemoveFaultForTesting([refused](const QString &path) { return refused.contains(path); });
+        const auto restore = qScopeGuard([] {
+            SetRenameFaultForTesting({});
+            SetRemoveFaultForTesting({});
+        });
+        QStringList paths;
+        for (const QString &s : sources)
+            paths << dir.filePath("A/" + s);
+        QString error;
+        QVERIFY(PutFilesOnClipboard(paths, false, error));
+        QStringList read;
+        const bool ok = PasteFiles(read, dir.filePath("B"), error);
+        QCOMPARE(error, QString(errors).replace("{}", dir.path()));
+        QCOMPARE(ok, errors.isEmpty());
+        const QString entries = entriesFault(dir, after, gone);
+        QVERIFY2(entries.isEmpty(), qPrintable(entries));
+        QCOMPARE(readAll(dir.filePath("B/c.m")), QByteArray("B's own"));
     }
 
     void pastingAgain()
@@ -226,6 +294,17 @@ private:
     static bool PathIsFreeForTest(const QString &p)
     {
         return !QFileInfo(p).exists() && !QFileInfo(p).isSymLink();
+    }
+    // The first entry of after that is missing or of gone that is there.
+    static QString entriesFault(const QTemporaryDir &dir, const QStringList &after, const QStringList &gone)
+    {
+        for (const QString &a : after)
+            if (PathIsFreeForTest(dir.filePath(a)))
+                return a + " is missing";
+        for (const QString &g : gone)
+            if (!PathIsFreeForTest(dir.filePath(g)))
+                return g + " is still there";
+        return QString();
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -64,6 +65,41 @@ private slots:
         QCOMPARE(list.ReturnFolder, dir.path());
         list.RefreshFileList(dir.filePath("missing"));
         QCOMPARE(list.topLevelItemCount(), 0);
+    }
+
+    // A refresh of the folder shown (after every command) keeps where the
+    // user was: the rows selected that are still there, the current row and
+    // the scroll position. Another folder starts afresh.
+    void refreshKeepsTheUsersPlace()
+    {
+        QTemporaryDir dir, other;
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(makeFile(dir.filePath(QString("f%1.m").arg(i, 3, 10, QChar('0')))));
+        QVERIFY(makeFile(other.filePath("f120.m")));
+        TmyFilelist list;
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.RefreshFileList(dir.path());
+        QTreeWidgetItem *row = list.findItems("f120.m", Qt::MatchExactly).value(0);
+        QVERIFY(row);
+        list.scrollToItem(row, QAbstractItemView::PositionAtTop);
+        list.setCurrentItem(row);
+        list.findItems("f121.m", Qt::MatchExactly).value(0)->setSelected(true);
+        const int scrolled = list.verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QVERIFY(QFile::remove(dir.filePath("f121.m")));
+
+        list.RefreshFileList(dir.path() + "/");
+        QCoreApplication::processEvents(); // the view lays the new rows out
+        QCOMPARE(list.SelectedPaths(), QStringList{dir.filePath("f120.m")});
+        QCOMPARE(list.currentItem() ? list.currentItem()->text(0) : QString(), QString("f120.m"));
+        QCOMPARE(list.verticalScrollBar()->value(), scrolled);
+
+        list.RefreshFileList(other.path());
+        QCoreApplication::processEvents();
+        QVERIFY(list.SelectedPaths().isEmpty());
+        QCOMPARE(list.verticalScrollBar()->value(), 0);
     }
 
     void columnClicks()

@@ -114,7 +114,8 @@ private slots:
         QVERIFY(makeFile(dir.filePath("a.m"), "Abc\n"));
         QVERIFY(makeFile(dir.filePath("sub/b.m"), "Abc\n"));
         TFileSearch search;
-        search.Yield = [] { QFAIL("the current folder alone runs without yielding"); };
+        QStringList statuses;
+        search.Status = [&](const QString &t) { statuses << t; };
         TFindRequest r;
         r.Folders = {dir.path() + "/"};
         r.SingleFolder = true;
@@ -124,31 +125,68 @@ private slots:
         const TFindOutcome out = search.Run(r);
         QCOMPARE(out.Files, QStringList{dir.filePath("a.m")});
         QCOMPARE(out.FoldersSearched, 1);
+        QVERIFY(statuses.isEmpty());
     }
 
-    void cancel()
+    // Cancel is pressed while the window's events run: after each entry
+    // listed and each text check, in every scope. The current folder alone
+    // processed no events, so Cancel was never seen there.
+    void cancelIsSeenEverywhere_data()
     {
+        QTest::addColumn<bool>("subfolders"); // else the current folder alone
+        QTest::addColumn<bool>("findText");
+        QTest::addColumn<int>("pressedAt");   // the event round Cancel comes in
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QStringList>("found");
+        QTest::addColumn<int>("foldersSearched");
+        const QStringList all{"f0.m", "f1.m", "f2.m", "f3.m", "f4.m"};
+        // Entries: f0.m to f4.m, then the empty folders s0, s1, s2.
+        QTest::newRow("current folder, names, while listing") << false << false << 2 << true
+                                                              << QStringList{"f0.m", "f1.m"} << 1;
+        QTest::newRow("current folder, text, while listing") << false << true << 2 << true << QStringList{} << 1;
+        QTest::newRow("current folder, text, after two text checks")
+            << false << true << 10 << true << QStringList{"f0.m", "f1.m"} << 1;
+        QTest::newRow("current folder, never pressed") << false << true << 1000 << false << all << 1;
+        // Three rounds while the subfolders are collected, one per folder.
+        QTest::newRow("subfolders, while collecting the folders") << true << true << 2 << true << QStringList{} << 3;
+        QTest::newRow("subfolders, names, while listing") << true << false << 5 << true
+                                                          << QStringList{"f0.m", "f1.m"} << 4;
+        QTest::newRow("subfolders, text, before the second check")
+            << true << true << 13 << true << QStringList{"f0.m"} << 4;
+        QTest::newRow("subfolders, never pressed") << true << true << 1000 << false << all << 4;
+    }
+    void cancelIsSeenEverywhere()
+    {
+        QFETCH(bool, subfolders);
+        QFETCH(bool, findText);
+        QFETCH(int, pressedAt);
+        QFETCH(bool, cancelled);
+        QFETCH(QStringList, found);
+        QFETCH(int, foldersSearched);
         QTemporaryDir dir;
         for (int i = 0; i < 5; ++i)
             QVERIFY(makeFile(dir.filePath(QString("f%1.m").arg(i)), "Abc\n"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(makeDir(dir.filePath(QString("s%1").arg(i))));
         TFileSearch search;
-        int checks = 0;
-        bool cancelAfterTwo = false;
-        search.Cancelled = [&] { return cancelAfterTwo && ++checks > 2; };
+        int rounds = 0;
+        bool pressed = false;
+        search.Yield = [&] { pressed = pressed || ++rounds == pressedAt; };
+        search.Cancelled = [&] { return pressed; };
         TFindRequest r;
         r.Folders = {dir.path() + "/"};
+        r.SingleFolder = !subfolders;
+        r.Subfolders = subfolders;
         r.Pattern = "*.m";
-        r.FindText = true;
+        r.FindText = findText;
         r.Text = "Abc";
-        cancelAfterTwo = true;
-        TFindOutcome out = search.Run(r);
-        QVERIFY(out.Cancelled);
-        QCOMPARE(out.Files, (QStringList{dir.filePath("f0.m")}));
-        checks = 0;
-        r.SingleFolder = true;
-        out = search.Run(r);
-        QVERIFY(out.Cancelled);
-        QCOMPARE(out.Files.size(), 3);
+        const TFindOutcome out = search.Run(r);
+        QCOMPARE(out.Cancelled, cancelled);
+        QStringList expected;
+        for (const QString &f : found)
+            expected << dir.filePath(f);
+        QCOMPARE(out.Files, expected);
+        QCOMPARE(out.FoldersSearched, foldersSearched);
     }
 
     void searchPathFolders()

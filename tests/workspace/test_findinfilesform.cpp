@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(rows(f), (QStringList{".../sub/b.m", ".../sub/deeper/c.m"}));
     }
 
+    // Cancel clicked while the search runs, in each scope: the search stops
+    // and says so. In the current folder alone no click came through.
+    void cancelClicked_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("current folder, names") << 0 << "";
+        QTest::newRow("current folder, text") << 0 << "Abc";
+        QTest::newRow("with subfolders, names") << 1 << "";
+        QTest::newRow("with subfolders, text") << 1 << "Abc";
+    }
+    void cancelClicked()
+    {
+        QFETCH(int, scope);
+        QFETCH(QString, text);
+        TsearcherForm f;
+        f.SearchFolder = root();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTimer::singleShot(0, &f, [&f] {
+            auto *cancel = f.findChild<QPushButton *>("Button2");
+            if (cancel && f.Searching())
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        search(f, scope, "*", text);
+        QCOMPARE(status(f), QString("Search is canceled by user"));
+        QVERIFY(!f.Searching());
+        QVERIFY(f.findChild<QPushButton *>("Button1")->isEnabled());
+    }
+
     void cancelAndClose()
     {
         TsearcherForm f;

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -317,6 +318,47 @@ private slots:
         octave.Run(QStringLiteral("b=9;"));
         QVERIFY(refreshAfter([this] { frame->RefreshActiveTab(); }));
         QCOMPARE(dump("b"), QStringLiteral("|1\n1| 9.0000"));
+    }
+
+    // A damaged reply (a line that does not start with its numbers, a
+    // missing size line) showed the rows read before it and told only the
+    // session log: the user is told, in the box of a file I/O error.
+    void damagedReplyIsTold_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("grid"); // "" when no tab is made
+        QTest::addColumn<QString>("told"); // "" when nothing is wrong
+        QTest::newRow("whole") << 0 << QByteArray("2 1\n1 1 4\n2 1 5\n") << "|1\n1| 4\n2| 5" << "";
+        QTest::newRow("numbers cut off after the first row")
+            << 0 << QByteArray("3 1\n1 1 4\nx\n3 1 6\n") << "|1\n1| 4\n2|\n3|"
+            << "The contents of dv could not be read whole: line 3 does not start with numbers. "
+               "Only what came before is shown.";
+        QTest::newRow("text rows cut off") << 2 << QByteArray("2 3\n1 abc\n? def\n") << "|String\n1| abc\n2|"
+                                           << "The contents of dv could not be read whole: line 3 does not "
+                                              "start with numbers. Only what came before is shown.";
+        QTest::newRow("no size line") << 0 << QByteArray("garbage\n") << ""
+                                      << "The contents of dv could not be read: no size line.";
+    }
+    void damagedReplyIsTold()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, grid);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("reply.txt");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reply);
+        f.close();
+        frame->VariableName = QStringLiteral("dv");
+        frame->IsSparse = false;
+        frame->LoadVariableFile(kind, file);
+        QCOMPARE(dump("dv"), grid.isEmpty() ? QStringLiteral("<no tab>") : grid);
+        QCOMPARE(messages,
+                 told.isEmpty() ? QStringList() : QStringList{"File I/O error.\r\nEInOutError\r\n" + told});
+        QVERIFY(!QFile::exists(file));
     }
 
     // The question is about the file really written: data.dat becomes

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QScreen>
 
 // ---- The registry ------------------------------------------------------------
@@ -143,10 +144,23 @@ bool TGuideForm::eventFilter(QObject *watched, QEvent *event)
                               screen ? screen->availableGeometry() : QRect(QPoint(), QSize(1 << 20, 1 << 20))));
         }
     }
-    // Elsewhere, the next key or click once the feature's own pop-up is
-    // done closes the tip and goes on where it was meant.
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWidgetType()
-        && !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+    if (!watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    // Escape, or Tab in the pop-up, dismisses the feature: the tip goes with
+    // it. After a choice the tip waits, so that its box can still be ticked.
+    if (type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape
+            || ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && QApplication::activePopupWidget())) {
+            close();
+            return QDialog::eventFilter(watched, event);
+        }
+    }
+    // Elsewhere, the next key, text of an input method or click once the
+    // feature's own pop-up is done closes the tip and goes on where it was
+    // meant.
+    const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::InputMethod;
+    if (input && !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
         close();
     return QDialog::eventFilter(watched, event);
 }

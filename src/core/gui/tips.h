@@ -41,7 +41,9 @@ public:
     // screen's top), in place of a tip still shown, and returns at once:
     // the tip takes neither the focus nor a key, so the feature it teaches
     // runs on the same key press. Nothing for an index out of range or a
-    // suppressed tip. The tip goes with owner.
+    // suppressed tip. The tip goes with owner, at Escape (with the
+    // feature's pop-up), and at the next key, text or click once that
+    // pop-up is done.
     void ShowTip(int index, const QPoint &screenPoint, QWidget *owner = nullptr);
     // The tip on the screen, if any.
     class TGuideForm *ShownTip() const { return m_shown; }

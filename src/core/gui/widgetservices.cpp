@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QUrl>
@@ -77,8 +78,19 @@ QStringList showFileDialog(FileDialogRequest &request)
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) {
+        // The name box takes a name: a proposed path opens its folder when
+        // that exists, and its folder part never becomes part of the name
+        // (the dialog would join it to the folder shown).
+        const QFileInfo proposed(request.fileName);
+        if (request.fileName.contains(QLatin1Char('/'))) {
+            if (proposed.absoluteDir().exists())
+                dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+        } else {
+            dialog.selectFile(request.fileName);
+        }
+    }
     const QStringList filters = dialog.nameFilters();
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
