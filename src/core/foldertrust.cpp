@@ -86,7 +86,9 @@ TFolderTrust::TLook TFolderTrust::look(int fd)
     }
     l.othersWrite = writersText(writers);
     bool ok = false;
-    const QList<TFolderEntry> entries = ListFolder(fd, QByteArrayLiteral("@"), &ok);
+    // Only class and package folders count as folders; a file's name is
+    // what takes a function's.
+    const QList<TFolderEntry> entries = ListFolder(fd, QByteArrayLiteral("@+"), QByteArrayLiteral("@"), &ok);
     l.listed = ok;
     for (const TFolderEntry &e : entries) {
         const QString shown = DecodeFileName(e.Name);
@@ -129,9 +131,18 @@ TFolderVerdict TFolderTrust::judge(int fd, const QString &folder, const QSet<QSt
         v.Reason = QStringLiteral("Vexmira cannot read what it holds");
         return v;
     }
-    for (auto t = l.taken.cbegin(); t != l.taken.cend(); ++t)
-        if ((anyName || names.contains(t.key())) && !v.Entries.contains(t.value()))
-            v.Entries << t.value();
+    // The smaller of the two is walked: a request runs some hundred names,
+    // a folder may hold many thousand files.
+    if (anyName || l.taken.size() < names.size()) {
+        for (auto t = l.taken.cbegin(); t != l.taken.cend(); ++t)
+            if ((anyName || names.contains(t.key())) && !v.Entries.contains(t.value()))
+                v.Entries << t.value();
+    } else {
+        for (const QString &name : names)
+            for (auto t = l.taken.constFind(name); t != l.taken.cend() && t.key() == name; ++t)
+                if (!v.Entries.contains(t.value()))
+                    v.Entries << t.value();
+    }
     if (!v.Entries.isEmpty()) {
         v.Entries.sort();
         v.Reason = QStringLiteral("it holds %1, which Octave would run in place of functions Vexmira uses")

@@ -41,7 +41,7 @@ private:
         QList<QByteArray> looked;    // those sub-folders
         QString othersWrite;         // why another user can write there; empty when none can
         bool listed = false;
-        QHash<QString, QString> taken; // name -> the entry that takes it over
+        QMultiHash<QString, QString> taken; // name -> the entries that take it over
     };
     TFolderVerdict judge(int fd, const QString &folder, const QSet<QString> &names, bool anyName);
     TLook look(int fd);

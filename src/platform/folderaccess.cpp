@@ -92,15 +92,14 @@ bool aclLetsOthersWrite(int fd)
     return false;
 }
 
-QByteArray stampOf(const struct stat &st)
+// The fields as raw bytes: compared, never read.
+void appendStamp(QByteArray &s, const struct stat &st)
 {
-    QByteArray s;
     for (const long long v : {(long long)st.st_dev, (long long)st.st_ino, (long long)st.st_mtim.tv_sec,
                               (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
                               (long long)st.st_ctim.tv_nsec, (long long)st.st_mode, (long long)st.st_uid,
                               (long long)st.st_gid})
-        s += QByteArray::number(v) + ',';
-    return s;
+        s.append(reinterpret_cast<const char *>(&v), sizeof v);
 }
 
 } // namespace
@@ -154,7 +153,8 @@ TFolderWriters FolderWriters(int folderFd)
     return w;
 }
 
-QList<TFolderEntry> ListFolder(int folderFd, const QByteArray &childPrefixes, bool *ok)
+QList<TFolderEntry> ListFolder(int folderFd, const QByteArray &folderPrefixes, const QByteArray &childPrefixes,
+                               bool *ok)
 {
     QList<TFolderEntry> out;
     *ok = false;
@@ -175,14 +175,16 @@ QList<TFolderEntry> ListFolder(int folderFd, const QByteArray &childPrefixes, bo
             continue;
         TFolderEntry entry;
         entry.Name = name;
-        struct stat st {};
-        entry.IsFolder = ::fstatat(folderFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        if (entry.IsFolder && !name.isEmpty() && childPrefixes.contains(name.at(0))) {
+        if (folderPrefixes.contains(name.at(0))) {
+            struct stat st {};
+            entry.IsFolder = ::fstatat(folderFd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (entry.IsFolder && childPrefixes.contains(name.at(0))) {
             const int sub = ::openat(folderFd, e->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (sub >= 0) {
                 entry.Writers = FolderWriters(sub);
                 bool subOk = false;
-                for (const TFolderEntry &c : ListFolder(sub, QByteArray(), &subOk))
+                for (const TFolderEntry &c : ListFolder(sub, QByteArray(), QByteArray(), &subOk))
                     entry.Children << c.Name;
                 ::close(sub);
             }
@@ -200,10 +202,15 @@ QByteArray FolderStamp(int folderFd, const QList<QByteArray> &subFolders)
     struct stat st {};
     if (folderFd < 0 || ::fstat(folderFd, &st) != 0)
         return QByteArray();
-    QByteArray stamp = stampOf(st);
+    QByteArray stamp;
+    stamp.reserve(int(sizeof(long long)) * 9 * int(subFolders.size() + 1));
+    appendStamp(stamp, st);
     for (const QByteArray &sub : subFolders) {
         struct stat s {};
-        stamp += sub + ':' + (::fstatat(folderFd, sub.constData(), &s, 0) == 0 ? stampOf(s) : QByteArray("-")) + ';';
+        if (::fstatat(folderFd, sub.constData(), &s, 0) == 0)
+            appendStamp(stamp, s);
+        else
+            stamp += '-';
     }
     return stamp;
 }

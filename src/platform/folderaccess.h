@@ -33,14 +33,17 @@ TFolderWriters FolderWriters(int folderFd);
 // One entry of an open folder and, for a folder among them, the names it holds.
 struct TFolderEntry {
     QByteArray Name;
-    bool IsFolder = false;      // links followed
+    bool IsFolder = false;      // links followed; told only for names starting with one of folderPrefixes
     TFolderWriters Writers;     // a folder's, when IsFolder and it was opened
     QList<QByteArray> Children; // a folder's entries, when asked for
 };
 // The entries, "." and ".." left out; *ok is false when the folder cannot
-// be listed. The children of the folders whose names start with one of
-// childPrefixes are listed too.
-QList<TFolderEntry> ListFolder(int folderFd, const QByteArray &childPrefixes, bool *ok);
+// be listed. Whether an entry is a folder is asked only of the names that
+// start with one of folderPrefixes (one call to the system each); the
+// children of the folders whose names start with one of childPrefixes are
+// listed too.
+QList<TFolderEntry> ListFolder(int folderFd, const QByteArray &folderPrefixes, const QByteArray &childPrefixes,
+                               bool *ok);
 
 // A fingerprint of an open folder and of the sub-folders named, that
 // changes whenever an entry is added, removed or renamed in any of them, or
