@@ -247,6 +247,12 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
     const TFolderVerdict panels =
         line == snapshot ? v : m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(snapshot), anyName);
     if (panels.Trusted != m_folderTrusted || (!panels.Trusted && panels.Folder != m_untrustedFolder)) {
+        // The log says that, never where: it holds no data of the user's.
+        if (AppSession && panels.Trusted != m_folderTrusted)
+            AppSession->LogText(panels.Trusted
+                                    ? QStringLiteral("Vexmira's own requests go again: Octave left the folder.")
+                                    : QStringLiteral("Vexmira's own requests wait: the folder Octave is in could take "
+                                                     "them over."));
         m_folderTrusted = panels.Trusted;
         m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
         // The panels hear of it once the queue is done: they may ask for
@@ -259,10 +265,6 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
     }
     if (v.Trusted)
         return true;
-    if (AppSession)
-        AppSession->LogText(QStringLiteral("A command of Vexmira's own was not sent: Octave is in %1, and %2.")
-                                .arg(v.Folder.isEmpty() ? QStringLiteral("a folder Vexmira cannot tell") : v.Folder,
-                                     v.Reason));
     if (panels.Trusted)
         QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
     // The probe only confirms that Octave answers: it did, at the prompt
