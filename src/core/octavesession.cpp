@@ -352,11 +352,8 @@ void TOctaveSession::ConnectToOctave()
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));
     m_polling = true;
-    // Octave reads ./.octaverc where it starts and looks there first for
-    // every name the connection sends before it changes to the start-up
-    // folder: never wherever this program happened to be started.
-    // A new Octave starts where the program chose; what was greyed for the
-    // one before comes back until a request says otherwise.
+    // What was greyed for the Octave before comes back until a request of
+    // the new one says otherwise.
     if (!m_folderTrusted)
         QMetaObject::invokeMethod(this, [this] {
             if (m_folderTrusted)
@@ -367,6 +364,9 @@ void TOctaveSession::ConnectToOctave()
     m_octaveFolders = TRequestNames::OctaveFunctionFolders(Octave_executible, version);
     // The Octave before, if it still runs, ends as any other does.
     EndOctave(1000);
+    // Octave reads ./.octaverc where it starts and looks there first for
+    // every name the connection sends before it changes to the start-up
+    // folder: never wherever this program happened to be started.
     m_octave->SetWorkingFolder(ChooseStartFolder());
     if (!m_octave->Start(Octave_executible, switches, priority)) {
         StopPolling();

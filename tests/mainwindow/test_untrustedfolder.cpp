@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(ran(), QString());
     }
 
+    // The program started from a shared folder: Octave starts elsewhere, so
+    // neither the folder's .octaverc nor a function of the first commands
+    // (the prompts, the helpers' path) runs.
+    void startedInASharedFolder()
+    {
+        plant(QStringLiteral("PS1"));
+        plant(QStringLiteral("addpath"));
+        QFile rc(evil() + QStringLiteral("/.octaverc"));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write(QStringLiteral("fid = fopen ('%1', 'a'); fputs (fid, \".octaverc\\n\"); fclose (fid);\n")
+                     .arg(marker())
+                     .toUtf8());
+        rc.close();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(evil()));
+        connectIn(home());
+        QDir::setCurrent(before);
+        run(QStringLiteral("z = 5;"));
+        QCOMPARE(ran(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(hasVariable(QStringLiteral("z")), 10000);
+        QVERIFY(w->VarListFrame->isEnabled());
+    }
+
     // Ending Octave runs close, by its name, to close the figures (and a
     // typed exit would be looked up too): in a folder that could take
     // either over, Octave is killed and runs nothing on its way out.
