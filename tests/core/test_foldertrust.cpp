@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +335,8 @@ private slots:
                                                       << "its class folder @mine";
         QTest::newRow("another user's folder") << "owner:other" << false << "it belongs to";
         QTest::newRow("group with others may write") << "mode:0770 group:others" << false << "group";
+        QTest::newRow("an access list lets another user write") << "acl:write" << false << "access list";
+        QTest::newRow("an access list lets another user read") << "acl:read" << true << "";
     }
     void verdicts()
     {
@@ -353,6 +356,26 @@ private slots:
             } else if (item.startsWith(QLatin1String("classlink:"))) {
                 writeText(elsewhere.path() + "/@char/fopen.m");
                 QVERIFY(QFile::link(elsewhere.path() + "/@char", f + "/" + item.mid(10)));
+            } else if (item.startsWith(QLatin1String("acl:"))) {
+                // user::rwx, user:4242 (rwx or r-x), group::r-x, mask::rwx, other::---
+                const quint16 other = item == QLatin1String("acl:write") ? 7 : 5;
+                const struct { quint16 tag, perm; quint32 id; } entries[] = {
+                    {0x01, 7, 0xffffffffu}, {0x02, other, 4242}, {0x04, 5, 0xffffffffu},
+                    {0x10, 7, 0xffffffffu}, {0x20, 0, 0xffffffffu}};
+                QByteArray acl;
+                auto put = [&acl](quint32 v, int bytes) {
+                    for (int b = 0; b < bytes; ++b)
+                        acl += char((v >> (8 * b)) & 0xff);
+                };
+                put(2, 4);
+                for (const auto &e : entries) {
+                    put(e.tag, 2);
+                    put(e.perm, 2);
+                    put(e.id, 4);
+                }
+                if (::setxattr(QFile::encodeName(f).constData(), "system.posix_acl_access", acl.constData(),
+                               size_t(acl.size()), 0) != 0)
+                    QSKIP("the temporary folder's file system keeps no access lists");
             } else if (item.startsWith(QLatin1String("mode:"))) {
                 ::chmod(QFile::encodeName(f).constData(), mode_t(item.mid(5).toUInt(nullptr, 8)));
             } else if (item.startsWith(QLatin1String("classmode:"))) {
