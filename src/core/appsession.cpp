@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -163,6 +165,18 @@ void TvexmiraSession::LogNumber(qint64 number, int times)
                    QStringLiteral("%1").arg(static_cast<quint64>(number), 10, 16, QLatin1Char('0')).toUpper(), 0, times);
 }
 
+QString ExceptionClassName(const std::exception *e)
+{
+    if (!e)
+        return QString();
+    const char *mangled = typeid(*e).name();
+    int status = -1;
+    char *readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && readable ? readable : mangled);
+    std::free(readable);
+    return name;
+}
+
 void TvexmiraSession::LogException(const TExceptionInfo *e, const QString &context)
 {
     if (!m_log)
@@ -182,7 +196,7 @@ void TvexmiraSession::LogException(const std::exception *e, const QString &conte
         LogException(static_cast<const TExceptionInfo *>(nullptr), context);
         return;
     }
-    TExceptionInfo info{QString::fromLatin1(typeid(*e).name()), QStringLiteral("vexmira"),
+    TExceptionInfo info{ExceptionClassName(e), QStringLiteral("vexmira"),
                         QString::fromLocal8Bit(e->what())};
     LogException(&info, context);
 }

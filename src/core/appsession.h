@@ -28,6 +28,10 @@ private:
     bool m_active = false;
 };
 
+// The exception's type as written in the source ("std::runtime_error"), not
+// as the compiler mangles it; empty without an exception.
+QString ExceptionClassName(const std::exception *e);
+
 // Describes an exception for the log: its class, its module and its message.
 struct TExceptionInfo {
     QString ClassName;

@@ -65,7 +65,9 @@ QString GetOctaveCommand(int id);
 QString QuoteOctaveString(const QString &s);
 
 // True when s holds a line feed or a carriage return: such a name would
-// split a command into two input lines, so it must never be sent.
+// split a command into two input lines, or a line of local.ini into two,
+// so it is never sent, and never stored where it would come back as
+// another name.
 bool HasLineBreak(const QString &s);
 
 // True for a valid Octave variable name (a letter or underscore, then

@@ -1,6 +1,7 @@
 #include "core/globalvariables.h"
 
 #include "core/appsession.h"
+#include "core/commandtable.h"
 #include "core/textrules.h"
 #include "core/filenames.h"
 #include "core/tinifile.h"
@@ -294,8 +295,10 @@ void ReadFolderList(TIniFile &ini, QStringList &list, const QString &section)
 void WriteFolderList(TIniFile &ini, const QStringList &list, const QString &section)
 {
     QStringList existing;
+    // A name with a line break would come back as another folder: it is
+    // left out, as a vanished one is.
     for (const QString &dir : list)
-        if (folderExists(dir))
+        if (folderExists(dir) && !HasLineBreak(dir))
             existing << IncludeTrailingPathDelimiter(dir);
     ini.WriteInteger(section, QStringLiteral("count"), existing.size());
     for (int k = 0; k < existing.size(); ++k)
@@ -453,17 +456,19 @@ bool SaveSettingsTo(const QString &iniFileName, TFileError *error)
     const QString active = SettingsProviders.activeScript ? SettingsProviders.activeScript() : StoredActiveScript;
     ini.EraseSection(QStringLiteral("ScriptOpen"));
     ini.WriteInteger(QStringLiteral("ScriptOpen"), QStringLiteral("count"), open.size());
+    // A script whose name holds a line break is left out like one never
+    // saved: written, it would name another file.
     for (int k = 0; k < open.size(); ++k)
-        if (fileExists(open.at(k)))
+        if (fileExists(open.at(k)) && !HasLineBreak(open.at(k)))
             ini.WriteString(QStringLiteral("ScriptOpen"), QString::number(k + 1), open.at(k));
-    if (!active.isEmpty())
+    if (!active.isEmpty() && !HasLineBreak(active))
         ini.WriteString(QStringLiteral("ScriptOpen"), QStringLiteral("Active"), active);
 
     const QStringList recent = SettingsProviders.recentScripts ? SettingsProviders.recentScripts() : StoredRecentScripts;
     ini.EraseSection(QStringLiteral("PreviousFiles"));
     ini.WriteInteger(QStringLiteral("PreviousFiles"), QStringLiteral("count"), recent.size());
     for (int k = 0; k < recent.size(); ++k)
-        if (fileExists(recent.at(k)))
+        if (fileExists(recent.at(k)) && !HasLineBreak(recent.at(k)))
             ini.WriteString(QStringLiteral("PreviousFiles"), QString::number(k + 1), recent.at(k));
     return ini.UpdateFile(error);
 }

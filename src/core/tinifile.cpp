@@ -124,14 +124,19 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
 {
     const Line *l = findLine(section, key);
-    if (!l || l->value.isEmpty())
+    // Blanks around "=" are how people write by hand; the number reader
+    // skips them too.
+    const QString v = l ? l->value.trimmed() : QString();
+    if (v.isEmpty())
         return def;
-    return l->value.at(0) == QLatin1Char('1');
+    return v.at(0) == QLatin1Char('1');
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    // A value cannot hold a line end in this format; one would corrupt the file.
+    // A value cannot hold a line end in this format; one would split its
+    // line and could add a section of its own. Callers refuse or leave out
+    // such values (HasLineBreak); this only keeps the file whole.
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_dirty = true;

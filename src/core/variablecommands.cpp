@@ -13,9 +13,14 @@
 #include "core/safefile.h"
 #include "core/vexmirastrings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 QString LoadFileName;
 QString LoadFileFormat;
@@ -480,6 +485,83 @@ void LoadAutoloadPackages()
         SendOctaveCommand(PackageCommand(QStringLiteral("load"), QStringLiteral("pkg load"), {}, name) + QLatin1Char(';'));
 }
 
+namespace {
+
+// Octave's pkg install hands the archive's full name to a shell in double
+// quotes (and to glob before that): only these characters mean nothing
+// to either.
+bool plainForShell(const QString &path)
+{
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                           || QStringView(u"/._+-,=@%: '").contains(c)
+                           || (u >= 0x80 && !c.isSurrogate() && c.isLetterOrNumber());
+        if (!plain)
+            return false;
+    }
+    return !path.isEmpty();
+}
+
+// The archive kinds pkg install tells apart by their ending.
+QString archiveSuffix(const QString &name)
+{
+    const QString lower = name.toLower();
+    for (const char *suffix : {".tar.gz", ".tar.bz2", ".tar.bz", ".tar.xz", ".tgz", ".tbz2", ".tbz", ".tar", ".zip",
+                               ".gz", ".bz2", ".z"})
+        if (lower.endsWith(QLatin1String(suffix)))
+            return QString::fromLatin1(suffix);
+    return QString();
+}
+
+// A private folder of plain name for the links: the session's own when its
+// name is plain, else one made for the run under /tmp.
+QString plainLinkFolder()
+{
+    const QString session = AppSession ? AppSession->TempScriptsFolder() : QString();
+    if (plainForShell(session) && QFileInfo(session).isDir())
+        return session;
+    static QByteArray made;
+    if (made.isEmpty()) {
+        QByteArray pattern("/tmp/vexmira-pkg-XXXXXX");
+        if (::mkdtemp(pattern.data()))
+            made = pattern;
+        // Gone with the run, with the links in it.
+        static const struct TRemover {
+            ~TRemover()
+            {
+                if (!made.isEmpty())
+                    QDir(QString::fromLatin1(made)).removeRecursively(); // links, not what they name
+            }
+        } remover;
+    }
+    return QString::fromLatin1(made);
+}
+
+} // namespace
+
+QString PackageFileForOctave(const QString &fileName)
+{
+    const QString absolute = AbsolutePath(fileName);
+    // A file that is not there never reaches the shell: Octave names it as
+    // the user gave it.
+    if (plainForShell(absolute) || !IsExistingFile(absolute))
+        return absolute;
+    const QString folder = plainLinkFolder();
+    if (folder.isEmpty())
+        return absolute;
+    const QByteArray target = EncodeFileName(absolute);
+    for (int n = 1; n <= 1000; ++n) {
+        const QString link = folder + QStringLiteral("/package") + QString::number(n) + archiveSuffix(absolute);
+        const QByteArray name = EncodeFileName(link);
+        if (::symlink(target.constData(), name.constData()) == 0)
+            return link;
+        if (errno != EEXIST)
+            break;
+    }
+    return absolute;
+}
+
 void InstallPackage(const QString &fileName, bool checkDependencies, bool global, bool autoLoad, bool verbose,
                     const QString &packageName)
 {
@@ -494,7 +576,8 @@ void InstallPackage(const QString &fileName, bool checkDependencies, bool global
         options << GetString(strPkgVerbose);
     // The end marker on the same line: after an error Octave skips it, so
     // "finished" is printed only for a package that was installed.
-    const QString command = PackageCommand(QStringLiteral("install"), GetOctaveCommand(cmdPkgInstall), options, fileName);
+    const QString command = PackageCommand(QStringLiteral("install"), GetOctaveCommand(cmdPkgInstall), options,
+                                           PackageFileForOctave(fileName));
     SendOctaveCommand(dispCommand(rspleasebepatient_add_pck));
     SendOctaveCommand(command + QLatin1Char(';') + GetOctaveCommand(cmdPkgInstallEnd));
     RequestPackageList();

@@ -91,6 +91,10 @@ void RequestPathList();
 void RequestPackageList();
 void RequestPackageDescriptions();
 void RequestOctaveConfig();
+// The name pkg install is given for the archive: its own when no shell can
+// misread it (or when there is no such file), else a link of plain name to
+// it in a private folder (the session's), removed with that folder.
+QString PackageFileForOctave(const QString &fileName);
 // "pkg install" with the options and the quoted file, the end marker on
 // the same line, then a new package list request.
 // autoLoad and the package's name (from its archive; empty when unknown)

@@ -23,6 +23,8 @@
 #include "mainwindow/mainide.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -281,18 +283,17 @@ void THistoryFrame::SaveHistory()
 
 void THistoryFrame::DeleteSelection()
 {
-    if (!m_editor->hasSelectedText())
-        return;
-    int lineFrom, indexFrom, lineTo, indexTo;
-    m_editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    m_lines->DeleteLines(lineFrom, lineTo);
+    const TSelectedLines lines = SelectedLines(m_editor);
+    if (lines.Selected)
+        m_lines->DeleteLines(lines.First, lines.Last);
 }
 
 void THistoryFrame::EvaluateSelection()
 {
-    if (!m_editor->hasSelectedText())
+    const QString text = SelectedLinesText(m_editor);
+    if (text.isEmpty())
         return;
-    SendUserText(m_editor->selectedText());
+    SendUserText(text);
     if (MainIDE)
         MainIDE->ShowFrame(rsconsole);
 }
@@ -437,8 +438,9 @@ void THistoryFrame::BindActions()
     Bind("H_print", [this] { PrintHistory(); });
     Bind("H_find", [this] { ShowFindBar(); });
     Bind("H_copy", [this] {
-        if (m_editor->hasSelectedText())
-            m_editor->copy();
+        const QString text = SelectedLinesText(m_editor);
+        if (!text.isEmpty())
+            QApplication::clipboard()->setText(text);
     });
     Bind("H_exportTXT", [this] { SaveEditorAsText(m_editor); });
     Bind("H_exportHTML", [this] {

@@ -108,6 +108,11 @@ TOctavefile::TOctavefile(const TScriptsShared &shared, QObject *parent)
 
 TOctavefile::~TOctavefile() = default;
 
+QString TOctavefile::ShownName() const
+{
+    return TabCaption.startsWith(QLatin1Char('*')) ? TabCaption.mid(1) : TabCaption;
+}
+
 void TOctavefile::SetupEditor()
 {
     QsciScintilla *ed = TextEditor;
@@ -418,9 +423,7 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
         FShared.Notebook->setCurrentWidget(TabSheet);
     if (TabSheet && !TabSheet->isVisible())
         emit forwardRequested();
-    QString shownName = TabCaption;
-    if (shownName.startsWith(QLatin1Char('*')))
-        shownName.remove(0, 1);
+    const QString shownName = ShownName();
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
     r.caption = rssavescriptas + QStringLiteral(" - ") + shownName;
@@ -559,15 +562,6 @@ void TOctavefile::EditorStatusChange()
 
 // ---- Block edits --------------------------------------------------------------
 
-void TOctavefile::BlockSpan(long &from, long &to) const
-{
-    QsciScintilla *ed = TextEditor;
-    const long start = Send(ed, QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long end = Send(ed, QsciScintillaBase::SCI_GETSELECTIONEND);
-    from = Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-    to = Send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-}
-
 template <typename Edit> void TOctavefile::EditBlock(Edit edit)
 {
     if (!TextEditor)
@@ -575,9 +569,9 @@ template <typename Edit> void TOctavefile::EditBlock(Edit edit)
     QsciScintilla *ed = TextEditor;
     const long selStart = Send(ed, QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long selEnd = Send(ed, QsciScintillaBase::SCI_GETSELECTIONEND);
-    const bool hadSelection = selStart != selEnd;
-    long from, to;
-    BlockSpan(from, to);
+    const TSelectedLines lines = SelectedLines(ed);
+    const long from = Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, lines.First);
+    const long to = Send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, lines.Last);
     const QByteArray block = TextRange(ed, from, to);
 
     const TBlockEdit change = edit(block);
@@ -592,8 +586,12 @@ template <typename Edit> void TOctavefile::EditBlock(Edit edit)
         ed->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, uintptr_t(e.Inserted.size()), e.Inserted.constData());
     }
     Send(ed, QsciScintillaBase::SCI_ENDUNDOACTION);
-    if (hadSelection && change.RestoreSelection)
-        Send(ed, QsciScintillaBase::SCI_SETSEL, selStart + change.StartShift, selEnd + change.EndShift);
+    if (lines.Selected && change.RestoreSelection) {
+        // A selection of whole lines stays one, up to the next line's start.
+        const long end = lines.EndsAtLineStart ? Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, lines.Last + 1)
+                                               : selEnd + change.EndShift;
+        Send(ed, QsciScintillaBase::SCI_SETSEL, selStart + change.StartShift, end);
+    }
     UpdateStatus();
 }
 
@@ -746,7 +744,9 @@ void TOctavefile::EditorGutterClick(int line)
         ToggleBreakpoint(line);
         return;
     }
-    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, FileName), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
+    // A script never saved is named as its tab names it.
+    const QString name = HasFile ? FileName : ShownName();
+    if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, name), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
         Save(true);
 }
 

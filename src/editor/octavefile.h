@@ -44,6 +44,8 @@ public:
     bool HasFile = false;
     QString FileName;
     QString TabCaption;
+    // The name the tab shows, without the mark of a modified script.
+    QString ShownName() const;
     QsciScintilla *TextEditor = nullptr; // owned by the tab sheet
     QWidget *TabSheet = nullptr;         // owned by the notebook until closed
     qint64 FileTime = -1;                // modification time in ms at the last load, reload or save
@@ -160,8 +162,6 @@ private:
     void AfterWrite();
     void SetTabText(const QString &caption);
     QStringList Lines() const;
-    // The selected lines' span: start of the first line, end of the last.
-    void BlockSpan(long &from, long &to) const;
     template <typename Edit> void EditBlock(Edit edit);
     bool IsTableKey(const QKeyEvent *event) const;
 

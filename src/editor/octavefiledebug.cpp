@@ -6,6 +6,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/editorutils.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -108,9 +109,11 @@ void TOctavefile::Run()
 
 void TOctavefile::EvaluateSelection()
 {
-    if (!TextEditor || !TextEditor->hasSelectedText())
+    if (!TextEditor)
         return;
-    SendUserText(TextEditor->selectedText());
+    const QString text = SelectedLinesText(TextEditor);
+    if (!text.isEmpty())
+        SendUserText(text);
 }
 
 void TOctavefile::ToggleBreakpoint(int line)

@@ -22,7 +22,10 @@ VEXMIRA_RS(serrpluginnolicense, "License does not exist")
 VEXMIRA_RS(serrpluginnodescription, "Description does not exist")
 VEXMIRA_RS(serrpluginnosection, " does not exist")
 VEXMIRA_RS(serrpluginexists, "Plugin already installed. Please remove it before you upgrade/install.")
-VEXMIRA_RS(serrpluginbadname, "Plugin name \"%s\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\".")
+VEXMIRA_RS(serrpluginbadname,
+           "Plugin name \"%s\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\" or a line break.")
+VEXMIRA_RS(serrpluginlinebreak,
+           "The plugin cannot be installed: the value of \"%s\" in info.ini holds a line break, which local.ini cannot keep.")
 VEXMIRA_RS(serrpluginfolderinuse,
            "The folder %s belongs to the installed plugin %s. Please rename the zip file or remove that plugin first.")
 VEXMIRA_RS(serrpluginentry, "The zip file cannot be installed: its entry \"%s\" %s.")
@@ -32,6 +35,14 @@ VEXMIRA_RS(serrpluginspace, "The plugin cannot be installed: it unpacks to %s, b
 VEXMIRA_RS(rsinfonoplugins, "No plugins installed.")
 VEXMIRA_RS(rsremoveplugin, "Would you like to remove the following plugin?")
 VEXMIRA_RS(rsplin15, "Plugin installation completed. Would you like to restart Vexmira to apply changes?")
+
+// Names that local.ini cannot keep.
+VEXMIRA_RS(rsuserpathlinebreak, "The folder cannot be added when Octave starts: its name holds a line break, which the "
+                                "configuration file cannot keep.")
+VEXMIRA_RS(rsuserpathsessiononly, "It is on Octave's path for this session only.")
+VEXMIRA_RS(rsprefslinebreak, "\"%s\" cannot hold a line break: the configuration file could not keep it.")
+VEXMIRA_RS(rsfinderlinebreak, "The name holds a line break, which the configuration file cannot keep. Please give "
+                              "Octave's program under a name without one.")
 
 // The Octave finder.
 VEXMIRA_RS(rsopenexistingfile, "Open existing file")

@@ -1,6 +1,7 @@
 // The Octave finder dialog.
 #include "environment/octavefinderform.h"
 
+#include "core/commandtable.h"
 #include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
@@ -76,8 +77,20 @@ bool Toctavefinderform::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool Toctavefinderform::refusedName(const QString &path)
+{
+    // The setting is kept in local.ini, where the name would come back as
+    // another file's.
+    if (!HasLineBreak(path))
+        return false;
+    MessageDlg(rserror, rsfinderlinebreak, mtError, mbOK);
+    return true;
+}
+
 void Toctavefinderform::accept(const QString &path)
 {
+    if (refusedName(path))
+        return;
     ui->Edit1->setText(path);
     Octave_executible = path;
     ui->Status->showMessage(rsoctavefound);
@@ -87,6 +100,8 @@ void Toctavefinderform::accept(const QString &path)
 void Toctavefinderform::Edit1Enter()
 {
     const QString text = ui->Edit1->text();
+    if (refusedName(text))
+        return;
     if (isOwnProgram(text)) {
         MessageDlg(rserror, rsvexmirafound, mtError, mbOK);
         return;
@@ -106,6 +121,8 @@ void Toctavefinderform::BitBtn_selectClick()
     if (files.isEmpty())
         return;
     const QString file = files.first();
+    if (refusedName(file))
+        return;
     if (looksLikeOctave(file) || MessageDlg(rsquestion, rsoctavepathq, mtConfirmation, mbYes | mbNo) == mrYes) {
         ui->Edit1->setText(file);
         Octave_executible = file;

@@ -34,6 +34,8 @@ protected:
 
 private:
     void accept(const QString &path);
+    // True, after saying why, for a name local.ini cannot keep.
+    bool refusedName(const QString &path);
     void etwtot();
     void stopTimer();
     void setSearching(bool on);

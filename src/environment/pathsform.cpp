@@ -1,6 +1,7 @@
 // The Paths dialog.
 #include "environment/pathsform.h"
 
+#include "core/commandtable.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/executeoctavecommands.h"
@@ -131,9 +132,13 @@ void TPathsform::AddClick()
         MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
         return;
     }
-    if (MessageDlg(rsquestion, rsadduserpath, mtConfirmation, mbYes | mbNo) == mrYes
-        && IndexOfFolder(UserDirs, folder) < 0)
-        UserDirs << folder;
+    if (MessageDlg(rsquestion, rsadduserpath, mtConfirmation, mbYes | mbNo) == mrYes) {
+        // Stored, the name would come back as another folder's.
+        if (HasLineBreak(folder))
+            MessageDlg(rserror, rsuserpathlinebreak + QLatin1Char(' ') + rsuserpathsessiononly, mtError, mbOK);
+        else if (IndexOfFolder(UserDirs, folder) < 0)
+            UserDirs << folder;
+    }
     accept();
     AddOctavePath(folder);
     showConsole();

@@ -1,6 +1,7 @@
 // The registered plug-ins, their programs and their installation from zip.
 #include "environment/pluginmanager.h"
 
+#include "core/commandtable.h"
 #include "core/safefile.h"
 #include "core/tinifile.h"
 #include "core/appsession.h"
@@ -285,8 +286,9 @@ void T_plugin::SaveToIni(TIniFile &ini, const QString &section) const
 
 bool IsUsablePluginName(const QString &name)
 {
+    // The name is stored in local.ini, which has no room for a line break.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !HasLineBreak(name);
 }
 
 QString T_plugin::ExecutablePath() const
@@ -497,7 +499,7 @@ bool T_pluginManager::InstallFromZip(const QString &zipFile, const QString &conf
                 return fail(*key.second);
         const auto value = [&](const char *key) { return ini.ReadString(kPlugin, QString::fromLatin1(key), QString()); };
         p.Name = value("name");
-        if (!IsUsablePluginName(TrimBlanks(p.Name)))
+        if (!IsUsablePluginName(TrimBlanks(p.Name)) || HasLineBreak(p.Name))
             return fail(fill(serrpluginbadname, p.Name));
         if (FindByName(p.Name))
             return fail(serrpluginexists);
@@ -507,14 +509,28 @@ bool T_pluginManager::InstallFromZip(const QString &zipFile, const QString &conf
         p.License = value("license");
         p.Description = value("description");
         p.Depenson = value("depenson");
+        // Every value goes to local.ini: one that would come back as
+        // another (a picture not found, another command) is refused.
+        QString broken;
+        for (const char *key : {"author", "version", "web", "license", "description", "depenson"})
+            if (broken.isEmpty() && HasLineBreak(value(key)))
+                broken = QString::fromLatin1(key);
         const QString b = QStringLiteral("buttons");
         const int count = buttonCount(ini, b);
         for (int i = 0; i < count; ++i) {
             const QString n = QString::number(i);
-            p.Buttons << T_pluginbutton{ini.ReadString(b, QStringLiteral("caption_") + n, QString()),
-                                        target + QStringLiteral("/images/") + ini.ReadString(b, QStringLiteral("image_") + n, QString()),
-                                        ini.ReadString(b, QStringLiteral("function_") + n, QString())};
+            const QString caption = ini.ReadString(b, QStringLiteral("caption_") + n, QString());
+            const QString image = ini.ReadString(b, QStringLiteral("image_") + n, QString());
+            const QString function = ini.ReadString(b, QStringLiteral("function_") + n, QString());
+            const QPair<const char *, const QString *> keys[] = {
+                {"caption_", &caption}, {"image_", &image}, {"function_", &function}};
+            for (const auto &key : keys)
+                if (broken.isEmpty() && HasLineBreak(*key.second))
+                    broken = QString::fromLatin1(key.first) + n;
+            p.Buttons << T_pluginbutton{caption, target + QStringLiteral("/images/") + image, function};
         }
+        if (!broken.isEmpty())
+            return fail(fill(serrpluginlinebreak, broken));
     }
     p.Path = target;
     p.Scriptspath = target + QStringLiteral("/scripts");

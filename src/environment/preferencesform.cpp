@@ -2,6 +2,7 @@
 #include "environment/preferencesform.h"
 #include "core/gui/vexmiraframe.h"
 
+#include "core/commandtable.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
@@ -289,6 +290,46 @@ void Tpreferencesform::fillPages(bool keepConfigText)
     ui->Edit_customtempfolder->setText(folder);
     ui->CheckBox_customtempfolder->setChecked(inUse);
     updateEnabling();
+    takeUndo();
+}
+
+void Tpreferencesform::takeUndo()
+{
+    m_undo = {Octave_executible, EditorFont, m_editorFontChanged};
+}
+
+void Tpreferencesform::undo()
+{
+    Octave_executible = m_undo.OctaveExecutable;
+    EditorFont = m_undo.Font;
+    m_editorFontChanged = m_undo.FontChanged;
+}
+
+void Tpreferencesform::accept()
+{
+    const QPair<QLineEdit *, QString> texts[] = {
+        {ui->edit_whereisoctave, ui->Label_whereis->text()},
+        {ui->edit_startup, ui->Label_startup->text()},
+        {ui->customstartupoptiontext, ui->UseCustomStartUpOptionCheckbox->text()},
+        {ui->USERPROMPT, ui->Label_prompt->text()},
+        {ui->edit_history, ui->CheckBox_usehistory->text()},
+        {ui->edit_newscriptname, ui->Label_newscript->text()},
+        {ui->edit_vexmirascriptsfolder, ui->Label_scripts->text()},
+        {ui->Edit_customtempfolder, ui->CheckBox_customtempfolder->text()},
+    };
+    for (const auto &t : texts) {
+        if (t.first == ui->USERPROMPT && ui->Combo_prompt->currentIndex() != kPrompts.size() - 1)
+            continue; // not what is stored
+        if (!HasLineBreak(t.first->text()))
+            continue;
+        for (int page = 0; page < ui->PageControl1->count(); ++page)
+            if (ui->PageControl1->widget(page)->isAncestorOf(t.first))
+                ShowPage(page);
+        MessageDlg(rserror, FormatStr1(rsprefslinebreak, t.second), mtError, mbOK);
+        t.first->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 QString Tpreferencesform::chosenPrompt() const
@@ -405,8 +446,10 @@ void Tpreferencesform::Apply()
 void Tpreferencesform::ShowPreferences()
 {
     Fill();
-    if (ExecDialog(*this) != mrOk)
+    if (ExecDialog(*this) != mrOk) {
+        undo();
         return;
+    }
     if (!IsScriptsFolderValid(ui->edit_vexmirascriptsfolder->text()))
         MessageDlg(rswarning, rsscriptfolderinvalid, mtInformation, mbOK);
     if (!Changed())
@@ -432,6 +475,10 @@ void Tpreferencesform::AddUserPathFromDialog()
     if (chosen.isEmpty())
         return;
     const QString folder = chosen.first();
+    if (HasLineBreak(folder)) {
+        MessageDlg(rserror, rsuserpathlinebreak, mtError, mbOK);
+        return;
+    }
     // The stored folders end in a separator, the dialog's do not.
     if (IndexOfFolder(rowTexts(ui->pref_userpaths), folder) >= 0)
         return;

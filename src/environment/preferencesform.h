@@ -2,6 +2,8 @@
 // the custom temporary folder, the editor font and local.ini as raw text.
 #pragma once
 
+#include "core/globalvariables.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -46,7 +48,20 @@ public:
     QsciScintilla *configmemo() const { return m_configmemo; }
     bool EditorFontChanged() const { return m_editorFontChanged; }
 
+    // OK: refused, with the field named, while a text holds what local.ini
+    // cannot keep (a line break).
+    void accept() override;
+
 private:
+    // What the dialog changes at once, before OK (the finder's path, the
+    // font), as it was when the pages were filled: Cancel puts it back.
+    struct TUndo {
+        QString OctaveExecutable;
+        TEditorFont Font;
+        bool FontChanged = false;
+    };
+    void takeUndo();
+    void undo();
     void fillPages(bool keepConfigText);
     void ResetPageButtons();
     void browseFolder(QWidget *edit);
@@ -61,6 +76,7 @@ private:
     QsciScintilla *m_configmemo;
     QVector<QToolButton *> m_pageButtons;
     bool m_editorFontChanged = false;
+    TUndo m_undo;
     bool m_configTextSaved = false;
     // Remembered when filling: the prompt and the interruption-key index.
     QString m_filledPrompt;

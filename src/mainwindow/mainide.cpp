@@ -461,10 +461,12 @@ void TMainIDE::closeEvent(QCloseEvent *e)
 
 QString TMainIDE::DumpException(const std::exception *e)
 {
-    QString text = QStringLiteral("Program exception! \r\nStacktrace:\r\n\r\n");
+    // No stack trace: by the time the exception reaches here, the frames
+    // that threw it are gone, and those left say only that an event came.
+    QString text = QStringLiteral("Program exception! \r\n\r\n");
     if (e)
-        text += QStringLiteral("Exception class: ") + QString::fromLatin1(typeid(*e).name()) +
-                QStringLiteral("\r\nMessage: ") + QString::fromLocal8Bit(e->what()) + QStringLiteral("\r\n");
+        text += QStringLiteral("Exception class: ") + ExceptionClassName(e) + QStringLiteral("\r\nMessage: ")
+                + QString::fromLocal8Bit(e->what()) + QStringLiteral("\r\n");
     return text;
 }
 

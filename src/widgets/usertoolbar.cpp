@@ -1,8 +1,11 @@
 #include "widgets/usertoolbar.h"
 
+#include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
 #include "core/tinifile.h"
 #include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
+#include "core/vexmirastrings.h"
 #include "widgets/userpictures.h"
 
 #include "ui_usertoolbarform.h"
@@ -506,7 +509,15 @@ Tusertoolbarform::Tusertoolbarform(QWidget *parent, const QVector<QPixmap> &imag
         grid->addWidget(b, i / ImageColumns, i % ImageColumns);
         m_imageButtons << b;
     }
-    connect(ui->Button1, &QPushButton::clicked, this, [this] { done(1); });
+    connect(ui->Button1, &QPushButton::clicked, this, [this] {
+        // Saved in local.ini, a line break would come back as a blank: the
+        // command would be another.
+        if (HasLineBreak(ui->Edit1->text()) || HasLineBreak(ui->Edit2->text())) {
+            MessageDlg(rserror, rsbuttonlinebreak, mtError, mbOK);
+            return;
+        }
+        done(1);
+    });
 }
 
 Tusertoolbarform::~Tusertoolbarform()

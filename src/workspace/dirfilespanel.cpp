@@ -105,9 +105,7 @@ TDirFilesFrame::TDirFilesFrame(QWidget *parent) : TVexmiraFrame(parent)
 {
     setObjectName(QStringLiteral("DirFilesFrame"));
     setWindowTitle(rsdirlist);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, TColorToQColor(Background_color));
-    setPalette(p);
+    NoticeSettings();
     setAutoFillBackground(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -141,9 +139,18 @@ void TDirFilesFrame::CreateFileList()
             Popup_files->popup(filelist->viewport()->mapToGlobal(at));
     });
     connect(filelist, &TmyFilelist::openRequested, this, &TDirFilesFrame::LoadSelected);
-    ApplyEditorColours(filelist);
+    NoticeSettings();
     // Between the tool bar and the status bar, taking the room there is.
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, filelist, 1);
+}
+
+void TDirFilesFrame::NoticeSettings()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, TColorToQColor(Background_color));
+    setPalette(p);
+    if (filelist)
+        ApplyEditorColours(filelist);
 }
 
 void TDirFilesFrame::buildToolBarAndPopup()

@@ -30,6 +30,8 @@ public:
     void CreateFileList();
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    // The panel's and the list's colours, as the preferences left them.
+    void NoticeSettings() override;
 
     TmyFilelist *filelist = nullptr;
     QToolBar *dirlistToolBar = nullptr;

@@ -175,7 +175,7 @@ void TimportForm::OpenImportFile(const QString &fileName, bool reread, const QSt
         }
         ui->ContentsMemo->setPlainText(MemoText(m_lines));
         setWindowTitle(rsimport + QLatin1Char(' ') + fileName);
-        ui->varnameedit->setText(QFileInfo(trimmed).completeBaseName());
+        ui->varnameedit->setText(ImportNameFromFileName(QFileInfo(trimmed).completeBaseName()));
         ui->importfileLabel->setText(QFileInfo(trimmed).fileName());
     }
     QString sep = separator;
@@ -253,6 +253,12 @@ void TimportForm::okbtnClick()
     const QString separator = ChosenSeparator();
     if (!PathExists(ImportFileName) || IsExistingFolder(ImportFileName) || separator.isEmpty())
         return;
+    // Nothing would load the file: none is written, and the dialog stays
+    // for when Octave runs again.
+    if (!IsOctaveRunning()) {
+        MessageDlg(rserror, rsimportnooctave, mtError, mbOK);
+        return;
+    }
     ComboBox_sepChange();
     const QString name = TrimBlanks(ui->varnameedit->text());
     if (!ImportNameAcceptable(name)) {
@@ -267,8 +273,7 @@ void TimportForm::okbtnClick()
         MessageDlg(rserror, rsimporttempnotreadable, mtError, mbOK);
         return;
     }
-    // Nothing would load the file: write none.
-    if (!IsOctaveRunning() || !AppSession)
+    if (!AppSession)
         return;
     QString temp;
     std::optional<TBusyCursor> busy(std::in_place);

@@ -3,6 +3,7 @@
 #include "workspace/textimport.h"
 
 #include "core/conststrings.h"
+#include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 
@@ -268,6 +269,19 @@ bool ImportNameAcceptable(const QString &name)
         if (!allowed.contains(c.toLower()))
             return false;
     return true;
+}
+
+QString ImportNameFromFileName(const QString &baseName)
+{
+    QString name;
+    for (const QChar c : baseName) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')
+            name += c;
+    }
+    if (name.isEmpty() || name.at(0).isDigit() || IsOctaveKeyword(name))
+        name.prepend(QLatin1Char('x'));
+    return name.left(63); // Octave's namelengthmax
 }
 
 bool IsImportCellIgnored(int c, int r, int gridColumns, int gridRows, const TImportIgnore &ignore)

@@ -37,6 +37,10 @@ bool ImportFieldIsNumber(QByteArrayView field);
 // Only letters, digits and the underscore make a name (a leading digit
 // passes and is left to Octave); empty is refused.
 bool ImportNameAcceptable(const QString &name);
+// The name proposed for a file's base name: its letters (a to z, A to Z),
+// digits and underscores, with an "x" in front when that leaves no valid
+// Octave name (empty, a leading digit, a keyword); at most 63 characters.
+QString ImportNameFromFileName(const QString &baseName);
 
 // Rows and columns to leave out, counted from either end.
 struct TImportIgnore {

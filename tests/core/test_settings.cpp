@@ -97,6 +97,11 @@ private slots:
         QTest::newRow("zero") << "0" << true << false;
         QTest::newRow("true is not one") << "true" << true << false;
         QTest::newRow("empty gives default") << "" << true << true;
+        // As people write by hand: "Silent_connection = 1".
+        QTest::newRow("blank before one") << " 1" << false << true;
+        QTest::newRow("tab before one, blank after") << "\t1 " << false << true;
+        QTest::newRow("blank before zero") << " 0" << true << false;
+        QTest::newRow("only blanks give default") << "  " << true << true;
     }
     void iniBooleans()
     {
@@ -256,6 +261,58 @@ private slots:
         LoadSettings();
         QCOMPARE(StoredOpenScripts, (QStringList{path("a.m"), path("c.m")}));
         QCOMPARE(StoredActiveScript, path("c.m"));
+    }
+
+    // A name with a line break would be written with a blank in its place
+    // and come back as another folder or file (here one that exists): the
+    // lists leave it out, as they leave out one that is gone.
+    void lineBreakNamesLeftOut_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("breakChar");
+        for (const char *list : {"user paths", "navigation", "open scripts", "active script", "recent scripts"})
+            for (const char *b : {"\n", "\r"})
+                QTest::addRow("%s, %s", list, *b == '\n' ? "line feed" : "carriage return") << list << b;
+    }
+    void lineBreakNamesLeftOut()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, breakChar);
+        const bool folders = list == "user paths" || list == "navigation";
+        const QString odd = path("x" + breakChar + "y" + (folders ? "" : ".m"));
+        const QString other = path(folders ? "x y" : "x y.m"); // what the blank would name
+        const QString plain = path(folders ? "plain" : "plain.m");
+        for (const QString &name : {odd, other, plain}) {
+            if (folders)
+                QVERIFY(QDir().mkpath(name));
+            else
+                writeFile(name, "x=1\n");
+        }
+        const QStringList both{odd, plain};
+        if (list == "user paths")
+            UserDirs = both;
+        else if (list == "navigation")
+            SettingsProviders.navigationHistory = [both] { return both; };
+        else if (list == "open scripts")
+            SettingsProviders.openScripts = [both] { return both; };
+        else if (list == "active script") {
+            SettingsProviders.openScripts = [both] { return both; };
+            SettingsProviders.activeScript = [odd] { return odd; };
+        } else
+            SettingsProviders.recentScripts = [both] { return both; };
+        SaveSettings();
+        QVERIFY2(!readFile(ini).contains("x y"), qPrintable(readFile(ini)));
+
+        freshSession();
+        LoadSettings();
+        const QString plainStored = folders ? plain + "/" : plain;
+        const QStringList loaded = list == "user paths"     ? UserDirs
+                                   : list == "navigation"   ? *StoredNavigationDirs
+                                   : list == "recent scripts" ? StoredRecentScripts
+                                                              : StoredOpenScripts;
+        QCOMPARE(loaded, QStringList{plainStored});
+        if (list == "active script")
+            QCOMPARE(StoredActiveScript, QString());
     }
 
     void saveWithoutPanelsKeepsTheirSections()

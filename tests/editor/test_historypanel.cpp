@@ -397,9 +397,9 @@ private slots:
         frame.AddLine("disp(x)");
         QCOMPARE(frame.history()->lines(), 5);
         QCOMPARE(frame.Lines()->Lines.size(), 5);
-        // The selection runs from inside line 2 to the start of line 4,
-        // which deletes line 4 as well.
-        frame.history()->setSelection(1, 2, 3, 0);
+        // The selection runs from inside line 2 to the start of line 5,
+        // which it does not reach into: lines 2 to 4 go.
+        frame.history()->setSelection(1, 2, 4, 0);
         frame.DeleteSelection();
         QCOMPARE(frame.Lines()->Lines.toStringList(), (QStringList{"x=0", "disp(x)"}));
         QCOMPARE(frame.history()->text(), QString("x=0\ndisp(x)"));

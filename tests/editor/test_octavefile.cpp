@@ -690,6 +690,31 @@ private slots:
         QVERIFY(!ed->hasSelectedText());
     }
 
+    // A gutter click in a script never saved asks to save it, naming it as
+    // the other questions do: by its tab's name.
+    void gutterClickWithoutAFileNamesTheScript_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("never saved") << "new";
+        QTest::newRow("never saved, modified") << "modified";
+    }
+    void gutterClickWithoutAFileNamesTheScript()
+    {
+        QFETCH(QString, kind);
+        TOctavefile *s = newScript();
+        if (kind == "modified")
+            type(s, "b = 2;\n");
+        QVERIFY(!s->HasFile);
+        QsciScintilla *ed = s->TextEditor;
+        temp->clearBoxes();
+        temp->answers << mrNo;
+        const int x = int(send(ed, QsciScintillaBase::SCI_GETMARGINWIDTHN, 0)) / 2;
+        const int y = int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, 0)) / 2;
+        QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+        QCOMPARE(temp->boxes,
+                 QStringList{QStringLiteral("Script \"%1\" not found on disk. Would you like to save it?").arg(Newscriptfilename)});
+    }
+
     // The line numbers are never cut: the gutter grows with the largest one.
     void lineNumbersFitTheLargestLine()
     {

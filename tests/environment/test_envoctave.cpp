@@ -197,6 +197,49 @@ private slots:
         QVERIFY2(out.contains("error") && !out.contains("finished") && out.contains("listed:0"), qPrintable(out));
     }
 
+    // pkg install hands the archive's name to a shell and to glob: the
+    // user picked a file, and that file is what gets installed, nothing runs.
+    void archiveNameReachesNoShell_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("linked"); // handed over as a link of plain name
+        QTest::newRow("command substitution") << "h $(cd ..;touch PWN_pkgH).tar.gz" << true;
+        QTest::newRow("backquotes") << "h `cd ..;touch PWN_pkgH`.tar.gz" << true;
+        QTest::newRow("double quote ends the shell's quoting") << "h\";cd ..;touch PWN_pkgH;\".tar.gz" << true;
+        QTest::newRow("glob brackets would name another file") << "vx[1].tar.gz" << true;
+        QTest::newRow("variable, other ending") << "v $HOME.tgz" << true;
+        QTest::newRow("plain name given as it is") << "plain-1.0 it's.tar.gz" << false;
+        QTest::newRow("letters of any script given as they are") << QString::fromUtf8("caf\xc3\xa9-1.0.tar.gz") << false;
+    }
+    void archiveNameReachesNoShell()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, linked);
+        const QString folder = tmp->filePath("hostile");
+        QDir(folder).removeRecursively();
+        const QString made = makeTarball(folder, "vxodd", "Name: vxodd\nVersion: 1.0.0\nDate: 2026-01-01\nAuthor: A\n"
+                                   "Maintainer: A\nTitle: Odd\nDescription: Odd name.\nLicense: GPLv3+\nCategories: Odd\n", {});
+        QVERIFY(!made.isEmpty());
+        const QString file = folder + "/" + name;
+        QVERIFY(QFile::rename(made, file));
+
+        const QString link = PackageFileForOctave(file);
+        if (!linked)
+            QCOMPARE(link, file);
+        else
+            QVERIFY2(link.startsWith(AppSession->TempScriptsFolder() + "/package") && QFileInfo(link).isSymLink(),
+                     qPrintable(link));
+
+        InstallPackage(file, true, false, false, false);
+        QString out = octave->run(pkgStatePrinter(), 120000);
+        QVERIFY2(out.contains("Package installation finished.") && out.contains("listed:1"), qPrintable(out));
+        QVERIFY(!QFileInfo::exists(tmp->filePath("PWN_pkgH")));
+        QVERIFY(!QFileInfo::exists(tmp->filePath("work/PWN_pkgH")));
+        UninstallPackage("vxodd");
+        out = octave->run(pkgStatePrinter(), 60000);
+        QVERIFY2(out.contains("listed:0"), qPrintable(out));
+    }
+
     void loadRunsNothingButLoad()
     {
         LoadPackage("vxdemo;disp(666)", true);

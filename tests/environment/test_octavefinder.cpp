@@ -181,6 +181,36 @@ private slots:
         QCOMPARE(Octave_executible, QString("/usr/bin/OCTAVE-CLI"));
     }
 
+    // A name local.ini cannot keep (it would come back as another file's)
+    // is refused with words, typed or picked; nothing is accepted.
+    void lineBreakNameRefused_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("typed, line feed") << true << "/opt/oct\nave/bin/octave-cli";
+        QTest::newRow("picked, line feed") << false << "/opt/oct\nave/bin/octave-cli";
+        QTest::newRow("picked, carriage return") << false << "/opt/oct\rave/bin/octave-cli";
+    }
+    void lineBreakNameRefused()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, name);
+        Toctavefinderform form;
+        Octave_executible = "before";
+        answer = mrYes;
+        if (typed) {
+            form.findChild<QLineEdit *>("Edit1")->setText(name);
+            form.Edit1Enter();
+        } else {
+            chosen = QStringList{name};
+            form.BitBtn_selectClick();
+        }
+        QCOMPARE(boxes, QStringList{"The name holds a line break, which the configuration file cannot keep. Please "
+                                    "give Octave's program under a name without one."});
+        QCOMPARE(Octave_executible, QString("before"));
+        QVERIFY(form.findChild<QPushButton *>("continueButton")->isHidden());
+    }
+
     void dialogSearch()
     {
         Toctavefinderform form;

@@ -141,28 +141,45 @@ private slots:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no info.ini") << QByteArray("noinfo") << "File \"%cfg%plugins/vx/info.ini\" does not exist.";
-        QTest::newRow("no plugin section") << QByteArray("nosection") << "plugin does not exist";
-        QTest::newRow("no author, no web: only the author named") << QByteArray("noauthor") << "Author does not exist";
-        QTest::newRow("no description") << QByteArray("nodesc") << "Description does not exist";
+        QTest::addColumn<QString>("zipName");
+        const QString badName = "Plugin name \"%1\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\" or a line break.";
+        const QString lineBreak = "The plugin cannot be installed: the value of \"%1\" in info.ini holds a line break, which local.ini cannot keep.";
+        QTest::newRow("no info.ini") << QByteArray("noinfo") << "File \"%cfg%plugins/vx/info.ini\" does not exist." << QString("vx.zip");
+        QTest::newRow("no plugin section") << QByteArray("nosection") << "plugin does not exist" << QString("vx.zip");
+        QTest::newRow("no author, no web: only the author named") << QByteArray("noauthor") << "Author does not exist" << QString("vx.zip");
+        QTest::newRow("no description") << QByteArray("nodesc") << "Description does not exist" << QString("vx.zip");
         QTest::newRow("name ../x would start a program elsewhere")
-            << QByteArray("dotdotname") << "Plugin name \"../x\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\".";
-        QTest::newRow("name .") << QByteArray("dotname") << "Plugin name \".\" cannot be used: it must not be empty, \".\", \"..\" or hold \"/\".";
+            << QByteArray("dotdotname") << badName.arg("../x") << QString("vx.zip");
+        QTest::newRow("name .") << QByteArray("dotname") << badName.arg(".") << QString("vx.zip");
         QTest::newRow("entry with ..") << QByteArray("dotdot")
-                                       << "The zip file cannot be installed: its entry \"scripts/../../evil.m\" leads out of the plugin folder.";
+                                       << "The zip file cannot be installed: its entry \"scripts/../../evil.m\" leads out of the plugin folder." << QString("vx.zip");
         QTest::newRow("absolute entry") << QByteArray("absolute")
-                                        << "The zip file cannot be installed: its entry \"/tmp/evil.m\" has an absolute name.";
-        QTest::newRow("link entry") << QByteArray("link") << "The zip file cannot be installed: its entry \"scripts/passwd\" is a link.";
+                                        << "The zip file cannot be installed: its entry \"/tmp/evil.m\" has an absolute name." << QString("vx.zip");
+        QTest::newRow("link entry") << QByteArray("link") << "The zip file cannot be installed: its entry \"scripts/passwd\" is a link." << QString("vx.zip");
         QTest::newRow("device entry") << QByteArray("device")
-                                      << "The zip file cannot be installed: its entry \"dev\" is not a regular file or folder.";
+                                      << "The zip file cannot be installed: its entry \"dev\" is not a regular file or folder." << QString("vx.zip");
         QTest::newRow("entry larger than it declares")
             << QByteArray("oversized")
-            << "The zip file cannot be installed: its entry \"scripts/zeros.m\" holds more data than its declared size.";
+            << "The zip file cannot be installed: its entry \"scripts/zeros.m\" holds more data than its declared size." << QString("vx.zip");
+        // local.ini keeps no line break: names that would come back as
+        // others are refused before anything is unpacked.
+        QTest::newRow("zip name with line breaks would install where local.ini never points")
+            << QByteArray("good") << badName.arg("lf\n[General]\nInjected=1") << QString("lf\n[General]\nInjected=1.zip");
+        QTest::newRow("name with a carriage return would name a program never found")
+            << QByteArray("crname") << badName.arg("cr\rname") << QString("vx.zip");
+        QTest::newRow("name ending in a carriage return") << QByteArray("crlast") << badName.arg("vx\r") << QString("vx.zip");
+        QTest::newRow("button picture with a carriage return")
+            << QByteArray("crimage") << lineBreak.arg("image_0") << QString("vx.zip");
+        QTest::newRow("button command with a carriage return")
+            << QByteArray("crfunction") << lineBreak.arg("function_1") << QString("vx.zip");
+        QTest::newRow("description with a carriage return")
+            << QByteArray("crdescription") << lineBreak.arg("description") << QString("vx.zip");
     }
     void refused()
     {
         QFETCH(QByteArray, kind);
         QFETCH(QString, message);
+        QFETCH(QString, zipName);
         ZipMaker z;
         if (kind == "noinfo")
             z.file("readme.txt", "x");
@@ -176,6 +193,16 @@ private slots:
             z.file("info.ini", infoIni("../x"));
         else if (kind == "dotname")
             z.file("info.ini", infoIni("."));
+        else if (kind == "crname")
+            z.file("info.ini", infoIni("cr\rname"));
+        else if (kind == "crlast")
+            z.file("info.ini", infoIni("vx\r\r"));
+        else if (kind == "crimage")
+            z.file("info.ini", infoIni("vx").replace("image_0=one.png", "image_0=one\r.png"));
+        else if (kind == "crfunction")
+            z.file("info.ini", infoIni("vx").replace("function_1=disp('$path')", "function_1=disp(1)\rdisp(2)"));
+        else if (kind == "crdescription")
+            z.file("info.ini", infoIni("vx").replace("description=Does things", "description=Does\rthings"));
         else {
             z.file("info.ini", infoIni("vx"));
             if (kind == "dotdot")
@@ -191,7 +218,7 @@ private slots:
         }
         T_pluginManager m;
         QString error;
-        QVERIFY(!m.InstallFromZip(zip("vx.zip", z), cfg, &error));
+        QVERIFY(!m.InstallFromZip(zip(zipName, z), cfg, &error));
         QCOMPARE(error, QString(message).replace("%cfg%", cfg));
         QVERIFY(m.Plugins.isEmpty());
         // Nothing left behind, local.ini untouched.

@@ -1,6 +1,7 @@
 // The Preferences and Font dialogs: filling from the settings, telling a
 // change from none, applying, the raw configuration text and the custom
 // temporary folder.
+#include "core/commandtable.h"
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
 #include "core/gui/qtcolor.h"
@@ -9,12 +10,17 @@
 #include "core/appsession.h"
 #include "environment/envwidgets.h"
 #include "environment/fontform.h"
+#include "environment/octavefinderform.h"
 #include "environment/preferencesform.h"
+#include "widgets/startupforms.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QStackedWidget>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -159,6 +165,124 @@ private slots:
         work = [](QDialog &) {};
         other.SelectEditorFont();
         QVERIFY(!other.EditorFontChanged());
+    }
+
+    // Cancel puts back what the dialog changed before it was closed: the
+    // path the finder accepted (typed, picked or found, with or without
+    // Continue) and the font; OK keeps the finder's path.
+    void cancelUndoesWhatTheDialogChanged_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("typed in the finder, Esc, Cancel") << "typed" << false;
+        QTest::newRow("picked in the finder, Continue, Cancel") << "picked" << false;
+        QTest::newRow("found by a search, Continue, Cancel") << "searched" << false;
+        QTest::newRow("font chosen, Cancel") << "font" << false;
+        QTest::newRow("found by a search, Continue, OK keeps it") << "searched" << true;
+    }
+    void cancelUndoesWhatTheDialogChanged()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, ok);
+        QTemporaryDir dirs;
+        const QString found = dirs.filePath("bin/octave-cli");
+        QVERIFY(QDir().mkpath(dirs.filePath("bin")));
+        {
+            QFile f(found);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QString before = QStringLiteral("/usr/bin/octave-cli");
+        Octave_executible = before;
+        SaveSettings();
+        Tpreferencesform form;
+        Toctavefinderform finder(&form);
+        AddStartupForm(&form);
+        AddStartupForm(&finder);
+        SetFileDialogHandler([&](const FileDialogRequest &r) {
+            return QStringList{r.kind == FileDialogRequest::Folder ? dirs.path() : found};
+        });
+        answers = {mrYes}; // the search's hit; then No to restarting
+        work = [&](QDialog &d) {
+            if (d.objectName() == "FontForm") {
+                child<QCheckBox>(&d, "CheckBoxStrike")->setChecked(true);
+                d.accept();
+                return;
+            }
+            if (d.objectName() == "octavefinderform") {
+                if (how == "typed") {
+                    child<QLineEdit>(&d, "Edit1")->setText(found);
+                    QTest::keyClick(child<QLineEdit>(&d, "Edit1"), Qt::Key_Return);
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                    return;
+                }
+                child<QToolButton>(&d, how == "picked" ? "SpeedButton1" : "SpeedButton2")->click();
+                QVERIFY(child<QPushButton>(&d, "continueButton")->isVisibleTo(&d));
+                child<QPushButton>(&d, "continueButton")->click();
+                return;
+            }
+            if (how == "font")
+                child<QPushButton>(&d, "SpeedButton_editorfont")->click();
+            else
+                child<QToolButton>(&d, "SpeedButton4")->click();
+            QCOMPARE(how == "font" ? QString(EditorFont.StrikeOut ? "struck" : "plain") : Octave_executible,
+                     how == "font" ? QString("struck") : found);
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+        };
+        form.ShowPreferences();
+        work = {};
+        SetFileDialogHandler([](const FileDialogRequest &) { return QStringList(); });
+        QCOMPARE(Octave_executible, ok ? found : before);
+        QVERIFY(!EditorFont.StrikeOut);
+        QVERIFY(!form.EditorFontChanged());
+        SaveSettings(); // as the exit does
+        QCOMPARE(TIniFile(ini()).ReadString("Connection", "Octave_executible", "?"), ok ? found : before);
+    }
+
+    // OK with a text that holds a line break is refused, the field named and
+    // its page shown: local.ini would give back another name. Cancel then keeps
+    // the setting as it was.
+    void okRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Octave's program") << "edit_whereisoctave" << "Where is Octave executable";
+        QTest::newRow("start-up folder") << "edit_startup" << "Startup directory";
+        QTest::newRow("start-up option") << "customstartupoptiontext" << "Custom Startup Option";
+        QTest::newRow("user-defined prompt") << "USERPROMPT" << "Prompt";
+        QTest::newRow("history file") << "edit_history" << "History file";
+        QTest::newRow("new script name") << "edit_newscriptname" << "New script name";
+        QTest::newRow("helper scripts folder") << "edit_vexmirascriptsfolder" << "Vexmira Scripts Folder";
+        QTest::newRow("custom temporary folder") << "Edit_customtempfolder" << "Use Custom Temp. Folder";
+        QTest::newRow("carriage return") << "edit_newscriptname" << "New script name";
+    }
+    void okRefusesLineBreaks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        const QString broken = QTest::currentDataTag() == QByteArray("carriage return") ? "a\rb" : "lf\ndir";
+        const QString newScriptName = Newscriptfilename;
+        Tpreferencesform form;
+        bool stayed = false;
+        work = [&](QDialog &d) {
+            form.ShowPage(0);
+            child<QComboBox>(&d, "Combo_prompt")->setCurrentIndex(child<QComboBox>(&d, "Combo_prompt")->count() - 1);
+            auto *edit = child<QLineEdit>(&d, field.toLatin1().constData());
+            edit->setEnabled(true);
+            edit->setText(broken);
+            d.accept();
+            stayed = d.isVisible() && child<QStackedWidget>(&d, "PageControl1")->currentWidget()->isAncestorOf(edit);
+            d.reject();
+        };
+        form.ShowPreferences();
+        work = {};
+        QVERIFY(stayed);
+        QCOMPARE(boxes, QStringList{"\"" + caption + "\" cannot hold a line break: the configuration file could not keep it."});
+        QCOMPARE(Newscriptfilename, newScriptName);
+        QVERIFY(!HasLineBreak(Octave_prompt) && !HasLineBreak(Startup_directory) && !HasLineBreak(HistoryFile));
     }
 
     void rawTextSavedThenNoThenExitKeepsTheEdit()
@@ -373,6 +497,51 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2 < %3").arg(b->text()).arg(b->height()).arg(b->sizeHint().height())));
             QVERIFY(b->width() >= QFontMetrics(b->font()).horizontalAdvance(b->text()));
         }
+    }
+
+    // On every page the fields beside the captions start at one x, and those
+    // that reach the right edge end at one x, whether a field stands alone
+    // or in a row with its buttons.
+    void fieldsLineUp_data()
+    {
+        QTest::addColumn<int>("page");
+        const char *names[] = {"General", "Connection", "Console", "History", "Settings", "Colors"};
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(names[i]) << i;
+    }
+    void fieldsLineUp()
+    {
+        QFETCH(int, page);
+        Tpreferencesform form;
+        form.resize(760, 560);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ShowPage(page);
+        QWidget *p = form.findChild<QStackedWidget *>("PageControl1")->widget(page);
+        auto *grid = qobject_cast<QGridLayout *>(p->layout());
+        QVERIFY(grid);
+        grid->activate();
+        QMap<int, QString> lefts, rights;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QWidget *field = grid->itemAt(i)->widget();
+            if (!field || column != 1)
+                continue;
+            QWidget *first = field, *last = field;
+            bool endsInRoom = false;
+            if (QLayout *l = field->layout()) {
+                first = l->itemAt(0)->widget();
+                last = l->itemAt(l->count() - 1)->widget();
+                endsInRoom = !last;
+            }
+            lefts.insert(first->mapTo(p, QPoint(0, 0)).x(), field->objectName());
+            if (column + columnSpan == grid->columnCount() && !endsInRoom)
+                rights.insert(last->mapTo(p, QPoint(last->width(), 0)).x(), field->objectName());
+        }
+        QVERIFY(!lefts.isEmpty());
+        QVERIFY2(lefts.size() == 1, qPrintable(QStringList(lefts.values()).join(", ") + " start apart"));
+        QVERIFY2(rights.size() <= 1, qPrintable(QStringList(rights.values()).join(", ") + " end apart"));
     }
 
     void fontNamesShrinkToFit()

@@ -181,6 +181,46 @@ private slots:
         RemoveOctavePath(folder);
         ::rmdir(bytes.constData());
     }
+
+    // A folder whose name holds a line break goes on Octave's path as it
+    // is, but is never kept as a user path: local.ini would give it back
+    // as another folder. Both dialogs say so.
+    void lineBreakFolderIsNoUserPath_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("line feed") << QByteArray("lf\ndir");
+        QTest::newRow("carriage return") << QByteArray("cr\rdir");
+    }
+    void lineBreakFolderIsNoUserPath()
+    {
+        QFETCH(QByteArray, name);
+        const QByteArray bytes = QFile::encodeName(tmp->path()) + "/" + name;
+        QCOMPARE(::mkdir(bytes.constData(), 0700), 0);
+        const QString folder = DecodeFileName(bytes);
+        UserDirs.clear();
+        chosen = QStringList{folder};
+
+        boxes.clear();
+        paths->AddClick(); // Yes: remember it
+        QCOMPARE(boxes, (QStringList{rsadduserpath, rsuserpathlinebreak + " " + rsuserpathsessiononly}));
+        QCOMPARE(UserDirs, QStringList());
+        const QString out = octave->run("printf('onpath:%d\\n', any(strcmp(strsplit(path(), pathsep()), "
+                                        + OctaveStringExpr(folder) + ")))");
+        QVERIFY2(out.contains("onpath:1"), qPrintable(out));
+
+        Tpreferencesform prefs;
+        prefs.Fill();
+        boxes.clear();
+        prefs.AddUserPathFromDialog();
+        QCOMPARE(boxes, QStringList{rsuserpathlinebreak});
+        QCOMPARE(prefs.findChild<QTreeWidget *>("pref_userpaths")->topLevelItemCount(), 0);
+        QVERIFY(!prefs.Changed());
+
+        SaveSettings();
+        QVERIFY2(iniBytes().contains("[UserDirs]\ncount=0\n") && !iniBytes().contains(name.left(2) + " dir"), iniBytes().constData());
+        RemoveOctavePath(folder);
+        ::rmdir(bytes.constData());
+    }
 };
 
 QTEST_MAIN(TestUserPaths)

@@ -37,6 +37,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <QFile>
 #include <QtTest>
+#include <new>
+#include <stdexcept>
 
 #include "../common/octavepeers.h"
 #include "../common/shownwindow.h"
@@ -325,6 +327,38 @@ private slots:
         // Octave and the per-session scripts folder went with the program.
         QTRY_VERIFY_WITH_TIMEOUT(::kill(octave, 0) != 0, 10000);
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // The report and the session log name the exception's type as the
+    // source writes it, and show no stack heading with nothing under it.
+    void exceptionNamedReadably_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("runtime error") << "runtime" << "std::runtime_error";
+        QTest::newRow("out of range") << "range" << "std::out_of_range";
+        QTest::newRow("bad allocation") << "alloc" << "std::bad_alloc";
+    }
+    void exceptionNamedReadably()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, type);
+        TMainIDE w;
+        const std::runtime_error runtime("boom");
+        const std::out_of_range range("boom");
+        const std::bad_alloc alloc;
+        const std::exception *e = kind == "runtime" ? static_cast<const std::exception *>(&runtime)
+                                  : kind == "range" ? static_cast<const std::exception *>(&range)
+                                                    : static_cast<const std::exception *>(&alloc);
+        w.ApplicationProperties1Exception(e);
+        const QString report = temp->boxes.first();
+        QVERIFY2(report.contains("Exception class: " + type + "\r\nMessage: "), qPrintable(report));
+        QVERIFY2(!report.contains("Stacktrace"), qPrintable(report));
+        QFile logFile(AppSession->GetLogfilename());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(logFile.readAll());
+        QVERIFY2(log.contains(" Error] " + type + ",vexmira,"), qPrintable(log));
+        QVERIFY2(!log.contains("Stacktrace") && !log.contains("St13") && !log.contains("St12"), qPrintable(log));
     }
 
     void exceptionAnsweredYesGoesOn()

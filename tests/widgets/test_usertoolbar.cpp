@@ -7,6 +7,7 @@
 #include "core/globalvariables.h"
 #include "core/tinifile.h"
 #include "core/gui/dialogseam.h"
+#include "core/uiseam.h"
 #include "widgets/usertoolbar.h"
 
 #include <QFile>
@@ -94,6 +95,8 @@ private slots:
     void clickSendsExpandedCommandFlagged();
     void menuOffersWhatFitsThePress();
     void formAddPaths();
+    void formRefusesLineBreaks_data();
+    void formRefusesLineBreaks();
     void formEditPaths_data();
     void formEditPaths();
     void pictureChooserMarksOne();
@@ -405,6 +408,45 @@ void TestUserToolbar::formAddPaths()
     QCOMPARE(seen, QStringLiteral("Mine"));
     QCOMPARE(rowsOf(bar).size(), 3);
     QCOMPARE(rowsOf(bar).last(), (Row{"Mine", "disp('$files')", 7}));
+}
+
+// local.ini would give a caption or a command back with a blank for each
+// line break, another command: the dialog refuses them and stays open.
+void TestUserToolbar::formRefusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("two commands on two lines") << "Two" << "a=1\nb=2";
+    QTest::newRow("carriage return in the command") << "Two" << "a=1\rb=2";
+    QTest::newRow("caption on two lines") << "Line\ntwo" << "disp(1)";
+}
+
+void TestUserToolbar::formRefusesLineBreaks()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, command);
+    QStringList boxes;
+    SetMessageHandler([&](const MessageRequest &r) {
+        boxes << r.text;
+        return int(mrOk);
+    });
+    Tusertoolbarform form;
+    Tmytoolbar bar;
+    bool stayed = false;
+    {
+        Seam seam([&](QDialog &d) {
+            form.Edit1()->setText(caption);
+            form.Edit2()->setText(command);
+            QTest::mouseClick(form.Button1(), Qt::LeftButton);
+            stayed = d.isVisible();
+        });
+        bar.AddItemClick();
+    }
+    SetMessageHandler({});
+    QVERIFY(stayed);
+    QCOMPARE(boxes, QStringList{"A button's caption and command cannot hold a line break: the configuration file "
+                                "could not keep it. Please write the commands on one line, separated by \";\"."});
+    QVERIFY(bar.Buttons().isEmpty());
 }
 
 void TestUserToolbar::formEditPaths_data()

@@ -101,6 +101,32 @@ private slots:
         QCOMPARE(ImportNameAcceptable(name), ok);
     }
 
+    // The name the dialog proposes for a file is one it accepts and Octave
+    // takes as a variable's.
+    void proposedNames_data()
+    {
+        QTest::addColumn<QString>("baseName");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("plain") << "data_1" << "data_1";
+        QTest::newRow("byte that is not UTF-8") << DecodeFileName("t\xe9") << "t";
+        QTest::newRow("accented letter") << QString::fromUtf8("caf\xc3\xa9") << "caf";
+        QTest::newRow("blank and minus") << "my data-2" << "mydata2";
+        QTest::newRow("leading digit") << "2020 results" << "x2020results";
+        QTest::newRow("keyword") << "for" << "xfor";
+        QTest::newRow("nothing valid") << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac") << "x";
+        QTest::newRow("leading underscore is a name") << "_tmp" << "_tmp";
+        QTest::newRow("longer than Octave takes") << QString(80, 'a') << QString(63, 'a');
+    }
+    void proposedNames()
+    {
+        QFETCH(QString, baseName);
+        QFETCH(QString, proposed);
+        QCOMPARE(ImportNameFromFileName(baseName), proposed);
+        QVERIFY(ImportNameAcceptable(proposed));
+        const QString out = octave.Run(proposed + "=1;printf('valid:%d\\n', isvarname('" + proposed + "'))");
+        QVERIFY2(out.contains("valid:1"), qPrintable(out));
+    }
+
     void fileContents_data()
     {
         QTest::addColumn<QByteArray>("source");

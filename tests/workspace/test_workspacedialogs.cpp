@@ -10,6 +10,7 @@
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/filenames.h"
 #include "core/variablecommands.h"
 
 #include <QAbstractItemModelTester>
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(d.isVisible());
         QCOMPARE(d.windowTitle(), QStringLiteral("Import ") + file);
         QCOMPARE(d.findChild<QComboBox *>("ComboBox_sep")->currentIndex(), 0);
-        QCOMPARE(d.findChild<QLineEdit *>("varnameedit")->text(), QStringLiteral("my data"));
+        QCOMPARE(d.findChild<QLineEdit *>("varnameedit")->text(), QStringLiteral("mydata"));
         auto *psg = d.findChild<QTableView *>("psg");
         QCOMPARE(psg->model()->rowCount(), 3);
         QCOMPARE(psg->model()->columnCount(), 4);
@@ -174,6 +175,20 @@ private slots:
         QCOMPARE(memo.at(1).size(), 10001);
         QVERIFY(memo.at(1).startsWith(QStringLiteral("1 2 3 4 5 ")));
         QVERIFY(memo.at(1).endsWith(QChar(0x2026)));
+    }
+
+    // The name proposed for a file whose name is no valid variable's (here
+    // a byte that is not UTF-8) is one OK takes as it stands.
+    void proposedNameOfAnOddFileImports()
+    {
+        const QByteArray raw = EncodeFileName(temp->root()) + "/t\xe9.csv";
+        QVERIFY(WriteRawFile(raw, "1 2\n"));
+        TimportForm d;
+        d.OpenImportFile(DecodeFileName(raw), false, " ");
+        QCOMPARE(d.findChild<QLineEdit *>("varnameedit")->text(), QStringLiteral("t"));
+        d.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(temp->boxes, QStringList());
+        QVERIFY2(octave.texts().value(0).startsWith("unwind_protect t=load('-ascii',"), qPrintable(octave.texts().value(0)));
     }
 
     void badNamesAndTakenNamesStop_data()
@@ -251,6 +266,10 @@ private slots:
         octave.running = true;
         QCOMPARE(int(QDir(temp->path("scripts")).entryList(QDir::Files).size()), before);
         QCOMPARE(octave.texts(), QStringList());
+        // Said, and the dialog stays for when Octave runs again.
+        QCOMPARE(temp->boxes, QStringList{"Octave is not running, so nothing can be imported. Please connect to "
+                                          "Octave and press OK again."});
+        QVERIFY(d.isVisible());
     }
 };
 

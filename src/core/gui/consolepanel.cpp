@@ -161,21 +161,28 @@ TOctaveProcess *TconsoleFrame::octave() const { return m_session->octave(); }
 void TconsoleFrame::SetupHighlighter()
 {
     m_lexer = new TConsoleLexer(m_console);
-    m_lexer->setDefaultFont(ToQFont(EditorFont));
-    m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
-    m_lexer->setDefaultPaper(TColorToQColor(Background_color));
     m_console->setLexer(m_lexer);
-    m_lexer->ApplyAttributes();
+    NoticeSettings();
+}
+
+void TconsoleFrame::NoticeSettings()
+{
+    const QFont font = ToQFont(EditorFont);
+    if (m_lexer) {
+        m_lexer->setDefaultFont(font);
+        m_lexer->setDefaultColor(TColorToQColor(IdentifierColor));
+        m_lexer->setDefaultPaper(TColorToQColor(Background_color));
+        m_lexer->ApplyAttributes();
+    }
+    m_console->setFont(font);
+    m_console->setColor(TColorToQColor(IdentifierColor));
+    m_console->setPaper(TColorToQColor(Background_color));
+    m_session->ApplySettings();
 }
 
 void TconsoleFrame::DoonCreate()
 {
     SetupHighlighter();
-    m_session->ApplySettings();
-    const QFont font = ToQFont(EditorFont);
-    m_console->setFont(font);
-    m_console->setColor(TColorToQColor(IdentifierColor));
-    m_console->setPaper(TColorToQColor(Background_color));
     m_session->UpdateStatusText(QString());
     if (GuideMessages)
         GuideTipIndex = GuideMessages->AddTip(ConsoleCompletionTipBody, ConsoleCompletionTipTitle);

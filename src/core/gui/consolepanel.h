@@ -38,6 +38,9 @@ public:
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    // The shared editor font, the colours and the output poll's interval,
+    // as the preferences left them.
+    void NoticeSettings() override;
 
     TOctaveSession *Session() const { return m_session; }
     TOctaveProcess *octave() const;

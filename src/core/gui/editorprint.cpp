@@ -3,6 +3,7 @@
 
 #include "core/globalvariables.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/editorutils.h"
 #include "core/uiseam.h"
 
 #include <QApplication>
@@ -51,8 +52,9 @@ bool PrintEditor(QsciScintilla *editor, const QString &title, const QString &pdf
         return false;
     int from = -1, to = -1;
     if (printer.QPrinter::printRange() == QPrinter::Selection && editor->hasSelectedText()) {
-        int indexFrom, indexTo;
-        editor->getSelection(&from, &indexFrom, &to, &indexTo);
+        const TSelectedLines lines = SelectedLines(editor);
+        from = lines.First;
+        to = lines.Last;
     }
     return printer.printRange(editor, from, to);
 }

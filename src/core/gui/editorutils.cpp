@@ -247,3 +247,38 @@ TQuietModifications::~TQuietModifications()
     // What listens to text changes hears of them once.
     emit FEditor->textChanged();
 }
+
+TSelectedLines SelectedLines(QsciScintilla *editor)
+{
+    TSelectedLines s;
+    const auto send = [editor](unsigned int message, unsigned long w = 0) {
+        return long(editor->SendScintilla(message, w, 0L));
+    };
+    s.Start = send(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    s.End = send(QsciScintillaBase::SCI_GETSELECTIONEND);
+    s.Selected = s.End > s.Start;
+    s.First = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, s.Start));
+    s.Last = int(send(QsciScintillaBase::SCI_LINEFROMPOSITION, s.End));
+    if (s.Selected && s.Last > s.First && s.End == send(QsciScintillaBase::SCI_POSITIONFROMLINE, s.Last)) {
+        --s.Last;
+        s.End = send(QsciScintillaBase::SCI_GETLINEENDPOSITION, s.Last);
+        s.EndsAtLineStart = true;
+    }
+    return s;
+}
+
+QString SelectedLinesText(QsciScintilla *editor)
+{
+    // A block (Alt+drag) or several selections are no run of lines: their
+    // text is what they show.
+    const long ranges = long(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS));
+    if (editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) || ranges > 1) {
+        QStringList parts;
+        for (long i = 0; i < ranges; ++i)
+            parts << editor->text(int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNSTART, i)),
+                                  int(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNEND, i)));
+        return parts.join(QLatin1Char('\n'));
+    }
+    const TSelectedLines s = SelectedLines(editor);
+    return s.Selected ? editor->text(int(s.Start), int(s.End)) : QString();
+}

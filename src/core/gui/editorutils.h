@@ -22,6 +22,23 @@ void ChangeFontSize(QWidget *control, int step);
 // The line-number margin widened to the largest line number, never below
 // five digits; called again whenever the line count or the margin font changes.
 void FitLineNumberMargin(QsciScintilla *editor);
+// The lines a command on "the lines of the selection" acts on, and the
+// text it takes. A selection that ends at the start of a later line (a
+// triple click, Shift+Down from a line's start) does not reach into that
+// line: neither the line nor the line break before it is part of it.
+// Without a selection: the caret's line, and no text.
+struct TSelectedLines {
+    bool Selected = false;
+    int First = 0;           // 0-based
+    int Last = 0;
+    long Start = 0;          // the text, as byte positions
+    long End = 0;
+    bool EndsAtLineStart = false; // the end was at the start of line Last + 1
+};
+TSelectedLines SelectedLines(QsciScintilla *editor);
+// The text of those lines' selection (empty without one).
+QString SelectedLinesText(QsciScintilla *editor);
+
 // An editor's text as its bytes, which need not be UTF-8, and back.
 QByteArray EditorBytes(QsciScintilla *editor);
 void SetEditorBytes(QsciScintilla *editor, const QByteArray &bytes);
