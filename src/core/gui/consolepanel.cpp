@@ -918,7 +918,7 @@ void TconsoleFrame::C_evalselectionExecute()
 {
     if (!m_console->hasSelectedText())
         return;
-    SendOctaveCommandFlagged(m_console->selectedText(), true);
+    SendUserText(m_console->selectedText());
 }
 
 void TconsoleFrame::C_cutExecute()
