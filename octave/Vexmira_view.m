@@ -35,7 +35,18 @@ function Vexmira_view (names, word, expr, varargin)
     endif
   endif
   if (isempty (answer))
-    feval (word, x, varargin{:});
+    ## Each helper called by its name: what this request can run is all
+    ## in its text.
+    switch (word)
+      case "Vexmira_DataView"
+        Vexmira_DataView (x, varargin{:});
+      case "Vexmira_ChView"
+        Vexmira_ChView (x, varargin{:});
+      case "Vexmira_CellView"
+        Vexmira_CellView (x, varargin{:});
+      otherwise
+        Vexmira_StView (x, varargin{:});
+    endswitch
   else
     Vexmira_viewpost (word, @(fid) fprintf (fid, "%s\n", answer));
   endif

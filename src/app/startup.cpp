@@ -87,13 +87,13 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
         if (failure.Failed())
             ShowFileIOError(failure.ClassName, failure.Message);
     });
-    QObject::connect(session, &TOctaveSession::missingFunctionHookNeeded, session, [] { SetMissingFunctionHook(); });
     QObject::connect(session, &TOctaveSession::userPathsNeeded, session, [](bool silent) {
         AddUserPaths(silent);
         // Packages may lie in the user's folders: loaded after them.
         LoadAutoloadPackages();
     });
     QObject::connect(session, &TOctaveSession::octaveInfoNeeded, session, [] { RequestOctaveInfo(); });
+    QObject::connect(session, &TOctaveSession::programTextHeldBack, session, &DiscardHeldBackSave);
     QObject::connect(session, &TOctaveSession::variablesNeeded, session, [] { RequestVariables(); });
     QObject::connect(session, &TOctaveSession::pluginExecutablesNeeded, session, [](const QString &serverName) {
         if (PluginManager)

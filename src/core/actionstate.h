@@ -16,6 +16,10 @@ struct TActionStateFile {
 struct TActionState {
     bool OctaveRunning = false;   // the console's Octave process runs
     bool CommandRunning = false;  // the console waits for a command to end
+    // The folder Octave is in takes the program's own requests; when not,
+    // what sends one waits until the user leaves it (typed commands and
+    // the user's own text still go).
+    bool FolderTrusted = true;
 
     bool ScriptActive = false;    // the scripts panel has an active script
     // The active script's editor; read only while ScriptActive.

@@ -19,7 +19,7 @@ void TCommandQueue::EnqueueConsoleLine(const QString &line, bool awaitsPrompt)
     Dispatch();
 }
 
-void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt)
+void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt, TLineOrigin origin)
 {
     if (!m_link->IsRunning())
         return;
@@ -29,7 +29,8 @@ void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPromp
         qsizetype end = bytes.indexOf('\n', from);
         if (end < 0)
             end = bytes.size();
-        m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt, TLineOrigin::Program, group});
+        m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt,
+                           origin == TLineOrigin::Console ? TLineOrigin::Program : origin, group});
         from = end + 1;
     }
     Dispatch();
@@ -95,6 +96,21 @@ void TCommandQueue::sendStatement()
 {
     auto it = m_queue.begin();
     if (m_state == TInput::AtPrompt) {
+        if (it->origin == TLineOrigin::Program && !m_link->ProgramStatementMayRun(it->text)) {
+            // Nothing of a text held back goes: its later lines may need the
+            // earlier ones.
+            const int group = it->group;
+            QByteArray text;
+            for (const TQueuedLine &l : m_queue)
+                if (l.group == group)
+                    text += l.text + '\n';
+            m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                         [group](const TQueuedLine &l) { return l.group == group; }),
+                          m_queue.end());
+            // Queued by its listener, so nothing re-enters the dispatch.
+            emit programTextWithheld(text);
+            return;
+        }
         m_statement.Clear();
         m_statementGroup = it->group;
         emit statementStarted();

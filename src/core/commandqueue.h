@@ -21,9 +21,21 @@ public:
     // Octave reads a line now (input(), keyboard, the rest of a statement)
     // and has read everything written to it.
     virtual bool WaitsForLine() const = 0;
+    // A statement of the program's own may start now: asked at the moment
+    // it would be written, which is the moment Octave runs it, since a new
+    // statement goes only to an Octave at its prompt.
+    virtual bool ProgramStatementMayRun(const QByteArray &firstLine)
+    {
+        Q_UNUSED(firstLine);
+        return true;
+    }
 };
 
-enum class TLineOrigin : char { Console, Program };
+// Console: typed or pasted in the console. Program: the program's own
+// request or command, which the link may hold back. UserText: text the
+// user wrote, sent from elsewhere (a selection evaluated, a button of the
+// user's own), which goes as typed.
+enum class TLineOrigin : char { Console, Program, UserText };
 
 class TCommandQueue : public QObject
 {
@@ -33,8 +45,11 @@ public:
 
     // A line the user typed or pasted (an empty one too): one line.
     void EnqueueConsoleLine(const QString &line, bool awaitsPrompt);
-    // A text the program sends: its lines wait together.
-    void EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt);
+    // A text the program sends: its lines wait together. Each statement of
+    // a Program text is offered to the link before it goes; one it holds
+    // back is dropped with the rest of its text.
+    void EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt,
+                            TLineOrigin origin = TLineOrigin::Program);
 
     // Sends what may go now. The caller reads Octave's output first.
     void Dispatch();
@@ -70,6 +85,9 @@ signals:
     // answers); statementOpen: the statement it belongs to goes on, so
     // Octave waits for its rest. Or all that waited of them were dropped.
     void consoleLineSent(bool statementOpen);
+    // The link held a program text back: it was dropped, all of its lines
+    // (those already sent not among them).
+    void programTextWithheld(const QByteArray &text);
     void consoleLinesDropped();
     void busyChanged(bool busy);
     // Busy() or what Octave does with its input (Running(), Continuing())

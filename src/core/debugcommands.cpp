@@ -88,7 +88,9 @@ TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, cons
     const int answer = ask ? ask() : int(paCancel);
     if (answer == paChange) {
         result.Status = rpGo;
-        result.Prefix = QStringLiteral("cd(") + OctaveStringExpr(folder) + QStringLiteral(");");
+        // A statement of its own: what follows runs in the new folder, and
+        // the session judges that folder at the prompt before it.
+        result.Prefix = QStringLiteral("cd(") + OctaveStringExpr(folder) + QStringLiteral(");\n");
     } else if (answer == paAdd) {
         if (folder.contains(kOctavePathSeparator)) {
             result.Status = rpFolderNotAddable;

@@ -38,7 +38,7 @@ QString CanonicalPath(const QString &path);
 // Decides what must come before a command that needs the script's folder:
 // nothing when that folder is Octave's current folder or on its load path,
 // otherwise the answer of ask() (the path question, called only then):
-// Change gives cd(folder), Add gives addpath(folder).
+// Change gives cd(folder) on a line of its own, Add gives addpath(folder).
 TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, const QStringList &pathList,
                         const std::function<int()> &ask);
 

@@ -26,14 +26,18 @@ void SendOctaveCommandFlagged(const QString &text, bool awaitsPrompt)
         currentInput->WriteInput(bytes, awaitsPrompt);
 }
 
+void SendUserText(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    if (currentInput && currentInput->IsRunning())
+        currentInput->WriteUserText(bytes);
+}
+
 void SendFormatCommand(const QString &formatName)
 {
     SendOctaveCommand(GetString(strFormat) + formatName.trimmed() + QLatin1Char(';'));
-}
-
-void SetMissingFunctionHook()
-{
-    SendOctaveCommand(QStringLiteral("missing_function_hook('Vexmira_mf')"));
 }
 
 void RequestOctaveInfo()

@@ -14,6 +14,9 @@ public:
     // awaitsPrompt: the text keeps Octave busy until the prompt that
     // answers it (the workspace snapshot follows that prompt).
     virtual void WriteInput(const QByteArray &bytes, bool awaitsPrompt) = 0;
+    // Text the user wrote, given as typed: the session hands it over
+    // wherever Octave is, as it does the console's lines.
+    virtual void WriteUserText(const QByteArray &bytes) { WriteInput(bytes, true); }
 };
 
 void SetOctaveInput(TOctaveInput *input);
@@ -21,8 +24,13 @@ TOctaveInput *OctaveInput();
 
 void SendOctaveCommand(const QString &text);
 void SendOctaveCommandFlagged(const QString &text, bool awaitsPrompt);
+// The user's own text from outside the console (a selection evaluated, a
+// command of the user's own button): it keeps Octave busy until its prompt
+// and goes whatever folder Octave is in, as typed lines do. Everything the
+// program composes itself goes through the senders above, which the
+// session holds back in a folder that could take it over.
+void SendUserText(const QString &text);
 void SendFormatCommand(const QString &formatName);
-void SetMissingFunctionHook();
 void RequestOctaveInfo();
 void ChangeOctaveDir(const QString &folder, bool awaitsPrompt = false);
 

@@ -160,12 +160,12 @@ void TOctaveProcess::Interrupt()
         ::kill(static_cast<pid_t>(pid), SIGINT);
 }
 
-void TOctaveProcess::Shutdown(int graceMs)
+void TOctaveProcess::Shutdown(int graceMs, bool graceful)
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
     const bool blocked = m_process.blockSignals(true);
-    if (m_process.state() == QProcess::Running) {
+    if (m_process.state() == QProcess::Running && graceful) {
         m_process.write("exit\n");
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(graceMs)) {

@@ -23,6 +23,8 @@ public:
     // The child ends when this program does, however it ends; the caller
     // is the main thread.
     void Start(const QString &executable, const QString &switches, int priority);
+    // The folder the next start begins in (empty: this program's own).
+    void SetWorkingFolder(const QString &folder) { m_process.setWorkingDirectory(folder); }
     QString ErrorText() const { return m_error; }
 
     bool IsRunning() const;
@@ -35,8 +37,10 @@ public:
     static constexpr qint64 MaxReadBytes = 256 * 1024;
     // SIGINT to the child; only sensible while a command runs.
     void Interrupt();
-    // Asks Octave to end, then terminates, then kills; waits for it.
-    void Shutdown(int graceMs = 3000);
+    // Asks Octave to end, then terminates, then kills; waits for it. Not
+    // graceful: killed at once, so that Octave runs nothing on its way out
+    // (its exit closes the figures by calling close, found by its name).
+    void Shutdown(int graceMs = 3000, bool graceful = true);
 
     QProcess *Process() { return &m_process; }
 

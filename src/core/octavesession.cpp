@@ -15,10 +15,13 @@
 #include "core/messageserver.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
+#include "core/octavenames.h"
 #include "core/workspacesnapshot.h"
 #include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QPointer>
@@ -44,6 +47,10 @@ public:
     {
         m_session->m_queue->EnqueueProgramText(bytes, awaitsPrompt);
     }
+    void WriteUserText(const QByteArray &bytes) override
+    {
+        m_session->m_queue->EnqueueProgramText(bytes, true, TLineOrigin::UserText);
+    }
 
 private:
     TOctaveSession *m_session;
@@ -57,6 +64,10 @@ public:
     bool IsRunning() const override { return m_session->IsRunning(); }
     void Write(const QByteArray &bytes) override { m_session->writeInput(bytes); }
     bool WaitsForLine() const override { return m_session->octaveWaitsForLine(); }
+    bool ProgramStatementMayRun(const QByteArray &firstLine) override
+    {
+        return m_session->programStatementMayRun(firstLine);
+    }
 
 private:
     TOctaveSession *m_session;
@@ -107,6 +118,11 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(m_queue, &TCommandQueue::checkDue, this, &TOctaveSession::dispatch);
     connect(m_octave, &TOctaveProcess::started, this, &TOctaveSession::octaveStarted);
     connect(m_octave, &TOctaveProcess::startFailed, this, &TOctaveSession::octaveStartFailed);
+    connect(m_queue, &TCommandQueue::programTextWithheld, this, [this](const QByteArray &text) {
+        // Queued: the queue is still at work.
+        const QString t = QString::fromUtf8(text);
+        QMetaObject::invokeMethod(this, [this, t] { emit programTextHeldBack(t); }, Qt::QueuedConnection);
+    });
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     m_input = std::make_unique<Input>(this);
@@ -117,6 +133,7 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
 
 TOctaveSession::~TOctaveSession()
 {
+    EndOctave(1000);
     if (OctaveInput() == m_input.get())
         SetOctaveInput(nullptr);
 }
@@ -212,6 +229,59 @@ void TOctaveSession::resetInput()
     m_continuationShown = false;
 }
 
+void TOctaveSession::followRequestNames()
+{
+    // The helpers as this connection set them up (and the folder they were
+    // copied from, should the set-up have fallen back to it).
+    QStringList helpers;
+    if (AppSession && !AppSession->TempScriptsFolder().isEmpty())
+        helpers << AppSession->TempScriptsFolder();
+    if (!Scriptsfolder.isEmpty())
+        helpers << Scriptsfolder;
+    m_names.SetFolders(helpers, m_octaveFolders);
+}
+
+bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
+{
+    // Octave is at its prompt: the folder it is in now is the one it will
+    // look in for every name the statement runs.
+    followRequestNames();
+    const QString line = QString::fromUtf8(firstLine);
+    const qint64 pid = m_octave->ProcessId();
+    const bool anyName = !m_names.KnowsOctave();
+    const TFolderVerdict v = m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(line), anyName);
+    // The panels follow the snapshot, the request that feeds them.
+    const QString snapshot = GetOctaveCommand(cmdGetVars);
+    const TFolderVerdict panels =
+        line == snapshot ? v : m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(snapshot), anyName);
+    if (panels.Trusted != m_folderTrusted || (!panels.Trusted && panels.Folder != m_untrustedFolder)) {
+        // The log says that, never where: it holds no data of the user's.
+        if (AppSession && panels.Trusted != m_folderTrusted)
+            AppSession->LogText(panels.Trusted
+                                    ? QStringLiteral("Vexmira's own requests go again: Octave left the folder.")
+                                    : QStringLiteral("Vexmira's own requests wait: the folder Octave is in could take "
+                                                     "them over."));
+        m_folderTrusted = panels.Trusted;
+        m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
+        // The panels hear of it once the queue is done: they may ask for
+        // more, or rescan the folder.
+        QMetaObject::invokeMethod(this, [this, panels] {
+            if (!panels.Trusted)
+                ApplyOctaveFolder(panels.Folder);
+            emit folderTrustChanged(panels.Trusted, panels.Folder, panels.Reason);
+        }, Qt::QueuedConnection);
+    }
+    if (v.Trusted)
+        return true;
+    if (panels.Trusted)
+        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
+    // The probe only confirms that Octave answers: it did, at the prompt
+    // the probe would have followed.
+    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';')))
+        QMetaObject::invokeMethod(this, [this] { ConnectionEstablished(); }, Qt::QueuedConnection);
+    return false;
+}
+
 void TOctaveSession::StopPolling()
 {
     m_polling = false;
@@ -277,7 +347,7 @@ void TOctaveSession::ConnectToOctave()
             octaveNotFound();
             return;
         }
-        startOctave(executable, switches, priority);
+        startOctave(executable, switches, priority, version);
     });
 }
 
@@ -290,7 +360,8 @@ void TOctaveSession::octaveNotFound()
         emit searchOctaveRequested();
 }
 
-void TOctaveSession::startOctave(const QString &executable, const QString &switches, int priority)
+void TOctaveSession::startOctave(const QString &executable, const QString &switches, int priority,
+                                 const QString &version)
 {
     m_notice = TConnectionNotice::Connecting;
     resetInput();
@@ -298,7 +369,24 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
     m_reader->Reset(QString(QChar(1))
                     + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
                     + QChar(2));
+    // What was greyed for the Octave before comes back until a request of
+    // the new one says otherwise.
+    if (!m_folderTrusted)
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_folderTrusted)
+                emit folderTrustChanged(true, QString(), QString());
+        }, Qt::QueuedConnection);
+    m_folderTrusted = true;
+    m_untrustedFolder.clear();
+    m_octaveFolders = TRequestNames::OctaveFunctionFolders(executable, version);
+    // The Octave before, if it still runs, ends as any other does.
+    EndOctave(1000);
+    // Octave reads ./.octaverc where it starts and looks there first for
+    // every name the connection sends before it changes to the start-up
+    // folder: never wherever this program happened to be started.
+    m_octave->SetWorkingFolder(ChooseStartFolder());
     m_startedExecutable = executable;
+    m_startedVersion = version;
     m_octave->Start(executable, switches, priority);
     refreshStatus();
 }
@@ -318,10 +406,13 @@ void TOctaveSession::octaveStarted()
     m_connectPending = false;
     m_polling = true;
     SetOctaveInput(m_input.get());
+    // A wrapper script names no installation: the program it started does.
+    if (m_octaveFolders.isEmpty())
+        m_octaveFolders = TRequestNames::OctaveFunctionFolders(
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_octave->ProcessId())), m_startedVersion);
     emit processStarted(m_octave->ProcessId());
     SendPrompts();
     emit helperScriptsNeeded();
-    emit missingFunctionHookNeeded();
     emit pluginExecutablesNeeded(CommunicationServer ? CommunicationServer->serverName() : QString());
     QStringList pluginFolders;
     emit collectPluginScriptFolders(pluginFolders);
@@ -572,4 +663,40 @@ void TOctaveSession::AnnounceSnapshot(const QString &newFolder)
 void TOctaveSession::AnnounceUnreadableSnapshot()
 {
     emit snapshotApplied();
+}
+
+void TOctaveSession::AnnounceFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        emit currentFolderChanged(folder);
+}
+
+void TOctaveSession::EndOctave(int graceMs)
+{
+    if (m_octave->Process()->state() == QProcess::NotRunning)
+        return;
+    bool graceful = false;
+    if (IsRunning()) {
+        followRequestNames();
+        // Octave's way out closes every figure through close, by its name.
+        graceful = m_trust.JudgeProcessFolder(m_octave->ProcessId(), m_names.NamesRunBy(QStringLiteral("exit; close all")),
+                                              !m_names.KnowsOctave())
+                       .Trusted;
+    }
+    m_octave->Shutdown(graceMs, graceful);
+}
+
+QString TOctaveSession::ChooseStartFolder()
+{
+    QStringList candidates;
+    if (AppSession)
+        candidates << AppSession->AppTempFolder();
+    candidates << QDir::homePath() << QStringLiteral("/");
+    // Nothing there may take over any name at all: the helpers are not set
+    // up yet, so what the first commands reach is not known.
+    for (const QString &folder : std::as_const(candidates))
+        if (!folder.isEmpty() && m_trust.JudgeFolder(folder, {}, true).Trusted)
+            return folder;
+    // Then the requests themselves find it out and say so.
+    return QStringLiteral("/");
 }

@@ -6,7 +6,9 @@
 #include "core/commandqueue.h"
 #include "core/consolebuffer.h"
 #include "core/executeoctavecommands.h"
+#include "core/foldertrust.h"
 #include "core/outputreader.h"
+#include "core/requestnames.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -114,13 +116,28 @@ public:
     // debug state, the debug marks, and last that it was applied.
     void AnnounceSnapshot(const QString &newFolder);
     void AnnounceUnreadableSnapshot();
+    // Octave's folder learnt without a snapshot (from the system).
+    void AnnounceFolder(const QString &folder);
+
+    // ---- the folder Octave is in ----
+    // Whether the folder Octave was in when the program last had a request
+    // of its own to send could take none of them over. A new connection
+    // starts trusted.
+    bool FolderTrusted() const { return m_folderTrusted; }
+    QString UntrustedFolder() const { return m_untrustedFolder; }
+    // Ends Octave: asked to exit where the folder it is in cannot take over
+    // what exiting runs, killed at once where it could.
+    void EndOctave(int graceMs = 3000);
+    // Where a new Octave starts: the first of the configuration folder, the
+    // home folder and "/" that could take over none of the requests the
+    // connection sends there before it changes to the start-up folder.
+    QString ChooseStartFolder();
 
 signals:
     // ---- the connect sequence, in its order ----
     void connecting();                          // before the child starts
     void processStarted(qint64 pid);            // the message server starts
     void helperScriptsNeeded();
-    void missingFunctionHookNeeded();
     void pluginExecutablesNeeded(const QString &serverName);
     void collectPluginScriptFolders(QStringList &folders);
     void userPathsNeeded(bool silent);
@@ -142,6 +159,17 @@ signals:
     void connected();                           // "Connection established."
     void disconnected();
     void statusTextChanged(const QString &text);
+    // The folder Octave is in stopped or started taking the program's own
+    // requests; reason says why it cannot, for the user. Announced after
+    // the request was held back or sent, never from inside the sending.
+    void folderTrustChanged(bool trusted, const QString &folder, const QString &reason);
+    // A command of the program's own was held back in a folder the panels'
+    // requests may run in: something of the folder takes over a name that
+    // command alone runs.
+    void requestWithheld(const QString &folder, const QString &reason);
+    // Every text of the program's own that was held back, whatever the
+    // reason: what was made for it (a save's new file) can go.
+    void programTextHeldBack(const QString &text);
 
     // ---- the workspace snapshot ----
     void currentFolderChanged(const QString &folder);
@@ -158,7 +186,7 @@ private:
     void connectionlosttimerTimer();
     QString findInstalledOctave();
     void octaveNotFound();
-    void startOctave(const QString &executable, const QString &switches, int priority);
+    void startOctave(const QString &executable, const QString &switches, int priority, const QString &version);
     void octaveStarted();
     void octaveStartFailed();
     void refreshStatus();
@@ -176,6 +204,7 @@ private:
     int m_connectAttempt = 0;
     bool m_connectPending = false; // from the question to the child until it runs or failed
     QString m_startedExecutable;
+    QString m_startedVersion;   // its --version line, for where its own functions lie
     // The connection's own status texts, shown until the first command.
     enum class TConnectionNotice : char { None, Connecting, Established };
     TConnectionNotice m_notice = TConnectionNotice::None;
@@ -195,6 +224,13 @@ private:
     void writeInput(const QByteArray &bytes);
     void queueFinished();
     void resetInput();
+    bool programStatementMayRun(const QByteArray &firstLine);
+    void followRequestNames();
+    TFolderTrust m_trust;
+    TRequestNames m_names;
+    QStringList m_octaveFolders; // the installed Octave's own function files
+    bool m_folderTrusted = true;
+    QString m_untrustedFolder;
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;

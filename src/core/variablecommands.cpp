@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdlib>
@@ -166,6 +167,13 @@ bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
         return true;
     ShowFileIOError(error.ClassName, error.Message);
     return false;
+}
+
+void DiscardHeldBackSave(const QString &command)
+{
+    for (const TSiblingFile &sibling : SiblingFilesInWork())
+        if (command.contains(OctaveStringExpr(sibling.WritePath)))
+            DropSiblingFile(sibling);
 }
 
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)

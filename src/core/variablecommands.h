@@ -66,6 +66,9 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
 // The temporary file for CheckedSaveCommand; false after telling the user
 // why the folder takes no file.
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp);
+// A command that was never sent: the new files that PrepareCheckedSave
+// made for it, still empty, are removed.
+void DiscardHeldBackSave(const QString &command);
 // When the name to be written is not the one the dialog confirmed and a
 // file of that name exists, asks before replacing it; true to go on.
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written);

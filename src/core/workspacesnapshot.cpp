@@ -317,6 +317,15 @@ void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot)
         session->AnnounceSnapshot(newFolder);
 }
 
+void ApplyOctaveFolder(const QString &folder)
+{
+    if (!IsExistingFolder(folder))
+        return;
+    CurrentOctaveDir = folder;
+    if (TOctaveSession *session = TOctaveSession::Current())
+        session->AnnounceFolder(folder);
+}
+
 void RequestVariables(bool awaitsPrompt)
 {
     SendOctaveCommandFlagged(GetOctaveCommand(cmdGetVars), awaitsPrompt);

@@ -55,6 +55,9 @@ TWorkspaceSnapshot ReadWorkspaceSnapshot(const QByteArray &text);
 // Replaces the snapshot globals and has the current session announce them
 // (TOctaveSession::AnnounceSnapshot); an unreadable one only announces that.
 void ApplyWorkspaceSnapshot(const TWorkspaceSnapshot &snapshot);
+// Octave's folder as the system reports it, when no snapshot can: it becomes
+// CurrentOctaveDir and the current session announces it.
+void ApplyOctaveFolder(const QString &folder);
 // The load-path file's text as folders: every line end and every ";"
 // separates two folders.
 QStringList SplitOctavePathText(const QByteArray &text);

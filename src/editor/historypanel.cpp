@@ -293,7 +293,7 @@ void THistoryFrame::EvaluateSelection()
     const QString text = SelectedLinesText(m_editor);
     if (text.isEmpty())
         return;
-    SendOctaveCommandFlagged(text, true);
+    SendUserText(text);
     if (MainIDE)
         MainIDE->ShowFrame(rsconsole);
 }

@@ -99,7 +99,9 @@ void TOctavefile::Run()
             MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
         if (!run.Send())
             return;
-        SendOctaveCommandFlagged(run.Text, true);
+        // Running the script is the user's own doing, as typing its name:
+        // Octave finds it, and what it calls, where it runs.
+        SendUserText(run.Text);
         break;
     }
     }
@@ -112,7 +114,7 @@ void TOctavefile::EvaluateSelection()
         return;
     const QString text = SelectedLinesText(TextEditor);
     if (!text.isEmpty())
-        SendOctaveCommandFlagged(text, true);
+        SendUserText(text);
 }
 
 void TOctavefile::ToggleBreakpoint(int line)

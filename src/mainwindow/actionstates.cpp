@@ -67,40 +67,45 @@ TActionStates ComputeActionStates(const TActionState &s)
     };
     const bool R = s.OctaveRunning;
     const bool A = s.ScriptActive;
+    // What sends a request or a command of the program's own needs a folder
+    // that cannot take it over; what sends the user's own text does not.
+    const bool T = R && s.FolderTrusted;
 
     set({"S_saveall"}, s.AnyScriptModified);
     set({"DF_load", "DF_import", "DF_ViewHelp", "DF_Showfilepropertes", "C_Format", "SF_importFromFile"}, false);
 
-    set({"SF_importFromFile", "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "S_NewFile", "S_openfile",
-         "Action_ShowOctaveConfig", "C_Format", "C_find", "C_print", "C_clearConsole", "Action_GetvariableList",
-         "Action_CreateaBlankVar", "Action_loadvariables", "Action_showpaths", "Action_ShowPackages",
-         "DF_createNewScript", "DF_Newfolder", "DF_NavigateToFolder", "DF_refresh", "DF_SearchinFiles", "H_print",
-         "idedirs", "ToolButton8", "MenuItem23"},
+    set({"S_NewFile", "S_openfile", "C_find", "C_print", "DF_createNewScript", "DF_Newfolder", "DF_refresh",
+         "DF_SearchinFiles", "H_print"},
         R);
-    set({"SE_DBContinue", "se_dbquit", "SE_DBstep"}, R && s.DebugMode);
+    set({"SF_importFromFile", "DF_goup", "CD_gotohome", "CD_goup", "SF_import", "Action_ShowOctaveConfig", "C_Format",
+         "C_clearConsole", "Action_GetvariableList", "Action_CreateaBlankVar", "Action_loadvariables",
+         "Action_showpaths", "Action_ShowPackages", "DF_NavigateToFolder", "idedirs", "ToolButton8", "MenuItem23"},
+        T);
+    set({"SE_DBContinue", "se_dbquit", "SE_DBstep"}, T && s.DebugMode);
     // Up from the outermost frame reaches the top level, and down comes
     // back: any frame is enough for both.
-    set({"Toolbtn_debugStack", "SE_dbdown", "SE_dbup"}, R && s.DebugFrameCount > 0);
+    set({"Toolbtn_debugStack", "SE_dbdown", "SE_dbup"}, T && s.DebugFrameCount > 0);
     set({"C_cut", "c_copy", "C_evalselection"}, R && s.ConsoleHasSelection);
     set({"C_paste"}, R && s.ConsoleCanPaste);
     set({"C_Interrupt"}, R && s.CommandRunning);
+    // Running a script is the user's own doing, wherever it lies.
     set({"SE_Run"}, R && A);
     set({"Action_SaveSelectedVar", "Action_deleteSelectedvar", "Action_clearselectedvar",
          "VL_showSelectedinVariableViewer", "VL_plot", "VL_bar", "VL_stem", "VL_stairs", "VL_Area", "VL_pie",
          "VL_hist", "VL_dublicatevar"},
-        R && s.SelectedVariables > 0);
-    set({"VL_Rename"}, R && s.SelectedVariables == 1);
-    set({"Action_deleteallvariables"}, R && s.VariableCount > 0);
+        T && s.SelectedVariables > 0);
+    set({"VL_Rename"}, T && s.SelectedVariables == 1);
+    set({"Action_deleteallvariables"}, T && s.VariableCount > 0);
     set({"DF_RunScript"}, false);
 
     if (R && s.SelectedFiles.size() == 1) {
         const TActionStateFile &f = s.SelectedFiles.first();
         set({"DF_Showfilepropertes"}, isFile(f.FullPath));
-        set({"DF_import"}, true);
+        set({"DF_import"}, T);
         set({"DF_RunScript"}, f.Caption.endsWith(QLatin1String(".m")));
         set({"DF_load"}, loadableFile(f));
     }
-    set({"DF_ViewHelp"}, r.value(QStringLiteral("DF_RunScript")));
+    set({"DF_ViewHelp"}, T && r.value(QStringLiteral("DF_RunScript")));
 
     set({"S_save", "S_Cut", "S_Copy", "S_paste", "S_Undo", "S_Redo", "S_Indent", "S_unindent", "S_comment",
          "S_uncomment", "S_evalselection"},
@@ -132,7 +137,7 @@ TActionStates ComputeActionStates(const TActionState &s)
     bool allFolders = anyFile;
     for (int i = 0; allFolders && i < s.SelectedFiles.size(); ++i)
         allFolders = isFolder(s.SelectedFiles[i].FullPath);
-    set({"DF_addtoPaths"}, allFolders);
+    set({"DF_addtoPaths"}, T && allFolders);
     return r;
 }
 

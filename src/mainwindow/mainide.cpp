@@ -25,6 +25,7 @@
 #include "editor/replacebar.h"
 #include "editor/octavefile.h"
 #include "core/historylines.h"
+#include "mainwindow/actionstates.h"
 #include "mainwindow/currentpathpanel.h"
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/panelhost.h"
@@ -336,6 +337,35 @@ void TMainIDE::SetCurrentFolder(const QString &folder)
         CurrentPathFrame->idedirs->SetPath(folder);
 }
 
+void TMainIDE::ShowFolderTrust(bool trusted, const QString &folder, const QString &reason)
+{
+    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : folder;
+    const QString text = trusted ? QString() : FormatStr(rsfoldernottrusted, {shown, reason});
+    for (QWidget *panel : std::initializer_list<QWidget *>{VarListFrame, VarViewFrame}) {
+        if (!panel)
+            continue;
+        panel->setEnabled(trusted);
+        panel->setToolTip(text);
+    }
+    if (CurrentPathFrame)
+        CurrentPathFrame->setToolTip(text);
+    RefreshActionStates(this);
+    if (trusted || m_toldFolders.contains(shown))
+        return;
+    m_toldFolders.insert(shown);
+    MessageDlg(rswarning, text, mtWarning, mbOK);
+}
+
+void TMainIDE::TellRequestWithheld(const QString &folder, const QString &reason)
+{
+    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : folder;
+    const QString key = shown + QLatin1Char('\n') + reason;
+    if (m_toldFolders.contains(key))
+        return;
+    m_toldFolders.insert(key);
+    MessageDlg(rswarning, FormatStr(rsrequestwithheld, {shown, reason}), mtWarning, mbOK);
+}
+
 void TMainIDE::idedirspathSet(const QString &folder)
 {
     ChangeOctaveDir(folder, true);
@@ -426,7 +456,7 @@ void TMainIDE::endOctave()
 {
     Session->connectionlosttimer()->stop();
     Session->StopPolling();
-    Session->octave()->Shutdown();
+    Session->EndOctave();
     if (!CleanTempScriptsFolder())
         MessageDlg(rswarning, rstempfilesnotremoved, mtWarning, mbOK);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,12 @@ public:
     void OpenCommandLineFiles();
     void ApplicationProperties1DropFiles(const QStringList &fileNames);
     void SetCurrentFolder(const QString &folder);
+    // The folder Octave is in took, or stopped taking, the program's own
+    // requests: the panels they feed are greyed meanwhile, and the user is
+    // told why once for each folder.
+    void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
+    // A command of the program's own was not sent for what the folder holds.
+    void TellRequestWithheld(const QString &folder, const QString &reason);
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
@@ -113,6 +120,7 @@ private:
     bool m_placed = false; // the saved placement was applied before the show
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
+    QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

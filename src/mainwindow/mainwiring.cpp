@@ -27,6 +27,7 @@ TActionState GatherActionState(TMainIDE *window)
         return s;
     s.OctaveRunning = window->Session && window->Session->IsRunning();
     s.CommandRunning = window->Session && window->Session->Busy();
+    s.FolderTrusted = !window->Session || window->Session->FolderTrusted();
     s.DebugMode = DebugMode;
     s.DebugFrameCount = DebugStackFrames.size();
     for (const TVexmiraFrame *frame : window->Frames())
@@ -58,6 +59,8 @@ void WireMainWindow(TMainIDE *window)
                 refresh();
             }
         });
+        QObject::connect(session, &TOctaveSession::folderTrustChanged, window, &TMainIDE::ShowFolderTrust);
+        QObject::connect(session, &TOctaveSession::requestWithheld, window, &TMainIDE::TellRequestWithheld);
     }
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)

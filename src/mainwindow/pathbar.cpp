@@ -325,7 +325,8 @@ void Tmypathchange::paintEvent(QPaintEvent *)
     for (int i = 0; i < Segments.size(); ++i) {
         const TPixRect &r = Segments.at(i).Rect;
         p.fillRect(QRect(r.Left, 0, r.Width(), height()), i == HoverSegment ? HoverFill : QColor(Qt::white));
-        p.setPen(Qt::black);
+        // Greyed while the bar may not change Octave's folder.
+        p.setPen(isEnabled() ? QColor(Qt::black) : palette().color(QPalette::Disabled, QPalette::WindowText));
         const QPoint at = i == PressedSegment ? QPoint(r.Left + 4, 6) : QPoint(r.Left + 2, 4);
         p.drawText(QPoint(at.x(), at.y() + fm.ascent()), Segments.at(i).Name);
         if (i < SegmentArrows.size()) {

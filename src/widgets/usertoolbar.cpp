@@ -249,7 +249,8 @@ void Tmytoolbutton::SetImageIndex(int index, const QVector<QPixmap> &images)
 
 void Tmytoolbutton::ButtonClick()
 {
-    SendOctaveCommandFlagged(ExpandUserCommand(Command, UserPlaceholderProvider()), true);
+    // The user's own command, as if typed.
+    SendUserText(ExpandUserCommand(Command, UserPlaceholderProvider()));
 }
 
 void Tmytoolbutton::ButtonMouseDown()

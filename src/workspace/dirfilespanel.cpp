@@ -357,8 +357,9 @@ void TDirFilesFrame::RunSelectedScript()
     if (paths.size() != 1)
         return;
     const TOctaveCommand c = RunScriptCommand(paths.first());
+    // The user runs a file of the folder, as typing its name would.
     if (!c.Text.isEmpty())
-        SendOctaveCommandFlagged(c.Text, c.Flagged);
+        SendUserText(c.Text);
 }
 
 // ---- new, delete, rename -----------------------------------------------------------

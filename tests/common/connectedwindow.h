@@ -34,6 +34,7 @@ protected:
     // snapshot a panel asks for itself counts once it is applied.
     int snapshotsDue = 0;
     int snapshotsApplied = 0;
+    int snapshotsHeldBack = 0; // in a folder that could take the request over
 
     QsciScintilla *console() const { return w->consoleFrame->console(); }
     TOctaveSession *session() const { return w->Session; }
@@ -42,7 +43,7 @@ protected:
     bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
     // Octave waits at its prompt and every snapshot the session asked for
     // is applied.
-    bool snapshotsIn() const { return snapshotsApplied >= snapshotsDue; }
+    bool snapshotsIn() const { return snapshotsApplied + snapshotsHeldBack >= snapshotsDue; }
     // Waits until the snapshot that follows the prompt has been applied,
     // and Octave is still ready once the panels have taken it in.
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(ready() && snapshotsIn(), 30000); }
@@ -67,16 +68,35 @@ protected:
         temp.reset();
     }
 
-    void connectWindow()
+    void makeWindow()
     {
         w = std::make_unique<TMainIDE>();
         WireOctaveSession(w->Session, w->consoleFrame);
-        snapshotsDue = snapshotsApplied = 0;
+        snapshotsDue = snapshotsApplied = snapshotsHeldBack = 0;
         QObject::connect(w->Session, &TOctaveSession::variablesNeeded, this, [this] { ++snapshotsDue; });
+        QObject::connect(w->Session, &TOctaveSession::programTextHeldBack, this, [this](const QString &text) {
+            if (text.contains(QLatin1String("Vexmira_GetVars(")))
+                ++snapshotsHeldBack;
+        });
         QObject::connect(w->Session, &TOctaveSession::snapshotApplied, this, [this] { ++snapshotsApplied; });
         // An ended Octave answers nothing more.
         QObject::connect(w->Session, &TOctaveSession::disconnected, this,
                          [this] { snapshotsDue = std::min(snapshotsDue, snapshotsApplied); });
+    }
+    // Octave's folder is one whose files could take over the program's own
+    // requests: they are held back, the connection's snapshot and welcome
+    // line with them, but the connection is made.
+    void connectWindowInUntrustedFolder()
+    {
+        makeWindow();
+        QVERIFY(ShowMainWindow(*w));
+        w->Session->ConnectToOctave();
+        QTRY_COMPARE_WITH_TIMEOUT(w->Session->StatusText(), QString("Connection established."), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Session->Busy() && w->Session->IsReady(), 30000);
+    }
+    void connectWindow()
+    {
+        makeWindow();
         QVERIFY(ShowMainWindow(*w));
         console()->setFocus();
         w->Session->ConnectToOctave();

@@ -10,9 +10,16 @@ struct FakeOctave : TOctaveLink {
     bool running = true;
     bool waits = false; // Octave reads a line (input(), the rest of a statement)
     QList<QByteArray> writes;
+    QList<QByteArray> refused; // program statements the folder would take over
+    QList<QByteArray> asked;   // program statements offered, in turn
     bool IsRunning() const override { return running; }
     void Write(const QByteArray &bytes) override { writes << bytes; }
     bool WaitsForLine() const override { return waits; }
+    bool ProgramStatementMayRun(const QByteArray &firstLine) override
+    {
+        asked << firstLine;
+        return !refused.contains(firstLine);
+    }
 };
 }
 
@@ -140,6 +147,97 @@ private slots:
         for (const QList<QVariant> &s : std::as_const(sent))
             told << s.at(0).toBool();
         QCOMPARE(told, open);
+    }
+
+    // Each statement of the program's own is offered to the link when it
+    // would be written, at the prompt that Octave then runs it at: the
+    // folder Octave is in then is the one that counts. A statement held
+    // back goes with the rest of its text; the console's lines and the
+    // user's own text are never offered. Steps: "c:" a console line, "p:"
+    // a program text awaiting its prompt, "q:" one awaiting none, "u:" the
+    // user's text, "prompt".
+    void programStatementsOfferedAtTheirTurn_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("withheld");
+        QTest::newRow("allowed") << QStringList{"p:req"} << QStringList{} << QStringList{"req\n"}
+                                 << QStringList{"req"} << 0;
+        QTest::newRow("held back with the rest of its text")
+            << QStringList{"p:a\nb", "prompt"} << QStringList{"a"} << QStringList{} << QStringList{"a"} << 1;
+        QTest::newRow("the second statement of a text at its own prompt")
+            << QStringList{"p:cd x\nhelper", "prompt"} << QStringList{"helper"} << QStringList{"cd x\n"}
+            << QStringList{"cd x", "helper"} << 1;
+        QTest::newRow("offered after the user's command that changes folder, not when queued")
+            << QStringList{"c:cd evil", "q:snapshot"} << QStringList{"snapshot"} << QStringList{"cd evil\n"}
+            << QStringList{} << 0;
+        QTest::newRow("then at the prompt") << QStringList{"c:cd evil", "q:snapshot", "prompt"}
+                                            << QStringList{"snapshot"} << QStringList{"cd evil\n"}
+                                            << QStringList{"snapshot"} << 1;
+        QTest::newRow("the next request still goes")
+            << QStringList{"q:one", "q:two", "prompt"} << QStringList{"one"} << QStringList{"two\n"}
+            << QStringList{"one", "two"} << 1;
+        QTest::newRow("console lines are the user's") << QStringList{"c:disp(1)"} << QStringList{"disp(1)"}
+                                                     << QStringList{"disp(1)\n"} << QStringList{} << 0;
+        QTest::newRow("the user's own text goes as typed") << QStringList{"u:x = 1\ny = 2", "prompt"}
+                                                           << QStringList{"x = 1", "y = 2"}
+                                                           << QStringList{"x = 1\n", "y = 2\n"} << QStringList{} << 0;
+        QTest::newRow("a block is offered once") << QStringList{"p:if 1\nx\nend"} << QStringList{}
+                                                 << QStringList{"if 1\nx\nend\n"} << QStringList{"if 1"} << 0;
+    }
+    void programStatementsOfferedAtTheirTurn()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, refused);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, asked);
+        QFETCH(int, withheld);
+        for (const QString &r : refused)
+            octave.refused << r.toUtf8();
+        QSignalSpy held(queue, &TCommandQueue::programTextWithheld);
+        for (const QString &step : steps) {
+            const QByteArray text = step.mid(2).toUtf8();
+            if (step == QLatin1String("prompt"))
+                prompt();
+            else if (step.startsWith(QLatin1String("c:")))
+                queue->EnqueueConsoleLine(step.mid(2), true);
+            else if (step.startsWith(QLatin1String("p:")))
+                queue->EnqueueProgramText(text, true);
+            else if (step.startsWith(QLatin1String("q:")))
+                queue->EnqueueProgramText(text, false);
+            else if (step.startsWith(QLatin1String("u:")))
+                queue->EnqueueProgramText(text, true, TLineOrigin::UserText);
+        }
+        QList<QByteArray> w, a;
+        for (const QString &x : written)
+            w << x.toUtf8();
+        for (const QString &x : asked)
+            a << x.toUtf8();
+        QCOMPARE(octave.writes, w);
+        QCOMPARE(octave.asked, a);
+        QCOMPARE(held.count(), withheld);
+    }
+
+    // A held-back text that awaited a prompt leaves no busy state behind:
+    // offered at once, it never made the queue busy; waiting behind the
+    // user's command, it ends the busy state with that command's prompt.
+    void heldBackTextLeavesNothingBusy()
+    {
+        octave.refused << "cd('/x');";
+        QSignalSpy busy(queue, &TCommandQueue::busyChanged);
+        QSignalSpy finished(queue, &TCommandQueue::finished);
+        queue->EnqueueProgramText("cd('/x');", true);
+        QVERIFY(!queue->Busy());
+        QCOMPARE(busy.count(), 0);
+        QCOMPARE(queue->QueuedLineCount(), 0);
+        queue->EnqueueConsoleLine("cd evil", true);
+        queue->EnqueueProgramText("cd('/x');", true);
+        prompt();
+        QVERIFY(!queue->Busy());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(queue->QueuedLineCount(), 0);
     }
 
     // Interrupt drops what the user typed ahead and what awaits a prompt;

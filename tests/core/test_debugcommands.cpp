@@ -125,20 +125,20 @@ private slots:
         QTest::newRow("load path with slash") << "$R/scripts/test.m" << "$R/other" << QStringList{"$R/scripts/"}
                                               << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("change") << "$R/scripts/test.m" << "$R/other" << none << int(paChange) << int(rpGo)
-                                << "cd('$R/scripts/');{run}" << true;
+                                << "cd('$R/scripts/');\n{run}" << true;
         QTest::newRow("add") << "$R/scripts/test.m" << "$R/other" << none << int(paAdd) << int(rpGo)
                              << "addpath('$R/scripts/');{run}" << true;
         QTest::newRow("cancel") << "$R/scripts/test.m" << "$R/other" << none << int(paCancel) << int(rpCancelled)
                                 << "" << true;
         QTest::newRow("quote in the folder") << "$R/q'x/test.m" << "$R/other" << none << int(paChange) << int(rpGo)
-                                             << "cd('$R/q''x/');{run}" << true;
+                                             << "cd('$R/q''x/');\n{run}" << true;
         QTest::newRow("line feed in the folder stays one line")
             << "$R/n\nl/test.m" << "$R/other" << none << int(paAdd) << int(rpGo)
             << "addpath(['$R/n' char(10) 'l/']);{run}" << true;
         QTest::newRow("path separator in the folder is not added")
             << "$R/a:b/test.m" << "$R/other" << none << int(paAdd) << int(rpFolderNotAddable) << "" << true;
         QTest::newRow("path separator in the folder, change") << "$R/a:b/test.m" << "$R/other" << none
-                                                              << int(paChange) << int(rpGo) << "cd('$R/a:b/');{run}"
+                                                              << int(paChange) << int(rpGo) << "cd('$R/a:b/');\n{run}"
                                                               << true;
         QTest::newRow("code as a name runs as source") << "$R/other/disp(7);y.m" << "$R/other" << none
                                                        << int(paCancel) << int(rpGo)
@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("folder current through a link") << "$R/scripts/test.m" << "$R/link" << none
                                                        << int(paCancel) << int(rpGo) << "{run}" << false;
         QTest::newRow("a folder name is not a prefix") << "$R/scripts/test.m" << "$R/scripts2" << QStringList{"$R/script"}
-                                                       << int(paChange) << int(rpGo) << "cd('$R/scripts/');{run}"
+                                                       << int(paChange) << int(rpGo) << "cd('$R/scripts/');\n{run}"
                                                        << true;
     }
     void runCommand()
@@ -183,7 +183,9 @@ private slots:
         // {run} stands for the file's run line, pinned by runScriptText.
         QCOMPARE(c.Text, tree.expand(text).replace("{run}", RunScriptText(tree.expand(file))));
         QCOMPARE(wasAsked, asked);
-        QVERIFY(!c.Text.contains('\n'));
+        // A change of folder is a statement of its own; nothing else, not a
+        // folder's line feed, ends a line.
+        QCOMPARE(c.Text.count('\n'), c.Text.startsWith("cd(") ? 1 : 0);
     }
 
     // The one line: Octave picks the bare name or source() as it runs it,

@@ -54,7 +54,6 @@ private slots:
             record("processStarted");
         });
         connect(s, &TOctaveSession::helperScriptsNeeded, this, [this] { record("helperScripts"); });
-        connect(s, &TOctaveSession::missingFunctionHookNeeded, this, [this] { record("missingFunctionHook"); });
         connect(s, &TOctaveSession::pluginExecutablesNeeded, this, [this](const QString &) { record("pluginExecutables"); });
         connect(s, &TOctaveSession::collectPluginScriptFolders, this, [this](QStringList &) { record("pluginFolders"); });
         connect(s, &TOctaveSession::userPathsNeeded, this, [this](bool) { record("userPaths"); });
@@ -95,8 +94,7 @@ private slots:
     void connectSequenceInOrder()
     {
         connectAndWait();
-        QCOMPARE(events, QStringList({"connecting", "processStarted", "helperScripts", "missingFunctionHook",
-                                      "pluginExecutables", "pluginFolders", "userPaths", "octaveInfo", "ended"}));
+        QCOMPARE(events, QStringList({"connecting", "processStarted", "helperScripts", "pluginExecutables", "pluginFolders", "userPaths", "octaveInfo", "ended"}));
         QVERIFY(session->connectionlosttimer()->isActive());
     }
 

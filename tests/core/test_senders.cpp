@@ -60,12 +60,10 @@ private slots:
         RecordingOctave r;
         SetOctaveInput(&r);
         SendFormatCommand(" long ");
-        SetMissingFunctionHook();
         RequestOctaveInfo();
         ChangeOctaveDir(tmp.filePath("missing"));
         ChangeOctaveDir(quoted);
-        QCOMPARE(r.writes, (QList<QByteArray>{"format long;\n", "missing_function_hook('Vexmira_mf')\n",
-                                              "  Vexmira_gov;\n",
+        QCOMPARE(r.writes, (QList<QByteArray>{"format long;\n", "  Vexmira_gov;\n",
                                               "cd('" + tmp.path().toUtf8() + "/it''s');\n"}));
     }
 

@@ -710,17 +710,9 @@ private slots:
     void octaveHelpersWithoutReply()
     {
         startOctave();
-        // The missing-function hook keeps Octave's own error and adds its hints.
-        octave->run(QStringLiteral("missing_function_hook('Vexmira_mf');"));
-        QString out = octave->run(QStringLiteral("no_such_function_xyz(1)"));
-        QVERIFY2(out.contains(QStringLiteral("'no_such_function_xyz' undefined")), qPrintable(out));
-        out = octave->run(QStringLiteral("linprog(1)"));
-        QVERIFY2(out.contains(QStringLiteral("'linprog' undefined")) && out.contains(QStringLiteral("glpk")),
-                 qPrintable(out));
-
         // Breakpoints: silent when set, a warning when dbstop set none.
         writeFile(workDir + QStringLiteral("/bpf.m"), "function r = bpf(x)\n  r = x + 1;\nend\n");
-        out = octave->run(QStringLiteral("Vexmira_bp('bpf.m',dbstop('bpf','2'));"));
+        QString out = octave->run(QStringLiteral("Vexmira_bp('bpf.m',dbstop('bpf','2'));"));
         QVERIFY2(!out.contains(QStringLiteral("warning")), qPrintable(out));
         out = octave->run(QStringLiteral("Vexmira_bp('bpf.m',dbstop('bpf','40'));"));
         QVERIFY2(out.contains(QStringLiteral("warning: no breakpoint could be set there in bpf.m")), qPrintable(out));

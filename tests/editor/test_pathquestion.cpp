@@ -35,7 +35,7 @@ private slots:
         QTest::addColumn<QString>("button"); // empty: Escape
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("change") << "ChangeButton" << int(mrYes) << "cd('$F/');";
+        QTest::newRow("change") << "ChangeButton" << int(mrYes) << "cd('$F/');\n";
         QTest::newRow("add") << "AddButton" << int(mrAll) << "addpath('$F/');";
         QTest::newRow("cancel") << "CancelButton" << int(mrCancel) << "";
         QTest::newRow("escape") << "" << int(mrCancel) << "";

@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(rec.lines(), QStringList());
         SetDialogHandler([](QDialog &d) { d.findChild<QPushButton *>(QStringLiteral("ChangeButton"))->click(); });
         s->Run();
-        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");" + RunScriptText(script)});
+        QCOMPARE(rec.lines(), QStringList{"cd(" + OctaveStringExpr(dir + "/away/") + ");\n" + RunScriptText(script)});
     }
 };
 

@@ -191,6 +191,29 @@ private slots:
         QTest::newRow("vanished file: no properties")
             << withFiles({"gone.txt"}) << sorted({Running, AnyFiles, OneFile, "DF_load"});
         {
+            // What sends a request of the program's own waits; what sends
+            // the user's own text or runs the user's script, the editor and
+            // the file list's own work on disk do not.
+            TActionState s = withFiles({"run.m"});
+            s.FolderTrusted = false;
+            s.ScriptActive = true;
+            s.ScriptHasSelection = true;
+            s.ScriptCaretLine = QStringLiteral("x");
+            s.ConsoleHasSelection = true;
+            s.CommandRunning = true;
+            s.DebugMode = true;
+            s.DebugFrameCount = 2;
+            s.SelectedVariables = 1;
+            s.VariableCount = 2;
+            QTest::newRow("a folder that could take over the program's requests")
+                << s
+                << sorted({"S_NewFile S_openfile C_find C_print DF_createNewScript DF_Newfolder DF_refresh "
+                           "DF_SearchinFiles H_print",
+                           Script, AnyFiles, "DF_rename DF_OSrun DF_Showfilepropertes DF_load DF_RunScript SE_Run",
+                           "S_Cut S_Copy S_evalselection S_Indent S_unindent S_comment S_uncomment",
+                           "C_cut c_copy C_evalselection C_Interrupt"});
+        }
+        {
             TActionState s = withFiles({"run.m"});
             s.SelectedFiles[0].Caption = QStringLiteral("RUN.M");
             QTest::newRow("extension compared exactly")

@@ -39,7 +39,7 @@ class TestSafeSaves : public ConnectedWindowTest
 {
     Q_OBJECT
 
-    QString m_folder;           // Octave's folder, which the other user writes in too
+    QString m_folder;           // Octave's folder, which the other user writes in too for the script saves
     QStringList m_tempsListed;  // every temporary file a refill of the list showed
     QString m_chosen;           // the save dialog's answer
     int m_filter = 1;
@@ -85,9 +85,13 @@ private slots:
     void init()
     {
         initWindow();
+        // Octave's own saves are made from a folder of the user's alone: in
+        // one others write in, the program sends Octave no request at all.
+        const QByteArray test = QTest::currentTestFunction();
+        const bool shared = test != "unfinishedSaveLeavesNothing" && test != "writtenFileShowsOnceInPlace";
         m_folder = QFileInfo(temp->path(QStringLiteral("shared"))).absoluteFilePath();
         QVERIFY(QDir().mkpath(m_folder));
-        QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 01777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), shared ? 01777 : 0700) == 0);
         m_folder = QFileInfo(m_folder).canonicalFilePath();
         Startup_directory = m_folder;
         m_tempsListed.clear();
@@ -99,7 +103,10 @@ private slots:
             r.filterIndex = m_filter;
             return QStringList{m_chosen};
         });
-        connectWindow();
+        if (shared)
+            connectWindowInUntrustedFolder();
+        else
+            connectWindow();
         QTRY_COMPARE_WITH_TIMEOUT(CurrentOctaveDir, m_folder, 30000);
         // Every refill of the list is looked at.
         QTreeWidget *list = w->DirFilesFrame->filelist;

@@ -1228,7 +1228,7 @@ void TconsoleFrame::C_evalselectionExecute()
 {
     if (!m_console->hasSelectedText())
         return;
-    SendOctaveCommandFlagged(SelectedText(), true);
+    SendUserText(SelectedText());
 }
 
 void TconsoleFrame::C_cutExecute()
