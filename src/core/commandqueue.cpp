@@ -75,8 +75,16 @@ bool TCommandQueue::NeedsWaitCheck() const
     return answerWaits || restWaits;
 }
 
+void TCommandQueue::ReleaseDispatch()
+{
+    if (m_holds > 0 && --m_holds == 0)
+        Dispatch();
+}
+
 void TCommandQueue::Dispatch()
 {
+    if (m_holds > 0)
+        return;
     while (m_link->IsRunning() && !m_queue.empty()) {
         if (m_state == TInput::Running) {
             // Octave works on the answer; whether it asks again shows later.

@@ -53,6 +53,10 @@ public:
 
     // Sends what may go now. The caller reads Octave's output first.
     void Dispatch();
+    // Lines given in one go (a paste) go after the last is queued: Octave's
+    // state is looked at once for them, not once per line. Holds nest.
+    void HoldDispatch() { ++m_holds; }
+    void ReleaseDispatch();
     // Octave printed a prompt: the statement sent before it is answered,
     // busy is told anew and what waits for the prompt goes. The caller has
     // shown the output the prompt came with.
@@ -127,4 +131,5 @@ private:
     bool m_toldBusy = false;     // busy and the state as stateChanged last told them
     TInput m_toldState = TInput::AtPrompt;
     QTimer m_check;
+    int m_holds = 0;
 };

@@ -48,6 +48,10 @@ public:
     // line typed while a command asks for input (input(), keyboard) goes to
     // that command. Each line handed over is announced (queuedLineSent).
     void SendUserCommand(const QString &command);
+    // The lines sent between the two calls (a paste) go to Octave once the
+    // last is given.
+    void BeginUserLines() { m_queue->HoldDispatch(); }
+    void EndUserLines() { m_queue->ReleaseDispatch(); }
     // The lines, the console's and the program's, that still wait for
     // their turn.
     int QueuedLineCount() const { return m_queue->QueuedLineCount(); }

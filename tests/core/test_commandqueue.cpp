@@ -14,7 +14,12 @@ struct FakeOctave : TOctaveLink {
     QList<QByteArray> asked;   // program statements offered, in turn
     bool IsRunning() const override { return running; }
     void Write(const QByteArray &bytes) override { writes << bytes; }
-    bool WaitsForLine() const override { return waits; }
+    mutable int looks = 0; // how often Octave's state was looked at (a few /proc reads each)
+    bool WaitsForLine() const override
+    {
+        ++looks;
+        return waits;
+    }
     bool ProgramStatementMayRun(const QByteArray &firstLine) override
     {
         asked << firstLine;
@@ -55,6 +60,31 @@ private slots:
         prompt();
         QVERIFY(!queue->Busy());
         QCOMPARE(finished.count(), 1);
+    }
+
+    // A paste of thousands of lines looked at Octave's state once per line
+    // queued while the first ran, Octave idle meanwhile; held, the lines
+    // go as typed ones would, once the last is queued, and nested holds
+    // wait for the outer one.
+    void pastedLinesLookAtOctaveOnce()
+    {
+        queue->HoldDispatch();
+        queue->HoldDispatch();
+        for (int i = 0; i < 2000; ++i)
+            queue->EnqueueConsoleLine(QStringLiteral("disp(%1)").arg(i), true);
+        queue->ReleaseDispatch();
+        QCOMPARE(octave.writes.size(), 0);
+        QVERIFY(!queue->Busy() || queue->QueuedLineCount() == 2000);
+        queue->ReleaseDispatch();
+        QCOMPARE(octave.writes, QList<QByteArray>{"disp(0)\n"});
+        QVERIFY(queue->Busy());
+        QVERIFY2(octave.looks <= 1, qPrintable(QString::number(octave.looks)));
+        octave.looks = 0;
+        prompt();
+        QCOMPARE(octave.writes.last(), QByteArray("disp(1)\n"));
+        QVERIFY(octave.looks <= 1);
+        queue->ReleaseDispatch(); // one release too many changes nothing
+        QCOMPARE(octave.writes.size(), 2);
     }
 
     // The fault of a shared flag: a program request that awaits nothing,

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -1048,6 +1049,8 @@ void TconsoleFrame::pasteAtCaret()
     // Each pasted line ends like a typed one; the last, without its line
     // feed, stays as input.
     const QStringList lines = clip.split(QLatin1Char('\n'));
+    m_session->BeginUserLines();
+    const auto sendLines = qScopeGuard([this] { m_session->EndUserLines(); });
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray bytes = lines.at(i).toUtf8();
         m_console->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, bytes.constData());
