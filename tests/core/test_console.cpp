@@ -607,6 +607,44 @@ private slots:
         QVERIFY(text().endsWith(">>disp(150)\n150\n>>"));
     }
 
+    // Every answered line of a paste moved the scroll bars, and painting
+    // them cost more than the line: while lines stream they are painted at
+    // a pace, and once the last answer is in they show the end.
+    void scrollBarsPaintAtAPace()
+    {
+        connect();
+        frame->console()->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0L);
+        QScrollBar *bar = frame->console()->verticalScrollBar();
+        TViewPaints paints(bar);
+        bool current = true; // painted since its range last changed
+        QObject::connect(bar, &QScrollBar::rangeChanged, this, [&current] { current = false; });
+        struct TPainted : QObject {
+            bool *current;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    *current = true;
+                return false;
+            }
+        } painted;
+        painted.current = &current;
+        bar->installEventFilter(&painted);
+        QStringList lines;
+        for (int k = 1; k <= 300; ++k)
+            lines << QString("disp(%1)").arg(k);
+        QApplication::clipboard()->setText(lines.join("\n") + "\n");
+        QElapsedTimer t;
+        t.start();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(atPrompt() && frame->Session()->QueuedLineCount() == 0, 60000);
+        const qint64 ms = t.elapsed();
+        paints.WaitSettled();
+        QVERIFY(bar->updatesEnabled());
+        QVERIFY(current);
+        QVERIFY2(paints.Count() <= 2 * (ms / 40 + 2), qPrintable(QString("%1 paints in %2 ms").arg(paints.Count()).arg(ms)));
+        bar->removeEventFilter(&painted);
+    }
+
     // The command typed after a long line stands after a prompt that shows:
     // what the window shows is what a full repaint shows, and every prompt
     // in view holds ink, however the keys and the long line's reads met.

@@ -3,6 +3,7 @@
 
 #include "core/consolestore.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -30,6 +31,8 @@ public:
         m_pause.setSingleShot(true);
         m_pause.setInterval(250);
         connect(&m_pause, &QTimer::timeout, this, [this] { release(); });
+        m_barPause.setSingleShot(true);
+        connect(&m_barPause, &QTimer::timeout, this, [this] { showBars(); });
         for (QObject *o : {static_cast<QObject *>(editor), static_cast<QObject *>(m_view),
                            static_cast<QObject *>(editor->horizontalScrollBar()),
                            static_cast<QObject *>(editor->verticalScrollBar())})
@@ -57,6 +60,7 @@ public:
         m_passive = !m_held && !m_view->updatesEnabled(); // someone else keeps the view unpainted
         if (m_passive)
             return;
+        paceBars();
         m_topLine = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
         m_linesBefore = send(QsciScintillaBase::SCI_GETLINECOUNT);
         m_xOffset = send(QsciScintillaBase::SCI_GETXOFFSET);
@@ -120,11 +124,18 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
             release();
+            showBars();
+            break;
+        case QEvent::Paint:
+            if (watched == m_editor->verticalScrollBar() || watched == m_editor->horizontalScrollBar())
+                m_barsPainted.start();
             break;
         case QEvent::MouseMove:
             // A drag, on the text or a scroll bar.
-            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton)
+            if (static_cast<QMouseEvent *>(e)->buttons() != Qt::NoButton) {
                 release();
+                showBars();
+            }
             break;
         case QEvent::Resize: {
             // A view that grows shows area that was never painted; one that
@@ -153,6 +164,25 @@ private:
             return;
         m_view->setUpdatesEnabled(true);
     }
+    // The scroll bars change with every line added, and painting them
+    // costs more than a short line: while lines come faster than BarPaintMs
+    // apart, they are painted once per BarPaintMs.
+    static constexpr int BarPaintMs = 40;
+    void paceBars()
+    {
+        if (m_barPause.isActive() || !m_barsPainted.isValid() || m_barsPainted.elapsed() >= BarPaintMs)
+            return;
+        for (QScrollBar *bar : {m_editor->verticalScrollBar(), m_editor->horizontalScrollBar()})
+            bar->setUpdatesEnabled(false);
+        m_barPause.start(int(BarPaintMs - m_barsPainted.elapsed()));
+    }
+    void showBars()
+    {
+        m_barPause.stop();
+        for (QScrollBar *bar : {m_editor->verticalScrollBar(), m_editor->horizontalScrollBar()})
+            if (!bar->updatesEnabled())
+                bar->setUpdatesEnabled(true);
+    }
     // Enabled again without the full repaint that setUpdatesEnabled asks for.
     void enableQuietly()
     {
@@ -163,6 +193,8 @@ private:
     QsciScintilla *m_editor;
     QWidget *m_view;
     QTimer m_pause;
+    QTimer m_barPause;
+    QElapsedTimer m_barsPainted;
     bool m_held = false;
     int m_appendDepth = 0;
     bool m_heldAtBegin = false;
