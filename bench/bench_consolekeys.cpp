@@ -65,6 +65,37 @@ TTyped typeCommand(TMainIDE *w, const QString &command)
     return r;
 }
 
+// octave-cli on a pipe given each line only once the prompt that answers
+// the one before is there, as a paste must be: the floor of a paste at
+// Octave's pace, with nothing drawn.
+double promptPacedSeconds(const QList<QByteArray> &lines)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(TestOctaveCli(), {"--no-init-file", "-i", "--braindead", "-q"});
+    p.waitForStarted();
+    const QByteArray prompt = "\001vx\002>>";
+    QByteArray out;
+    const auto untilPrompt = [&] {
+        while (!out.endsWith(prompt) && p.waitForReadyRead(30000))
+            out += p.readAll();
+        out.clear();
+    };
+    p.write("PS1('\\001vx\\002>>');\n");
+    untilPrompt();
+    QElapsedTimer t;
+    t.start();
+    for (const QByteArray &line : lines) {
+        p.write(line + '\n');
+        p.waitForBytesWritten(0);
+        untilPrompt();
+    }
+    const double s = t.nsecsElapsed() / 1e9;
+    p.write("exit\n");
+    p.waitForFinished(5000);
+    return s;
+}
+
 double pipeSeconds(const QByteArray &lines)
 {
     QProcess p;
@@ -135,11 +166,14 @@ void paste(TMainIDE *w, int count, const QString &anchorLabel)
 {
     QStringList lines;
     QByteArray piped;
+    QList<QByteArray> paced;
     for (int k = 1; k <= count; ++k) {
         lines << QStringLiteral("disp(%1)").arg(7000000 + k) << QString();
         piped += lines.at(lines.size() - 2).toUtf8() + "\n\n";
+        paced << lines.at(lines.size() - 2).toUtf8() << QByteArray();
     }
     const double pipe = pipeSeconds(piped);
+    const double pacedPipe = promptPacedSeconds(paced);
     QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QElapsedTimer t;
     t.start();
@@ -151,6 +185,10 @@ void paste(TMainIDE *w, int count, const QString &anchorLabel)
     std::printf("  %s : %.3f s\n", qPrintable(anchorLabel), pipe);
     std::printf("  the console%*s : %.3f s, %.2f of the anchor (goal: at most 1.50)\n",
                 int(anchorLabel.size()) - 11, "", pasted, pipe > 0 ? pasted / pipe : 0);
+    const QString pacedLabel = QStringLiteral("octave-cli given each line at its prompt");
+    std::printf("  %s%*s : %.3f s, %.2f of the anchor; the console %.2f of it\n", qPrintable(pacedLabel),
+                int(anchorLabel.size() - pacedLabel.size()), "", pacedPipe, pipe > 0 ? pacedPipe / pipe : 0,
+                pacedPipe > 0 ? pasted / pacedPipe : 0);
 }
 
 int main(int argc, char **argv)
