@@ -31,7 +31,8 @@ protected:
 
     // The snapshots the session asked for since the window connected (the
     // connection's and one after each command), and those applied; a
-    // snapshot a panel asks for itself counts once it is applied.
+    // snapshot a panel asks for itself is not waited for, and answers none
+    // asked for after it was applied.
     int snapshotsDue = 0;
     int snapshotsApplied = 0;
     int snapshotsHeldBack = 0; // in a folder that could take the request over
@@ -73,7 +74,11 @@ protected:
         w = std::make_unique<TMainIDE>();
         WireOctaveSession(w->Session, w->consoleFrame);
         snapshotsDue = snapshotsApplied = snapshotsHeldBack = 0;
-        QObject::connect(w->Session, &TOctaveSession::variablesNeeded, this, [this] { ++snapshotsDue; });
+        QObject::connect(w->Session, &TOctaveSession::variablesNeeded, this, [this] {
+            // A snapshot a panel asked for itself and that is in already
+            // answers none that the session asks for from now on.
+            snapshotsDue = std::max(snapshotsDue, snapshotsApplied + snapshotsHeldBack) + 1;
+        });
         QObject::connect(w->Session, &TOctaveSession::programTextHeldBack, this, [this](const QString &text) {
             if (text.contains(QLatin1String("Vexmira_GetVars(")))
                 ++snapshotsHeldBack;
