@@ -312,6 +312,7 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     FileTime = ScriptFileTime(fileName);
     FileId = read;
     SetBytes(bytes);
+    NoteFileText(bytes);
     HasFile = true;
     emit recentFile(fileName);
     // A tab behind the current one is not the script the user works in:
@@ -338,6 +339,7 @@ bool TOctavefile::Reload()
         return false;
     }
     SetBytes(bytes);
+    NoteFileText(bytes);
     FileTime = ScriptFileTime(FileName);
     FileId = read;
     UpdateStatus();
@@ -396,6 +398,7 @@ void TOctavefile::AfterWrite()
     TabCaption = BaseName(FileName);
     SetTabText(TabCaption);
     Send(TextEditor, QsciScintillaBase::SCI_SETSAVEPOINT);
+    NoteFileText(Bytes());
     FileTime = ScriptFileTime(FileName);
     UpdateStatus();
 }

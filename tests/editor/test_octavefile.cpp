@@ -685,7 +685,7 @@ private slots:
                       + int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2;
         QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
         SetOctaveInput(nullptr);
-        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
+        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointWhereCommand(name) + BreakpointSetCommand(name, line)} : QStringList());
         QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
         QVERIFY(!ed->hasSelectedText());
     }
