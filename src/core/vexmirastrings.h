@@ -140,13 +140,13 @@ VEXMIRA_RS(rshistorykeptunsaved, "It is left as it is: the commands of this sess
 // The folder Octave is in could take over the program's own requests.
 VEXMIRA_RS(rsfoldernottrusted,
            "Octave is now in the folder %s. Vexmira sends none of its own requests to Octave while it is there, "
-           "because %s. Such a file could run in place of a function that Vexmira uses, with your rights. Meanwhile "
+           "because %s: a file there could run in place of a function that Vexmira uses, with your rights. Meanwhile "
            "the Variables and Variable Viewer panels, the folder buttons and the other commands Vexmira would send for "
            "you are paused; what you type in the console runs as always. %s")
 VEXMIRA_RS(rsrequestwithheld,
            "Vexmira did not send one of its own commands to Octave, because Octave's folder %s could take it over: "
            "%s. %s")
-VEXMIRA_RS(rsfolderholds, "it holds %s, which Octave would run in place of functions that Vexmira or a typed cd use")
+VEXMIRA_RS(rsfolderholds, "it holds %s, named as functions that Vexmira's requests or a typed cd call")
 VEXMIRA_RS(rsfolderholdsmore, "%s and %d more")
 VEXMIRA_RS(rsleavebycd, "To leave the folder, type cd and a folder of your own in the console, or click Restart "
                         "Octave: it starts Octave anew outside the folder, and the variables of this session are lost.")
