@@ -179,7 +179,7 @@ void DiscardHeldBackSave(const QString &command)
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
 {
     return written == confirmed || !PathExists(written)
-           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, written), mtConfirmation, mbYes | mbNo) == mrYes;
+           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(written)), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 QString SaveFileNameFor(const QString &chosen, int filterIndex)
@@ -391,7 +391,7 @@ bool FolderFitsOctavePath(const QString &folder)
 
 QString PathRefusedText(const QString &folder)
 {
-    return FormatStr1(rspathseparator, folder);
+    return FormatStr1(rspathseparator, ShownName(folder));
 }
 
 void WarnPathRefused(const QString &folder)

@@ -643,13 +643,13 @@ private slots:
         temp->answers << mrYes;
         QVERIFY(s->EditorMouseDown()); // refused before: asked again
         QCOMPARE(temp->boxes.size(), 2);
-        QCOMPARE(temp->boxes[1], rsfiledatechange);
+        QCOMPARE(temp->boxes[1], name + QLatin1Char('\n') + rsfiledatechange);
         QCOMPARE(s->Bytes(), QByteArray("new"));
         QVERIFY(!s->EditorMouseDown());
 
         QFile::remove(name);
         QVERIFY(s->EditorMouseDown());
-        QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
+        QCOMPARE(temp->boxes.last(), name + QLatin1Char('\n') + rsfileisdeletedafterload);
     }
 
     // A click anywhere in the gutter toggles that line's breakpoint: the
