@@ -518,7 +518,7 @@ void TscriptsFrame::FillActionState(TActionState &state) const
     QsciScintilla *ed = ActiveScript->TextEditor;
     state.ScriptModified = ed->isModified();
     state.ScriptHasSelection = ed->hasSelectedText();
-    state.ScriptCanPaste = !ed->isReadOnly() && !QApplication::clipboard()->text().isEmpty();
+    state.ScriptCanPaste = !ed->isReadOnly() && ClipboardMayHoldText();
     state.ScriptCanUndo = ed->isUndoAvailable();
     state.ScriptCanRedo = ed->isRedoAvailable();
     int line = 0, index = 0;

@@ -865,35 +865,43 @@ private slots:
         QVERIFY(exported == whole);
     }
 
-    // Find goes through the parts of lines beyond what is drawn, and shows
-    // a match there as the line's drawn end, which copies with that part.
+    // Find goes through the parts of lines beyond what is drawn and shows a
+    // match there: the line draws a stretch around it, and what is selected
+    // is the match, drawn.
     void findReachesTheUndrawnPart()
     {
         Silent_connection = true;
         connectWindow();
         // The words come from character codes, so that the echoes do not hold them.
-        type("disp(['x' repmat('a',1,300000) char([70 73 78 68 77 69])]); disp(char([70 73 78 68 77 69 33]))");
+        type("disp(['x' repmat('a',1,300000) char([70 73 78 68 77 69]) 'b']); disp(char([70 73 78 68 77 69 33]))");
         enter();
         settle();
+        const QString before = text();
         auto *bar = qobject_cast<TReplacerFrame *>(w->consoleFrame->TextFindFrame.data());
         QVERIFY(bar);
         QVERIFY(ExecuteAction("C_find"));
         bar->FindCombo()->setEditText("findme");
         const auto find = [&](bool next) {
             next ? bar->FindNextButtonClick() : bar->FindPreviousButtonClick();
-            return w->consoleFrame->SelectedText();
+            // What the editor draws selected is what the console's readers get.
+            return console()->selectedText() == w->consoleFrame->SelectedText() ? w->consoleFrame->SelectedText()
+                                                                                 : QString("differs");
         };
         // From the end round to the start, where the long line holds the
         // word beyond what it draws; the line below; round again; back.
-        const QString hiddenMatch = QString(250002, 'a') + "FINDME"; // from the last drawn character
-        QVERIFY(find(true) == hiddenMatch);
         QCOMPARE(find(true), QString("FINDME"));
-        QVERIFY(find(true) == hiddenMatch);
+        QCOMPARE(find(true), QString("FINDME"));
+        QCOMPARE(find(true), QString("FINDME"));
+        const long line = console()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                   console()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        QVERIFY(console()->text(int(line)).contains("FINDMEb"));
         QCOMPARE(find(false), QString("FINDME"));
         QVERIFY(temp->boxes.isEmpty());
         bar->MI_CaseSens->setChecked(true);
         find(true);
         QCOMPARE(temp->boxes.size(), 1); // not found
+        // Drawn from further on, the line is still all there.
+        QVERIFY(text() == before);
     }
 
     // Lines the line limit takes off the top take their undrawn parts with
