@@ -265,6 +265,13 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
                                                      "them over."));
         m_folderTrusted = panels.Trusted;
         m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
+        m_untrusted = TUntrusted();
+        if (!panels.Trusted) {
+            m_untrusted.Entries = m_trust.JudgeProcessFolder(pid, namesOfEveryRequest(), anyName).Entries;
+            m_untrusted.TakesCd = !m_trust.JudgeProcessFolder(pid, {QStringLiteral("cd")}).Entries.isEmpty();
+            if (panels.Entries.isEmpty())
+                m_untrusted.OtherReason = panels.Reason;
+        }
         // The panels hear of it once the queue is done: they may ask for
         // more, or rescan the folder.
         QMetaObject::invokeMethod(this, [this, panels] {
@@ -275,12 +282,16 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
     }
     if (v.Trusted)
         return true;
-    if (panels.Trusted)
-        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
     // The probe only confirms that Octave answers: it did, at the prompt
     // the probe would have followed.
-    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';')))
+    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';'))) {
         QMetaObject::invokeMethod(this, [this] { ConnectionEstablished(); }, Qt::QueuedConnection);
+        return false;
+    }
+    // Every request held back is told, but for the snapshot and the
+    // connection's own lines: the greyed panels tell of those.
+    if (panels.Trusted || (line != snapshot && m_notice != TConnectionNotice::Connecting))
+        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -390,6 +401,7 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
         }, Qt::QueuedConnection);
     m_folderTrusted = true;
     m_untrustedFolder.clear();
+    m_untrusted = TUntrusted();
     m_octaveFolders = TRequestNames::OctaveFunctionFolders(executable, version);
     // The Octave before, if it still runs, ends as any other does.
     EndOctave(1000);
@@ -434,8 +446,14 @@ void TOctaveSession::octaveStarted()
     emit userPathsNeeded(Silent_connection);
     emit octaveInfoNeeded();
     const bool startupExists = QFileInfo(Startup_directory).isDir();
-    if (startupExists)
+    if (std::exchange(m_safeStart, false)) {
+        followRequestNames();
+        const QString home = QDir::homePath();
+        if (m_trust.JudgeFolder(home, namesOfEveryRequest(), !m_names.KnowsOctave()).Trusted)
+            ChangeOctaveDir(home);
+    } else if (startupExists) {
         ChangeOctaveDir(Startup_directory);
+    }
     SendOctaveCommand(GetString(strClear));
     emit variablesNeeded();
     if (Silent_connection)
@@ -701,6 +719,20 @@ void TOctaveSession::EndOctave(int graceMs)
                        .Trusted;
     }
     m_octave->Shutdown(graceMs, graceful);
+}
+
+QSet<QString> TOctaveSession::namesOfEveryRequest()
+{
+    QSet<QString> names{QStringLiteral("cd")};
+    for (int id = cmdGetVars2; id <= cmdZero; ++id)
+        names.unite(m_names.NamesRunBy(GetOctaveCommand(id)));
+    return names;
+}
+
+void TOctaveSession::RestartInSafeFolder()
+{
+    m_safeStart = true;
+    ConnectToOctave();
 }
 
 QString TOctaveSession::ChooseStartFolder()

@@ -128,6 +128,19 @@ public:
     // starts trusted.
     bool FolderTrusted() const { return m_folderTrusted; }
     QString UntrustedFolder() const { return m_untrustedFolder; }
+    // What the user is told of that folder: everything it holds that takes
+    // over a name of any request of the program's or of a typed cd, whether
+    // a typed cd is among them, and why else it takes none of them.
+    struct TUntrusted {
+        QStringList Entries;
+        bool TakesCd = false;
+        QString OtherReason; // who else can write there, or what cannot be told
+    };
+    const TUntrusted &Untrusted() const { return m_untrusted; }
+    // Ends Octave and starts it anew where nothing of that folder runs: in
+    // the home folder when it passes the judgement, else where a new Octave
+    // starts, never in the start-up folder.
+    void RestartInSafeFolder();
     // Ends Octave: asked to exit where the folder it is in cannot take over
     // what exiting runs, killed at once where it could.
     void EndOctave(int graceMs = 3000);
@@ -234,6 +247,10 @@ private:
     QStringList m_octaveFolders; // the installed Octave's own function files
     bool m_folderTrusted = true;
     QString m_untrustedFolder;
+    TUntrusted m_untrusted;
+    bool m_safeStart = false; // the next connection skips the start-up folder
+    // Every name the program's requests and a typed cd run.
+    QSet<QString> namesOfEveryRequest();
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
