@@ -1,5 +1,6 @@
 // Running a script and driving Octave's debugger without any widget.
 #include "core/debugcommands.h"
+#include "core/filenames.h"
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
@@ -51,7 +52,7 @@ QString FolderNotAddableMessage(const QString &folder)
 {
     return QStringLiteral("The folder \"%1\" cannot be added to Octave's search path: its name holds \"%2\", "
                           "which separates the folders of the path.")
-        .arg(folder, QString(kOctavePathSeparator));
+        .arg(ShownName(folder), QString(kOctavePathSeparator));
 }
 
 QString CanonicalPath(const QString &path)

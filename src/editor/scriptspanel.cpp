@@ -11,6 +11,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octavesession.h"
+#include "core/gui/noticebar.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/consolepanel.h"
 #include "core/gui/editorprint.h"
@@ -814,8 +815,9 @@ void TscriptsFrame::UpdateDebugState()
         if (!stopped) {
             stopped = createScript(behind);
             QString error;
+            // Told where the keys the user goes on typing cannot answer it.
             if (!stopped->LoadFromFile(step.Open, &error))
-                MessageDlg(rserror, error, mtError, mbOK);
+                AskUnasked(QStringLiteral("stop:") + step.Open, rserror, error, mtError, mbOK, {});
         }
         if (behind) {
             m_stopBehind = stopped;

@@ -150,7 +150,7 @@ private slots:
         write("vxscript.m", "vxsa = 1;\nerror ('vx:s', 'script fails');\n");
         write("vxcaller.m", "vxsa = 2;\nvxf (vxsa);\n");
         write("vxkb.m", "function vxkb ()\n  vxb = 1;\n  keyboard;\n  vxb = 2;\nend\n");
-        write("vxlong.m", "function vxlong ()\n  vxb = 1;\n  pause (20);\n  vxb = 2;\nend\n");
+        write("vxlong.m", "function vxlong ()\n  vxb = 1;\n  disp ('vxlong runs');\n  pause (20);\n  vxb = 2;\nend\n");
         write("vxp.m", "function r = vxp (x)\n  pause (1);\n  r = x + 1;\nend\n");
         write("vxt1.m", "function r = vxt1 (x)\n  vxc1 = x;\n  r = vxc1 + 1;\nend\n");
         write("vxt2.m", "function r = vxt2 (x)\n  vxc2 = x;\n  r = vxt1 (x) + 1;\nend\n");
@@ -176,49 +176,49 @@ private slots:
     {
         QTest::addColumn<QString>("setup");     // breakpoints and conditions
         QTest::addColumn<QStringList>("steps"); // typed until the stop
-        QTest::addColumn<bool>("interrupt");    // the stop comes from Ctrl+C
+        QTest::addColumn<QString>("interruptAt"); // Ctrl+C once this shows: it runs
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("variable"); // one of the frame's
         QTest::addColumn<QString>("leave"); // empty: Octave 7.3 does not stop there
         QTest::newRow("line breakpoint in a function")
-            << "dbstop vxf 3" << QStringList{"vxf (4)"} << false << "vxf.m" << 3 << "vxa" << "dbcont";
+            << "dbstop vxf 3" << QStringList{"vxf (4)"} << "" << "vxf.m" << 3 << "vxa" << "dbcont";
         QTest::newRow("if error in a function")
-            << "dbstop if error" << QStringList{"vxerr (2)"} << false << "vxerr.m" << 3 << "vxb" << "dbquit";
+            << "dbstop if error" << QStringList{"vxerr (2)"} << "" << "vxerr.m" << 3 << "vxb" << "dbquit";
         // Octave 7.3 sets these but does not stop: its own error or warning
         // is all the console shows, and the snapshots stay right.
         QTest::newRow("if error with its identifier, where Octave does not stop")
-            << "dbstop if error vx:id" << QStringList{"vxerr (2)"} << false << "" << 0 << "" << "";
+            << "dbstop if error vx:id" << QStringList{"vxerr (2)"} << "" << "" << 0 << "" << "";
         QTest::newRow("if interrupt, where Octave on pipes does not stop")
-            << "dbstop if interrupt" << QStringList{"vxlong"} << true << "" << 0 << "" << "";
+            << "dbstop if interrupt" << QStringList{"vxlong"} << "vxlong runs" << "" << 0 << "" << "";
         QTest::newRow("if naninf, which Octave does not support")
-            << "dbstop if naninf" << QStringList{"vxnan = 1 / 0;"} << false << "" << 0 << "" << "";
+            << "dbstop if naninf" << QStringList{"vxnan = 1 / 0;"} << "" << "" << 0 << "" << "";
         QTest::newRow("if error, a line breakpoint elsewhere")
-            << "dbstop if error; dbstop vxf 3" << QStringList{"vxerr (2)"} << false << "vxerr.m" << 3 << "vxb"
+            << "dbstop if error; dbstop vxf 3" << QStringList{"vxerr (2)"} << "" << "vxerr.m" << 3 << "vxb"
             << "dbquit";
-        QTest::newRow("if warning") << "dbstop if warning" << QStringList{"vxwarn (1)"} << false << "vxwarn.m" << 3
+        QTest::newRow("if warning") << "dbstop if warning" << QStringList{"vxwarn (1)"} << "" << "vxwarn.m" << 3
                                     << "vxb" << "dbcont";
-        QTest::newRow("if caught error") << "dbstop if caught error" << QStringList{"vxcaught (1)"} << false
+        QTest::newRow("if caught error") << "dbstop if caught error" << QStringList{"vxcaught (1)"} << ""
                                          << "vxcaught.m" << 3 << "a" << "dbcont";
         QTest::newRow("if error in a subfunction of a nested call")
-            << "dbstop if error" << QStringList{"vxnest (2, true)"} << false << "vxnest.m" << 11 << "vxi"
+            << "dbstop if error" << QStringList{"vxnest (2, true)"} << "" << "vxnest.m" << 11 << "vxi"
             << "dbquit";
         QTest::newRow("line breakpoint in a subfunction")
-            << "dbstop ('vxnest', '9')" << QStringList{"vxnest (2, false)"} << false << "vxnest.m" << 9 << "a"
+            << "dbstop ('vxnest', '9')" << QStringList{"vxnest (2, false)"} << "" << "vxnest.m" << 9 << "a"
             << "dbcont";
         QTest::newRow("if error in a script")
-            << "dbstop if error" << QStringList{"vxscript"} << false << "vxscript.m" << 2 << "vxsa" << "dbquit";
-        QTest::newRow("keyboard in a function") << "" << QStringList{"vxkb"} << false << "vxkb.m" << 3 << "vxb"
+            << "dbstop if error" << QStringList{"vxscript"} << "" << "vxscript.m" << 2 << "vxsa" << "dbquit";
+        QTest::newRow("keyboard in a function") << "" << QStringList{"vxkb"} << "" << "vxkb.m" << 3 << "vxb"
                                                 << "dbcont";
         QTest::newRow("dbstep in, into a file not open")
-            << "dbstop vxcaller 2" << QStringList{"vxcaller", "dbstep in"} << false << "vxf.m" << 2 << "x"
+            << "dbstop vxcaller 2" << QStringList{"vxcaller", "dbstep in"} << "" << "vxf.m" << 2 << "x"
             << "dbquit";
     }
     void everyStopOpensItsFile()
     {
         QFETCH(QString, setup);
         QFETCH(QStringList, steps);
-        QFETCH(bool, interrupt);
+        QFETCH(QString, interruptAt);
         QFETCH(QString, file);
         QFETCH(int, line);
         QFETCH(QString, variable);
@@ -233,9 +233,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hasVariable("vxbefore"), 30000);
         for (const QString &step : steps) {
             type(step);
-            if (interrupt) {
-                QTRY_VERIFY_WITH_TIMEOUT(session()->Busy(), 30000);
-                QTest::qWait(300);
+            if (!interruptAt.isEmpty()) {
+                QTRY_VERIFY_WITH_TIMEOUT(text().contains(interruptAt), 30000);
+                QVERIFY(session()->Busy());
                 session()->Interrupt();
             }
             if (!leave.isEmpty())
