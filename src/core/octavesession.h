@@ -99,9 +99,8 @@ public:
     // connection's texts until the first command, then "Ready".
     QString StatusText() const;
     static const QString StatusContinuing;
-    // What the console shows in front of the rest of an unfinished
-    // statement while Octave_prompt2 is empty: Octave's own continuation
-    // prompt. A continuation prompt of the settings Octave prints itself.
+    // What Octave's continuation prompt says while Octave_prompt2 is empty:
+    // its own default.
     static const QString ContinuationPrompt;
 
     // Dialogs the connection needs; the window installs the real ones, and
@@ -257,7 +256,7 @@ private:
     TOutputReader *m_reader = nullptr;
     void writeShown(const TPromptFilterResult &shown);
     void lineEnded();
-    void showContinuationPrompt();
+    void continuationRead();
     bool m_promptRead = false;         // the read in work held a prompt
     bool m_continuationShown = false;  // the last line is the continuation prompt the session drew
 

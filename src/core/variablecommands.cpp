@@ -11,6 +11,7 @@
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 {
     TFileError error;
-    if (CreateSiblingFile(target, temp, &error))
+    if (SiblingFiles().Create(target, temp, &error))
         return true;
     ShowFileIOError(error.ClassName, error.Message);
     return false;
@@ -171,9 +172,9 @@ bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 
 void DiscardHeldBackSave(const QString &command)
 {
-    for (const TSiblingFile &sibling : SiblingFilesInWork())
+    for (const TSiblingFile &sibling : SiblingFiles().InWork())
         if (command.contains(OctaveStringExpr(sibling.WritePath)))
-            DropSiblingFile(sibling);
+            SiblingFiles().Drop(sibling);
 }
 
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)

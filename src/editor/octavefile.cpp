@@ -314,6 +314,7 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     FileTime = ScriptFileTime(fileName);
     FileId = read;
     SetBytes(bytes);
+    NoteFileText(bytes);
     HasFile = true;
     emit recentFile(fileName);
     // A tab behind the current one is not the script the user works in:
@@ -340,6 +341,7 @@ bool TOctavefile::Reload()
         return false;
     }
     SetBytes(bytes);
+    NoteFileText(bytes);
     FileTime = ScriptFileTime(FileName);
     FileId = read;
     UpdateStatus();
@@ -398,6 +400,7 @@ void TOctavefile::AfterWrite()
     TabCaption = BaseName(FileName);
     SetTabText(TabCaption);
     Send(TextEditor, QsciScintillaBase::SCI_SETSAVEPOINT);
+    NoteFileText(Bytes());
     FileTime = ScriptFileTime(FileName);
     UpdateStatus();
 }

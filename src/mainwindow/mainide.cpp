@@ -16,6 +16,7 @@
 #include "core/uiseam.h"
 #include "core/appsession.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -161,15 +162,15 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         if (DirFilesFrame)
             DirFilesFrame->FileInPlace(fileName);
     });
-    connect(Session, &TOctaveSession::outputSettled, this, [] { SettleSiblingFiles(); });
+    connect(Session, &TOctaveSession::outputSettled, this, [] { SiblingFiles().Settle(); });
     // Once every command sent is answered, or Octave is gone, a save whose
     // file is still beside its target can no longer finish (interrupted
     // before it ran, or dropped): it goes.
     connect(Session, &TOctaveSession::busyChanged, this, [](bool busy) {
         if (!busy)
-            DropSiblingFiles();
+            SiblingFiles().DropAll();
     });
-    connect(Session, &TOctaveSession::disconnected, this, [] { DropSiblingFiles(); });
+    connect(Session, &TOctaveSession::disconnected, this, [] { SiblingFiles().DropAll(); });
     DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
         scriptsFrame->ShowOrOpen(path);
         ShowFrame(rsscripts);
@@ -524,6 +525,31 @@ bool TMainIDE::CloseForRestart(QWidget *window)
         return true;
     RestartRequested = false;
     return false;
+}
+
+bool TMainIDE::CloseForRestartKeepingSettings(QWidget *window)
+{
+    if (MainIDE)
+        MainIDE->SkipSettingsSave = true;
+    if (CloseForRestart(window))
+        return true;
+    // A refused close keeps the program running: what it changes from now
+    // on is saved at its exit as usual.
+    if (MainIDE)
+        MainIDE->SkipSettingsSave = false;
+    return false;
+}
+
+void TMainIDE::FocusConsole()
+{
+    if (consoleFrame)
+        consoleFrame->FocusConsole();
+}
+
+void TMainIDE::ConnectOctave()
+{
+    if (Session && !IsOctaveRunning())
+        Session->ConnectToOctave();
 }
 
 bool TMainIDE::FormClose()

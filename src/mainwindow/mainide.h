@@ -69,6 +69,13 @@ public:
     // Closes window for a restart; a refused close (a kept script, the
     // launcher not started) leaves no restart pending for a later exit.
     static bool CloseForRestart(QWidget *window);
+    // The same after the settings were read from a file: the exit writes
+    // none of its own over them, unless the close is refused.
+    static bool CloseForRestartKeepingSettings(QWidget *window);
+    // The console takes the keys.
+    void FocusConsole();
+    // Octave starts with the settings as they are now, unless one runs.
+    void ConnectOctave();
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();

@@ -280,8 +280,8 @@ bool TVarViewFrame::CloseTab(int pageIndex)
     // A reply still on its way for this tab must not fill the neighbour.
     if (m_requestPage == page)
         m_dropReply = true;
-    if (MainIDE && MainIDE->consoleFrame)
-        MainIDE->consoleFrame->FocusConsole();
+    if (MainIDE)
+        MainIDE->FocusConsole();
     const int next = TabAfterClose(pageIndex, count);
     m_pages->removeTab(pageIndex);
     delete page;
@@ -822,7 +822,7 @@ void TVarViewFrame::Export(TExportKind kind)
             return;
         const QString command = MatExportCommand(t->Name, file, temp);
         if (command.isEmpty())
-            DropSiblingFile(temp);
+            SiblingFiles().Drop(temp);
         else
             SendOctaveCommandFlagged(command, true); // busy until in place, as Save Variables
         return;

@@ -14,6 +14,7 @@
 #include "core/gui/noticebar.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/octavefile.h"
@@ -219,8 +220,9 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(name).constData(), &opened), 0);
         TOctavefile *s = w->scriptsFrame->OpenInNewTab(name);
         QVERIFY(s);
-        QTest::qWait(20);
-        WriteWholeFile(secret, "root's secret\n"); // newer than the script
+        // Newer than the script.
+        const struct timespec later[2] = {{opened.st_mtim.tv_sec + 1, 0}, {opened.st_mtim.tv_sec + 1, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(secret).constData(), later, 0), 0);
         QCOMPARE(SwapName("link", name, secret, QByteArray(), opened), 0);
         temp->clearBoxes();
         QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton);
@@ -326,7 +328,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(leftOvers().isEmpty(), 10000);
         QVERIFY2(!QFileInfo::exists(at("big.bin")), "the save was not cut short: use a larger variable");
         QVERIFY(m_tempsListed.isEmpty());
-        QVERIFY(SiblingFilesInWork().isEmpty());
+        QVERIFY(SiblingFiles().InWork().isEmpty());
     }
 
     // After an export, the MAT export, Save Variables and the console's
@@ -379,7 +381,7 @@ private slots:
             // Not yet written: nothing of it shows, its temporary file neither.
             QVERIFY2(!rows().contains(file), qPrintable(rows().join(' ')));
             QTRY_VERIFY_WITH_TIMEOUT(rows().contains(file), 30000);
-            QVERIFY(SiblingFilesInWork().isEmpty());
+            QVERIFY(SiblingFiles().InWork().isEmpty());
         } else {
             QVERIFY2(rows().contains(file), qPrintable(rows().join(' ')));
         }
