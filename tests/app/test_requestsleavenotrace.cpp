@@ -28,7 +28,7 @@ struct TUserState {
     bool withAns;      // the user's ans exists
 };
 
-// Stops in a function: vx_outer calls vx_stop, which stops at keyboard.
+// Lines typed; vx_outer calls vx_stop, which stops at keyboard.
 const TUserState kStates[] = {
     {"nothing set", "", true},
     {"dbstop if error", "dbstop if error", true},
@@ -52,7 +52,7 @@ const TUserState kStates[] = {
     {"stopped in a function", "vx_outer", true},
     {"stopped, one frame up", "vx_outer\ndbup", true},
     {"stopped, stops at caught errors and warnings, a deep last error",
-     "try, cellfun (@(x) strsplit (x), {1}); catch, end\ndbstop if caught error\ndbstop if warning\nvx_outer", true},
+     "try, cellfun (@(x) strsplit (x), {1}); catch, end; dbstop if caught error; dbstop if warning; vx_outer", true},
 };
 
 enum TRequest {
@@ -161,14 +161,24 @@ class TestRequestsLeaveNoTrace : public ConnectedWindowTest
         }
         return lines.join(QLatin1Char('|'));
     }
-    void undoState()
+    // Octave's own defaults again, out of any stop, then the state of the
+    // row: its first line typed with the undoing, and the user's ans set
+    // in the frame the row ends in.
+    void enterState(const QString &setup, bool withAns)
     {
         if (DebugMode)
             type(QStringLiteral("dbquit all"));
-        type(QStringLiteral("dbclear all; dbclear if error; dbclear if caught error; dbclear if warning; "
-                            "dbclear if interrupt; warning (vx_warnings); more off; format short; "
-                            "output_precision (5); page_screen_output (vx_paged); lasterror ('reset'); "
-                            "lastwarn ('', '');"));
+        const QString ans = QStringLiteral("'the user''s ans';");
+        QStringList lines = setup.split(QLatin1Char('\n'));
+        lines.first().prepend(QStringLiteral("dbclear all; dbclear if error; dbclear if caught error; "
+                                             "dbclear if warning; dbclear if interrupt; warning (vx_warnings); "
+                                             "more off; format short; output_precision (5); "
+                                             "page_screen_output (vx_paged); lasterror ('reset'); lastwarn ('', ''); ")
+                              + (withAns ? ans + QLatin1Char(' ') : QString()));
+        for (const QString &line : lines)
+            type(line);
+        if (withAns && DebugMode)
+            type(ans);
     }
 
     void ask(const TRequestKind &r)
@@ -240,7 +250,7 @@ private slots:
         for (const TRequestKind &r : kRequests)
             ask(r);
         drain();
-        undoState();
+        enterState(QString(), true);
     }
     void cleanupTestCase() { cleanupWindow(); }
 
@@ -258,10 +268,7 @@ private slots:
         QFETCH(int, request);
         const TUserState &s = kStates[state];
         const TRequestKind &r = kRequests[request];
-        undoState();
-        type(QString::fromLatin1(s.setup));
-        if (s.withAns)
-            type(QStringLiteral("'the user''s ans';"));
+        enterState(QString::fromLatin1(s.setup), s.withAns);
         const bool debugging = DebugMode;
         const QString before = readState(s.withAns);
         QVERIFY2(!before.startsWith(QLatin1String("(not read)")), qPrintable(before));
@@ -290,7 +297,7 @@ private slots:
     void octavesOwnTestsReadAsInOctave()
     {
         QFETCH(QString, command);
-        undoState();
+        enterState(QString(), true);
         QProcess cli;
         cli.setProcessChannelMode(QProcess::MergedChannels);
         cli.setWorkingDirectory(folder());
