@@ -238,5 +238,5 @@ void TvexmiraSession::ShowHelpPage(const QString &page) const
         return;
     // Without a browser the desktop opens nothing: the user gets the page's place.
     if (!OpenUrlExternally(file))
-        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + file, mtInformation, mbOK);
+        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + ShownName(file), mtInformation, mbOK);
 }

@@ -180,7 +180,7 @@ void DiscardHeldBackSave(const QString &command)
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
 {
     return written == confirmed || !PathExists(written)
-           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, written), mtConfirmation, mbYes | mbNo) == mrYes;
+           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(written)), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 QString SaveFileNameFor(const QString &chosen, int filterIndex)
@@ -392,7 +392,7 @@ bool FolderFitsOctavePath(const QString &folder)
 
 QString PathRefusedText(const QString &folder)
 {
-    return FormatStr1(rspathseparator, folder);
+    return FormatStr1(rspathseparator, ShownName(folder));
 }
 
 void WarnPathRefused(const QString &folder)

@@ -22,6 +22,8 @@ class TCurrentPathFrame;
 class TPanelHost;
 class QStackedWidget;
 class Tmytoolbar;
+class TNoticeBar;
+struct TNoticeChoice;
 struct TSavedLayout;
 struct TWindowPlacement;
 
@@ -59,6 +61,8 @@ public:
     void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
     // A command of the program's own was not sent for what the folder holds.
     void TellRequestWithheld(const QString &folder, const QString &reason);
+    // Where the program's unasked notices and questions wait for a click.
+    TNoticeBar *Notices() const { return m_notices; }
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
@@ -119,6 +123,8 @@ private:
     // on the screen.
     void keepNormalPlacement();
     void endOctave();
+    QString FolderNoticeReason(const QString &reason) const;
+    QList<TNoticeChoice> FolderNoticeChoices();
 
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
@@ -127,7 +133,7 @@ private:
     bool m_placed = false; // the saved placement was applied before the show
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
-    QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
+    TNoticeBar *m_notices = nullptr;
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

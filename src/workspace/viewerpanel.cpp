@@ -1,6 +1,7 @@
 // The Variable Viewer panel: requests, reply loading, tabs, editing by
 // Octave commands, and the exports of the active tab.
 #include "workspace/viewerpanel.h"
+#include "core/filenames.h"
 #include "core/gui/qtcolor.h"
 
 #include "core/actionstate.h"
@@ -811,7 +812,7 @@ void TVarViewFrame::Export(TExportKind kind)
         return;
     const QString file = ExportFileName(chosen.first(), format.Extension);
     if (QFileInfo::exists(file)
-        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, file), mtConfirmation, mbYes | mbNo) != mrYes)
+        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(file)), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     const QString caption = TrimBlanks(t->Name);
     if (kind == TExportKind::Mat) {

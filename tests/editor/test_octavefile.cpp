@@ -647,13 +647,13 @@ private slots:
         temp->answers << mrYes;
         QVERIFY(s->EditorMouseDown()); // refused before: asked again
         QCOMPARE(temp->boxes.size(), 2);
-        QCOMPARE(temp->boxes[1], rsfiledatechange);
+        QCOMPARE(temp->boxes[1], name + QLatin1Char('\n') + rsfiledatechange);
         QCOMPARE(s->Bytes(), QByteArray("new"));
         QVERIFY(!s->EditorMouseDown());
 
         QFile::remove(name);
         QVERIFY(s->EditorMouseDown());
-        QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
+        QCOMPARE(temp->boxes.last(), name + QLatin1Char('\n') + rsfileisdeletedafterload);
     }
 
     // A click anywhere in the gutter toggles that line's breakpoint: the
@@ -689,7 +689,7 @@ private slots:
                       + int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2;
         QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
         SetOctaveInput(nullptr);
-        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
+        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointWhereCommand(name) + BreakpointSetCommand(name, line)} : QStringList());
         QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
         QVERIFY(!ed->hasSelectedText());
     }

@@ -624,6 +624,26 @@ private slots:
             << QStringList{"prompt2 ...>", "type [1 2", "enter", "continuing", "shown >>[1 2\n...>", "lacks > ",
                            "type 3 4]", "enter", "ready",
                            "shown >>[1 2\n...>3 4]\nans =\n\n        1        2\n        3        4\n\n>>"};
+        // Octave itself says when it waits for the rest, whichever way the
+        // statement came: words that open a block elsewhere open nothing.
+        QTest::newRow("typed words of a block that run at once")
+            << QStringList{"type dbstop if error", "enter", "ready", "shown >>dbstop if error\n>>", "type dbclear all",
+                           "enter", "ready", "shown >>dbclear all\n>>"};
+        QTest::newRow("a typed string left open is Octave's error, not a continuation")
+            << QStringList{"type disp('abc", "enter", "ready", "has parse error", "lacks ('abc\n> \n", "type disp(4)",
+                           "enter", "ready", "shown >>disp(4)\n4\n>>"};
+        QTest::newRow("pasted: a keyword's which, then an open bracket")
+            << QStringList{"paste which for\n[1 2 3\n4 5 6]\n", "ready", "has >>which for\n>>[1 2 3\n> 4 5 6]\nans =",
+                           "lacks for\n> "};
+        QTest::newRow("F9 of an unfinished block waits for its rest in the console")
+            << QStringList{"f9 if true\ndisp(11)", "continuing", "shown \n> ", "lacks >>\n> ", "type end", "enter",
+                           "ready", "shown \n> end\n11\n>>"};
+        QTest::newRow("F9 of words of a block that run at once")
+            << QStringList{"f9 dbstop if error\ndbclear all", "ready", "lacks \n> ", "type disp(6)", "enter", "ready",
+                           "shown >>disp(6)\n6\n>>"};
+        QTest::newRow("a recalled unfinished line waits for its rest")
+            << QStringList{"type [1 2", "enter", "continuing", "ctrl+b", "ready", "up", "enter", "continuing",
+                           "shown >>[1 2\n> ", "type 3 4]", "enter", "ready", "has > 3 4]\nans ="};
         QTest::newRow("lines typed during a pause each under their own prompt")
             << QStringList{"type pause(1)", "enter", "type disp(111)", "enter", "type y=1:3", "enter",
                            "type disp(333)", "enter", "ready",

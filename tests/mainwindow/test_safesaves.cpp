@@ -11,6 +11,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/editorutils.h"
+#include "core/gui/noticebar.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
 #include "core/siblingfiles.h"
@@ -26,6 +27,7 @@
 #include "../common/nameswap.h"
 #include "../common/testfiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -223,12 +225,16 @@ private slots:
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(secret).constData(), later, 0), 0);
         QCOMPARE(SwapName("link", name, secret, QByteArray(), opened), 0);
         temp->clearBoxes();
-        temp->answers << mrYes;
         QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton);
-        QCOMPARE(temp->boxes.size(), 2);
-        QCOMPARE(temp->boxes[0], rsfiledatechange);
-        QVERIFY2(temp->boxes[1].startsWith("The script is not loaded again: ") && temp->boxes[1].contains("link"),
-                 qPrintable(temp->boxes[1]));
+        // The question waits in the window's bar for a click of its own.
+        const QString key = QStringLiteral("disk:") + name;
+        QVERIFY(w->Notices()->Text(key).endsWith(rsfiledatechange));
+        QAbstractButton *yes = w->Notices()->Button(key, QStringLiteral("Yes"));
+        QVERIFY(yes);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY2(temp->boxes[0].startsWith("The script is not loaded again: ") && temp->boxes[0].contains("link"),
+                 qPrintable(temp->boxes[0]));
         QCOMPARE(s->Bytes(), QByteArray("x = 1;\n"));
         QTest::keyClicks(s->TextEditor, QStringLiteral("y"));
         pressCtrlS(s);

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
@@ -137,7 +138,13 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     if (!m_session->TellConnectionFailure)
         m_session->TellConnectionFailure = ::TellConnectionFailure;
     if (!m_session->AskReconnect)
-        m_session->AskReconnect = ::AskReconnect;
+        m_session->AskReconnect = [session = QPointer<TOctaveSession>(m_session)] {
+            ::AskReconnect([session] {
+                if (session)
+                    session->ConnectToOctave();
+            });
+            return false;
+        };
     connect(m_session, &TOctaveSession::searchOctaveRequested, this,
             [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
     connect(m_session, &TOctaveSession::connecting, this, [this] {
