@@ -1,6 +1,7 @@
 #include "core/variablecommands.h"
 
 #include "core/commandtable.h"
+#include "core/dialogfolder.h"
 #include "core/conststrings.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
@@ -81,7 +82,7 @@ QString doubleQuotedName(const QString &name)
 
 QString initialFolder()
 {
-    return AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    return DialogFolder({CurrentOctaveDir});
 }
 
 
