@@ -447,3 +447,20 @@ TOctaveNames ScanOctaveNames(const QString &code)
         names.Called.remove(d);
     return names;
 }
+
+QStringList FoldersNamedTo(const QString &code, const QStringList &functions)
+{
+    const QVector<TToken> t = tokenize(code);
+    QStringList folders;
+    for (int k = 0; k + 1 < t.size(); ++k) {
+        if (t[k].kind != TKind::Ident || !functions.contains(t[k].text) || (k > 0 && isPunct(t[k - 1], "."))
+            || !isPunct(t[k + 1], "("))
+            continue;
+        const int close = skipGroup(t, k + 1);
+        for (int a = k + 2; a < close - 1; ++a)
+            if (t[a].kind == TKind::String && !t[a].text.startsWith(QLatin1Char('-')))
+                for (const QString &f : t[a].text.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                    folders << f;
+    }
+    return folders;
+}

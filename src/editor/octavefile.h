@@ -174,7 +174,7 @@ private:
 
     void DefineDebugMarkers();
     // The path question (the start-up form when there is one).
-    static int AskPathQuestion();
+    static int AskPathQuestion(const QString &folder);
 
     TScriptsShared FShared;
     TOctaveLexer *FLexer = nullptr;
