@@ -29,6 +29,7 @@ void TFolderGuard::Reset(const QString &executable, const QString &versionLine)
     m_loadPath.clear();
     m_panelsTrusted = true;
     m_untrustedFolder.clear();
+    m_untrusted = TUntrusted();
 }
 
 void TFolderGuard::FindOctaveFolders(const QString &runningExecutable)
@@ -126,7 +127,37 @@ TFolderGuard::TJudgement TFolderGuard::Judge(qint64 pid, const QString &firstLin
     j.PanelsChanged = j.Panels.Trusted != m_panelsTrusted || (!j.Panels.Trusted && j.Panels.Folder != m_untrustedFolder);
     m_panelsTrusted = j.Panels.Trusted;
     m_untrustedFolder = j.Panels.Trusted ? QString() : j.Panels.Folder;
+    if (j.PanelsChanged) {
+        m_untrusted = TUntrusted();
+        if (!j.Panels.Trusted) {
+            const bool anyName = !m_names.KnowsOctave();
+            const auto judged = [&](const QSet<QString> &names) {
+                return j.Panels.OnSearchPath ? m_trust.JudgeFolder(j.Panels.Folder, names, anyName)
+                                             : m_trust.JudgeProcessFolder(pid, names, anyName);
+            };
+            m_untrusted.Verdict = judged(namesOfEveryRequest());
+            m_untrusted.Entries = m_untrusted.Verdict.Entries;
+            m_untrusted.TakesCd = !judged({QStringLiteral("cd")}).Entries.isEmpty();
+            m_untrusted.OnSearchPath = j.Panels.OnSearchPath;
+            if (j.Panels.Entries.isEmpty())
+                m_untrusted.OtherReason = j.Panels.Reason;
+        }
+    }
     return j;
+}
+
+QSet<QString> TFolderGuard::namesOfEveryRequest()
+{
+    QSet<QString> names{QStringLiteral("cd")};
+    for (int id = cmdGetVars2; id <= cmdZero; ++id)
+        names.unite(m_names.NamesRunBy(GetOctaveCommand(id)));
+    return names;
+}
+
+bool TFolderGuard::TakesNone(const QString &folder)
+{
+    m_names.SetFolders(m_helperFolders, m_octaveFolders);
+    return m_trust.JudgeFolder(folder, namesOfEveryRequest(), !m_names.KnowsOctave()).Trusted;
 }
 
 bool TFolderGuard::MayExit(qint64 pid)

@@ -43,6 +43,21 @@ public:
     TJudgement Judge(qint64 pid, const QString &firstLine, const TOctaveRequest &request);
     bool PanelsTrusted() const { return m_panelsTrusted; }
     QString UntrustedFolder() const { return m_untrustedFolder; }
+    // What the user is told of the folder the panels wait for: everything
+    // it holds that takes over a name of any request of the program's or of
+    // a typed cd (Verdict.NamesTaken tells which entry takes which names),
+    // whether a typed cd is among them, and why else it takes none of them.
+    struct TUntrusted {
+        QStringList Entries;
+        bool TakesCd = false;
+        QString OtherReason; // who else can write there, or what cannot be told
+        bool OnSearchPath = false; // a folder of Octave's load path, not the one it is in
+        TFolderVerdict Verdict;    // the folder judged for every request's names
+    };
+    const TUntrusted &Untrusted() const { return m_untrusted; }
+    // Whether nothing of folder takes over a name of any request, nor can
+    // another user write there.
+    bool TakesNone(const QString &folder);
 
     // Whether exiting (and what Octave runs while it exits) may run where
     // the process is.
@@ -61,6 +76,9 @@ public:
 private:
     TFolderVerdict judge(qint64 pid, const QSet<QString> &names, const QString &added = QString());
     bool octaveOwn(const QString &folder) const;
+    // Every name the program's requests and a typed cd run.
+    QSet<QString> namesOfEveryRequest();
+    TUntrusted m_untrusted;
     TFolderTrust m_trust;
     TRequestNames m_names;
     QStringList m_helperFolders;

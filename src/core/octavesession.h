@@ -98,9 +98,8 @@ public:
     // connection's texts until the first command, then "Ready".
     QString StatusText() const;
     static const QString StatusContinuing;
-    // What the console shows in front of the rest of an unfinished
-    // statement while Octave_prompt2 is empty: Octave's own continuation
-    // prompt. A continuation prompt of the settings Octave prints itself.
+    // What Octave's continuation prompt says while Octave_prompt2 is empty:
+    // its own default.
     static const QString ContinuationPrompt;
 
     // Dialogs the connection needs; the window installs the real ones, and
@@ -134,6 +133,12 @@ public:
     bool FolderTrusted() const { return m_guard.PanelsTrusted(); }
     QString UntrustedFolder() const { return m_guard.UntrustedFolder(); }
     const TFolderGuard &Guard() const { return m_guard; }
+    // What the user is told of that folder (TFolderGuard::TUntrusted).
+    const TFolderGuard::TUntrusted &Untrusted() const { return m_guard.Untrusted(); }
+    // Ends Octave and starts it anew where nothing of that folder runs: in
+    // the home folder when it passes the judgement, else where a new Octave
+    // starts, never in the start-up folder.
+    void RestartInSafeFolder();
     // Ends Octave: asked to exit where the folder it is in cannot take over
     // what exiting runs, killed at once where it could.
     void EndOctave(int graceMs = 3000);
@@ -239,12 +244,13 @@ private:
     void requestGone(const TOctaveRequest &request);
     TFolderGuard m_guard;
     int m_snapshotsOutstanding = 0;
+    bool m_safeStart = false; // the next connection skips the start-up folder
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
     void writeShown(const TPromptFilterResult &shown);
     void lineEnded();
-    void showContinuationPrompt();
+    void continuationRead();
     bool m_promptRead = false;         // the read in work held a prompt
     bool m_promptPending = false;      // a prompt was read; Octave has not been seen waiting after it
     QTimer m_promptCheckTimer;

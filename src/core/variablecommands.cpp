@@ -11,6 +11,7 @@
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>
@@ -163,7 +164,7 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 {
     TFileError error;
-    if (CreateSiblingFile(target, temp, &error))
+    if (SiblingFiles().Create(target, temp, &error))
         return true;
     ShowFileIOError(error.ClassName, error.Message);
     return false;
@@ -173,9 +174,9 @@ void DiscardHeldBackSave(const TOctaveRequest &request)
 {
     if (request.Purpose != TRequestPurpose::Save)
         return;
-    for (const TSiblingFile &sibling : SiblingFilesInWork())
+    for (const TSiblingFile &sibling : SiblingFiles().InWork())
         if (sibling.WritePath == request.File)
-            DropSiblingFile(sibling);
+            SiblingFiles().Drop(sibling);
 }
 
 void SendCheckedSave(const QString &command, const TSiblingFile &temp)
@@ -186,7 +187,7 @@ void SendCheckedSave(const QString &command, const TSiblingFile &temp)
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
 {
     return written == confirmed || !PathExists(written)
-           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, written), mtConfirmation, mbYes | mbNo) == mrYes;
+           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(written)), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 QString SaveFileNameFor(const QString &chosen, int filterIndex)
@@ -397,7 +398,7 @@ bool FolderFitsOctavePath(const QString &folder)
 
 QString PathRefusedText(const QString &folder)
 {
-    return FormatStr1(rspathseparator, folder);
+    return FormatStr1(rspathseparator, ShownName(folder));
 }
 
 void WarnPathRefused(const QString &folder)

@@ -22,6 +22,8 @@ class TCurrentPathFrame;
 class TPanelHost;
 class QStackedWidget;
 class Tmytoolbar;
+class TNoticeBar;
+struct TNoticeChoice;
 struct TSavedLayout;
 struct TWindowPlacement;
 
@@ -59,12 +61,21 @@ public:
     void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
     // A command of the program's own was not sent for what the folder holds.
     void TellRequestWithheld(const QString &folder, const QString &reason);
+    // Where the program's unasked notices and questions wait for a click.
+    TNoticeBar *Notices() const { return m_notices; }
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
     // Closes window for a restart; a refused close (a kept script, the
     // launcher not started) leaves no restart pending for a later exit.
     static bool CloseForRestart(QWidget *window);
+    // The same after the settings were read from a file: the exit writes
+    // none of its own over them, unless the close is refused.
+    static bool CloseForRestartKeepingSettings(QWidget *window);
+    // The console takes the keys.
+    void FocusConsole();
+    // Octave starts with the settings as they are now, unless one runs.
+    void ConnectOctave();
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();
@@ -112,6 +123,8 @@ private:
     // on the screen.
     void keepNormalPlacement();
     void endOctave();
+    QString FolderNoticeReason(const QString &reason) const;
+    QList<TNoticeChoice> FolderNoticeChoices();
 
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
@@ -120,7 +133,7 @@ private:
     bool m_placed = false; // the saved placement was applied before the show
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
-    QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
+    TNoticeBar *m_notices = nullptr;
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 
