@@ -144,9 +144,12 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(m_octave, &TOctaveProcess::started, this, &TOctaveSession::octaveStarted);
     connect(m_octave, &TOctaveProcess::startFailed, this, &TOctaveSession::octaveStartFailed);
     connect(m_queue, &TCommandQueue::programTextWithheld, this, [this](const TOctaveRequest &request) {
-        requestGone(request);
-        // Queued: the queue is still at work.
-        QMetaObject::invokeMethod(this, [this, request] { emit requestHeldBack(request); }, Qt::QueuedConnection);
+        // Queued: the queue is still at work. A snapshot is answered once
+        // what its holding back tells has been told.
+        QMetaObject::invokeMethod(this, [this, request] {
+            requestGone(request);
+            emit requestHeldBack(request);
+        }, Qt::QueuedConnection);
     });
     connect(m_queue, &TCommandQueue::programTextDropped, this, &TOctaveSession::requestGone);
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
@@ -322,7 +325,8 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine, const T
     // Every request held back is told, but for the snapshot and the
     // connection's own lines: the greyed panels tell of those.
     if (panels.Trusted || (request.Purpose != TRequestPurpose::Snapshot && m_notice != TConnectionNotice::Connecting))
-        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, v] { emit requestWithheld(v.Folder, v.Reason, v.OnSearchPath); }, Qt::QueuedConnection);
     return false;
 }
 

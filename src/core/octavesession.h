@@ -180,7 +180,8 @@ signals:
     // A command of the program's own was held back in a folder the panels'
     // requests may run in: something of the folder takes over a name that
     // command alone runs.
-    void requestWithheld(const QString &folder, const QString &reason);
+    // onSearchPath: folder is one of Octave's load path, not the one it is in.
+    void requestWithheld(const QString &folder, const QString &reason, bool onSearchPath);
     // Every request of the program's own that was held back, whatever the
     // reason: what was made for it (a save's new file) can go.
     void requestHeldBack(const TOctaveRequest &request);

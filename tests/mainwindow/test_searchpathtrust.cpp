@@ -13,6 +13,7 @@
 #include "editor/scriptspanel.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/dialogseam.h"
+#include "core/gui/noticebar.h"
 
 #include "../common/connectedwindow.h"
 
@@ -82,8 +83,8 @@ class TestSearchPathTrust : public ConnectedWindowTest
     int toldHeldBack() const
     {
         int n = 0;
-        for (const QString &box : temp->boxes)
-            n += box.contains(QLatin1String("did not send one of its own commands")) ? 1 : 0;
+        for (const QString &key : w->Notices()->Keys())
+            n += w->Notices()->Text(key).contains(QLatin1String("did not send one of its own commands")) ? 1 : 0;
         return n;
     }
 
@@ -183,7 +184,10 @@ private slots:
 
         QCOMPARE(ran(), QString());
         QCOMPARE(w->Session->FolderTrusted(), !panels);
-        QCOMPARE(toldHeldBack() > 0, told);
+        QStringList notices;
+        for (const QString &key : w->Notices()->Keys())
+            notices << w->Notices()->Text(key);
+        QVERIFY2((toldHeldBack() > 0) == told, qPrintable(notices.join(QLatin1Char('\n'))));
         if (way.startsWith(QLatin1String("run")))
             QVERIFY(!text().contains(QLatin1String("vx-script ran")));
     }
