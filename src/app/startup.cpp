@@ -36,6 +36,7 @@
 #include "workspace/loadselectionform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
@@ -247,10 +248,20 @@ int RunVexmira(int argc, char *argv[])
     TSignalBridge endSignals;
     bool closeAsked = false;
     QObject::connect(&endSignals, &TSignalBridge::signalReceived, &app, [&closeAsked] {
-        if (MainIDE && StartupComplete)
+        if (MainIDE && StartupComplete) {
             MainIDE->close();
-        else
-            closeAsked = true;
+            return;
+        }
+        closeAsked = true;
+        // A box of the start-up would hold the end until someone answers
+        // it: the one open and those still to come are answered as Escape
+        // answers them.
+        SetMessageHandler([](const MessageRequest &r) {
+            return (r.buttons & mbCancel) ? mrCancel : (r.buttons & mbNo) ? mrNo : mrOk;
+        });
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QDialog *>(w); box && box->isVisible() && box->isModal())
+                box->reject();
     });
     // Ctrl+C in the terminal that started the program must not end it:
     // interrupting Octave goes through the console's key instead.
@@ -258,8 +269,12 @@ int RunVexmira(int argc, char *argv[])
     TMainIDE *window = StartVexmira(arguments);
     if (!sigintIgnored)
         MessageDlg(rswarning, QStringLiteral("Vexmira cannot hook to Octave. Interruption wont work"), mtWarning, mbOK);
-    if (closeAsked)
+    if (closeAsked) {
+        // The user saw no window: the file is left as it was, whatever the
+        // boxes were answered.
+        window->SkipSettingsSave = true;
         QTimer::singleShot(0, window, &QWidget::close);
+    }
     const int rc = app.exec();
     EndVexmira(window);
     return rc;

@@ -30,6 +30,15 @@ struct TActionState {
     bool ScriptCanRedo = false;
     QString ScriptCaretLine;      // text of the line holding the caret
     bool AnyScriptModified = false;
+    // The edit commands go to the active script; when not, to the focused
+    // widget, which can do what the Edit fields say.
+    bool EditOnScript = true;
+    bool EditCanCut = false;
+    bool EditCanCopy = false;
+    bool EditCanPaste = false;
+    bool EditCanSelectAll = false;
+    bool EditCanUndo = false;
+    bool EditCanRedo = false;
 
     bool DebugMode = false;          // stopped in the debugger
     int DebugFrameCount = 0;         // frames of the reported call stack

@@ -224,13 +224,6 @@ bool TvexmiraSession::EndSession(bool deleteLog)
     return true;
 }
 
-QString TvexmiraSession::InitialDir(const QString &folder) const
-{
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return folder;
-    return m_appTempFolder;
-}
-
 void TvexmiraSession::ShowHelpPage(const QString &page) const
 {
     const QString file = m_helpFolder + (page.isEmpty() ? QStringLiteral("Vexmira Documentation.html") : page);

@@ -75,7 +75,6 @@ public:
     void LogNumber(qint64 number, int times = 1);
     void LogException(const TExceptionInfo *e, const QString &context);
     void LogException(const std::exception *e, const QString &context);
-    QString InitialDir(const QString &folder) const;
     void ShowHelpPage(const QString &page) const;
 
     // The first free session log name in the temporary folder.

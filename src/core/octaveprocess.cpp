@@ -97,6 +97,9 @@ void CheckOctaveExecutable(const QString &executable, QObject *context,
         p->deleteLater();
         told(line);
     };
+    // The context going (the program ending during the probe) kills the
+    // probe, whose end must not answer into what is left of it.
+    QObject::connect(context, &QObject::destroyed, p, [answer] { *answer = nullptr; });
     QObject::connect(p, &QProcess::finished, p, [p, tell, key, seen] {
         const QString first = QString::fromLocal8Bit(p->readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
         const bool octave = first.startsWith(QLatin1String("GNU Octave"));

@@ -2,6 +2,7 @@
 // line, block edits, the function menu and the editor's keys.
 #include "editor/octavefile.h"
 
+#include "core/dialogfolder.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/editorprint.h"
@@ -62,6 +63,9 @@ long ColumnOf(QsciScintilla *ed, long pos, long line)
     const long n = pos - start;
     const auto *p = reinterpret_cast<const unsigned char *>(
         ed->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, n));
+    // Told while the text is being replaced, the caret may lie past its end.
+    if (!p)
+        return n > 0 ? Send(ed, QsciScintillaBase::SCI_GETCOLUMN, pos) : 0;
     const long tab = std::max(1L, Send(ed, QsciScintillaBase::SCI_GETTABWIDTH));
     long column = 0;
     for (long i = 0; i < n; ++i) {
@@ -457,13 +461,7 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
     r.fileName = suggestion;
     // A script with a file starts in its own folder, so that Enter saves it
     // where it was.
-    const QString ownFolder = HasFile ? QFileInfo(FileName).absolutePath() : QString();
-    if (!ownFolder.isEmpty() && QFileInfo(ownFolder).isDir())
-        r.initialDir = ownFolder;
-    else if (!CurrentOctaveDir.isEmpty() && QFileInfo(CurrentOctaveDir).isDir())
-        r.initialDir = CurrentOctaveDir;
-    else
-        r.initialDir = AppSession ? AppSession->InitialDir(QString()) : QDir::homePath();
+    r.initialDir = DialogFolder({HasFile ? QFileInfo(FileName).absolutePath() : QString(), CurrentOctaveDir});
     const QString suffix = QFileInfo(HasFile ? FileName : suggestion).suffix();
     r.filterIndex = suffix == QLatin1String("sci") ? 2 : (suffix.isEmpty() || suffix == QLatin1String("m")) ? 1 : 3;
 
@@ -496,12 +494,14 @@ bool TOctavefile::Close(bool ask)
 {
     if (!TabSheet)
         return true;
-    if (ask && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation, mbYes | mbNo)
-                   != mrYes)
+    if (ask
+        && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation,
+                      mbYes | mbNo)
+               != mrYes)
         return false;
     if (Modified()) {
-        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation,
-                                      mbYes | mbNo | mbIgnore);
+        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + ::ShownName(TabCaption),
+                                      mtConfirmation, mbYes | mbNo | mbIgnore);
         if (answer == mrYes) {
             // A save that was cancelled or failed keeps the tab and its text.
             if (IsExistingFile(FileName)) {
@@ -525,6 +525,9 @@ bool TOctavefile::Close(bool ask)
         if (index >= 0)
             FShared.Notebook->removeTab(index);
     }
+    // Its question about the disk has no tab left to ask for.
+    if (TNoticeBar *bar = NoticeBar())
+        bar->Drop(QStringLiteral("disk:") + FileName);
     TabSheet->hide();
     TabSheet->deleteLater(); // the editor may be in one of its own events
     TabSheet = nullptr;
@@ -701,6 +704,8 @@ void TOctavefile::ShowReplaceBar()
         return;
     FShared.FindReplaceFrame->PlaceIn(TabSheet);
     FShared.FindReplaceFrame->Attach(TextEditor, false, true);
+    // What the user types next is the text to look for, not code.
+    FShared.FindReplaceFrame->FocusFindBox();
 }
 
 void TOctavefile::Print()

@@ -2,6 +2,7 @@
 // highlighter, the lists of open and recent scripts.
 #include "editor/scriptspanel.h"
 
+#include "core/dialogfolder.h"
 #include "core/filenames.h"
 
 #include "core/debugcommands.h"
@@ -11,6 +12,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/octavesession.h"
+#include "core/gui/editwidget.h"
 #include "core/gui/noticebar.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/consolepanel.h"
@@ -385,9 +387,7 @@ void TscriptsFrame::OpenFiles()
     r.caption = rsscriptdialogtitle;
     r.filter = rsscriptfilter;
     r.filterIndex = 1;
-    r.initialDir = !CurrentOctaveDir.isEmpty() && QFileInfo(CurrentOctaveDir).isDir()
-        ? CurrentOctaveDir
-        : (AppSession ? AppSession->InitialDir(QString()) : QString());
+    r.initialDir = DialogFolder({CurrentOctaveDir});
     const QStringList chosen = FileDialog(r);
     if (chosen.isEmpty())
         return;
@@ -515,6 +515,16 @@ void TscriptsFrame::FillActionState(TActionState &state) const
     state.ScriptActive = ActiveScript && ActiveScript->TextEditor;
     state.AnyScriptModified = AnyModified();
     state.HaveLastSearchText = HaveLastSearchText();
+    state.EditOnScript = EditsActiveScript();
+    if (!state.EditOnScript) {
+        const TEditAbility can = FocusedEditAbility();
+        state.EditCanCut = can.Cut;
+        state.EditCanCopy = can.Copy;
+        state.EditCanPaste = can.Paste;
+        state.EditCanSelectAll = can.SelectAll;
+        state.EditCanUndo = can.Undo;
+        state.EditCanRedo = can.Redo;
+    }
     if (!state.ScriptActive)
         return;
     QsciScintilla *ed = ActiveScript->TextEditor;
@@ -526,6 +536,21 @@ void TscriptsFrame::FillActionState(TActionState &state) const
     int line = 0, index = 0;
     ed->getCursorPosition(&line, &index);
     state.ScriptCaretLine = ed->text(line);
+}
+
+bool TscriptsFrame::EditsActiveScript() const
+{
+    QWidget *focus = EditFocus();
+    // Without a focus anywhere the user is in no other panel either.
+    if (!focus)
+        return true;
+    if (!isAncestorOf(focus))
+        return false;
+    for (const TOctavefile *s : ScriptFiles)
+        if (s->TextEditor == focus)
+            return true;
+    // The find bar's boxes take the commands themselves.
+    return !IsTextField(focus);
 }
 
 void TscriptsFrame::NoticeSettings()
@@ -629,48 +654,59 @@ void TscriptsFrame::BindActions()
                 f(ActiveScript);
         };
     };
+    // The edit commands act on the active script only while the user is in
+    // it; elsewhere they go to the focused widget, or the line commands do
+    // nothing.
+    const auto onScript = [this, withScript](std::function<void(TOctavefile *)> f) {
+        return [this, f, withScript] {
+            if (EditsActiveScript())
+                withScript(f)();
+        };
+    };
+    const auto edit = [this, withScript](TEditCommand command, std::function<void(TOctavefile *)> f) {
+        return [this, command, f, withScript] {
+            if (EditsActiveScript())
+                withScript(f)();
+            else
+                RouteEditCommand(command);
+        };
+    };
     Bind("SE_Run", withScript([](TOctavefile *s) { s->Run(); }));
     Bind("S_evalselection", withScript([](TOctavefile *s) { s->EvaluateSelection(); }));
     Bind("S_NewFile", [this] { NewFile(); });
     Bind("S_openfile", [this] { OpenFiles(); });
-    Bind("S_Cut", withScript([](TOctavefile *s) {
-        if (s->TextEditor->hasSelectedText()) {
+    Bind("S_Cut", edit(TEditCommand::Cut, [](TOctavefile *s) {
+        if (s->TextEditor->hasSelectedText() && !s->TextEditor->isReadOnly()) {
             s->TextEditor->cut();
             s->UpdateStatus();
         }
     }));
-    Bind("S_Copy", [this, withScript] {
-        if (RouteEditCommand(TEditCommand::Copy, this))
+    Bind("S_Copy", edit(TEditCommand::Copy, [](TOctavefile *s) {
+        if (s->TextEditor->hasSelectedText()) {
+            s->TextEditor->copy();
+            s->UpdateStatus();
+        }
+    }));
+    Bind("S_paste", edit(TEditCommand::Paste, [](TOctavefile *s) {
+        if (s->TextEditor->isReadOnly())
             return;
-        withScript([](TOctavefile *s) {
-            if (s->TextEditor->hasSelectedText()) {
-                s->TextEditor->copy();
-                s->UpdateStatus();
-            }
-        })();
-    });
-    Bind("S_paste", [this] {
-        if (RouteEditCommand(TEditCommand::Paste, this))
-            return;
-        if (!ActiveScript || !ActiveScript->TextEditor || ActiveScript->TextEditor->isReadOnly())
-            return;
-        ActiveScript->TextEditor->paste();
-        ActiveScript->UpdateStatus();
-    });
-    Bind("S_Undo", withScript([](TOctavefile *s) {
+        s->TextEditor->paste();
+        s->UpdateStatus();
+    }));
+    Bind("S_Undo", edit(TEditCommand::Undo, [](TOctavefile *s) {
         if (s->Undo())
             s->UpdateStatus();
     }));
-    Bind("S_Redo", withScript([](TOctavefile *s) {
+    Bind("S_Redo", edit(TEditCommand::Redo, [](TOctavefile *s) {
         if (s->TextEditor->isRedoAvailable()) {
             s->TextEditor->redo();
             s->UpdateStatus();
         }
     }));
-    Bind("S_Indent", withScript([](TOctavefile *s) { s->IndentSelection(); }));
-    Bind("S_unindent", withScript([](TOctavefile *s) { s->UnindentSelection(); }));
-    Bind("S_comment", withScript([](TOctavefile *s) { s->CommentSelection(); }));
-    Bind("S_uncomment", withScript([](TOctavefile *s) { s->UncommentSelection(); }));
+    Bind("S_Indent", onScript([](TOctavefile *s) { s->IndentSelection(); }));
+    Bind("S_unindent", onScript([](TOctavefile *s) { s->UnindentSelection(); }));
+    Bind("S_comment", onScript([](TOctavefile *s) { s->CommentSelection(); }));
+    Bind("S_uncomment", onScript([](TOctavefile *s) { s->UncommentSelection(); }));
     Bind("S_save", withScript([](TOctavefile *s) { s->Save(false); }));
     Bind("S_saveas", withScript([](TOctavefile *s) { s->Save(true); }));
     Bind("S_saveall", [this] {
@@ -689,23 +725,20 @@ void TscriptsFrame::BindActions()
         s->UnfoldAll();
         setFoldingPicture("s_unfold");
     }));
-    Bind("S_selectedtexttoLowercase", withScript([](TOctavefile *s) { s->ChangeCase(true); }));
-    Bind("S_selectedtexttoUppercase", withScript([](TOctavefile *s) { s->ChangeCase(false); }));
+    Bind("S_selectedtexttoLowercase", onScript([](TOctavefile *s) { s->ChangeCase(true); }));
+    Bind("S_selectedtexttoUppercase", onScript([](TOctavefile *s) { s->ChangeCase(false); }));
     Bind("S_CloseActive", withScript([](TOctavefile *s) { s->Close(s->Modified()); }));
     Bind("S_closeAll", [this] { CloseAll(false); });
     Bind("S_closeallexceptActive", [this] { CloseAll(true); });
-    Bind("S_selectall", [this, withScript] {
-        if (!RouteEditCommand(TEditCommand::SelectAll, this))
-            withScript([](TOctavefile *s) { s->TextEditor->selectAll(true); })();
-    });
-    Bind("S_selectline", withScript([](TOctavefile *s) {
+    Bind("S_selectall", edit(TEditCommand::SelectAll, [](TOctavefile *s) { s->TextEditor->selectAll(true); }));
+    Bind("S_selectline", onScript([](TOctavefile *s) {
         QsciScintilla *ed = s->TextEditor;
         const long line = Send(ed, QsciScintillaBase::SCI_LINEFROMPOSITION, Send(ed, QsciScintillaBase::SCI_GETCURRENTPOS));
         Send(ed, QsciScintillaBase::SCI_SETSEL, Send(ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line),
              Send(ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, line));
         s->UpdateStatus();
     }));
-    Bind("S_selectparagraf", withScript([](TOctavefile *s) {
+    Bind("S_selectparagraf", onScript([](TOctavefile *s) {
         // The run of non-blank lines around the caret.
         QsciScintilla *ed = s->TextEditor;
         const long lines = Send(ed, QsciScintillaBase::SCI_GETLINECOUNT);

@@ -109,6 +109,9 @@ public:
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    // The window's edit commands go to the active script: the focus is in
+    // it or elsewhere in this panel outside a text field, or nowhere.
+    bool EditsActiveScript() const;
     void NoticeSettings() override;
 
 private:

@@ -2,6 +2,30 @@
 #include "editor/scriptstatusbar.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+// The file's path, elided in its middle when the bar is narrower than it
+// (its folder's start and its name stay), never cut inside a word.
+class TElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(minimumWidth(), QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width());
+        style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+};
+
+} // namespace
 
 TScriptStatusBar::TScriptStatusBar(QWidget *parent) : QStatusBar(parent)
 {
@@ -9,9 +33,10 @@ TScriptStatusBar::TScriptStatusBar(QWidget *parent) : QStatusBar(parent)
     setSizeGripEnabled(false);
     const int widths[PanelCount] = {100, 75, 75, 50};
     for (int i = 0; i < PanelCount; ++i) {
-        auto *label = new QLabel(this);
+        // The last panel holds the full path: it may grow past its width,
+        // and shrinks to it elided.
+        QLabel *label = i + 1 < PanelCount ? new QLabel(this) : new TElidedLabel(this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        // The last panel holds the full path: it may grow past its width.
         if (i + 1 < PanelCount)
             label->setFixedWidth(widths[i]);
         else
@@ -24,6 +49,8 @@ TScriptStatusBar::TScriptStatusBar(QWidget *parent) : QStatusBar(parent)
     FStop = new QLabel(this);
     FStop->setObjectName(QStringLiteral("StatusStop"));
     FStop->hide();
+    // Where the debugger stopped is read whole: the path gives way to it.
+    FStop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     addPermanentWidget(FStop);
 }
 
@@ -40,8 +67,11 @@ QString TScriptStatusBar::StopText() const
 
 void TScriptStatusBar::SetPanelText(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < PanelCount && FPanels[panel]->text() != text)
-        FPanels[panel]->setText(text);
+    if (panel < 0 || panel >= PanelCount || FPanels[panel]->text() == text)
+        return;
+    FPanels[panel]->setText(text);
+    if (panel + 1 == PanelCount)
+        FPanels[panel]->setToolTip(text);
 }
 
 QString TScriptStatusBar::PanelText(int panel) const

@@ -2,6 +2,7 @@
 #include "environment/packageinstallationaskform.h"
 #include "core/gui/dialogseam.h"
 
+#include "core/dialogfolder.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
@@ -43,7 +44,7 @@ void TPackageinstallationaskForm::BrowseClick()
     r.kind = FileDialogRequest::Open;
     r.caption = rsopenexistingfile;
     r.filter = rspkgfilter;
-    r.initialDir = CurrentOctaveDir;
+    r.initialDir = DialogFolder({CurrentOctaveDir});
     const QStringList files = FileDialog(r);
     if (!files.isEmpty())
         ui->packageedit->setText(files.first());

@@ -2,6 +2,7 @@
 #include "environment/pluginsform.h"
 #include "mainwindow/mainide.h"
 
+#include "core/dialogfolder.h"
 #include "core/globalvariables.h"
 #include "core/safefile.h"
 #include "core/tinifile.h"
@@ -187,7 +188,7 @@ void TpluginsForm::BitBtn_addpluginClick()
     r.kind = FileDialogRequest::Open;
     r.caption = QStringLiteral("Open existing file");
     r.filter = QStringLiteral("Plugin (*.zip)|*.zip|All files (*)|*");
-    r.initialDir = AppSession ? AppSession->InitialDir(QString()) : QString();
+    r.initialDir = DialogFolder({});
     const QStringList files = FileDialog(r);
     if (files.isEmpty() || !PluginManager)
         return;

@@ -2,6 +2,7 @@
 #include "environment/preferencesform.h"
 #include "core/gui/vexmiraframe.h"
 
+#include "core/dialogfolder.h"
 #include "core/commandtable.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
@@ -470,7 +471,7 @@ void Tpreferencesform::AddUserPathFromDialog()
     FileDialogRequest r;
     r.kind = FileDialogRequest::Folder;
     r.caption = QStringLiteral("Select a folder ...");
-    r.initialDir = CurrentOctaveDir;
+    r.initialDir = DialogFolder({CurrentOctaveDir});
     const QStringList chosen = FileDialog(r);
     if (chosen.isEmpty())
         return;

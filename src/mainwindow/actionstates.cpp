@@ -124,6 +124,15 @@ TActionStates ComputeActionStates(const TActionState &s)
         set({"S_Redo"}, s.ScriptCanRedo);
         set({"S_Indent", "S_unindent", "S_comment", "S_uncomment"}, !isBlankLine(s.ScriptCaretLine));
     }
+    if (!s.EditOnScript) {
+        set({"S_Cut"}, s.EditCanCut);
+        set({"S_Copy"}, s.EditCanCopy);
+        set({"S_paste"}, s.EditCanPaste);
+        set({"S_selectall"}, s.EditCanSelectAll);
+        set({"S_Undo"}, s.EditCanUndo);
+        set({"S_Redo"}, s.EditCanRedo);
+        set({"S_Indent", "S_unindent", "S_comment", "S_uncomment", "S_selectline", "S_selectparagraf"}, false);
+    }
 
     set({"H_copy", "H_deleteselection", "H_evalselection"}, s.HistoryHasSelection);
 
@@ -166,6 +175,18 @@ void TActionStateTimer::Timer1Timer()
 {
     if (m_gather)
         Apply(ComputeActionStates(m_gather()));
+}
+
+void TActionStateTimer::RefreshOnly(const QStringList &names)
+{
+    if (!m_gather)
+        return;
+    const TActionStates all = ComputeActionStates(m_gather());
+    TActionStates some;
+    for (const QString &name : names)
+        if (all.contains(name))
+            some.insert(name, all.value(name));
+    Apply(some);
 }
 
 void TActionStateTimer::Apply(const TActionStates &states)

@@ -45,6 +45,8 @@ public:
     void SetGather(std::function<TActionState()> gather) { m_gather = std::move(gather); }
     QTimer *Timer1() const { return m_timer; }
     void Timer1Timer();
+    // Sets only the named actions from the state now.
+    void RefreshOnly(const QStringList &names);
     // Sets the given states on the actions and controls that exist.
     void Apply(const TActionStates &states);
 

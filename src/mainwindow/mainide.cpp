@@ -49,6 +49,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QLayout>
@@ -115,7 +116,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
     Session = new TOctaveSession(this);
     // A new Octave answers the lost one's question.
-    connect(Session, &TOctaveSession::processStarted, m_notices, [this] { m_notices->Drop(QStringLiteral("reconnect")); });
+    connect(Session, &TOctaveSession::processStarted, m_notices,
+            [this] { m_notices->Drop(QStringLiteral("reconnect")); });
     consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->SetFindBar(new TReplacerFrame);
@@ -202,6 +204,9 @@ QList<TVexmiraFrame *> TMainIDE::Frames() const
 
 TMainIDE::~TMainIDE()
 {
+    // The panels go before the window does: nothing may ask them for the
+    // state of the actions as the focus leaves them.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (MainIDE == this) {
         MainIDE = nullptr;
         SetFileInPlaceHook({});
@@ -272,6 +277,9 @@ void TMainIDE::ShowAsLeft()
 TWindowPlacement TMainIDE::Placement() const
 {
     TWindowPlacement placement = TPanelHost::PlacementOf(this);
+    // Full screen is no state the next start takes: it keeps what it covers.
+    if (windowState() & Qt::WindowFullScreen)
+        placement.Maximized = m_maximizedUnderFullScreen;
     if (m_normalBounds.isValid())
         placement.Bounds = m_normalBounds;
     return placement;
@@ -289,8 +297,48 @@ void TMainIDE::resizeEvent(QResizeEvent *e)
     keepNormalPlacement();
 }
 
+void TMainIDE::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+    const Qt::WindowStates now = windowState();
+    if ((now & Qt::WindowFullScreen) && !(old & Qt::WindowFullScreen))
+        m_maximizedUnderFullScreen = old & Qt::WindowMaximized;
+    const Qt::WindowStates covering = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(old & covering) || (now & (covering | Qt::WindowMinimized)) || !m_normalBounds.isValid())
+        return;
+    // A window manager restores the size it saw when the window was mapped,
+    // which for a window that started maximized is the screen's: the
+    // normal placement the user left is put back instead.
+    m_restoring = true;
+    m_restoreTries = 3;
+    QTimer::singleShot(0, this, &TMainIDE::restoreNormalPlacement);
+}
+
+void TMainIDE::restoreNormalPlacement()
+{
+    if (!m_restoring)
+        return;
+    const QRect now(frameGeometry().topLeft(), size());
+    // A window manager that will not have it (a smaller screen) has the
+    // last word after a few tries.
+    if ((windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) || now == m_normalBounds
+        || --m_restoreTries < 0) {
+        m_restoring = false;
+        return;
+    }
+    move(m_normalBounds.topLeft());
+    resize(m_normalBounds.size());
+}
+
 void TMainIDE::keepNormalPlacement()
 {
+    if (m_restoring) {
+        restoreNormalPlacement();
+        return;
+    }
     if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QRect frame = frameGeometry();

@@ -109,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
@@ -122,6 +123,8 @@ private:
     // minimized; once the frame of a restored placement is known, keeps it
     // on the screen.
     void keepNormalPlacement();
+    // Leaving maximized or full screen: puts the normal placement back.
+    void restoreNormalPlacement();
     void endOctave();
     QString FolderNoticeReason(const QString &reason) const;
     QList<TNoticeChoice> FolderNoticeChoices();
@@ -134,6 +137,9 @@ private:
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
     TNoticeBar *m_notices = nullptr;
+    bool m_restoring = false;  // leaving maximized: the normal placement is being put back
+    int m_restoreTries = 0;
+    bool m_maximizedUnderFullScreen = false; // the window was maximized when it went full screen
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

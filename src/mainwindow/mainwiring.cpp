@@ -62,6 +62,18 @@ void WireMainWindow(TMainIDE *window)
         QObject::connect(session, &TOctaveSession::folderTrustChanged, window, &TMainIDE::ShowFolderTrust);
         QObject::connect(session, &TOctaveSession::requestWithheld, window, &TMainIDE::TellRequestWithheld);
     }
+    // The edit commands follow the focus: the Edit menu shows at once what
+    // they can do where the user went.
+    // Only those: the rest keeps to the timer's tick (a stopped timer, a
+    // test's, to none).
+    QObject::connect(qApp, &QApplication::focusChanged, window, [guard] {
+        static const QStringList edits{"S_Cut",    "S_Copy",    "S_paste",     "S_selectall",
+                                       "S_Undo",   "S_Redo",    "S_Indent",    "S_unindent",
+                                       "S_comment", "S_uncomment", "S_selectline", "S_selectparagraf"};
+        auto *t = guard ? guard->findChild<TActionStateTimer *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (t && t->Timer1()->isActive())
+            t->RefreshOnly(edits);
+    });
     SetUserPlaceholderProvider([guard](TUserPlaceholder p) -> QString {
         if (!guard)
             return QString();

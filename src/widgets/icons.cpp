@@ -1,5 +1,6 @@
 #include "widgets/icons.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -38,9 +39,26 @@ const QColor Warn(0xc0, 0x1c, 0x28);
 
 // Our own pictures for commands the themes have none for, drawn on a
 // 32-pixel grid in the themes' colours.
+// The pictures are made for the screens' pixel ratio: a size is in the
+// units the text is laid out in, so a scaled screen gets them as large as
+// its text, and sharp.
+qreal pixelRatio() { return qApp ? qApp->devicePixelRatio() : 1.0; }
+
+// The picture at size (in those units) from its largest source.
+QPixmap sized(QPixmap pm, int size)
+{
+    const qreal ratio = pixelRatio();
+    const QSize want = QSize(size, size) * ratio;
+    if (pm.size() != want)
+        pm = pm.scaled(want, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pm.setDevicePixelRatio(ratio);
+    return pm;
+}
+
 QPixmap drawn(const QString &name, int size)
 {
-    QPixmap pm(size, size);
+    QPixmap pm(QSize(size, size) * pixelRatio());
+    pm.setDevicePixelRatio(pixelRatio());
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -143,10 +161,11 @@ QPixmap drawn(const QString &name, int size)
         p.drawLine(QPointF(10, 23), QPointF(15, 18));
     } else if (name == QLatin1String("saveall")) {
         const QIcon save = QIcon::fromTheme(QStringLiteral("document-save"));
-        p.resetTransform();
+        p.scale(32.0 / size, 32.0 / size);
         const int s = size * 3 / 4;
-        p.drawPixmap(size - s, 0, save.pixmap(48).scaled(s, s, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        p.drawPixmap(0, size - s, save.pixmap(48).scaled(s, s, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const QPixmap one = sized(save.pixmap(48), s);
+        p.drawPixmap(size - s, 0, one);
+        p.drawPixmap(0, size - s, one);
     }
     return pm;
 }
@@ -184,9 +203,7 @@ QIcon RibbonIcon(const QString &icon)
         return QIcon();
     const QColor tint = hash < 0 ? QColor() : QColor(icon.mid(hash));
     auto take = [&](int from, int size) {
-        QPixmap pm = themed.pixmap(from);
-        if (pm.width() != size)
-            pm = pm.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QPixmap pm = sized(themed.pixmap(from), size);
         return tint.isValid() ? tinted(pm, tint) : pm;
     };
     // Themes often have 24 and 48 but no 32: the tool bars want a full 32.

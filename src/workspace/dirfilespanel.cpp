@@ -6,6 +6,7 @@
 #include "core/debugcommands.h"
 
 #include "core/actionstate.h"
+#include "core/dialogfolder.h"
 #include "core/executeoctavecommands.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
@@ -77,7 +78,7 @@ void ChooseFolderAndChangeDir()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Folder;
-    request.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    request.initialDir = DialogFolder({CurrentOctaveDir});
     const QStringList chosen = FileDialog(request);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
@@ -495,6 +496,40 @@ void TDirFilesFrame::AddSelectedToPath(bool withSubfolders)
 }
 
 // ---- clipboard -------------------------------------------------------------------------
+
+QSize TDirFilesFrame::minimumSizeHint() const
+{
+    QSize least = TVexmiraFrame::minimumSizeHint();
+    if (dirlistToolBar)
+        least.setWidth(std::max(least.width(), dirlistToolBar->sizeHint().width()));
+    return least;
+}
+
+bool TDirFilesFrame::EditCommand(TEditCommand command)
+{
+    QWidget *focus = EditFocus();
+    if (!filelist || !focus || (focus != filelist && !filelist->isAncestorOf(focus)))
+        return false;
+    switch (command) {
+    case TEditCommand::Cut: CutSelected(); break;
+    case TEditCommand::Copy: CopySelected(); break;
+    case TEditCommand::Paste: PasteIntoFolder(); break;
+    case TEditCommand::SelectAll: filelist->selectAll(); break;
+    case TEditCommand::Undo:
+    case TEditCommand::Redo: break;
+    }
+    return true;
+}
+
+TEditAbility TDirFilesFrame::EditAbilityHere(const QWidget *focus) const
+{
+    if (!filelist || !focus || (focus != filelist && !filelist->isAncestorOf(focus)))
+        return TVexmiraFrame::EditAbilityHere(focus);
+    TEditAbility a;
+    a.Cut = a.Copy = !filelist->selectedItems().isEmpty();
+    a.Paste = a.SelectAll = true;
+    return a;
+}
 
 void TDirFilesFrame::CutSelected()
 {

@@ -30,6 +30,13 @@ public:
     void CreateFileList();
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    // The window's Cut, Copy and Paste in the file list are its own: files
+    // to and from the file clipboard, as its keys do.
+    bool EditCommand(TEditCommand command) override;
+    TEditAbility EditAbilityHere(const QWidget *focus) const override;
+    // Never narrower than its tool bar with every button shown, as the
+    // Scripts panel is never narrower than its status bar.
+    QSize minimumSizeHint() const override;
     // The panel's and the list's colours, as the preferences left them.
     void NoticeSettings() override;
 

@@ -5,6 +5,7 @@
 
 #include "ui_findinfilesform.h"
 
+#include "core/dialogfolder.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
@@ -281,7 +282,7 @@ void TsearcherForm::SearchInComboChange(int index)
         return;
     FileDialogRequest request;
     request.kind = FileDialogRequest::Folder;
-    request.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    request.initialDir = DialogFolder({CurrentOctaveDir});
     const QStringList chosen = FileDialog(request);
     if (!chosen.isEmpty() && !chosen.first().isEmpty())
         AddCustomFolder(ui->SearchInCombo, chosen.first());
@@ -337,7 +338,7 @@ void TsearcherForm::ImportFromFile()
 {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Open;
-    request.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    request.initialDir = DialogFolder({CurrentOctaveDir});
     request.filter = rsimportfilter;
     const QStringList chosen = FileDialog(request);
     if (!chosen.isEmpty() && !chosen.first().isEmpty())

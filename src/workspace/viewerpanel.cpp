@@ -5,6 +5,7 @@
 #include "core/gui/qtcolor.h"
 
 #include "core/actionstate.h"
+#include "core/dialogfolder.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
@@ -652,6 +653,53 @@ void TVarViewFrame::PasteClipboard()
     sendEdit(command);
 }
 
+namespace {
+
+bool inGrid(const QWidget *focus, const QTableView *grid)
+{
+    return grid && focus && (focus == grid || grid->isAncestorOf(focus));
+}
+
+} // namespace
+
+QSize TVarViewFrame::minimumSizeHint() const
+{
+    QSize least = TVexmiraFrame::minimumSizeHint();
+    if (m_toolBar)
+        least.setWidth(std::max(least.width(), m_toolBar->sizeHint().width()));
+    return least;
+}
+
+bool TVarViewFrame::EditCommand(TEditCommand command)
+{
+    const TViewerTab *t = activeTab();
+    if (!t || !inGrid(EditFocus(), t->Grid))
+        return false;
+    switch (command) {
+    case TEditCommand::Cut: CutSelection(); break;
+    case TEditCommand::Copy: CopySelection(); break;
+    case TEditCommand::Paste: PasteClipboard(); break;
+    case TEditCommand::SelectAll: t->Grid->selectAll(); break;
+    case TEditCommand::Undo:
+    case TEditCommand::Redo: break;
+    }
+    return true;
+}
+
+TEditAbility TVarViewFrame::EditAbilityHere(const QWidget *focus) const
+{
+    const TViewerTab *t = activeTab();
+    if (!t || !inGrid(focus, t->Grid))
+        return TVexmiraFrame::EditAbilityHere(focus);
+    TEditAbility a;
+    const bool selected = t->Grid->selectionModel() && t->Grid->selectionModel()->hasSelection();
+    a.Copy = selected;
+    a.Cut = selected && !t->Gone;
+    a.Paste = !t->Gone && !QGuiApplication::clipboard()->text().isEmpty();
+    a.SelectAll = true;
+    return a;
+}
+
 void TVarViewFrame::DeleteRows()
 {
     if (TViewerTab *t = activeTab())
@@ -802,7 +850,7 @@ void TVarViewFrame::Export(TExportKind kind)
         MessageDlg(rswarning, rsexportwarning, mtWarning, mbOK);
     FileDialogRequest request;
     request.kind = FileDialogRequest::Save;
-    request.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    request.initialDir = DialogFolder({CurrentOctaveDir});
     request.filter = format.Filter;
     // The extension is forced below; the question comes after that, about
     // the file that will really be written.

@@ -49,6 +49,13 @@ public:
 
     void BindActions() override;
     void FillActionState(TActionState &state) const override;
+    // The window's Cut, Copy and Paste on the shown grid are the viewer's
+    // own, on its cells.
+    bool EditCommand(TEditCommand command) override;
+    TEditAbility EditAbilityHere(const QWidget *focus) const override;
+    // Never narrower than its tool bar with every button shown, as the
+    // Scripts panel is never narrower than its status bar.
+    QSize minimumSizeHint() const override;
     void NoticeSettings() override;
 
     // The last request: the next reply is loaded under it.

@@ -57,6 +57,19 @@ class TestStartup : public QObject
 
     std::unique_ptr<TempSession> temp;
 
+    // The program as a user starts it, its configuration in config and
+    // its home and temporary folder the test's.
+    void startProgram(QProcess &program, const QString &config)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config);
+        env.insert("HOME", temp->root());
+        env.insert("TMPDIR", temp->root());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(kProgramDir + "/vexmira", {});
+    }
     void writeIni(const QString &file, const QList<QStringList> &keys)
     {
         QDir().mkpath(QFileInfo(file).path());
@@ -235,14 +248,7 @@ private slots:
                        {"Connection", "Startup_directory", temp->root()},
                        {"General", "showsplashscreen", "1"}});
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", config);
-        env.insert("HOME", temp->root());
-        env.insert("TMPDIR", temp->root());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(kProgramDir + "/vexmira", {});
+        startProgram(program, config);
         QVERIFY(program.waitForStarted());
 
         // Connected: Octave runs under the program with its session folder.
@@ -263,6 +269,30 @@ private slots:
         QCOMPARE(TIniFile(ini).ReadString("Layout", "Index", ""), QStringLiteral("29"));
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(octave), 0) != 0, 10000);
         QVERIFY(!QFileInfo::exists(scripts));
+    }
+
+    // A box of the start-up (here the question about a local.ini of another
+    // version) held a SIGTERM until it was answered: only SIGKILL ended
+    // the program. The box is answered as Escape does, the program ends,
+    // and local.ini keeps what it held.
+    void endSignalEndsTheStartupQuestion()
+    {
+        const QString config = temp->path("xdg");
+        const QString ini = config + "/vexmira/local.ini";
+        writeIni(ini, {{"General", "Version", "another build"},
+                       {"Connection", "Octave_executible", TestOctaveCli()},
+                       {"Connection", "Octave_prompt", "kept>"},
+                       {"General", "showsplashscreen", "0"}});
+        QProcess program;
+        startProgram(program, config);
+        QVERIFY(program.waitForStarted());
+        // The question comes once the session log is open.
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(temp->root()).entryList({"~vexmirasessionlog*"}, QDir::Files).isEmpty(), 30000);
+        ::kill(program.processId(), SIGTERM);
+        QVERIFY2(program.waitForFinished(30000), "the program is still running");
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, program.readAll().constData());
+        QCOMPARE(TIniFile(ini).ReadString("General", "Version", ""), QStringLiteral("another build"));
+        QCOMPARE(TIniFile(ini).ReadString("Connection", "Octave_prompt", ""), QStringLiteral("kept>"));
     }
 };
 

@@ -1,4 +1,5 @@
 // The session object: folders, the session log and its deletion rule.
+#include "core/dialogfolder.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
@@ -47,10 +48,50 @@ private slots:
         QCOMPARE(s.iniLoc(), temp->path("cfg") + "/local.ini");
         QCOMPARE(s.ExePath(), temp->path("prog") + "/");
         QCOMPARE(s.HelpFolder(), temp->path("prog") + "/help/html/");
-        QCOMPARE(s.InitialDir(temp->root()), temp->root());
-        QCOMPARE(s.InitialDir(temp->path("nope")), s.AppTempFolder());
-        QCOMPARE(s.InitialDir(QString()), s.AppTempFolder());
         QVERIFY(s.TempScriptsFolder().isEmpty());
+    }
+
+    // A file dialog opens in a folder of the user's: Enter in one of the
+    // program's own folders left the user's script among its settings.
+    // Folders: "{}" is the test folder, "cfg" the configuration, "helpers"
+    // the session's helper scripts, "docs" the documents folder.
+    void dialogFolderIsTheUsers_data()
+    {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the first that exists") << QStringList{"{}/a", "{}/b"} << "{}/a";
+        QTest::newRow("the first gone") << QStringList{"{}/gone", "{}/b"} << "{}/b";
+        QTest::newRow("all gone: the nearest folder above the first")
+            << QStringList{"{}/a/gone/deeper", "{}/gone"} << "{}/a";
+        QTest::newRow("the configuration folder is passed over") << QStringList{"cfg", "{}/b"} << "{}/b";
+        QTest::newRow("a folder in it too, and it above") << QStringList{"cfg/sub"} << "docs";
+        QTest::newRow("the helper scripts' folder") << QStringList{"helpers", "{}/a"} << "{}/a";
+        QTest::newRow("a folder the configuration's lies in") << QStringList{"{}"} << "{}";
+        QTest::newRow("gone in it") << QStringList{"{}/gone"} << "{}";
+        QTest::newRow("none at all") << QStringList{} << "docs";
+        QTest::newRow("an empty name") << QStringList{""} << "docs";
+    }
+    void dialogFolderIsTheUsers()
+    {
+        QFETCH(QStringList, preferred);
+        QFETCH(QString, expected);
+        AppSession = newSession();
+        const QString docs = DocumentsFolder();
+        for (const char *sub : {"a", "b", "cfg/sub", "helpers"})
+            QVERIFY(QDir().mkpath(temp->path(sub)));
+        AppSession->SetTempScriptsFolder(temp->path("helpers"));
+        const auto place = [&](QString f) {
+            if (f == "docs")
+                return docs;
+            if (f.startsWith("cfg") || f == "helpers")
+                f = "{}/" + f;
+            return f.replace("{}", temp->root());
+        };
+        for (QString &f : preferred)
+            f = place(f);
+        QCOMPARE(DialogFolder(preferred), place(expected));
+        delete AppSession;
+        AppSession = nullptr;
     }
 
     void logTakesFirstFreeName_data()

@@ -15,6 +15,8 @@
 
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -171,6 +173,45 @@ private slots:
         session.reset();
     }
 
+    // At 1024x700 a bar dragged as far as it goes stops where the panel
+    // beside it still shows its tool bar whole (the Current Folder went to
+    // 127 px, four of its eight buttons behind the extension, the Variable
+    // Viewer to 131 px), as the Scripts panel stops at its status bar.
+    void dragStopsAtWhatAPanelShows_data()
+    {
+        QTest::addColumn<int>("splitter"); // layout 29's bar beside the panel
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("the Current Folder") << 2 << -2000 << 3 << "DirFilesFrame";
+        QTest::newRow("the Variable Viewer") << 1 << 2000 << 2 << "VarViewFrame";
+        QTest::newRow("the Scripts") << 0 << 2000 << 1 << "scriptsFrame";
+    }
+    void dragStopsAtWhatAPanelShows()
+    {
+        QFETCH(int, splitter);
+        QFETCH(int, offset);
+        QFETCH(int, panel);
+        QFETCH(QString, frame);
+        start(1024);
+        host()->DragSplitter(splitter, offset);
+        QTRY_VERIFY(settled());
+        QWidget *f = window->findChild<QWidget *>(frame);
+        QVERIFY(f && f->isVisible());
+        const int width = host()->Panel(panel)->width();
+        QVERIFY2(width < 340, qPrintable(QString::number(width)));
+        if (frame == "scriptsFrame") {
+            auto *status = f->findChild<QStatusBar *>(QStringLiteral("Status"));
+            QVERIFY(status->width() >= status->minimumSizeHint().width());
+            return;
+        }
+        for (QToolBar *bar : f->findChildren<QToolBar *>()) {
+            auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+            QVERIFY2(!more || !more->isVisible(),
+                     qPrintable(QStringLiteral("%1 wide: buttons behind the extension").arg(width)));
+        }
+    }
+
     void arrangementComesBackOnEveryScreen_data()
     {
         // Steps: "home at X Y" (a home left maximized, its normal bounds at X,Y,
@@ -198,7 +239,10 @@ private slots:
         QTest::newRow("dragged at 1920, once at 1366, back at 1920")
             << QStringList{"start 1920", "drag", "exit", "start 1366", "exit", "start 1920"};
         QTest::newRow("untouched at 1920, once at 1024x700, back at 1920")
-            << QStringList{"start 1920", "exit", "start 1024", "columns", "exit", "start 1920",
+            // At 1024x700 the table's last column (330) is narrower than the
+            // Variable Viewer's tool bar: the check after each step holds it
+            // to its minimum instead of the table.
+            << QStringList{"start 1920", "exit", "start 1024", "exit", "start 1920",
                            "columns"};
         QTest::newRow("dragged at 1920, once at 1024x700, back at 1920")
             << QStringList{"start 1920", "drag", "exit", "start 1024", "exit", "start 1920"};

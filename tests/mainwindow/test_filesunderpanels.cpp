@@ -6,6 +6,7 @@
 // question at exit shows its script.
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/noticebar.h"
 #include "editor/octavefile.h"
 #include "editor/scriptspanel.h"
 #include "mainwindow/panelhost.h"
@@ -18,6 +19,7 @@
 
 #include "../common/connectedwindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -115,27 +117,45 @@ private slots:
     // mv sigstudy sigstudy_v2 in a shell, then a save: the dialog proposed
     // "home/me/sigstudy/rundriver.m" in sigstudy_v2 and Enter failed with
     // "No such file or directory".
+    //
+    // Without a command after the rename, Octave's last reported folder is
+    // gone too: the dialog opened in the program's configuration folder,
+    // where Enter left the script (and offered to overwrite the stray copy
+    // of another tab's). It opens where Octave is now, under the new name;
+    // with Octave elsewhere, gone as well, in the nearest folder of the
+    // script's old path.
     void saveAfterTheFolderWasRenamed_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("Ctrl+S") << "ctrl+s";
-        QTest::newRow("a click, Yes to save it") << "click";
-        QTest::newRow("closing the tab, Yes to save it") << "close";
-        QTest::newRow("Save As") << "S_saveas";
+        QTest::addColumn<QString>("octaveAfter"); // "command": a command ran after the rename
+        QTest::addColumn<QString>("opensIn");     // "renamed", or "above": the folder above the old one
+        const char *hows[] = {"ctrl+s", "click", "close", "S_saveas"};
+        const char *names[] = {"Ctrl+S", "a click, Yes to save it", "closing the tab, Yes to save it", "Save As"};
+        for (int i = 0; i < 4; ++i) {
+            QTest::addRow("%s, a command since", names[i]) << hows[i] << "command" << "renamed";
+            QTest::addRow("%s, no command since", names[i]) << hows[i] << "" << "renamed";
+            QTest::addRow("%s, Octave in a folder deleted", names[i]) << hows[i] << "deleted" << "above";
+        }
     }
     void saveAfterTheFolderWasRenamed()
     {
         QFETCH(QString, how);
-        const QString study = folder("sigstudy");
+        QFETCH(QString, octaveAfter);
+        QFETCH(QString, opensIn);
+        const QString study = folder("docs/sigstudy");
         const QString script = file(study + "/rundriver.m", "disp(1)\n");
-        Startup_directory = study;
+        const QString elsewhere = folder("elsewhere");
+        Startup_directory = octaveAfter == "deleted" ? elsewhere : study;
         connectWindow();
-        QCOMPARE(CurrentOctaveDir, study);
+        QCOMPARE(CurrentOctaveDir, Startup_directory);
         TOctavefile *s = w->scriptsFrame->OpenInNewTab(script);
         QVERIFY(s);
         QVERIFY(QDir().rename(study, study + "_v2"));
         const QString renamed = study + "_v2";
-        run("x = 1;");
+        if (octaveAfter == "command")
+            run("x = 1;");
+        else if (octaveAfter == "deleted")
+            QVERIFY(QDir(elsewhere).removeRecursively());
         typeLine(s->TextEditor, "y = 2;");
         answerDialogs();
         temp->answers << mrYes; // the question of the click or the close, when it comes
@@ -144,7 +164,12 @@ private slots:
             QTest::keyClick(s->TextEditor, Qt::Key_S, Qt::ControlModifier);
         } else if (how == "click") {
             QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
-            QVERIFY2(temp->boxes.value(0).contains("File on the disk is not found"), qPrintable(temp->boxes.join('|')));
+            // The question waits in the window's bar for a click of its own.
+            const QString key = QStringLiteral("disk:") + script;
+            QVERIFY2(w->Notices()->Text(key).contains("File on the disk is not found"), qPrintable(key));
+            QAbstractButton *yes = w->Notices()->Button(key, QStringLiteral("Yes"));
+            QVERIFY(yes);
+            QTest::mouseClick(yes, Qt::LeftButton);
         } else if (how == "close") {
             QVERIFY(s->Close(false));
             QVERIFY2(temp->boxes.value(0).contains("modified script"), qPrintable(temp->boxes.join('|')));
@@ -161,8 +186,39 @@ private slots:
         const QString saved = QDir(dialogs[0].initialDir).filePath("rundriver.m");
         QVERIFY2(readAll(saved).startsWith("y = 2;\n"), qPrintable(saved));
         QVERIFY2(temp->boxes.size() <= 1, qPrintable(temp->boxes.join('|')));
-        // Octave follows its folder under the new name: the dialog opened there.
-        QCOMPARE(dialogs[0].initialDir, renamed);
+        QCOMPARE(dialogs[0].initialDir, opensIn == "renamed" ? renamed : folder("docs"));
+    }
+
+    // The other file dialogs that start in Octave's folder: renamed since
+    // Octave last reported it, each opens there under the new name and
+    // never in the program's configuration folder.
+    void fileDialogsFollowOctavesRenamedFolder_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Open") << "S_openfile";
+        QTest::newRow("a new script's Save") << "S_save";
+        QTest::newRow("Load variables") << "Action_loadvariables";
+        QTest::newRow("Save all variables") << "Action_SaveALLVariables";
+    }
+    void fileDialogsFollowOctavesRenamedFolder()
+    {
+        QFETCH(QString, action);
+        const QString study = folder("docs/sigstudy");
+        Startup_directory = study;
+        connectWindow();
+        run("x = 1;");
+        if (action == "S_save")
+            typeLine(w->scriptsFrame->NewFile()->TextEditor, "y = 2;");
+        QVERIFY(QDir().rename(study, study + "_v2"));
+        answerDialogs({""});
+        QAction *a = FindAction(action);
+        QVERIFY(a);
+        a->setEnabled(true);
+        a->trigger();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].initialDir, study + "_v2");
+        if (action == "S_save")
+            w->scriptsFrame->ActiveScript->TextEditor->setModified(false);
     }
 
     // Every command is followed by a snapshot that refills the file list:

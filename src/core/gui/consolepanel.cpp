@@ -611,6 +611,11 @@ bool TconsoleFrame::EditCommand(TEditCommand command)
     case TEditCommand::SelectAll:
         m_console->selectAll(true);
         break;
+    // What Octave wrote stays as it is.
+    case TEditCommand::Cut:
+    case TEditCommand::Undo:
+    case TEditCommand::Redo:
+        break;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // standard buttons.
 #include "core/gui/editorutils.h"
 
+#include "core/dialogfolder.h"
 #include "core/filenames.h"
 #include "core/globalvariables.h"
 #include "core/gui/htmlexport.h"
@@ -126,7 +127,7 @@ QString askSaveName(const QString &filter, const QString &ext)
 {
     FileDialogRequest r;
     r.kind = FileDialogRequest::Save;
-    r.initialDir = AppSession ? AppSession->InitialDir(CurrentOctaveDir) : CurrentOctaveDir;
+    r.initialDir = DialogFolder({CurrentOctaveDir});
     r.filter = filter;
     r.defaultExt = ext;
     const QStringList chosen = FileDialog(r);

@@ -2,6 +2,7 @@
 
 #include "core/gui/actionregistry.h"
 #include "core/appsession.h"
+#include "core/gui/editwidget.h"
 
 #include <QApplication>
 
@@ -15,10 +16,42 @@ void TVexmiraFrame::Bind(const char *actionName, std::function<void()> handler)
         AppSession->LogText(QStringLiteral("No action named %1 for %2").arg(name, objectName()));
 }
 
-bool TVexmiraFrame::RouteEditCommand(TEditCommand command, const TVexmiraFrame *owner)
+QWidget *TVexmiraFrame::EditFocus()
 {
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (QWidget *f = QApplication::focusWidget())
+        return f;
+    QWidget *active = QApplication::activeWindow();
+    return active ? active->focusWidget() : nullptr;
+}
+
+namespace {
+
+TVexmiraFrame *frameOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
         if (auto *frame = qobject_cast<TVexmiraFrame *>(w))
-            return frame != owner && frame->EditCommand(command);
-    return false;
+            return frame;
+    return nullptr;
+}
+
+} // namespace
+
+TEditAbility TVexmiraFrame::EditAbilityHere(const QWidget *focus) const
+{
+    return EditAbility(focus);
+}
+
+TEditAbility TVexmiraFrame::FocusedEditAbility()
+{
+    QWidget *focus = EditFocus();
+    const TVexmiraFrame *frame = frameOf(focus);
+    return frame ? frame->EditAbilityHere(focus) : EditAbility(focus);
+}
+
+void TVexmiraFrame::RouteEditCommand(TEditCommand command)
+{
+    QWidget *focus = EditFocus();
+    TVexmiraFrame *frame = frameOf(focus);
+    if (!frame || !frame->EditCommand(command))
+        EditWidget(focus, command);
 }
