@@ -9,12 +9,12 @@
 #include "core/requestnames.h"
 
 #include "benchtrees.h"
+#include "../tests/common/testoctave.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -37,9 +37,7 @@ int main(int argc, char **argv)
         }
     }
 
-    QString octave = QStandardPaths::findExecutable(QStringLiteral("octave-cli"));
-    if (octave.isEmpty())
-        octave = QStringLiteral("/usr/bin/octave-cli");
+    const QString octave = TestOctaveCli();
     const QStringList octaveFolders = TRequestNames::OctaveFunctionFolders(octave);
     QElapsedTimer t;
     TRequestNames names;

@@ -94,7 +94,7 @@ void WireOctaveSession(TOctaveSession *session, TconsoleFrame *console)
         LoadAutoloadPackages();
     });
     QObject::connect(session, &TOctaveSession::octaveInfoNeeded, session, [] { RequestOctaveInfo(); });
-    QObject::connect(session, &TOctaveSession::programTextHeldBack, session, &DiscardHeldBackSave);
+    QObject::connect(session, &TOctaveSession::requestHeldBack, session, &DiscardHeldBackSave);
     QObject::connect(session, &TOctaveSession::variablesNeeded, session, [] { RequestVariables(); });
     QObject::connect(session, &TOctaveSession::pluginExecutablesNeeded, session, [](const QString &serverName) {
         if (PluginManager)

@@ -2,6 +2,7 @@
 
 #include <QVector>
 #include <algorithm>
+#include <iterator>
 
 TCommandQueue::TCommandQueue(TOctaveLink *link, QObject *parent) : QObject(parent), m_link(link)
 {
@@ -15,11 +16,12 @@ void TCommandQueue::EnqueueConsoleLine(const QString &line, bool awaitsPrompt)
 {
     if (!m_link->IsRunning())
         return;
-    m_queue.push_back({line.toUtf8(), awaitsPrompt, TLineOrigin::Console, m_nextGroup++});
+    m_queue.push_back({line.toUtf8(), awaitsPrompt, TLineOrigin::Console, m_nextGroup++, TOctaveRequest()});
     Dispatch();
 }
 
-void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt, TLineOrigin origin)
+void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt, TLineOrigin origin,
+                                       const TOctaveRequest &request)
 {
     if (!m_link->IsRunning())
         return;
@@ -30,7 +32,7 @@ void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPromp
         if (end < 0)
             end = bytes.size();
         m_queue.push_back({bytes.mid(from, end - from), awaitsPrompt,
-                           origin == TLineOrigin::Console ? TLineOrigin::Program : origin, group});
+                           origin == TLineOrigin::Console ? TLineOrigin::Program : origin, group, request});
         from = end + 1;
     }
     Dispatch();
@@ -104,10 +106,11 @@ void TCommandQueue::sendStatement()
 {
     auto it = m_queue.begin();
     if (m_state == TInput::AtPrompt) {
-        if (it->origin == TLineOrigin::Program && !m_link->ProgramStatementMayRun(it->text)) {
+        if (it->origin == TLineOrigin::Program && !m_link->ProgramStatementMayRun(it->text, it->request)) {
             // Nothing of a text held back goes: its later lines may need the
             // earlier ones.
             const int group = it->group;
+            const TOctaveRequest request = it->request;
             QByteArray text;
             for (const TQueuedLine &l : m_queue)
                 if (l.group == group)
@@ -116,7 +119,7 @@ void TCommandQueue::sendStatement()
                                          [group](const TQueuedLine &l) { return l.group == group; }),
                           m_queue.end());
             // Queued by its listener, so nothing re-enters the dispatch.
-            emit programTextWithheld(text);
+            emit programTextWithheld(request, text);
             return;
         }
         m_statement.Clear();
@@ -134,6 +137,8 @@ void TCommandQueue::sendStatement()
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
     m_state = TInput::Running;
     m_link->Write(line.text + '\n');
+    if (line.origin != TLineOrigin::Program)
+        emit userLinesSent(line.text + '\n');
     if (line.origin == TLineOrigin::Console)
         emit consoleLineSent();
 }
@@ -166,6 +171,7 @@ void TCommandQueue::sendAnswer()
     m_queue.erase(it);
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
     m_link->Write(line.text + '\n');
+    emit userLinesSent(line.text + '\n');
     emit consoleLineSent();
 }
 
@@ -188,23 +194,37 @@ void TCommandQueue::scheduleCheck()
     }
 }
 
+void TCommandQueue::tellDropped(const std::deque<TQueuedLine> &dropped)
+{
+    int lastGroup = -1;
+    for (const TQueuedLine &l : dropped)
+        if (l.origin == TLineOrigin::Program && l.group != lastGroup) {
+            lastGroup = l.group;
+            emit programTextDropped(l.request);
+        }
+}
+
 void TCommandQueue::DropWaitingLines()
 {
     const int before = ConsoleLinesQueued();
-    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
-                                 [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console || l.awaitsPrompt; }),
-                  m_queue.end());
+    const auto dropped = [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console || l.awaitsPrompt; };
+    std::deque<TQueuedLine> gone;
+    std::copy_if(m_queue.begin(), m_queue.end(), std::back_inserter(gone), dropped);
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), dropped), m_queue.end());
     if (before > 0)
         emit consoleLinesDropped();
+    tellDropped(gone);
     updateBusy();
 }
 
 void TCommandQueue::Reset()
 {
     const bool hadConsoleLines = ConsoleLinesQueued() > 0;
-    m_queue.clear();
+    std::deque<TQueuedLine> gone;
+    gone.swap(m_queue);
     if (hadConsoleLines)
         emit consoleLinesDropped();
+    tellDropped(gone);
     m_check.stop();
     m_state = TInput::AtPrompt;
     m_statement.Clear();

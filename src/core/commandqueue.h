@@ -3,6 +3,7 @@
 // the moment it is queued until the prompt that answers it arrives.
 #pragma once
 
+#include "core/executeoctavecommands.h"
 #include "core/octavestatement.h"
 
 #include <QByteArray>
@@ -24,9 +25,10 @@ public:
     // A statement of the program's own may start now: asked at the moment
     // it would be written, which is the moment Octave runs it, since a new
     // statement goes only to an Octave at its prompt.
-    virtual bool ProgramStatementMayRun(const QByteArray &firstLine)
+    virtual bool ProgramStatementMayRun(const QByteArray &firstLine, const TOctaveRequest &request)
     {
         Q_UNUSED(firstLine);
+        Q_UNUSED(request);
         return true;
     }
 };
@@ -49,7 +51,8 @@ public:
     // a Program text is offered to the link before it goes; one it holds
     // back is dropped with the rest of its text.
     void EnqueueProgramText(const QByteArray &bytes, bool awaitsPrompt,
-                            TLineOrigin origin = TLineOrigin::Program);
+                            TLineOrigin origin = TLineOrigin::Program,
+                            const TOctaveRequest &request = TOctaveRequest());
 
     // Sends what may go now. The caller reads Octave's output first.
     void Dispatch();
@@ -94,13 +97,19 @@ public:
 signals:
     // A new statement goes to Octave at its prompt.
     void statementStarted();
+    // Lines of the user's (typed, pasted or given as the user's text) went
+    // to Octave.
+    void userLinesSent(const QByteArray &lines);
     // A console line went to Octave (after the prompt, the continuation
     // prompt or the question it answers). Or all that waited of them were
     // dropped.
     void consoleLineSent();
     // The link held a program text back: it was dropped, all of its lines
     // (those already sent not among them).
-    void programTextWithheld(const QByteArray &text);
+    void programTextWithheld(const TOctaveRequest &request, const QByteArray &text);
+    // A program text that had not started was dropped by an interrupt or
+    // the end of Octave.
+    void programTextDropped(const TOctaveRequest &request);
     void consoleLinesDropped();
     void busyChanged(bool busy);
     // Busy() or what Octave does with its input (Running(), Continuing())
@@ -118,7 +127,9 @@ private:
         bool awaitsPrompt; // a prompt must answer it before the queue is idle
         TLineOrigin origin;
         int group;         // the lines of one program text share it
+        TOctaveRequest request; // what the program's text is for
     };
+    void tellDropped(const std::deque<TQueuedLine> &dropped);
     void sendStatement();
     void sendAnswer();
     bool continuesStatement(const TQueuedLine &line) const;

@@ -71,7 +71,7 @@ QString CanonicalPath(const QString &path)
 }
 
 TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, const QStringList &pathList,
-                        const std::function<int()> &ask)
+                        const TPathQuestion &ask)
 {
     TRunPrefix result;
     const QString folder = IncludeTrailingPathDelimiter(QFileInfo(fileName).path());
@@ -86,7 +86,7 @@ TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, cons
         result.Status = rpGo;
         return result;
     }
-    const int answer = ask ? ask() : int(paCancel);
+    const int answer = ask ? ask(folder) : int(paCancel);
     if (answer == paChange) {
         result.Status = rpGo;
         // A statement of its own: what follows runs in the new folder, and
@@ -98,6 +98,7 @@ TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, cons
         } else {
             result.Status = rpGo;
             result.Prefix = QStringLiteral("addpath(") + OctaveStringExpr(folder) + QStringLiteral(");");
+            result.FolderAdded = withoutTrailingSlash(folder);
         }
     }
     return result;
@@ -147,10 +148,22 @@ QString RunScriptText(const QString &fileName)
            + QStringLiteral("end");
 }
 
+TOctaveRequest RunScriptRequest(const QString &fileName, const QString &folderAdded)
+{
+    TOctaveRequest r;
+    r.Purpose = TRequestPurpose::RunScript;
+    r.File = fileName;
+    r.FolderAdded = folderAdded;
+    if (CanRunByName(fileName))
+        r.UserNames << ScriptName(fileName);
+    return r;
+}
+
 TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, const QStringList &pathList,
-                            const std::function<int()> &ask)
+                            const TPathQuestion &ask)
 {
     TRunCommand command;
+    command.Request = RunScriptRequest(fileName);
     if (!CanRunByName(fileName)) {
         // Typed bare, such a name would be parsed as code, or fail; source
         // needs no folder question since it takes the full path.
@@ -161,6 +174,7 @@ TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, 
     }
     const TRunPrefix prefix = GetRunPrefix(fileName, currentDir, pathList, ask);
     command.Status = prefix.Status;
+    command.Request.FolderAdded = prefix.FolderAdded;
     if (prefix.Go())
         command.Text = prefix.Prefix + RunScriptText(fileName);
     return command;

@@ -3,6 +3,7 @@
 // breakpoints and the position where Octave stopped.
 #pragma once
 
+#include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/savedlines.h"
 #include "core/uiseam.h"
@@ -26,8 +27,11 @@ enum TRunPrefixStatus {
 struct TRunPrefix {
     TRunPrefixStatus Status = rpCancelled;
     QString Prefix;
+    QString FolderAdded; // Add: the folder the prefix puts on the path
     bool Go() const { return Status == rpGo; }
 };
+// Asks the path question about the script's folder.
+using TPathQuestion = std::function<int(const QString &folder)>;
 
 // The message for rpFolderNotAddable, for the caller's box.
 QString FolderNotAddableMessage(const QString &folder);
@@ -41,7 +45,7 @@ QString CanonicalPath(const QString &path);
 // otherwise the answer of ask() (the path question, called only then):
 // Change gives cd(folder) on a line of its own, Add gives addpath(folder).
 TRunPrefix GetRunPrefix(const QString &fileName, const QString &currentDir, const QStringList &pathList,
-                        const std::function<int()> &ask);
+                        const TPathQuestion &ask);
 
 // The octave keywords (Octave 7.3), which a script's name cannot be called by.
 bool IsOctaveKeyword(const QString &name);
@@ -62,12 +66,18 @@ struct TRunCommand {
     TRunPrefixStatus Status = rpCancelled; // rpGo: send Text flagged
     QString Text;
     bool BySource = false; // a name that cannot be typed: source(full path), no path question
+    // What the program adds around the script is its own request, judged
+    // like any other; the script's name alone runs the user's code.
+    TOctaveRequest Request;
     bool Send() const { return Status == rpGo; }
 };
 
+// The request that runs the script file with RunScriptText (and prefix).
+TOctaveRequest RunScriptRequest(const QString &fileName, const QString &folderAdded = QString());
+
 // The command that runs a saved script that is not being debugged.
 TRunCommand BuildRunCommand(const QString &fileName, const QString &currentDir, const QStringList &pathList,
-                            const std::function<int()> &ask);
+                            const TPathQuestion &ask);
 
 // What F5 does after the save that precedes it: nothing (no file), continue
 // the debugger, or start the script. A save that quit the debugger means

@@ -19,11 +19,16 @@ void SendOctaveCommand(const QString &text)
 
 void SendOctaveCommandFlagged(const QString &text, bool awaitsPrompt)
 {
+    SendOctaveRequest(text, awaitsPrompt, TOctaveRequest());
+}
+
+void SendOctaveRequest(const QString &text, bool awaitsPrompt, const TOctaveRequest &request)
+{
     QByteArray bytes = text.toUtf8();
     if (!bytes.endsWith('\n'))
         bytes.append('\n');
     if (currentInput && currentInput->IsRunning())
-        currentInput->WriteInput(bytes, awaitsPrompt);
+        currentInput->WriteRequest(bytes, awaitsPrompt, request);
 }
 
 void SendUserText(const QString &text)

@@ -133,18 +133,24 @@ TFolderVerdict TFolderTrust::judge(int fd, const QString &folder, const QSet<QSt
     }
     // The smaller of the two is walked: a request runs some hundred names,
     // a folder may hold many thousand files.
+    const auto take = [&v](const QString &name, const QString &entry) {
+        QStringList &taken = v.NamesTaken[entry];
+        if (!taken.contains(name))
+            taken << name;
+    };
     if (anyName || l.taken.size() < names.size()) {
         for (auto t = l.taken.cbegin(); t != l.taken.cend(); ++t)
-            if ((anyName || names.contains(t.key())) && !v.Entries.contains(t.value()))
-                v.Entries << t.value();
+            if (anyName || names.contains(t.key()))
+                take(t.key(), t.value());
     } else {
         for (const QString &name : names)
             for (auto t = l.taken.constFind(name); t != l.taken.cend() && t.key() == name; ++t)
-                if (!v.Entries.contains(t.value()))
-                    v.Entries << t.value();
+                take(name, t.value());
     }
+    for (auto e = v.NamesTaken.begin(); e != v.NamesTaken.end(); ++e)
+        e->sort();
+    v.Entries = v.NamesTaken.keys();
     if (!v.Entries.isEmpty()) {
-        v.Entries.sort();
         v.Reason = QStringLiteral("it holds %1, which Octave would run in place of functions Vexmira uses")
                        .arg(v.Entries.join(QStringLiteral(", ")));
         return v;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ struct TFolderVerdict {
     QString Folder;      // the folder judged (empty when /proc did not tell)
     QString Reason;      // why not, as part of a sentence for the user
     QStringList Entries; // the entries that take over a name, for the user
+    QMap<QString, QStringList> NamesTaken; // each of Entries -> the names it takes over
+    bool OnSearchPath = false; // Folder is one of Octave's load path, not the one it is in
 };
 
 class TFolderTrust

@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 namespace {
 
 enum class TKind { Ident, Punct, String, Number, Newline };
@@ -246,10 +248,62 @@ bool automaticVariable(const QString &name)
            || name == QLatin1String("nargin") || name == QLatin1String("nargout");
 }
 
-struct TScope {
-    QSet<QString> variables;
-    QVector<int> identifiers; // token indexes of the names it uses
+// A name becomes a variable from the end of the statement that assigns it,
+// and only within the block (and branch) that statement is in: used before
+// that, or after a branch that assigned it closed, Octave looks it up as a
+// function.
+struct TAssignment {
+    QString name;
+    int at;              // token index from which it is a variable
+    QVector<int> blocks; // the blocks (branches) open at the assignment
 };
+struct TUse {
+    int at;
+    QVector<int> blocks;
+};
+struct TScope {
+    QVector<TAssignment> assignments;
+    QVector<TUse> uses;
+    QSet<int> targets; // tokens that are assigned, not used
+};
+
+bool within(const QVector<int> &inner, const QVector<int> &outer)
+{
+    return inner.size() >= outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
+}
+
+bool opensBlock(const QString &w)
+{
+    static const QSet<QString> openers = {"if", "for", "parfor", "while", "switch", "try", "do", "unwind_protect"};
+    return openers.contains(w);
+}
+bool closesBlock(const QString &w)
+{
+    static const QSet<QString> closers = {"end",      "endif",     "endfor",        "endparfor",
+                                          "endwhile", "endswitch", "end_try_catch", "end_unwind_protect",
+                                          "until"};
+    return closers.contains(w);
+}
+bool startsBranch(const QString &w)
+{
+    static const QSet<QString> branches = {"else", "elseif", "case", "otherwise", "catch", "unwind_protect_cleanup"};
+    return branches.contains(w);
+}
+
+// The end of the statement that holds token from.
+int statementEnd(const QVector<TToken> &t, int from)
+{
+    int depth = 0;
+    for (int k = from; k < t.size(); ++k) {
+        if (isPunct(t[k], "(") || isPunct(t[k], "[") || isPunct(t[k], "{"))
+            ++depth;
+        else if ((isPunct(t[k], ")") || isPunct(t[k], "]") || isPunct(t[k], "}")) && depth > 0)
+            --depth;
+        else if (depth == 0 && endsStatement(t[k]))
+            return k;
+    }
+    return int(t.size());
+}
 
 } // namespace
 
@@ -258,6 +312,10 @@ TOctaveNames ScanOctaveNames(const QString &code)
     const QVector<TToken> t = tokenize(code);
     TOctaveNames names;
     QVector<TScope> scopes(1);
+    QVector<int> blocks;
+    int nextBlock = 0;
+    const auto assign = [&](const QString &name, int at) { scopes.last().assignments.append({name, at, blocks}); };
+    const auto use = [&](int at) { scopes.last().uses.append({at, blocks}); };
     bool statementStart = true;
     int depth = 0;
     for (int k = 0; k < t.size(); ++k) {
@@ -283,16 +341,19 @@ TOctaveNames ScanOctaveNames(const QString &code)
                     const int close = skipGroup(t, k + 1);
                     for (int p = k + 2; p < close - 1; ++p)
                         if (t[p].kind == TKind::Ident)
-                            scopes.last().variables.insert(t[p].text);
+                            assign(t[p].text, k);
                 }
             }
             // [a, b] = ...: every name of the list is assigned.
             if (atStart && tok.text == QLatin1String("[")) {
                 const int close = skipGroup(t, k);
                 if (close < t.size() && isPunct(t[close], "=")) {
+                    const int end = statementEnd(t, close);
                     for (int p = k + 1; p < close - 1; ++p)
-                        if (t[p].kind == TKind::Ident && !(p > 0 && isPunct(t[p - 1], ".")))
-                            scopes.last().variables.insert(t[p].text);
+                        if (t[p].kind == TKind::Ident && !(p > 0 && isPunct(t[p - 1], "."))) {
+                            assign(t[p].text, end);
+                            scopes.last().targets.insert(p);
+                        }
                 }
             }
             continue;
@@ -308,6 +369,7 @@ TOctaveNames ScanOctaveNames(const QString &code)
             // Each function's names apart; what comes before the first
             // is a script's.
             scopes.append(TScope());
+            blocks.clear();
             int p = k + 1;
             int stop = p;
             while (stop < t.size() && t[stop].kind != TKind::Newline && !isPunct(t[stop], ";"))
@@ -324,7 +386,7 @@ TOctaveNames ScanOctaveNames(const QString &code)
             if (eq >= 0) {
                 for (int q = p; q < eq; ++q)
                     if (t[q].kind == TKind::Ident)
-                        scopes.last().variables.insert(t[q].text);
+                        assign(t[q].text, -1);
                 p = eq + 1;
             }
             // The name, perhaps "get.prop" or "set.prop" in a class.
@@ -350,12 +412,12 @@ TOctaveNames ScanOctaveNames(const QString &code)
                         continue;
                     }
                     if (expectName && t[q].kind == TKind::Ident) {
-                        scopes.last().variables.insert(t[q].text);
+                        assign(t[q].text, -1);
                         expectName = false;
                     } else if (inner == 0 && isPunct(t[q], "=")) {
                         expectName = false;
                     } else if (t[q].kind == TKind::Ident) {
-                        scopes.last().identifiers << q; // a default value's names
+                        use(q); // a default value's names
                     }
                 }
                 p = close;
@@ -365,16 +427,26 @@ TOctaveNames ScanOctaveNames(const QString &code)
             continue;
         }
         if (IsOctaveKeyword(name)) {
+            if (depth == 0) {
+                if (closesBlock(name) || startsBranch(name)) {
+                    if (!blocks.isEmpty())
+                        blocks.removeLast();
+                }
+                if (opensBlock(name) || startsBranch(name))
+                    blocks.append(nextBlock++);
+            }
             if ((name == QLatin1String("for") || name == QLatin1String("parfor")) && k + 1 < t.size()) {
                 int v = k + 1;
                 if (isPunct(t[v], "("))
                     ++v;
-                if (v < t.size() && t[v].kind == TKind::Ident)
-                    scopes.last().variables.insert(t[v].text);
+                if (v < t.size() && t[v].kind == TKind::Ident) {
+                    assign(t[v].text, k);
+                    scopes.last().targets.insert(v);
+                }
             } else if (name == QLatin1String("catch") && k + 2 < t.size() && t[k + 1].kind == TKind::Ident
                        && (t[k + 2].kind == TKind::Newline || isPunct(t[k + 2], ";"))) {
                 // "catch err" on its own line names the error's variable.
-                scopes.last().variables.insert(t[k + 1].text);
+                assign(t[k + 1].text, k);
                 ++k;
             } else if (name == QLatin1String("global") || name == QLatin1String("persistent")) {
                 int q = k + 1;
@@ -390,13 +462,13 @@ TOctaveNames ScanOctaveNames(const QString &code)
                             if (t[q].kind == TKind::Ident && t[q].spaceBefore && !isPunct(t[q - 1], "="))
                                 break;
                             if (t[q].kind == TKind::Ident)
-                                scopes.last().identifiers << q;
+                                use(q);
                             ++q;
                         }
                         continue;
                     }
                     if (t[q].kind == TKind::Ident)
-                        scopes.last().variables.insert(t[q].text);
+                        assign(t[q].text, q);
                     ++q;
                 }
                 k = q - 1;
@@ -416,8 +488,14 @@ TOctaveNames ScanOctaveNames(const QString &code)
                     break;
                 }
             }
-            if (q < t.size() && isAssignOp(t[q]))
-                scopes.last().variables.insert(name);
+            if (q < t.size() && isAssignOp(t[q])) {
+                // "x += 1" reads x first: a use as well; "x(2) = 1" makes
+                // an x that is not there.
+                const bool reads = !isPunct(t[q], "=");
+                assign(name, statementEnd(t, q));
+                if (!reads)
+                    scopes.last().targets.insert(k);
+            }
         }
         // cellfun ("name", ...) and the like call a function named by text.
         static const QSet<QString> byText = {QStringLiteral("cellfun"), QStringLiteral("arrayfun"),
@@ -432,18 +510,41 @@ TOctaveNames ScanOctaveNames(const QString &code)
                                                                                                              : -1;
         if (codeAt > 0 && codeAt < t.size() && isPunct(t[k + 1], "(") && t[codeAt].kind == TKind::String)
             names.Called += ScanOctaveNames(t[codeAt].text).Called;
-        scopes.last().identifiers << k;
+        if (!scopes.last().targets.contains(k))
+            use(k);
     }
     for (int s = 0; s < scopes.size(); ++s) {
         const TScope &scope = scopes[s];
-        for (int k : scope.identifiers) {
-            const QString &name = t[k].text;
-            if (scope.variables.contains(name) || (s > 0 && automaticVariable(name)))
+        for (const TUse &u : scope.uses) {
+            const QString &name = t[u.at].text;
+            if (s > 0 && automaticVariable(name))
                 continue;
-            names.Called.insert(name);
+            const bool variable = std::any_of(scope.assignments.begin(), scope.assignments.end(),
+                                              [&](const TAssignment &a) {
+                                                  return a.name == name && a.at < u.at && within(u.blocks, a.blocks);
+                                              });
+            if (!variable)
+                names.Called.insert(name);
         }
     }
     for (const QString &d : std::as_const(names.Defined))
         names.Called.remove(d);
     return names;
+}
+
+QStringList FoldersNamedTo(const QString &code, const QStringList &functions)
+{
+    const QVector<TToken> t = tokenize(code);
+    QStringList folders;
+    for (int k = 0; k + 1 < t.size(); ++k) {
+        if (t[k].kind != TKind::Ident || !functions.contains(t[k].text) || (k > 0 && isPunct(t[k - 1], "."))
+            || !isPunct(t[k + 1], "("))
+            continue;
+        const int close = skipGroup(t, k + 1);
+        for (int a = k + 2; a < close - 1; ++a)
+            if (t[a].kind == TKind::String && !t[a].text.startsWith(QLatin1Char('-')))
+                for (const QString &f : t[a].text.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+                    folders << f;
+    }
+    return folders;
 }

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 struct TOctaveNames {
     // Identifiers used as something other than a variable of their
@@ -23,3 +24,8 @@ struct TOctaveNames {
 // an output, or a name assigned, looped over or caught anywhere in its
 // function (or in the text when it holds no function).
 TOctaveNames ScanOctaveNames(const QString &code);
+
+// The folders given as text to one of the functions (addpath, rmpath) in
+// code: "addpath ('/a:/b', '-end')" gives /a and /b; what code computes is
+// not known here.
+QStringList FoldersNamedTo(const QString &code, const QStringList &functions);

@@ -10,6 +10,7 @@
 #include "core/octaveprocess.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
+#include "core/filenames.h"
 #include "core/textrules.h"
 #include "core/utilities.h"
 #include "core/messageserver.h"
@@ -17,6 +18,7 @@
 #include "core/vexmirastrings.h"
 #include "core/octavenames.h"
 #include "core/workspacesnapshot.h"
+#include "platform/folderaccess.h"
 #include "platform/inputwait.h"
 #include "platform/octaveinstallations.h"
 
@@ -28,6 +30,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <csignal>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -46,7 +49,13 @@ public:
     bool IsRunning() const override { return m_session->IsRunning(); }
     void WriteInput(const QByteArray &bytes, bool awaitsPrompt) override
     {
-        m_session->m_queue->EnqueueProgramText(bytes, awaitsPrompt);
+        WriteRequest(bytes, awaitsPrompt, TOctaveRequest());
+    }
+    void WriteRequest(const QByteArray &bytes, bool awaitsPrompt, const TOctaveRequest &request) override
+    {
+        if (request.Purpose == TRequestPurpose::Snapshot)
+            ++m_session->m_snapshotsOutstanding;
+        m_session->m_queue->EnqueueProgramText(bytes, awaitsPrompt, TLineOrigin::Program, request);
     }
     void WriteUserText(const QByteArray &bytes) override
     {
@@ -65,9 +74,9 @@ public:
     bool IsRunning() const override { return m_session->IsRunning(); }
     void Write(const QByteArray &bytes) override { m_session->writeInput(bytes); }
     bool WaitsForLine() const override { return m_session->octaveWaitsForLine(); }
-    bool ProgramStatementMayRun(const QByteArray &firstLine) override
+    bool ProgramStatementMayRun(const QByteArray &firstLine, const TOctaveRequest &request) override
     {
-        return m_session->programStatementMayRun(firstLine);
+        return m_session->programStatementMayRun(firstLine, request);
     }
 
 private:
@@ -94,6 +103,13 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_interruptCheck.setSingleShot(true);
     m_interruptCheck.setInterval(InterruptPromptWaitMs);
     connect(&m_interruptCheck, &QTimer::timeout, this, &TOctaveSession::interruptCheckTimer);
+    m_promptCheckTimer.setObjectName(QStringLiteral("promptcheck"));
+    m_promptCheckTimer.setSingleShot(true);
+    m_promptCheckTimer.setInterval(TCommandQueue::InputCheckMs);
+    connect(&m_promptCheckTimer, &QTimer::timeout, this, [this] {
+        promptCheck();
+        dispatch();
+    });
     m_link = std::make_unique<Link>(this);
     m_queue = new TCommandQueue(m_link.get(), this);
     m_reader = new TOutputReader(this);
@@ -105,6 +121,13 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(m_reader, &TOutputReader::continuationRead, this, &TOctaveSession::continuationRead);
     connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
     connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
+    connect(m_queue, &TCommandQueue::userLinesSent, this, [this](const QByteArray &lines) {
+        QByteArray folder;
+        const int fd = OpenProcessWorkingFolder(StdinHolder(m_octave->ProcessId()), &folder);
+        if (fd >= 0)
+            ::close(fd);
+        m_guard.NoteUserCode(QString::fromUtf8(lines), DecodeFileName(folder));
+    });
     connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
         lineEnded();
         emit queuedLineSent();
@@ -121,11 +144,15 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(m_queue, &TCommandQueue::checkDue, this, &TOctaveSession::dispatch);
     connect(m_octave, &TOctaveProcess::started, this, &TOctaveSession::octaveStarted);
     connect(m_octave, &TOctaveProcess::startFailed, this, &TOctaveSession::octaveStartFailed);
-    connect(m_queue, &TCommandQueue::programTextWithheld, this, [this](const QByteArray &text) {
-        // Queued: the queue is still at work.
-        const QString t = QString::fromUtf8(text);
-        QMetaObject::invokeMethod(this, [this, t] { emit programTextHeldBack(t); }, Qt::QueuedConnection);
+    connect(m_queue, &TCommandQueue::programTextWithheld, this, [this](const TOctaveRequest &request) {
+        // Queued: the queue is still at work. A snapshot is answered once
+        // what its holding back tells has been told.
+        QMetaObject::invokeMethod(this, [this, request] {
+            requestGone(request);
+            emit requestHeldBack(request);
+        }, Qt::QueuedConnection);
     });
+    connect(m_queue, &TCommandQueue::programTextDropped, this, &TOctaveSession::requestGone);
     connect(m_octave->Process(), &QProcess::readyRead, this, &TOctaveSession::schedulePoll);
     connect(m_octave->Process(), &QProcess::finished, this, &TOctaveSession::schedulePoll);
     m_input = std::make_unique<Input>(this);
@@ -229,10 +256,18 @@ void TOctaveSession::resetInput()
     m_interruptCheck.stop();
     m_interruptWanted = false;
     m_promptRead = false;
+    m_promptPending = false;
+    m_promptCheckTimer.stop();
     m_continuationShown = false;
 }
 
-void TOctaveSession::followRequestNames()
+void TOctaveSession::requestGone(const TOctaveRequest &request)
+{
+    if (request.Purpose == TRequestPurpose::Snapshot && m_snapshotsOutstanding > 0)
+        --m_snapshotsOutstanding;
+}
+
+void TOctaveSession::followHelpers()
 {
     // The helpers as this connection set them up (and the folder they were
     // copied from, should the set-up have fallen back to it).
@@ -241,58 +276,58 @@ void TOctaveSession::followRequestNames()
         helpers << AppSession->TempScriptsFolder();
     if (!Scriptsfolder.isEmpty())
         helpers << Scriptsfolder;
-    m_names.SetFolders(helpers, m_octaveFolders);
+    m_guard.SetHelperFolders(helpers);
 }
 
-bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
+qint64 TOctaveSession::octaveProcessId()
+{
+    // Whatever was started (a wrapper script too), the folder that counts
+    // is that of the Octave that reads the lines.
+    const qint64 octave = StdinHolder(m_octave->ProcessId());
+    if (octave > 0) {
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(octave));
+        if (QFileInfo(exe).fileName().contains(QLatin1String("octave")))
+            m_guard.FindOctaveFolders(exe);
+    }
+    return octave;
+}
+
+bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine, const TOctaveRequest &request)
 {
     // Octave is at its prompt: the folder it is in now is the one it will
     // look in for every name the statement runs.
-    followRequestNames();
-    const QString line = QString::fromUtf8(firstLine);
-    const qint64 pid = m_octave->ProcessId();
-    const bool anyName = !m_names.KnowsOctave();
-    const TFolderVerdict v = m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(line), anyName);
-    // The panels follow the snapshot, the request that feeds them.
-    const QString snapshot = GetOctaveCommand(cmdGetVars);
-    const TFolderVerdict panels =
-        line == snapshot ? v : m_trust.JudgeProcessFolder(pid, m_names.NamesRunBy(snapshot), anyName);
-    if (panels.Trusted != m_folderTrusted || (!panels.Trusted && panels.Folder != m_untrustedFolder)) {
+    followHelpers();
+    const TFolderGuard::TJudgement j = m_guard.Judge(octaveProcessId(), QString::fromUtf8(firstLine), request);
+    const TFolderVerdict &panels = j.Panels;
+    if (j.PanelsChanged) {
         // The log says that, never where: it holds no data of the user's.
-        if (AppSession && panels.Trusted != m_folderTrusted)
+        if (AppSession)
             AppSession->LogText(panels.Trusted
                                     ? QStringLiteral("Vexmira's own requests go again: Octave left the folder.")
                                     : QStringLiteral("Vexmira's own requests wait: the folder Octave is in could take "
                                                      "them over."));
-        m_folderTrusted = panels.Trusted;
-        m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
-        m_untrusted = TUntrusted();
-        if (!panels.Trusted) {
-            m_untrusted.Entries = m_trust.JudgeProcessFolder(pid, namesOfEveryRequest(), anyName).Entries;
-            m_untrusted.TakesCd = !m_trust.JudgeProcessFolder(pid, {QStringLiteral("cd")}).Entries.isEmpty();
-            if (panels.Entries.isEmpty())
-                m_untrusted.OtherReason = panels.Reason;
-        }
         // The panels hear of it once the queue is done: they may ask for
         // more, or rescan the folder.
         QMetaObject::invokeMethod(this, [this, panels] {
-            if (!panels.Trusted)
+            if (!panels.Trusted && !panels.OnSearchPath)
                 ApplyOctaveFolder(panels.Folder);
             emit folderTrustChanged(panels.Trusted, panels.Folder, panels.Reason);
         }, Qt::QueuedConnection);
     }
+    const TFolderVerdict &v = j.Request;
     if (v.Trusted)
         return true;
     // The probe only confirms that Octave answers: it did, at the prompt
     // the probe would have followed.
-    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';'))) {
+    if (request.Purpose == TRequestPurpose::ConnectionProbe) {
         QMetaObject::invokeMethod(this, [this] { ConnectionEstablished(); }, Qt::QueuedConnection);
         return false;
     }
     // Every request held back is told, but for the snapshot and the
     // connection's own lines: the greyed panels tell of those.
-    if (panels.Trusted || (line != snapshot && m_notice != TConnectionNotice::Connecting))
-        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
+    if (panels.Trusted || (request.Purpose != TRequestPurpose::Snapshot && m_notice != TConnectionNotice::Connecting))
+        QMetaObject::invokeMethod(
+            this, [this, v] { emit requestWithheld(v.Folder, v.Reason, v.OnSearchPath); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -393,19 +428,17 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
     prompts.continuationMarker = QChar(1) + QStringLiteral("vy") + tag + QChar(2);
     prompts.continuation = Octave_prompt2.isEmpty() ? ContinuationPrompt : Octave_prompt2;
     m_reader->Reset(prompts);
-    // What was greyed for the Octave before comes back until a request of
-    // the new one says otherwise.
-    if (!m_folderTrusted)
-        QMetaObject::invokeMethod(this, [this] {
-            if (m_folderTrusted)
-                emit folderTrustChanged(true, QString(), QString());
-        }, Qt::QueuedConnection);
-    m_folderTrusted = true;
-    m_untrustedFolder.clear();
-    m_untrusted = TUntrusted();
-    m_octaveFolders = TRequestNames::OctaveFunctionFolders(executable, version);
     // The Octave before, if it still runs, ends as any other does.
     EndOctave(1000);
+    // What was greyed for the Octave before comes back until a request of
+    // the new one says otherwise.
+    if (!m_guard.PanelsTrusted())
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_guard.PanelsTrusted())
+                emit folderTrustChanged(true, QString(), QString());
+        }, Qt::QueuedConnection);
+    m_guard.Reset(executable, version);
+    m_snapshotsOutstanding = 0;
     // Octave reads ./.octaverc where it starts and looks there first for
     // every name the connection sends before it changes to the start-up
     // folder: never wherever this program happened to be started.
@@ -431,10 +464,6 @@ void TOctaveSession::octaveStarted()
     m_connectPending = false;
     m_polling = true;
     SetOctaveInput(m_input.get());
-    // A wrapper script names no installation: the program it started does.
-    if (m_octaveFolders.isEmpty())
-        m_octaveFolders = TRequestNames::OctaveFunctionFolders(
-            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_octave->ProcessId())), m_startedVersion);
     emit processStarted(m_octave->ProcessId());
     SendPrompts();
     emit helperScriptsNeeded();
@@ -448,9 +477,9 @@ void TOctaveSession::octaveStarted()
     emit octaveInfoNeeded();
     const bool startupExists = QFileInfo(Startup_directory).isDir();
     if (std::exchange(m_safeStart, false)) {
-        followRequestNames();
+        followHelpers();
         const QString home = QDir::homePath();
-        if (m_trust.JudgeFolder(home, namesOfEveryRequest(), !m_names.KnowsOctave()).Trusted)
+        if (m_guard.TakesNone(home))
             ChangeOctaveDir(home);
     } else if (startupExists) {
         ChangeOctaveDir(Startup_directory);
@@ -459,7 +488,7 @@ void TOctaveSession::octaveStarted()
     emit variablesNeeded();
     if (Silent_connection)
         SendOctaveCommand(GetString(strClc));
-    SendOctaveCommand(GetOctaveCommand(cmdConnectionProbe));
+    SendOctaveRequest(GetOctaveCommand(cmdConnectionProbe), false, RequestFor(TRequestPurpose::ConnectionProbe));
     if (!startupExists)
         SendOctaveCommand(QStringLiteral("warning('%s \\n %s \\n','") + QStringLiteral("The following startup path does not exist.")
                           + QStringLiteral("',") + OctaveStringExpr(Startup_directory) + QStringLiteral(")"));
@@ -638,11 +667,31 @@ bool TOctaveSession::DoStuffForProcess()
     const bool got = m_reader->Read(bytes, ended && m_octave->BytesAvailable() == 0, m_queue->Running(),
                                     m_queue->StatementCallsKeyboard(), DebugMode);
     if (std::exchange(m_promptRead, false)) {
-        m_interruptCheck.stop();
-        m_queue->PromptArrived();
+        m_promptPending = true;
+        promptCheck();
+    } else if (got) {
+        // Output after what looked like a prompt: running code printed it.
+        m_promptPending = false;
     }
     refreshStatus(); // the first prompt of a connection may have come
     return got;
+}
+
+void TOctaveSession::promptCheck()
+{
+    if (!m_promptPending)
+        return;
+    // Running code can print the prompt's very bytes: a prompt counts once
+    // Octave, having printed it, waits for a line.
+    if (octaveLineWait() != TLineWait::Yes) {
+        m_promptCheckTimer.start();
+        return;
+    }
+    m_promptPending = false;
+    m_promptCheckTimer.stop();
+    m_interruptCheck.stop();
+    m_queue->PromptArrived();
+    refreshStatus();
 }
 
 namespace {
@@ -690,6 +739,7 @@ void TOctaveSession::readpipetimerTimer()
         StopPolling();
         m_notice = TConnectionNotice::None;
         resetInput();
+        m_snapshotsOutstanding = 0; // an ended Octave answers nothing more
         emit disconnected();
         refreshStatus();
         return;
@@ -710,6 +760,8 @@ void TOctaveSession::readpipetimerTimer()
 
 void TOctaveSession::AnnounceSnapshot(const QString &newFolder)
 {
+    if (m_snapshotsOutstanding > 0)
+        --m_snapshotsOutstanding;
     if (!newFolder.isEmpty())
         emit currentFolderChanged(newFolder);
     emit variablesChanged();
@@ -720,7 +772,14 @@ void TOctaveSession::AnnounceSnapshot(const QString &newFolder)
 
 void TOctaveSession::AnnounceUnreadableSnapshot()
 {
+    if (m_snapshotsOutstanding > 0)
+        --m_snapshotsOutstanding;
     emit snapshotApplied();
+}
+
+void TOctaveSession::AnnounceLoadPath(const QStringList &folders)
+{
+    m_guard.SetLoadPath(folders);
 }
 
 void TOctaveSession::AnnounceFolder(const QString &folder)
@@ -735,21 +794,10 @@ void TOctaveSession::EndOctave(int graceMs)
         return;
     bool graceful = false;
     if (IsRunning()) {
-        followRequestNames();
-        // Octave's way out closes every figure through close, by its name.
-        graceful = m_trust.JudgeProcessFolder(m_octave->ProcessId(), m_names.NamesRunBy(QStringLiteral("exit; close all")),
-                                              !m_names.KnowsOctave())
-                       .Trusted;
+        followHelpers();
+        graceful = m_guard.MayExit(octaveProcessId());
     }
     m_octave->Shutdown(graceMs, graceful);
-}
-
-QSet<QString> TOctaveSession::namesOfEveryRequest()
-{
-    QSet<QString> names{QStringLiteral("cd")};
-    for (int id = cmdGetVars2; id <= cmdZero; ++id)
-        names.unite(m_names.NamesRunBy(GetOctaveCommand(id)));
-    return names;
 }
 
 void TOctaveSession::RestartInSafeFolder()
@@ -764,11 +812,5 @@ QString TOctaveSession::ChooseStartFolder()
     if (AppSession)
         candidates << AppSession->AppTempFolder();
     candidates << QDir::homePath() << QStringLiteral("/");
-    // Nothing there may take over any name at all: the helpers are not set
-    // up yet, so what the first commands reach is not known.
-    for (const QString &folder : std::as_const(candidates))
-        if (!folder.isEmpty() && m_trust.JudgeFolder(folder, {}, true).Trusted)
-            return folder;
-    // Then the requests themselves find it out and say so.
-    return QStringLiteral("/");
+    return m_guard.ChooseStartFolder(candidates);
 }

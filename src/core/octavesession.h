@@ -6,9 +6,8 @@
 #include "core/commandqueue.h"
 #include "core/consolebuffer.h"
 #include "core/executeoctavecommands.h"
-#include "core/foldertrust.h"
+#include "core/folderguard.h"
 #include "core/outputreader.h"
-#include "core/requestnames.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -121,22 +120,21 @@ public:
     void AnnounceUnreadableSnapshot();
     // Octave's folder learnt without a snapshot (from the system).
     void AnnounceFolder(const QString &folder);
+    // Octave's load path as the snapshot reported it.
+    void AnnounceLoadPath(const QStringList &folders);
+    // A snapshot request was queued or sent and neither its answer came
+    // nor was it held back or dropped.
+    bool SnapshotOutstanding() const { return m_snapshotsOutstanding > 0; }
 
     // ---- the folder Octave is in ----
     // Whether the folder Octave was in when the program last had a request
     // of its own to send could take none of them over. A new connection
     // starts trusted.
-    bool FolderTrusted() const { return m_folderTrusted; }
-    QString UntrustedFolder() const { return m_untrustedFolder; }
-    // What the user is told of that folder: everything it holds that takes
-    // over a name of any request of the program's or of a typed cd, whether
-    // a typed cd is among them, and why else it takes none of them.
-    struct TUntrusted {
-        QStringList Entries;
-        bool TakesCd = false;
-        QString OtherReason; // who else can write there, or what cannot be told
-    };
-    const TUntrusted &Untrusted() const { return m_untrusted; }
+    bool FolderTrusted() const { return m_guard.PanelsTrusted(); }
+    QString UntrustedFolder() const { return m_guard.UntrustedFolder(); }
+    const TFolderGuard &Guard() const { return m_guard; }
+    // What the user is told of that folder (TFolderGuard::TUntrusted).
+    const TFolderGuard::TUntrusted &Untrusted() const { return m_guard.Untrusted(); }
     // Ends Octave and starts it anew where nothing of that folder runs: in
     // the home folder when it passes the judgement, else where a new Octave
     // starts, never in the start-up folder.
@@ -182,10 +180,11 @@ signals:
     // A command of the program's own was held back in a folder the panels'
     // requests may run in: something of the folder takes over a name that
     // command alone runs.
-    void requestWithheld(const QString &folder, const QString &reason);
-    // Every text of the program's own that was held back, whatever the
+    // onSearchPath: folder is one of Octave's load path, not the one it is in.
+    void requestWithheld(const QString &folder, const QString &reason, bool onSearchPath);
+    // Every request of the program's own that was held back, whatever the
     // reason: what was made for it (a save's new file) can go.
-    void programTextHeldBack(const QString &text);
+    void requestHeldBack(const TOctaveRequest &request);
 
     // ---- the workspace snapshot ----
     void currentFolderChanged(const QString &folder);
@@ -240,17 +239,13 @@ private:
     void writeInput(const QByteArray &bytes);
     void queueFinished();
     void resetInput();
-    bool programStatementMayRun(const QByteArray &firstLine);
-    void followRequestNames();
-    TFolderTrust m_trust;
-    TRequestNames m_names;
-    QStringList m_octaveFolders; // the installed Octave's own function files
-    bool m_folderTrusted = true;
-    QString m_untrustedFolder;
-    TUntrusted m_untrusted;
+    bool programStatementMayRun(const QByteArray &firstLine, const TOctaveRequest &request);
+    void followHelpers();
+    qint64 octaveProcessId();
+    void requestGone(const TOctaveRequest &request);
+    TFolderGuard m_guard;
+    int m_snapshotsOutstanding = 0;
     bool m_safeStart = false; // the next connection skips the start-up folder
-    // Every name the program's requests and a typed cd run.
-    QSet<QString> namesOfEveryRequest();
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
@@ -258,6 +253,9 @@ private:
     void lineEnded();
     void continuationRead();
     bool m_promptRead = false;         // the read in work held a prompt
+    bool m_promptPending = false;      // a prompt was read; Octave has not been seen waiting after it
+    QTimer m_promptCheckTimer;
+    void promptCheck();
     bool m_continuationShown = false;  // the last line is the continuation prompt the session drew
 
     QString m_statusText;

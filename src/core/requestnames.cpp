@@ -18,6 +18,12 @@ const char *const octaveCallsByName[] = {"print_usage", "display"};
 // since a request runs into it only when no function of that name exists,
 // and the name is among those judged already.
 const char *const octaveHookNames[] = {"__unimplemented__"};
+// Functions Octave calls by name while a function of its own runs: finish
+// while it exits.
+const struct {
+    const char *function;
+    const char *calls;
+} octaveCallsWhileRunning[] = {{"exit", "finish"}, {"quit", "finish"}};
 
 QString readText(const QString &path)
 {
@@ -105,6 +111,9 @@ QSet<QString> TRequestNames::NamesRunBy(const QString &code)
     QSet<QString> names = ScanOctaveNames(code).Called;
     for (const char *n : octaveCallsByName)
         names.insert(QString::fromLatin1(n));
+    for (const auto &c : octaveCallsWhileRunning)
+        if (names.contains(QLatin1String(c.function)))
+            names.insert(QString::fromLatin1(c.calls));
     QStringList todo(names.cbegin(), names.cend());
     for (const char *n : octaveHookNames)
         names.insert(QString::fromLatin1(n));

@@ -174,11 +174,18 @@ bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
     return false;
 }
 
-void DiscardHeldBackSave(const QString &command)
+void DiscardHeldBackSave(const TOctaveRequest &request)
 {
+    if (request.Purpose != TRequestPurpose::Save)
+        return;
     for (const TSiblingFile &sibling : SiblingFiles().InWork())
-        if (command.contains(OctaveStringExpr(sibling.WritePath)))
+        if (sibling.WritePath == request.File)
             SiblingFiles().Drop(sibling);
+}
+
+void SendCheckedSave(const QString &command, const TSiblingFile &temp)
+{
+    SendOctaveRequest(command, true, RequestFor(TRequestPurpose::Save, temp.WritePath));
 }
 
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
@@ -327,8 +334,7 @@ void SaveVariablesDialog(bool ask, bool all)
         return;
     // Octave is busy until the file is in place (a large workspace takes
     // a while): the status says so and the interruption key reaches it.
-    SendOctaveCommandFlagged(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}),
-                             true);
+    SendCheckedSave(CheckedSaveCommand(QString(), option, temp, file, names, QString(), {rssavedvarsto, file}), temp);
 }
 
 void LoadVariablesDialog()
@@ -409,7 +415,11 @@ bool AddOctavePath(const QString &folder)
     // addpath would split the name at ":" and add other folders instead.
     if (!FolderFitsOctavePath(folder))
         return false;
-    SendOctaveCommand(FormatOctaveCommand(GetOctaveCommand(cmdAddPath), {folder}));
+    // Held back where the folder is not this user's alone: what it holds
+    // would come before Octave's own functions.
+    TOctaveRequest request;
+    request.FolderAdded = folder;
+    SendOctaveRequest(FormatOctaveCommand(GetOctaveCommand(cmdAddPath), {folder}), false, request);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // the one-call requests of the path, package and configuration dialogs.
 #pragma once
 
+#include "core/executeoctavecommands.h"
 #include "core/siblingfiles.h"
 
 #include <QString>
@@ -66,9 +67,11 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
 // The temporary file for CheckedSaveCommand; false after telling the user
 // why the folder takes no file.
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp);
-// A command that was never sent: the new files that PrepareCheckedSave
-// made for it, still empty, are removed.
-void DiscardHeldBackSave(const QString &command);
+// Sends a checked save as a request that names the new file it writes.
+void SendCheckedSave(const QString &command, const TSiblingFile &temp);
+// A save that was never sent: the new file that PrepareCheckedSave made
+// for it, still empty, is removed.
+void DiscardHeldBackSave(const TOctaveRequest &request);
 // When the name to be written is not the one the dialog confirmed and a
 // file of that name exists, asks before replacing it; true to go on.
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written);

@@ -146,6 +146,9 @@ VEXMIRA_RS(rsfoldernottrusted,
 VEXMIRA_RS(rsrequestwithheld,
            "Vexmira did not send one of its own commands to Octave, because Octave's folder %s could take it over: "
            "%s. %s")
+VEXMIRA_RS(rsrequestwithheldpath,
+           "Vexmira did not send one of its own commands to Octave, because the folder %s, which Octave searches "
+           "for functions, could take it over: %s. %s")
 VEXMIRA_RS(rsfolderholds, "it holds %s, named as functions that Vexmira's requests or a typed cd call")
 VEXMIRA_RS(rsfolderholdsmore, "%s and %d more")
 VEXMIRA_RS(rsleavebycd, "To leave the folder, type cd and a folder of your own in the console, or click Restart "

@@ -328,7 +328,7 @@ void ApplyOctaveFolder(const QString &folder)
 
 void RequestVariables(bool awaitsPrompt)
 {
-    SendOctaveCommandFlagged(GetOctaveCommand(cmdGetVars), awaitsPrompt);
+    SendOctaveRequest(GetOctaveCommand(cmdGetVars), awaitsPrompt, RequestFor(TRequestPurpose::Snapshot));
 }
 
 void ParseVariablesSnapshot(const QString &fileName)
@@ -366,8 +366,11 @@ QStringList SplitOctavePathText(const QByteArray &text)
 void LoadOctavePathList(const QString &fileName)
 {
     QByteArray text;
-    if (readListFile(fileName, text))
-        OctavePathList = SplitOctavePathText(text);
+    if (!readListFile(fileName, text))
+        return;
+    OctavePathList = SplitOctavePathText(text);
+    if (TOctaveSession *session = TOctaveSession::Current())
+        session->AnnounceLoadPath(OctavePathList);
 }
 
 void GetVarsReply(const QString &indexFile)

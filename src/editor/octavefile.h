@@ -188,7 +188,7 @@ private:
 
     void DefineDebugMarkers();
     // The path question (the start-up form when there is one).
-    static int AskPathQuestion();
+    static int AskPathQuestion(const QString &folder);
 
     // The lines of the file as read or written last, and those Octave
     // runs while stopped in it, which a save during the stop keeps.

@@ -133,9 +133,10 @@ void TOctavefile::ShowDebugMarks()
     emit debugMarksShown();
 }
 
-int TOctavefile::AskPathQuestion()
+int TOctavefile::AskPathQuestion(const QString &folder)
 {
-    return AskPathChangeAdd(qobject_cast<TPathChangeAddform *>(StartupForm(QStringLiteral("PathChangeAddform"))));
+    return AskPathChangeAdd(qobject_cast<TPathChangeAddform *>(StartupForm(QStringLiteral("PathChangeAddform"))),
+                            folder);
 }
 
 void TOctavefile::Run()
@@ -160,9 +161,10 @@ void TOctavefile::Run()
             MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
         if (!run.Send())
             return;
-        // Running the script is the user's own doing, as typing its name:
-        // Octave finds it, and what it calls, where it runs.
-        SendUserText(run.Text);
+        // The script is the user's own, as typing its name; what the
+        // program puts around it is a request of its own, judged where it
+        // runs.
+        SendOctaveRequest(run.Text, true, run.Request);
         break;
     }
     }
@@ -205,8 +207,11 @@ void TOctavefile::ToggleBreakpoint(int line)
     const TRunPrefix prefix = GetRunPrefix(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
     if (prefix.Status == rpFolderNotAddable)
         MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
-    if (prefix.Go())
-        SendOctaveCommandFlagged(prefix.Prefix + BreakpointWhereCommand(FileName) + command, true);
+    if (prefix.Go()) {
+        TOctaveRequest request;
+        request.FolderAdded = prefix.FolderAdded;
+        SendOctaveRequest(prefix.Prefix + BreakpointWhereCommand(FileName) + command, true, request);
+    }
 }
 
 void TOctavefile::RemoveBreakpointMark(int line)

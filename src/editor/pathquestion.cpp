@@ -4,6 +4,7 @@
 
 #include "ui_pathquestion.h"
 
+#include "core/folderguard.h"
 #include "core/gui/dialogseam.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -14,11 +15,7 @@ TPathChangeAddform::TPathChangeAddform(QWidget *parent)
     ui->setupUi(this);
     KeepOpeningSize(*this);
     setWindowTitle(rsquestion);
-    ui->Memo1->setPlainText(QStringLiteral("The script does not seem to be under the Octave search paths. \n"
-                                           "What would you like to do?\n"
-                                           "\n"
-                                           "Change: Changes the current directory to the scripts path\n"
-                                           "Add:       Adds the scripts path the Octave search paths"));
+    SetFolder(QString());
     // The text reads as part of the form, not as an input field.
     QPalette p = ui->Memo1->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window));
@@ -38,10 +35,25 @@ QPushButton *TPathChangeAddform::CancelButton() const { return ui->CancelButton;
 
 void TPathChangeAddform::reject() { done(mrCancel); }
 
-int AskPathChangeAdd(TPathChangeAddform *form)
+void TPathChangeAddform::SetFolder(const QString &folder)
 {
-    if (form)
-        return ExecDialog(*form);
+    QString text = QStringLiteral("The script does not seem to be under the Octave search paths. \n"
+                                  "What would you like to do?\n"
+                                  "\n"
+                                  "Change: Changes the current directory to the scripts path\n"
+                                  "Add:       Adds the scripts path the Octave search paths");
+    // Either answer lets Octave run what the folder holds in place of
+    // functions of the same name.
+    const QString warning = folder.isEmpty() ? QString() : TFolderGuard::NotYoursAloneWarning(folder);
+    if (!warning.isEmpty())
+        text += QStringLiteral("\n\n") + warning;
+    ui->Memo1->setPlainText(text);
+}
+
+int AskPathChangeAdd(TPathChangeAddform *form, const QString &folder)
+{
     TPathChangeAddform passing;
-    return ExecDialog(passing);
+    TPathChangeAddform &asked = form ? *form : passing;
+    asked.SetFolder(folder);
+    return ExecDialog(asked);
 }

@@ -21,6 +21,10 @@ public:
     QPushButton *AddButton() const;
     QPushButton *CancelButton() const;
 
+    // The question about this folder; it says so when another user owns
+    // the folder or can write into it.
+    void SetFolder(const QString &folder);
+
 public slots:
     void reject() override;
 
@@ -28,6 +32,7 @@ private:
     std::unique_ptr<Ui::TPathChangeAddform> ui;
 };
 
-// Asks the path question with the given form (a passing one when none is
-// given): mrYes for Change, mrAll for Add, mrCancel for Cancel or closing.
-int AskPathChangeAdd(TPathChangeAddform *form = nullptr);
+// Asks the path question about folder with the given form (a passing one
+// when none is given): mrYes for Change, mrAll for Add, mrCancel for
+// Cancel or closing.
+int AskPathChangeAdd(TPathChangeAddform *form = nullptr, const QString &folder = QString());

@@ -3,6 +3,7 @@
 
 #include "core/commandtable.h"
 #include "core/filenames.h"
+#include "core/folderguard.h"
 #include "core/globalvariables.h"
 #include "core/executeoctavecommands.h"
 #include "core/gui/dialogseam.h"
@@ -132,7 +133,10 @@ void TPathsform::AddClick()
         MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
         return;
     }
-    if (MessageDlg(rsquestion, rsadduserpath, mtConfirmation, mbYes | mbNo) == mrYes) {
+    const QString warning = TFolderGuard::NotYoursAloneWarning(folder);
+    if (MessageDlg(rsquestion, warning.isEmpty() ? rsadduserpath : rsadduserpath + QStringLiteral("\n\n") + warning,
+                   mtConfirmation, mbYes | mbNo)
+        == mrYes) {
         // Stored, the name would come back as another folder's.
         if (HasLineBreak(folder))
             MessageDlg(rserror, rsuserpathlinebreak + QLatin1Char(' ') + rsuserpathsessiononly, mtError, mbOK);

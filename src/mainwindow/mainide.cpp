@@ -391,6 +391,7 @@ namespace {
 
 const QString folderNoticeKey = QStringLiteral("folder:");
 const QString withheldNoticeKey = QStringLiteral("withheld:");
+const QString searchPathNoticeKey = QStringLiteral("withheld-path:");
 
 } // namespace
 
@@ -422,7 +423,7 @@ QString shownEntries(const QStringList &entries)
 
 QString TMainIDE::FolderNoticeReason(const QString &reason) const
 {
-    const TOctaveSession::TUntrusted &u = Session->Untrusted();
+    const TFolderGuard::TUntrusted &u = Session->Untrusted();
     QStringList why;
     if (!u.OtherReason.isEmpty() || u.Entries.isEmpty())
         why << ShownName(u.OtherReason.isEmpty() ? reason : u.OtherReason, 200);
@@ -455,19 +456,22 @@ void TMainIDE::ShowFolderTrust(bool trusted, const QString &folder, const QStrin
     if (trusted) {
         m_notices->DropAll(folderNoticeKey);
         m_notices->DropAll(withheldNoticeKey);
+        m_notices->DropAll(searchPathNoticeKey);
         return;
     }
     m_notices->DropAll(folderNoticeKey);
     m_notices->Show(folderNoticeKey + folder, mtWarning, text, FolderNoticeChoices());
 }
 
-void TMainIDE::TellRequestWithheld(const QString &folder, const QString &reason)
+void TMainIDE::TellRequestWithheld(const QString &folder, const QString &reason, bool onSearchPath)
 {
     const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : ShownName(folder);
     const bool takesCd = !Session->FolderTrusted() && Session->Untrusted().TakesCd;
-    const QString text =
-        FormatStr(rsrequestwithheld, {shown, ShownName(reason, 300), takesCd ? rsleavebyrestart : rsleavebycd});
-    m_notices->Show(withheldNoticeKey + folder + QLatin1Char('\n') + reason, mtWarning, text, FolderNoticeChoices());
+    const QString text = FormatStr(onSearchPath ? rsrequestwithheldpath : rsrequestwithheld,
+                                   {shown, ShownName(reason, 300), takesCd ? rsleavebyrestart : rsleavebycd});
+    // A folder of the search path stays one wherever Octave goes.
+    m_notices->Show((onSearchPath ? searchPathNoticeKey : withheldNoticeKey) + folder + QLatin1Char('\n') + reason,
+                    mtWarning, text, FolderNoticeChoices());
 }
 
 void TMainIDE::idedirspathSet(const QString &folder)

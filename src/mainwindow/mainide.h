@@ -60,7 +60,7 @@ public:
     // told why once for each folder.
     void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
     // A command of the program's own was not sent for what the folder holds.
-    void TellRequestWithheld(const QString &folder, const QString &reason);
+    void TellRequestWithheld(const QString &folder, const QString &reason, bool onSearchPath = false);
     // Where the program's unasked notices and questions wait for a click.
     TNoticeBar *Notices() const { return m_notices; }
     void idedirspathSet(const QString &folder);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 #include <cerrno>
 #include <cstdlib>
@@ -181,4 +182,33 @@ int UnreadOutputBytes(qint64 pid)
         return 0;
     const QByteArray pipe = fdTarget(pid, "fd/1");
     return pipe.startsWith("pipe:") ? unreadBytes(pipe) : 0;
+}
+
+qint64 StdinHolder(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    const QByteArray pipe = stdinOf(pid);
+    if (pipe.isEmpty())
+        return 0;
+    // The one asleep reading the pipe first; else the deepest that holds
+    // it: what a wrapper started.
+    qint64 reader = 0, deepest = pid;
+    int deepestLevel = 0, budget = 32;
+    QList<QPair<qint64, int>> todo{{pid, 0}};
+    while (!todo.isEmpty() && budget-- > 0) {
+        const auto [p, level] = todo.takeFirst();
+        if (stdinOf(p) != pipe)
+            continue;
+        if (!reader && mainThreadState(p) == Blocked::Reading)
+            reader = p;
+        if (level > deepestLevel) {
+            deepest = p;
+            deepestLevel = level;
+        }
+        if (level < 4)
+            for (const qint64 child : childrenOf(p))
+                todo.append({child, level + 1});
+    }
+    return reader ? reader : deepest;
 }

@@ -23,3 +23,9 @@ bool AsleepReadingStdin(const QByteArray &syscallBefore, const QByteArray &stat,
 // Bytes the process wrote to its standard output that this process has
 // not read yet (0 when it is not a pipe this process reads).
 int UnreadOutputBytes(qint64 pid);
+
+// The process that reads what is written to pid's standard input: the one
+// (pid itself or a process it started, on the same pipe) asleep reading
+// it, else the deepest that holds it (the program a wrapper script
+// started); 0 when /proc does not tell.
+qint64 StdinHolder(qint64 pid);

@@ -3,6 +3,8 @@
 // clipboard, archives, find in files).
 #include "workspace/dirfilespanel.h"
 
+#include "core/debugcommands.h"
+
 #include "core/actionstate.h"
 #include "core/dialogfolder.h"
 #include "core/executeoctavecommands.h"
@@ -358,9 +360,10 @@ void TDirFilesFrame::RunSelectedScript()
     if (paths.size() != 1)
         return;
     const TOctaveCommand c = RunScriptCommand(paths.first());
-    // The user runs a file of the folder, as typing its name would.
+    // The user runs a file of the folder, as typing its name would; the
+    // program's test around it is judged as its own.
     if (!c.Text.isEmpty())
-        SendUserText(c.Text);
+        SendOctaveRequest(c.Text, true, RunScriptRequest(paths.first()));
 }
 
 // ---- new, delete, rename -----------------------------------------------------------

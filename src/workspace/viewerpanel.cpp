@@ -872,7 +872,7 @@ void TVarViewFrame::Export(TExportKind kind)
         if (command.isEmpty())
             SiblingFiles().Drop(temp);
         else
-            SendOctaveCommandFlagged(command, true); // busy until in place, as Save Variables
+            SendCheckedSave(command, temp); // busy until in place, as Save Variables
         return;
     }
     TExportStatus status;

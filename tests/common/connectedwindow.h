@@ -20,7 +20,6 @@
 #include <QtTest>
 #include <Qsci/qsciscintilla.h>
 
-#include <algorithm>
 #include <memory>
 
 class ConnectedWindowTest : public QObject
@@ -29,22 +28,13 @@ protected:
     std::unique_ptr<TempSession> temp;
     std::unique_ptr<TMainIDE> w;
 
-    // The snapshots the session asked for since the window connected (the
-    // connection's and one after each command), and those applied; a
-    // snapshot a panel asks for itself is not waited for, and answers none
-    // asked for after it was applied.
-    int snapshotsDue = 0;
-    int snapshotsApplied = 0;
-    int snapshotsHeldBack = 0; // in a folder that could take the request over
-
     QsciScintilla *console() const { return w->consoleFrame->console(); }
     TOctaveSession *session() const { return w->Session; }
     // The console's whole text, as Select All and Copy give it.
     QString text() const { return w->consoleFrame->Text(); }
     bool ready() const { return session()->IsReady() && session()->StatusText() == QLatin1String("Ready"); }
-    // Octave waits at its prompt and every snapshot the session asked for
-    // is applied.
-    bool snapshotsIn() const { return snapshotsApplied + snapshotsHeldBack >= snapshotsDue; }
+    // Every snapshot asked for is applied (or was held back).
+    bool snapshotsIn() const { return !session()->SnapshotOutstanding(); }
     // Waits until the snapshot that follows the prompt has been applied,
     // and Octave is still ready once the panels have taken it in.
     void settle() { QTRY_VERIFY_WITH_TIMEOUT(ready() && snapshotsIn(), 30000); }
@@ -73,20 +63,6 @@ protected:
     {
         w = std::make_unique<TMainIDE>();
         WireOctaveSession(w->Session, w->consoleFrame);
-        snapshotsDue = snapshotsApplied = snapshotsHeldBack = 0;
-        QObject::connect(w->Session, &TOctaveSession::variablesNeeded, this, [this] {
-            // A snapshot a panel asked for itself and that is in already
-            // answers none that the session asks for from now on.
-            snapshotsDue = std::max(snapshotsDue, snapshotsApplied + snapshotsHeldBack) + 1;
-        });
-        QObject::connect(w->Session, &TOctaveSession::programTextHeldBack, this, [this](const QString &text) {
-            if (text.contains(QLatin1String("Vexmira_GetVars(")))
-                ++snapshotsHeldBack;
-        });
-        QObject::connect(w->Session, &TOctaveSession::snapshotApplied, this, [this] { ++snapshotsApplied; });
-        // An ended Octave answers nothing more.
-        QObject::connect(w->Session, &TOctaveSession::disconnected, this,
-                         [this] { snapshotsDue = std::min(snapshotsDue, snapshotsApplied); });
     }
     // Octave's folder is one whose files could take over the program's own
     // requests: they are held back, the connection's snapshot and welcome

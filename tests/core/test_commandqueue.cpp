@@ -20,9 +20,11 @@ struct FakeOctave : TOctaveLink {
         ++looks;
         return waits;
     }
-    bool ProgramStatementMayRun(const QByteArray &firstLine) override
+    QList<TRequestPurpose> purposes; // of the statements offered
+    bool ProgramStatementMayRun(const QByteArray &firstLine, const TOctaveRequest &request) override
     {
         asked << firstLine;
+        purposes << request.Purpose;
         return !refused.contains(firstLine);
     }
 };
@@ -254,6 +256,53 @@ private slots:
         QCOMPARE(octave.writes, w);
         QCOMPARE(octave.asked, a);
         QCOMPARE(held.count(), withheld);
+    }
+
+    // A program text says what it is for from the moment it is queued:
+    // the link is asked with its purpose, and a text held back or dropped
+    // is told with it, so that nobody reads the text to find out.
+    void requestsSayWhatTheyAre_data()
+    {
+        QTest::addColumn<QString>("end");       // how the text leaves the queue
+        QTest::addColumn<int>("offered");       // times the link was asked
+        QTest::addColumn<int>("withheld");
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("sent") << "sent" << 1 << 0 << 0;
+        QTest::newRow("held back") << "held" << 1 << 1 << 0;
+        QTest::newRow("dropped by an interrupt") << "interrupt" << 0 << 0 << 1;
+        QTest::newRow("dropped as Octave ends") << "reset" << 0 << 0 << 1;
+    }
+    void requestsSayWhatTheyAre()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, offered);
+        QFETCH(int, withheld);
+        QFETCH(int, dropped);
+        QSignalSpy held(queue, &TCommandQueue::programTextWithheld);
+        QSignalSpy gone(queue, &TCommandQueue::programTextDropped);
+        const QByteArray text = "Vexmira_savecheck('/t/x');\nsecond;";
+        if (end == QLatin1String("held"))
+            octave.refused << "Vexmira_savecheck('/t/x');";
+        // Behind a command of the user's, so that an interrupt or the end
+        // of Octave finds it waiting.
+        const bool waits = end == QLatin1String("interrupt") || end == QLatin1String("reset");
+        if (waits)
+            queue->EnqueueConsoleLine("pause(9)", true);
+        queue->EnqueueProgramText(text, true, TLineOrigin::Program, RequestFor(TRequestPurpose::Save, "/t/x"));
+        if (end == QLatin1String("interrupt"))
+            queue->DropWaitingLines();
+        else if (end == QLatin1String("reset"))
+            queue->Reset();
+        QCOMPARE(octave.purposes.size(), offered);
+        for (const TRequestPurpose p : std::as_const(octave.purposes))
+            QCOMPARE(int(p), int(TRequestPurpose::Save));
+        QCOMPARE(held.count(), withheld);
+        QCOMPARE(gone.count(), dropped);
+        for (const QList<QVariant> &signal : QList<QList<QVariant>>(held) + QList<QList<QVariant>>(gone)) {
+            const TOctaveRequest r = signal.at(0).value<TOctaveRequest>();
+            QCOMPARE(int(r.Purpose), int(TRequestPurpose::Save));
+            QCOMPARE(r.File, QString("/t/x"));
+        }
     }
 
     // A held-back text that awaited a prompt leaves no busy state behind:

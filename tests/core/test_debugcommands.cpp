@@ -175,7 +175,7 @@ private slots:
         QFETCH(bool, asked);
         ScriptTree tree;
         bool wasAsked = false;
-        const TRunCommand c = BuildRunCommand(tree.expand(file), tree.expand(currentDir), tree.expand(pathList), [&] {
+        const TRunCommand c = BuildRunCommand(tree.expand(file), tree.expand(currentDir), tree.expand(pathList), [&](const QString &) {
             wasAsked = true;
             return answer;
         });
@@ -476,7 +476,7 @@ private slots:
         SendOctaveCommand("addpath(" + OctaveStringExpr(QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")) + ");");
 
         // Change: cd into the folder, then the bare name.
-        const TRunCommand change = BuildRunCommand(script, tree.root + "/other", {}, [] { return int(paChange); });
+        const TRunCommand change = BuildRunCommand(script, tree.root + "/other", {}, [](const QString &) { return int(paChange); });
         QVERIFY(change.Send());
         QString out = octave.runUntil(change.Text, "m1");
         QVERIFY2(out.contains("ran 3") && !out.contains("error"), qPrintable(out));
@@ -492,7 +492,7 @@ private slots:
 
         // Add from elsewhere: the folder is on the path and the name runs.
         SendOctaveCommand("cd(" + OctaveStringExpr(tree.root + "/other") + ");");
-        const TRunCommand add = BuildRunCommand(script, tree.root + "/other", {}, [] { return int(paAdd); });
+        const TRunCommand add = BuildRunCommand(script, tree.root + "/other", {}, [](const QString &) { return int(paAdd); });
         out = octave.runUntil(add.Text, "m5");
         QVERIFY2(out.contains("ran 3") && !out.contains("error"), qPrintable(out));
         out = octave.runUntil("disp(sprintf('<%d>',any(strcmp(strsplit(path(),pathsep)," + OctaveStringExpr(hostile)
@@ -557,7 +557,7 @@ private slots:
         QVector<T_debugStack> f;
 
         // A breakpoint asked for on the comment line lands on the next code line.
-        const TRunPrefix prefix = GetRunPrefix(walk, tree.root + "/other", octavePath, [] { return int(paChange); });
+        const TRunPrefix prefix = GetRunPrefix(walk, tree.root + "/other", octavePath, [](const QString &) { return int(paChange); });
         QVERIFY(prefix.Go());
         SendOctaveCommand(prefix.Prefix + BreakpointSetCommand(walk, 1));
         SendOctaveCommand(BreakpointSetCommand(helper, 2));

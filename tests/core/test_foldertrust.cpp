@@ -1,8 +1,8 @@
 // Which folders may take the program's own requests: the names a text of
 // Octave code runs, every name a request reaches through the helper files,
-// the generated ones and the installed Octave's own function files (walked
-// here once more, apart), and the verdict on folders that others can write
-// into or that hold an entry taking over such a name.
+// the generated ones and the installed Octave's own function files (against
+// names written out by hand), and the verdict on folders that others can
+// write into or that hold an entry taking over such a name.
 #include "core/commandtable.h"
 #include "core/foldertrust.h"
 #include "core/helperscripts.h"
@@ -11,11 +11,10 @@
 #include "platform/folderaccess.h"
 
 #include "../common/testfiles.h"
+#include "../common/testoctave.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -23,12 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 void writeText(const QString &path, const QByteArray &text = "function r = f()\n  r = 1;\nend\n")
 {
@@ -38,11 +31,7 @@ void writeText(const QString &path, const QByteArray &text = "function r = f()\n
     f.write(text);
 }
 
-QString octaveExecutable()
-{
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("octave-cli"));
-    return found.isEmpty() ? QStringLiteral("/usr/bin/octave-cli") : found;
-}
+QString octaveExecutable() { return TestOctaveCli(); }
 
 // Runs code in a bare Octave started in an empty folder of its own, so that
 // nothing there takes over a name.
@@ -55,69 +44,6 @@ QString runOctave(const QString &code)
                                  QStringLiteral("-q"), QStringLiteral("--eval"), code});
     p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct TFunctionIndex {
-    QMultiHash<QString, QString> files; // "name" or "name|path" -> a file of that function
-};
-
-// The function files of the helper folders and of Octave's own (a name's
-// file on the load path, never one in a private, class or package folder).
-TFunctionIndex indexFolders(const QStringList &helpers, const QStringList &octave)
-{
-    TFunctionIndex index;
-    for (const QString &folder : helpers)
-        for (const QString &f : QDir(folder).entryList({QStringLiteral("*.m")}, QDir::Files))
-            index.files.insert(QFileInfo(f).completeBaseName(), folder + "/" + f);
-    for (const QString &root : octave) {
-        QDirIterator it(root, {QStringLiteral("*.m")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString rel = path.mid(root.size());
-            if (rel.contains(QLatin1String("/private/")) || rel.contains(QLatin1String("/@"))
-                || rel.contains(QLatin1String("/+")))
-                continue;
-            index.files.insert(QFileInfo(path).completeBaseName() + "|" + path, path);
-        }
-    }
-    return index;
-}
-
-// Every name reached from the roots through the function files of the
-// index, the private functions of each file's folder followed too.
-QSet<QString> closure(const QSet<QString> &roots, const TFunctionIndex &index)
-{
-    QSet<QString> names = roots;
-    QStringList todo(roots.cbegin(), roots.cend());
-    QSet<QString> scanned;
-    auto scanFile = [&](const QString &file, auto &&self) -> void {
-        if (scanned.contains(file))
-            return;
-        scanned.insert(file);
-        const QString folder = QFileInfo(file).path();
-        const QString privateFolder = folder.endsWith(QLatin1String("/private")) ? folder : folder + QStringLiteral("/private");
-        for (const QString &name : ScanOctaveNames(readText(file)).Called) {
-            const QString privateFile = privateFolder + QLatin1Char('/') + name + QStringLiteral(".m");
-            if (QFileInfo::exists(privateFile)) {
-                self(privateFile, self);
-                continue;
-            }
-            if (!names.contains(name)) {
-                names.insert(name);
-                todo << name;
-            }
-        }
-    };
-    // Every file of a name counts: a helper's and Octave's alike.
-    QMultiHash<QString, QString> byName;
-    for (auto f = index.files.cbegin(); f != index.files.cend(); ++f)
-        byName.insert(f.key().section(QLatin1Char('|'), 0, 0), f.value());
-    while (!todo.isEmpty()) {
-        const QString name = todo.takeLast();
-        for (const QString &file : byName.values(name))
-            scanFile(file, scanFile);
-    }
-    return names;
 }
 
 // The names the snapshot runs, as the session follows them.
@@ -163,7 +89,7 @@ private slots:
         QTest::newRow("fields and numbers") << "s.whos = 1e5 + 2.5e-3i + 0x1F; t = s.fopen(3); u = x.(name);"
                                             << QStringList{"x", "name"} << QStringList{"whos", "fopen", "e5", "i", "x1F"};
         QTest::newRow("variables of a function")
-            << "function [out, n] = top (a, b = fmt)\n  [p, ~] = deal (a);\n  q(3) = b;\n  r.f = 2;\n  k += 1;\n"
+            << "function [out, n] = top (a, b = fmt)\n  [p, ~] = deal (a);\n  q(3) = b;\n  r.f = 2;\n  k = 0;\n  k += 1;\n"
                "  for i = 1:n, end\n  try, catch err\n  end\n  persistent cache = {};\n  out = @(v) v + p;\n"
                "  n = numel (varargin) + nargin;\nendfunction\n"
             << QStringList{"deal", "fmt", "numel"}
@@ -183,6 +109,17 @@ private slots:
         QTest::newRow("code given as text")
             << "eval ('whos (1)'); evalin (\"caller\", 'mfilename (\"fullpath\")'); evalc (\"dir\"); evalin ('base', v);"
             << QStringList{"eval", "whos", "evalin", "mfilename", "evalc", "dir", "v"} << QStringList{"caller", "base"};
+        QTest::newRow("used before its first assignment") << "r = mything (1); mything = 2;"
+                                                          << QStringList{"mything"} << QStringList{"r"};
+        QTest::newRow("assigned only on a branch")
+            << "if c, mything = 3; end; r = mything (1);" << QStringList{"c", "mything"} << QStringList{"r"};
+        QTest::newRow("assigned on a branch, used on it") << "if c\n  v = 3;\n  disp (v);\nend\n"
+                                                          << QStringList{"c", "disp"} << QStringList{"v"};
+        QTest::newRow("read by its own assignment") << "x = x + 1; n += 2;" << QStringList{"x", "n"}
+                                                    << QStringList{};
+        QTest::newRow("assigned in a loop, read before it in the body")
+            << "for i = 1:3\n  if i > 1, disp (prev); end\n  prev = i;\nend\n" << QStringList{"prev", "disp"}
+            << QStringList{"i"};
         QTest::newRow("command syntax") << "format long; pkg load statistics; cd .." << QStringList{"format", "pkg", "cd"}
                                         << QStringList{};
     }
@@ -248,20 +185,31 @@ private slots:
             QVERIFY2(run.contains(n), qPrintable(n));
         for (const QString &n : notReached)
             QVERIFY2(!run.contains(n), qPrintable(n));
-        // Every name the helpers' code calls is reached by the request
-        // that runs the helper, as the test's own walk through the files
-        // finds them.
-        QSet<QString> direct = ScanOctaveNames(request).Called;
-        direct.insert(QStringLiteral("print_usage"));
-        const QSet<QString> walked = closure(direct, indexFolders({generated.path(),
-                                                                   QStringLiteral(VEXMIRA_SOURCE_DIR "/octave")},
-                                                                  octave));
-        QStringList missing;
-        for (const QString &n : walked)
-            if (!run.contains(n))
-                missing << n;
-        missing.sort();
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+    }
+
+    // The names reached through files, against names written out by hand:
+    // a helper's calls, through the installed Octave's files and a private
+    // function of theirs, and the scanner's rule for variables (a name used
+    // before its first assignment, or assigned only on a branch, is a call).
+    void namesThroughFiles()
+    {
+        RawTemporaryDir root;
+        const QString helpers = root.path() + "/helpers", octave = root.path() + "/octave/m";
+        writeText(helpers + "/Vexmira_X.m", "function Vexmira_X (a)\n  r = mything (1);\n  mything = 2;\n"
+                                            "  if a, other = 3; end\n  q = other (2);\n  lib_a (q);\nend\n");
+        writeText(octave + "/general/lib_a.m", "function lib_a (x)\n  lib_b (x);\n  helper_p (x);\nend\n");
+        writeText(octave + "/general/private/helper_p.m", "function helper_p (x)\n  deep_c (x);\nend\n");
+        writeText(octave + "/general/lib_b.m", "function lib_b (x)\n  y = x;\n  disp (y);\nend\n");
+        writeText(octave + "/@double/lib_b.m", "function lib_b (x)\n  never_reached (x);\nend\n");
+        TRequestNames names;
+        names.SetFolders({helpers}, {octave});
+        QStringList run = names.NamesRunBy("Vexmira_X (1);").values();
+        run.sort();
+        QCOMPARE(run, (QStringList{"Vexmira_X", "__unimplemented__", "deep_c", "disp", "display", "lib_a", "lib_b",
+                                   "mything", "other", "print_usage"}));
+        QStringList exiting = names.NamesRunBy("exit;").values();
+        exiting.sort();
+        QCOMPARE(exiting, (QStringList{"__unimplemented__", "display", "exit", "finish", "print_usage"}));
     }
 
     // Octave's own function files are found from the program that runs,

@@ -55,7 +55,7 @@ private slots:
         });
         TPathChangeAddform form;
         int asked = 0;
-        const TRunPrefix p = GetRunPrefix(folder + "/s.m", "/", {}, [&] {
+        const TRunPrefix p = GetRunPrefix(folder + "/s.m", "/", {}, [&](const QString &) {
             asked = AskPathChangeAdd(&form);
             return asked;
         });

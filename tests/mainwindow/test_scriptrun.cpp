@@ -91,8 +91,6 @@ private slots:
         file("cur/vxres.m", "vxres = 42;\ndisp('vx-res ran')\n");
         file("libA/vxlib.m", "disp('vx-lib ran')\n");
         file("cur/vxhere.m", "disp('vx-here ran')\n");
-        // Tells the runs by the file's path from the bare-name ones.
-        file("spy/source.m", "function source(f)\n  disp('vx-by-path');\n  builtin('source', f);\nend\n");
     }
     void cleanup() { cleanupWindow(); }
 
@@ -126,7 +124,11 @@ private slots:
         QFETCH(QString, ran);
         QFETCH(int, byPath);
         connectInCur();
-        type("addpath(" + OctaveStringExpr(folder("spy")) + ");");
+        // Tells the runs by the file's path from the bare-name ones: a
+        // function of the user's typed at the prompt, which no folder holds
+        // (a source.m on the path would hold the run back: it takes over a
+        // name the program's own statement runs).
+        type("function source (f), disp ('vx-by-path'); builtin ('source', f); end");
         if (!before.isEmpty())
             type(before);
         const QString path = folder(script);
