@@ -2,6 +2,7 @@
 
 #include "core/filenames.h"
 #include "core/safefile.h"
+#include "core/savejournal.h"
 #include "core/textrules.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
@@ -99,6 +100,9 @@ TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFo
     // user's alone, as a shell keeps its history.
     MakePrivateFolder(m_appTempFolder);
     m_configWritable = !SimulateReadOnlyConfig && FolderWritable(m_appTempFolder);
+    // What a killed instance left beside the files it was saving goes now.
+    if (m_configWritable)
+        StartSaveJournal(m_appTempFolder + QStringLiteral("saves"));
     QString exe = exePath;
     if (exe.isEmpty() && QCoreApplication::instance())
         exe = QCoreApplication::applicationDirPath();
@@ -109,6 +113,7 @@ TvexmiraSession::TvexmiraSession(const QString &exePath, const QString &configFo
 
 TvexmiraSession::~TvexmiraSession()
 {
+    EndSaveJournal();
     if (m_log)
         m_log->Close();
 }
@@ -226,5 +231,5 @@ void TvexmiraSession::ShowHelpPage(const QString &page) const
         return;
     // Without a browser the desktop opens nothing: the user gets the page's place.
     if (!OpenUrlExternally(file))
-        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + file, mtInformation, mbOK);
+        MessageDlg(rsinfo, rsnohelpviewer + QLatin1Char('\n') + ShownName(file), mtInformation, mbOK);
 }

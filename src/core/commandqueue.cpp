@@ -91,8 +91,8 @@ void TCommandQueue::Dispatch()
             sendAnswer();
             break;
         }
-        // Continuing: Octave must be reading the rest of the statement.
-        if (m_state == TInput::Continuing && (nextContinuation() == m_queue.end() || !m_link->WaitsForLine()))
+        // Continuing: Octave said it reads the rest of the statement.
+        if (m_state == TInput::Continuing && nextContinuation() == m_queue.end())
             break;
         sendStatement();
     }
@@ -121,27 +121,39 @@ void TCommandQueue::sendStatement()
         }
         m_statement.Clear();
         m_statementGroup = it->group;
+        m_statementOrigin = it->origin;
         emit statementStarted();
     } else {
         it = nextContinuation();
     }
-    // A whole block goes at once: Octave answers it with one prompt.
-    QByteArray out;
-    QVector<bool> consoleLinesOpen; // for each console line: the statement goes on after it
-    do {
-        const TQueuedLine line = std::move(*it);
-        m_queue.erase(it);
-        m_statement.AddLine(QString::fromUtf8(line.text));
-        m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
-        if (line.origin == TLineOrigin::Console)
-            consoleLinesOpen << !m_statement.Complete();
-        out += line.text;
-        out += '\n';
-    } while (!m_statement.Complete() && (it = nextContinuation()) != m_queue.end());
-    m_state = m_statement.Complete() ? TInput::Running : TInput::Continuing;
-    m_link->Write(out);
-    for (const bool open : std::as_const(consoleLinesOpen))
-        emit consoleLineSent(open);
+    // One line at a time: Octave's next prompt says whether the statement
+    // goes on (its continuation prompt) or was run.
+    const TQueuedLine line = std::move(*it);
+    m_queue.erase(it);
+    m_statement.AddLine(QString::fromUtf8(line.text));
+    m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
+    m_state = TInput::Running;
+    m_link->Write(line.text + '\n');
+    if (line.origin == TLineOrigin::Console)
+        emit consoleLineSent();
+}
+
+void TCommandQueue::ContinuationArrived()
+{
+    if (m_state != TInput::Running)
+        return;
+    m_state = TInput::Continuing;
+    Dispatch();
+}
+
+bool TCommandQueue::ContinuationShown() const
+{
+    if (m_state != TInput::Running || m_statementOrigin == TLineOrigin::Program)
+        return false;
+    const auto it = std::find_if(m_queue.begin(), m_queue.end(), [this](const TQueuedLine &l) {
+        return l.origin == TLineOrigin::Console || l.group == m_statementGroup;
+    });
+    return it == m_queue.end() || it->origin == TLineOrigin::Console;
 }
 
 void TCommandQueue::sendAnswer()
@@ -154,7 +166,7 @@ void TCommandQueue::sendAnswer()
     m_queue.erase(it);
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
     m_link->Write(line.text + '\n');
-    emit consoleLineSent(false);
+    emit consoleLineSent();
 }
 
 void TCommandQueue::PromptArrived()

@@ -57,6 +57,13 @@ public:
     // state is looked at once for them, not once per line. Holds nest.
     void HoldDispatch() { ++m_holds; }
     void ReleaseDispatch();
+    // Octave printed its continuation prompt: it reads the rest of the
+    // statement, which the console's next line or the rest of its own text
+    // gives.
+    void ContinuationArrived();
+    // The console is to show that continuation: the statement is the
+    // user's, and no rest of its own text follows.
+    bool ContinuationShown() const;
     // Octave printed a prompt: the statement sent before it is answered,
     // busy is told anew and what waits for the prompt goes. The caller has
     // shown the output the prompt came with.
@@ -85,10 +92,10 @@ public:
 signals:
     // A new statement goes to Octave at its prompt.
     void statementStarted();
-    // A console line went to Octave (after the prompt or the question it
-    // answers); statementOpen: the statement it belongs to goes on, so
-    // Octave waits for its rest. Or all that waited of them were dropped.
-    void consoleLineSent(bool statementOpen);
+    // A console line went to Octave (after the prompt, the continuation
+    // prompt or the question it answers). Or all that waited of them were
+    // dropped.
+    void consoleLineSent();
     // The link held a program text back: it was dropped, all of its lines
     // (those already sent not among them).
     void programTextWithheld(const QByteArray &text);
@@ -126,6 +133,7 @@ private:
     TInput m_state = TInput::AtPrompt;
     TOctaveStatement m_statement; // the lines sent since the last prompt
     int m_statementGroup = -1;
+    TLineOrigin m_statementOrigin = TLineOrigin::Program;
     bool m_awaitingInFlight = false; // a line awaiting a prompt was sent; the prompt has not come
     bool m_busy = false;
     bool m_toldBusy = false;     // busy and the state as stateChanged last told them

@@ -23,6 +23,8 @@ public:
 
     // The output from `from` (at most its end) to its end became `length` bytes.
     void OutputWritten(long from, long length) { m_outputEnd = std::min(from, m_outputEnd) + length; }
+    // Bytes within the output came (delta > 0) or went.
+    void OutputResized(long delta) { m_outputEnd = std::max(0L, m_outputEnd + delta); }
     // The first `count` bytes of the text, all of them output, are gone.
     void RemovedAtStart(long count) { m_outputEnd -= std::min(count, m_outputEnd); }
     // The input, up to `end` (its line feed included), waits for Octave now.

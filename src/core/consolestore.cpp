@@ -30,6 +30,28 @@ QString TConsoleStore::Hidden(long line) const
     return it != m_lines.end() && it->line == line ? it->text : QString();
 }
 
+QString TConsoleStore::Head(long line) const
+{
+    const auto it = find(line);
+    return it != m_lines.end() && it->line == line ? it->head : QString();
+}
+
+void TConsoleStore::SetParts(long line, const QString &head, const QString &tail)
+{
+    auto it = m_lines.begin() + (find(line) - m_lines.cbegin());
+    if (it != m_lines.end() && it->line == line) {
+        if (head.isEmpty() && tail.isEmpty()) {
+            m_lines.erase(it);
+            return;
+        }
+        it->head = head;
+        it->text = tail;
+        return;
+    }
+    if (!head.isEmpty() || !tail.isEmpty())
+        m_lines.insert(it, {line, tail, head});
+}
+
 std::vector<long> TConsoleStore::LinesBetween(long from, long to) const
 {
     std::vector<long> out;
@@ -47,7 +69,7 @@ void TConsoleStore::Append(long line, QStringView text)
         return;
     }
     RemoveFrom(line);
-    m_lines.push_back({line, text.toString()});
+    m_lines.push_back({line, text.toString(), QString()});
 }
 
 void TConsoleStore::RemoveFrom(long line)

@@ -1,5 +1,6 @@
 // Running a script and driving Octave's debugger without any widget.
 #include "core/debugcommands.h"
+#include "core/filenames.h"
 
 #include "core/commandtable.h"
 #include "core/executeoctavecommands.h"
@@ -51,7 +52,7 @@ QString FolderNotAddableMessage(const QString &folder)
 {
     return QStringLiteral("The folder \"%1\" cannot be added to Octave's search path: its name holds \"%2\", "
                           "which separates the folders of the path.")
-        .arg(folder, QString(kOctavePathSeparator));
+        .arg(ShownName(folder), QString(kOctavePathSeparator));
 }
 
 QString CanonicalPath(const QString &path)
@@ -178,6 +179,12 @@ QString BreakpointSetCommand(const QString &fileName, int line)
                                {fileName, ScriptName(fileName), QString::number(line)});
 }
 
+QString BreakpointWhereCommand(const QString &fileName)
+{
+    return QStringLiteral("Vexmira_bp(") + OctaveStringExpr(fileName) + QLatin1Char(',')
+           + OctaveStringExpr(ScriptName(fileName)) + QStringLiteral(");");
+}
+
 QString BreakpointClearCommand(const QString &fileName, int line)
 {
     return FormatOctaveCommand(GetOctaveCommand(cmdBreakpointClear),
@@ -293,6 +300,43 @@ QVector<TDebugMark> DebugMarksForScript(const QVector<T_breakpoint> &breakpoints
         markedLines.insert(line);
     }
     return marks;
+}
+
+QVector<TDebugMark> DebugMarksForEditedScript(const QVector<T_breakpoint> &breakpoints,
+                                              const QVector<T_debugStack> &frames, const TScriptPaths &script,
+                                              int lineCount, const TSavedLineMap &saved, const TSavedLineMap &run,
+                                              bool *followed)
+{
+    bool exact = true;
+    const auto place = [&exact](const TSavedLineMap &map, int line) {
+        const TLinePlace p = map.Now(line);
+        exact = exact && p.Exact;
+        return p.Line;
+    };
+    QVector<T_breakpoint> placedBreakpoints;
+    for (const T_breakpoint &b : breakpoints)
+        if (script.Matches(b.FileName)) {
+            placedBreakpoints << b;
+            placedBreakpoints.last().Line = place(saved, b.Line);
+        }
+    QVector<T_debugStack> placedFrames;
+    for (const T_debugStack &f : frames)
+        if (script.Matches(f.FileName)) {
+            placedFrames << f;
+            placedFrames.last().Line = place(run, f.Line);
+        }
+    if (followed)
+        *followed = exact;
+    return DebugMarksForScript(placedBreakpoints, placedFrames, script, lineCount);
+}
+
+int FindBreakpointShownAt(const QVector<T_breakpoint> &breakpoints, const TScriptPaths &script, int line,
+                          const TSavedLineMap &saved)
+{
+    for (int i = 0; i < breakpoints.size(); ++i)
+        if (script.Matches(breakpoints.at(i).FileName) && saved.Now(breakpoints.at(i).Line).Line == line)
+            return i;
+    return -1;
 }
 
 bool RemoveBreakpointMark(QVector<TDebugMark> &marks, int line)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/globalvariables.h"
+#include "core/savedlines.h"
 #include "core/uiseam.h"
 
 #include <QString>
@@ -79,6 +80,10 @@ TRunStep ChooseRunStep(bool hasFile, bool debugMode, bool debuggerQuitBySave);
 // Vexmira_bp(file,dbstop(name,'line')); and dbclear(name,'line'); with the
 // line as text, which Octave 7.3 requires.
 QString BreakpointSetCommand(const QString &fileName, int line);
+// Sent just before the set command: dbstop takes the name, so Octave sets
+// the breakpoint in the file it runs by that name, and says which when that
+// is another file than this one.
+QString BreakpointWhereCommand(const QString &fileName);
 QString BreakpointClearCommand(const QString &fileName, int line);
 
 // The names an open script is known by: its own path and the same path with
@@ -157,6 +162,21 @@ struct TDebugMark {
 QVector<TDebugMark> DebugMarksForScript(const QVector<T_breakpoint> &breakpoints,
                                         const QVector<T_debugStack> &frames, const TScriptPaths &script,
                                         int lineCount);
+
+// The same for a script edited since Octave read it: breakpoints are
+// lines of the file as saved, the stack's lines those of the file Octave
+// runs (saved before a stop in it, when saved again during the stop); each
+// is drawn on the line that holds it now. *followed is false when a line
+// with a mark was edited or removed since, so its mark shows where it was.
+QVector<TDebugMark> DebugMarksForEditedScript(const QVector<T_breakpoint> &breakpoints,
+                                              const QVector<T_debugStack> &frames, const TScriptPaths &script,
+                                              int lineCount, const TSavedLineMap &saved, const TSavedLineMap &run,
+                                              bool *followed);
+
+// The breakpoint of the script shown on the editor's line, by its index
+// in the list, or -1.
+int FindBreakpointShownAt(const QVector<T_breakpoint> &breakpoints, const TScriptPaths &script, int line,
+                          const TSavedLineMap &saved);
 
 // Takes the breakpoint out of the first mark of the line that shows one:
 // a breakpoint mark goes, a breakpoint on a (moved) stop becomes the (moved)

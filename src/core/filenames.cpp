@@ -146,6 +146,71 @@ QByteArray EncodeFileName(const QString &name)
     return out;
 }
 
+QString ShownName(const QString &name, int maxChars)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const int raw = RawByteOf(c);
+        if (raw >= 0) {
+            out += QStringLiteral("\\x%1").arg(raw, 2, 16, QLatin1Char('0'));
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n': out += QStringLiteral("\\n"); continue;
+        case '\r': out += QStringLiteral("\\r"); continue;
+        case '\t': out += QStringLiteral("\\t"); continue;
+        default: break;
+        }
+        // A pair that forms a character is that character.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(c, name.at(i + 1));
+            const QChar::Category cat = QChar::category(cp);
+            if (cat == QChar::Other_Format || cat == QChar::Other_PrivateUse)
+                out += QStringLiteral("\\U%1").arg(uint(cp), 8, 16, QLatin1Char('0'));
+            else
+                out += name.mid(i, 2);
+            ++i;
+            continue;
+        }
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format || cat == QChar::Separator_Line
+            || cat == QChar::Separator_Paragraph || cat == QChar::Other_Surrogate) {
+            out += c.unicode() < 0x100 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            continue;
+        }
+        // A backslash that the escapes above could be taken for is doubled.
+        if (c == QLatin1Char('\\') && i + 1 < name.size()
+            && QStringLiteral("nrtxuU\\").contains(name.at(i + 1)))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    if (maxChars > 1 && out.size() > maxChars) {
+        // The end names the file, the start where it lies.
+        const qsizetype tail = (maxChars - 1) * 2 / 3;
+        qsizetype head = maxChars - 1 - tail;
+        qsizetype from = out.size() - tail;
+        // Never half of a surrogate pair at either cut.
+        if (head > 0 && out.at(head - 1).isHighSurrogate())
+            --head;
+        if (from < out.size() && out.at(from).isLowSurrogate())
+            ++from;
+        out = out.left(head) + QChar(0x2026) + out.mid(from);
+    }
+    return out;
+}
+
+QStringList ShownNames(const QStringList &names)
+{
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString &name : names)
+        shown << ShownName(name);
+    return shown;
+}
+
 bool IsExistingFolder(const QString &path)
 {
     struct stat st;

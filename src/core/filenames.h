@@ -22,6 +22,15 @@ int Utf8SequenceLength(const unsigned char *p, qsizetype n, char32_t *cp = nullp
 // character, so text of an older encoding reads as it was meant.
 QString DecodeUtf8OrLatin1(const QByteArray &bytes);
 
+// A file or folder name as a notice or question shows it: on one line,
+// every control, format and separator character (line breaks, bidi
+// overrides) and every raw byte written out as an escape ("\n", "\x1b",
+// "\u202e"), a backslash doubled only where an escape could be read, and
+// the middle elided past maxChars characters, so that the name can neither
+// pass for the box's own words nor make the box wider than a screen.
+QString ShownName(const QString &name, int maxChars = 100);
+QStringList ShownNames(const QStringList &names);
+
 // Tests on the name's own bytes; folders and files are followed through links.
 bool IsExistingFolder(const QString &path);
 bool IsExistingFile(const QString &path); // a regular file

@@ -139,21 +139,59 @@ bool TSynOctaveHlFoldBase::IsKeyword(QStringView word)
     return it != std::end(kKeywords) && word == *it;
 }
 
+void TSynOctaveHlFoldBase::SetLineBefore(bool continued, int openBrackets, bool inString)
+{
+    FContinued = continued;
+    FBracketDepth = continued ? openBrackets : 0;
+    FEndsInString = continued && inString;
+}
+
 void TSynOctaveHlFoldBase::SetLine(const QString &text)
 {
     FLine = text;
     FRun = 0;
     FTokenStart = 0;
     FTokenType = ttNone;
-    FBracketDepth = 0;
+    if (!FContinued)
+        FBracketDepth = 0;
+    FStartsInString = FEndsInString;
+    FContinued = FEndsInString = false;
+    FCommentFrom = -1;
     Next();
+}
+
+void TSynOctaveHlFoldBase::ScanQuoted(QChar quote)
+{
+    const QChar *s = FLine.constData();
+    const int n = int(FLine.size());
+    // In double quotes a backslash escapes the next character, and a lone
+    // one at the line's end goes on with the string in the next line.
+    const bool escapes = quote == QLatin1Char('"');
+    bool goesOn = false;
+    while (FRun < n && s[FRun] != quote) {
+        if (escapes && s[FRun] == QLatin1Char('\\')) {
+            goesOn = FRun + 1 == n && !FNoCode;
+            FRun = std::min(FRun + 2, n);
+        } else {
+            ++FRun;
+        }
+    }
+    if (goesOn) {
+        FTokenType = ttString;
+        FContinued = FEndsInString = true;
+        return;
+    }
+    // A lone quote at the end of the line counts as a string.
+    FTokenType = FRun < n || (FRun - FTokenStart == 1 && s[FTokenStart] == quote) ? ttString : ttOpenString;
+    if (FRun < n)
+        ++FRun;
 }
 
 void TSynOctaveHlFoldBase::Next()
 {
     // The token just passed counts for the brackets of the ones after it;
     // comments and strings hold no brackets.
-    if (FTokenType == ttSymbol) {
+    if (FTokenType == ttSymbol && !FNoCode) {
         const QChar c = FLine[FTokenStart];
         if (c == QLatin1Char('(') || c == QLatin1Char('{'))
             ++FBracketDepth;
@@ -162,13 +200,23 @@ void TSynOctaveHlFoldBase::Next()
     }
     FTokenStart = FRun;
     const int n = int(FLine.size());
-    if (FRun >= n)
+    if (FRun >= n) {
+        FTokenType = ttNone;
         return;
+    }
     const QChar *s = FLine.constData();
     const QChar c = s[FRun];
-    if (IsSymbol(c)) {
+    if (FStartsInString) {
+        FStartsInString = false;
+        ScanQuoted(QLatin1Char('"'));
+    } else if (FCommentFrom >= 0 && FRun >= FCommentFrom) {
+        FTokenType = ttComment;
+        FRun = n;
+    } else if (IsSymbol(c)) {
         FTokenType = ttSymbol;
         ++FRun;
+        if (!FNoCode && FCommentFrom < 0)
+            MarkContinuation(c);
     } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
         FTokenType = ttBlank;
         while (FRun < n && s[FRun].unicode() < 33)
@@ -182,15 +230,8 @@ void TSynOctaveHlFoldBase::Next()
         while (FRun < n && s[FRun] == QLatin1Char('\''))
             ++FRun;
     } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-        // In double quotes a backslash escapes the next character.
-        const bool escapes = c == QLatin1Char('"');
         ++FRun;
-        while (FRun < n && s[FRun] != c)
-            FRun += escapes && s[FRun] == QLatin1Char('\\') && FRun + 1 < n ? 2 : 1;
-        // A lone quote at the end of the line counts as a string.
-        FTokenType = FRun < n || FRun - FTokenStart == 1 ? ttString : ttOpenString;
-        if (FRun < n)
-            ++FRun;
+        ScanQuoted(c);
     } else {
         // A word right after "." is a field name (q.end, s.if).
         FTokenType = FTokenStart > 0 && s[FTokenStart - 1] == QLatin1Char('.') ? ttField : ttWord;
@@ -198,6 +239,25 @@ void TSynOctaveHlFoldBase::Next()
         while (FRun < n && s[FRun] != QLatin1Char(' ') && s[FRun] != QLatin1Char('\t')
                && !IsSymbol(s[FRun]))
             ++FRun;
+    }
+}
+
+void TSynOctaveHlFoldBase::MarkContinuation(QChar symbol)
+{
+    const QChar *s = FLine.constData();
+    const int n = int(FLine.size());
+    if (symbol == QLatin1Char('.') && FRun + 1 < n && s[FRun] == QLatin1Char('.') && s[FRun + 1] == QLatin1Char('.')) {
+        // The dots stay symbols; what follows them is a comment.
+        FCommentFrom = FRun + 2;
+        FContinued = true;
+    } else if (symbol == QLatin1Char('\\')) {
+        // Only blanks or a comment after it: a continuation (Octave 7 still
+        // takes it, warning), else a left division.
+        int i = FRun;
+        while (i < n && IsBlankOrControl(s[i]))
+            ++i;
+        if (i == n || s[i] == QLatin1Char('%') || s[i] == QLatin1Char('#'))
+            FContinued = true;
     }
 }
 
@@ -254,18 +314,21 @@ int TSynOctaveHlFoldBase::GetTokenKind()
 void TSynDemoHlContextFoldBase::SetLine(const QString &text)
 {
     const QStringView t = Trimmed(text);
+    // A line that goes on with a string opens and closes no block comment.
+    const bool inString = EndsInString();
     FLineBlockChange = 0;
-    if (t == QLatin1String("%{") || t == QLatin1String("#{")) {
+    if (!inString && (t == QLatin1String("%{") || t == QLatin1String("#{"))) {
         FLineBlockChange = 1;
         FLineIsComment = true;
-        FCommentDepth = std::min(FCommentDepth + 1, int(TSynOctaveHlFold::MaxDepth));
-    } else if ((t == QLatin1String("%}") || t == QLatin1String("#}")) && FCommentDepth > 0) {
+        FCommentDepth = std::min(FCommentDepth + 1, int(TSynOctaveHlFold::MaxCommentDepth));
+    } else if (!inString && (t == QLatin1String("%}") || t == QLatin1String("#}")) && FCommentDepth > 0) {
         FLineBlockChange = -1;
         FLineIsComment = true;
         --FCommentDepth;
     } else {
         FLineIsComment = FCommentDepth > 0;
     }
+    FNoCode = FLineIsComment;
     TSynOctaveHlFoldBase::SetLine(text);
 }
 
@@ -324,15 +387,27 @@ void TSynOctaveHlFold::Next()
         CloseBlock();
 }
 
+namespace {
+constexpr int kBracketShift = 10;
+constexpr int kInString = 0x8000;
+constexpr int kFoldShift = 16;
+} // namespace
+
 int TSynOctaveHlFold::GetRange() const
 {
-    return CommentDepth() | (FFoldDepth << 16);
+    int handedOn = 0;
+    if (Continued())
+        handedOn = (std::min(OpenBrackets(), MaxCarriedBrackets) << kBracketShift) | (EndsInString() ? kInString : 0);
+    return CommentDepth() | handedOn | (FFoldDepth << kFoldShift);
 }
 
 void TSynOctaveHlFold::SetRange(int range)
 {
-    SetCommentDepth(range & MaxDepth);
-    FFoldDepth = (range >> 16) & MaxDepth;
+    SetCommentDepth(range & MaxCommentDepth);
+    const int brackets = (range >> kBracketShift) & MaxCarriedBrackets;
+    const bool inString = (range & kInString) != 0;
+    SetLineBefore(brackets > 0 || inString, brackets, inString);
+    FFoldDepth = (range >> kFoldShift) & MaxDepth;
     FLineStartDepth = FLineMinDepth = FFoldDepth;
 }
 

@@ -54,9 +54,24 @@ protected:
     QStringView Token() const { return QStringView(FLine).mid(FTokenStart, FRun - FTokenStart); }
     // The attribute the token has outside block comments.
     int PlainAttribute() const;
-    // "end" used as an index: inside "(" or "{" opened earlier on the line,
-    // or followed (blanks skipped) by ")" or "}".
+    // "end" used as an index: inside "(" or "{" opened earlier on the line
+    // or on the lines it continues, or followed (blanks skipped) by ")" or
+    // "}".
     bool EndIsIndex() const;
+
+    // Where the scanned part of the line leaves off for the next line.
+    // Octave reads the line after "...", after a "\" ending the code, or
+    // after a double-quoted string ending in a lone "\" as more of this one,
+    // so its brackets and that string go on there. A bare line end inside
+    // brackets goes on too in Octave, but is not followed: a bracket being
+    // typed would turn every later "end" into an index.
+    bool Continued() const { return FContinued; }
+    int OpenBrackets() const { return FBracketDepth; }
+    bool EndsInString() const { return FEndsInString; }
+    // What the line before left off with, for the next SetLine.
+    void SetLineBefore(bool continued, int openBrackets, bool inString);
+    // Lines that hold no code (block comments) continue nothing.
+    bool FNoCode = false;
 
     // What the current token is, as the scan found it.
     enum TTokenType {
@@ -70,8 +85,16 @@ protected:
     TTokenType FTokenType = ttNone;
 
 private:
+    void ScanQuoted(QChar quote);
+    // After the symbol just scanned: does it continue the line?
+    void MarkContinuation(QChar symbol);
+
     std::array<TSynHighlighterAttributes, aiCount> FAttributes;
-    int FBracketDepth = 0; // "(" and "{" open before the token on this line
+    int FBracketDepth = 0; // "(" and "{" open before the token
+    bool FContinued = false;
+    bool FEndsInString = false;
+    bool FStartsInString = false; // the first token goes on with a string
+    int FCommentFrom = -1;        // after "...": the rest is a comment
 };
 
 // Adds block comments: a line holding only "%{" or "#{" (blanks around them
@@ -117,7 +140,12 @@ public:
     int LineMinFoldDepth() const { return FLineMinDepth; }
     int FoldDepth() const { return FFoldDepth; }
 
+    // The range holds the block comments open (bits 0-9), the brackets a
+    // continued line hands on (bits 10-14), a string it hands on (bit 15)
+    // and the fold blocks open (bits 16-30).
     static constexpr int MaxDepth = 0x7FFF;
+    static constexpr int MaxCommentDepth = 0x3FF;
+    static constexpr int MaxCarriedBrackets = 0x1F;
 
 private:
     void OpenBlock();

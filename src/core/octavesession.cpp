@@ -97,14 +97,16 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     m_queue = new TCommandQueue(m_link.get(), this);
     m_reader = new TOutputReader(this);
     // The queue hears of a prompt once the text it came with is shown.
-    connect(m_reader, &TOutputReader::promptRead, this, [this] { m_promptRead = true; });
+    connect(m_reader, &TOutputReader::promptRead, this, [this](TPromptKind kind) {
+        NoteDebuggerPrompt(kind == TPromptKind::Debug);
+        m_promptRead = true;
+    });
+    connect(m_reader, &TOutputReader::continuationRead, this, &TOctaveSession::continuationRead);
     connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
     connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
-    connect(m_queue, &TCommandQueue::consoleLineSent, this, [this](bool statementOpen) {
+    connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
         lineEnded();
         emit queuedLineSent();
-        if (statementOpen)
-            showContinuationPrompt();
     });
     connect(m_queue, &TCommandQueue::consoleLinesDropped, this, &TOctaveSession::queuedLinesDropped);
     connect(m_queue, &TCommandQueue::busyChanged, this, [this](bool busy) {
@@ -263,6 +265,13 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
                                                      "them over."));
         m_folderTrusted = panels.Trusted;
         m_untrustedFolder = panels.Trusted ? QString() : panels.Folder;
+        m_untrusted = TUntrusted();
+        if (!panels.Trusted) {
+            m_untrusted.Entries = m_trust.JudgeProcessFolder(pid, namesOfEveryRequest(), anyName).Entries;
+            m_untrusted.TakesCd = !m_trust.JudgeProcessFolder(pid, {QStringLiteral("cd")}).Entries.isEmpty();
+            if (panels.Entries.isEmpty())
+                m_untrusted.OtherReason = panels.Reason;
+        }
         // The panels hear of it once the queue is done: they may ask for
         // more, or rescan the folder.
         QMetaObject::invokeMethod(this, [this, panels] {
@@ -273,12 +282,16 @@ bool TOctaveSession::programStatementMayRun(const QByteArray &firstLine)
     }
     if (v.Trusted)
         return true;
-    if (panels.Trusted)
-        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
     // The probe only confirms that Octave answers: it did, at the prompt
     // the probe would have followed.
-    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';')))
+    if (line.startsWith(GetOctaveCommand(cmdConnectionProbe).section(QLatin1Char(';'), 0, 0) + QLatin1Char(';'))) {
         QMetaObject::invokeMethod(this, [this] { ConnectionEstablished(); }, Qt::QueuedConnection);
+        return false;
+    }
+    // Every request held back is told, but for the snapshot and the
+    // connection's own lines: the greyed panels tell of those.
+    if (panels.Trusted || (line != snapshot && m_notice != TConnectionNotice::Connecting))
+        QMetaObject::invokeMethod(this, [this, v] { emit requestWithheld(v.Folder, v.Reason); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -310,12 +323,16 @@ QString TOctaveSession::findInstalledOctave()
 
 void TOctaveSession::SendPrompts()
 {
-    // Octave turns "\[" and "\]" into the bytes 1 and 2 around the marker.
-    const QString full = m_reader->Marker();
-    const QString marker = full.mid(1, full.size() - 2);
-    const QString ps1 = full.isEmpty() ? Octave_prompt : QStringLiteral("\\[") + marker + QStringLiteral("\\]") + Octave_prompt;
-    SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(ps1),
-                                 QuoteOctaveString(Octave_prompt2)));
+    // Each prompt is its marker between "\[" and "\]", then its text.
+    const TOutputPrompts &p = m_reader->Prompts();
+    const auto marked = [](const QString &marker, const QString &text) {
+        return marker.isEmpty() ? text
+                                : QStringLiteral("\\[") + marker.mid(1, marker.size() - 2) + QStringLiteral("\\]") + text;
+    };
+    SendOctaveCommand(FormatStr2(GetOctaveCommand(cmdSetPrompts), QuoteOctaveString(marked(p.marker, p.prompt)),
+                                 QuoteOctaveString(p.continuationMarker.isEmpty()
+                                                       ? Octave_prompt2
+                                                       : marked(p.continuationMarker, p.continuation))));
 }
 
 void TOctaveSession::ConnectToOctave()
@@ -366,9 +383,15 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
     m_notice = TConnectionNotice::Connecting;
     resetInput();
     ResetDebuggerState();
-    m_reader->Reset(QString(QChar(1))
-                    + QStringLiteral("vx%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
-                    + QChar(2));
+    // Octave turns "\[" and "\]" into the bytes 1 and 2 around each marker.
+    const QString tag = QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    TOutputPrompts prompts;
+    prompts.marker = QChar(1) + QStringLiteral("vx") + tag + QChar(2);
+    prompts.prompt = Octave_prompt;
+    prompts.debugPrompt = Debugstring;
+    prompts.continuationMarker = QChar(1) + QStringLiteral("vy") + tag + QChar(2);
+    prompts.continuation = Octave_prompt2.isEmpty() ? ContinuationPrompt : Octave_prompt2;
+    m_reader->Reset(prompts);
     // What was greyed for the Octave before comes back until a request of
     // the new one says otherwise.
     if (!m_folderTrusted)
@@ -378,6 +401,7 @@ void TOctaveSession::startOctave(const QString &executable, const QString &switc
         }, Qt::QueuedConnection);
     m_folderTrusted = true;
     m_untrustedFolder.clear();
+    m_untrusted = TUntrusted();
     m_octaveFolders = TRequestNames::OctaveFunctionFolders(executable, version);
     // The Octave before, if it still runs, ends as any other does.
     EndOctave(1000);
@@ -422,8 +446,14 @@ void TOctaveSession::octaveStarted()
     emit userPathsNeeded(Silent_connection);
     emit octaveInfoNeeded();
     const bool startupExists = QFileInfo(Startup_directory).isDir();
-    if (startupExists)
+    if (std::exchange(m_safeStart, false)) {
+        followRequestNames();
+        const QString home = QDir::homePath();
+        if (m_trust.JudgeFolder(home, namesOfEveryRequest(), !m_names.KnowsOctave()).Trusted)
+            ChangeOctaveDir(home);
+    } else if (startupExists) {
         ChangeOctaveDir(Startup_directory);
+    }
     SendOctaveCommand(GetString(strClear));
     emit variablesNeeded();
     if (Silent_connection)
@@ -567,15 +597,20 @@ void TOctaveSession::refreshStatus()
     emit statusTextChanged(text);
 }
 
-void TOctaveSession::showContinuationPrompt()
+void TOctaveSession::continuationRead()
 {
-    // A continuation prompt of the settings is Octave's to print.
-    if (!Octave_prompt2.isEmpty())
-        return;
-    TPromptFilterResult prompt;
-    prompt.text = ContinuationPrompt;
-    writeShown(prompt);
-    m_continuationShown = true;
+    // The console shows Octave waiting for the user's rest of a statement,
+    // not the rest of a text it was given whole.
+    if (m_queue->ContinuationShown()) {
+        TPromptFilterResult prompt;
+        prompt.text = m_reader->Prompts().continuation;
+        // An evaluated text has no echo: its prompt gives its line up.
+        prompt.clearLastLine = m_reader->AtBarePrompt();
+        writeShown(prompt);
+        m_reader->ContinuationShown();
+        m_continuationShown = true;
+    }
+    m_queue->ContinuationArrived();
 }
 
 void TOctaveSession::lineEnded()
@@ -600,7 +635,7 @@ bool TOctaveSession::DoStuffForProcess()
     const QByteArray bytes = m_octave->BytesAvailable() > 0 ? m_octave->ReadAvailable() : QByteArray();
     m_promptRead = false;
     const bool got = m_reader->Read(bytes, ended && m_octave->BytesAvailable() == 0, m_queue->Running(),
-                                    m_queue->StatementCallsKeyboard());
+                                    m_queue->StatementCallsKeyboard(), DebugMode);
     if (std::exchange(m_promptRead, false)) {
         m_interruptCheck.stop();
         m_queue->PromptArrived();
@@ -684,6 +719,20 @@ void TOctaveSession::EndOctave(int graceMs)
                        .Trusted;
     }
     m_octave->Shutdown(graceMs, graceful);
+}
+
+QSet<QString> TOctaveSession::namesOfEveryRequest()
+{
+    QSet<QString> names{QStringLiteral("cd")};
+    for (int id = cmdGetVars2; id <= cmdZero; ++id)
+        names.unite(m_names.NamesRunBy(GetOctaveCommand(id)));
+    return names;
+}
+
+void TOctaveSession::RestartInSafeFolder()
+{
+    m_safeStart = true;
+    ConnectToOctave();
 }
 
 QString TOctaveSession::ChooseStartFolder()

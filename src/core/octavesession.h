@@ -99,9 +99,8 @@ public:
     // connection's texts until the first command, then "Ready".
     QString StatusText() const;
     static const QString StatusContinuing;
-    // What the console shows in front of the rest of an unfinished
-    // statement while Octave_prompt2 is empty: Octave's own continuation
-    // prompt. A continuation prompt of the settings Octave prints itself.
+    // What Octave's continuation prompt says while Octave_prompt2 is empty:
+    // its own default.
     static const QString ContinuationPrompt;
 
     // Dialogs the connection needs; the window installs the real ones, and
@@ -129,6 +128,19 @@ public:
     // starts trusted.
     bool FolderTrusted() const { return m_folderTrusted; }
     QString UntrustedFolder() const { return m_untrustedFolder; }
+    // What the user is told of that folder: everything it holds that takes
+    // over a name of any request of the program's or of a typed cd, whether
+    // a typed cd is among them, and why else it takes none of them.
+    struct TUntrusted {
+        QStringList Entries;
+        bool TakesCd = false;
+        QString OtherReason; // who else can write there, or what cannot be told
+    };
+    const TUntrusted &Untrusted() const { return m_untrusted; }
+    // Ends Octave and starts it anew where nothing of that folder runs: in
+    // the home folder when it passes the judgement, else where a new Octave
+    // starts, never in the start-up folder.
+    void RestartInSafeFolder();
     // Ends Octave: asked to exit where the folder it is in cannot take over
     // what exiting runs, killed at once where it could.
     void EndOctave(int graceMs = 3000);
@@ -235,12 +247,16 @@ private:
     QStringList m_octaveFolders; // the installed Octave's own function files
     bool m_folderTrusted = true;
     QString m_untrustedFolder;
+    TUntrusted m_untrusted;
+    bool m_safeStart = false; // the next connection skips the start-up folder
+    // Every name the program's requests and a typed cd run.
+    QSet<QString> namesOfEveryRequest();
 
     // ---- Octave's output ----
     TOutputReader *m_reader = nullptr;
     void writeShown(const TPromptFilterResult &shown);
     void lineEnded();
-    void showContinuationPrompt();
+    void continuationRead();
     bool m_promptRead = false;         // the read in work held a prompt
     bool m_continuationShown = false;  // the last line is the continuation prompt the session drew
 

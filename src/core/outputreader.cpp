@@ -1,14 +1,12 @@
 #include "core/outputreader.h"
 
-#include "core/debuggerstate.h"
 #include "core/debugprompt.h"
-#include "core/globalvariables.h"
 
-void TOutputReader::Reset(const QString &marker)
+void TOutputReader::Reset(const TOutputPrompts &prompts)
 {
     m_decoder = TOutputDecoder();
     m_promptState = TPromptState();
-    m_marker = marker;
+    m_prompts = prompts;
     m_held.clear();
     m_lineHead.clear();
     m_promptSeen = false;
@@ -27,32 +25,52 @@ void TOutputReader::LineEnded()
     m_promptState = TPromptState();
 }
 
-bool TOutputReader::Read(const QByteArray &bytes, bool last, bool statementRunning, bool callsKeyboard)
+bool TOutputReader::Read(const QByteArray &bytes, bool last, bool statementRunning, bool callsKeyboard, bool debugging)
 {
     QString decoded = bytes.isEmpty() ? QString() : m_decoder.Decode(bytes);
     // The last bytes of an ended Octave are all there is: a character cut
     // short shows as what its bytes are.
     if (last)
         decoded += m_decoder.Flush();
-    const QString chunk = takeShownText(decoded, last);
-    if (chunk.isEmpty())
+    QString chunk = takeShownText(decoded, last);
+    const int continuations = takeContinuations(chunk);
+    if (chunk.isEmpty() && continuations == 0)
         return false;
-    noteStopReport(chunk, statementRunning);
+    noteStopReport(chunk, statementRunning, debugging);
     // The debugger's prompt is Octave's once it reported a stop, or while it
     // debugs, or after keyboard: else the text is output (input('debug> ')).
-    const bool debugExpected = DebugMode || m_stopReported || callsKeyboard;
+    const bool debugExpected = debugging || m_stopReported || callsKeyboard;
     // The program's own requests leave no prompts behind: the filter drops
     // every prompt that the snapshot request's prompt would have been.
-    const TPromptFilterResult shown = FilterPrompts(chunk, m_promptState, Octave_prompt,
-                                                    debugExpected ? Debugstring : QString(), m_marker);
+    const TPromptFilterResult shown =
+        FilterPrompts(chunk, m_promptState, m_prompts.prompt, debugExpected ? m_prompts.debugPrompt : QString(),
+                      m_prompts.marker);
     for (const TPromptKind kind : shown.kinds) {
-        NoteDebuggerPrompt(kind == TPromptKind::Debug);
         if (kind == TPromptKind::Normal)
             m_promptSeen = true;
         emit promptRead(kind);
     }
-    emit textRead(shown);
+    if (!chunk.isEmpty())
+        emit textRead(shown);
+    for (int i = 0; i < continuations; ++i)
+        emit continuationRead();
     return true;
+}
+
+int TOutputReader::takeContinuations(QString &text) const
+{
+    const QString &marker = m_prompts.continuationMarker;
+    if (marker.isEmpty() || !text.contains(marker))
+        return 0;
+    int count = 0;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at)) {
+        qsizetype length = marker.size();
+        if (QStringView(text).mid(at + length).startsWith(m_prompts.continuation))
+            length += m_prompts.continuation.size();
+        text.remove(at, length);
+        ++count;
+    }
+    return count;
 }
 
 QString TOutputReader::takeShownText(const QString &decoded, bool flush)
@@ -60,21 +78,27 @@ QString TOutputReader::takeShownText(const QString &decoded, bool flush)
     // Most reads hold nothing back: the text is shared, not copied.
     QString text = m_held.isEmpty() ? decoded : m_held + decoded;
     m_held.clear();
-    if (flush || m_marker.isEmpty())
+    if (flush || m_prompts.marker.isEmpty())
         return text;
     qsizetype keep = text.size();
     // A marked prompt cut by the read: the rest comes with the next one.
-    const QString full = m_marker + Octave_prompt;
-    for (qsizetype k = std::min(full.size() - 1, keep); k > 0; --k) {
-        if (QStringView(text).endsWith(QStringView(full).left(k))) {
-            keep -= k;
+    for (const QString &full : {m_prompts.marker + m_prompts.prompt,
+                                m_prompts.continuationMarker + m_prompts.continuation}) {
+        if (full.size() < 2)
+            continue;
+        bool cut = false;
+        for (qsizetype k = std::min(full.size() - 1, keep); k > 0 && !cut; --k)
+            if (QStringView(text).left(keep).endsWith(QStringView(full).left(k))) {
+                keep -= k;
+                cut = true;
+            }
+        if (cut)
             break;
-        }
     }
     if (!m_promptSeen) {
         // Octave's first prompt is its own, printed before the prompts were
         // set: the line it stands on is given up to the first marked one.
-        const qsizetype at = QStringView(text).left(keep).indexOf(m_marker);
+        const qsizetype at = QStringView(text).left(keep).indexOf(m_prompts.marker);
         if (at < 0) {
             keep = keep > 0 ? text.lastIndexOf(QLatin1Char('\n'), keep - 1) + 1 : 0;
         } else {
@@ -88,12 +112,12 @@ QString TOutputReader::takeShownText(const QString &decoded, bool flush)
     return text;
 }
 
-void TOutputReader::noteStopReport(const QString &text, bool statementRunning)
+void TOutputReader::noteStopReport(const QString &text, bool statementRunning, bool debugging)
 {
     // Octave reports where its debugger stopped before it shows the debug
     // prompt: "stopped in f at line 3 [...]", at the start of a line.
     static const QLatin1String report("stopped in ");
-    if (!m_stopReported && !DebugMode && statementRunning) {
+    if (!m_stopReported && !debugging && statementRunning) {
         QString head = m_lineHead;
         head += text.left(report.size());
         m_stopReported = head.startsWith(report) || text.contains(QLatin1String("\nstopped in "));

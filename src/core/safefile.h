@@ -15,9 +15,10 @@
 // atomically and checked to be the one that was looked at, else put back.
 #pragma once
 
+#include "core/fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QVector>
 
 #include <functional>
 #include <sys/stat.h>
@@ -33,47 +34,60 @@ struct TFileError
     bool Refused = false; // nothing was tried: Message says why in words
 };
 
-// The file a name led to when it was read or written: the entry (a folder
-// and a name in it: the name's own, or its link's target's at that moment)
-// and what that entry held. A later save replaces that entry and nothing
-// else, and only while it still holds the same file.
-struct TFileIdentity
-{
-    bool Exists = false;
-    bool IsLink = false;   // the name itself was a symbolic link
-    QByteArray Folder;     // the entry's folder, as the system spells it
-    QByteArray Entry;      // the entry's name in it
-    dev_t FolderDevice = 0;
-    ino_t FolderInode = 0;
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    qint64 Size = 0;
-    // Any change of the file moves it, also a rewrite of the same inode
-    // whose old time stamp was put back (touch -d).
-    qint64 ChangeTimeNs = 0;
-    qint64 ModifyTimeNs = 0;
-};
-// What fileName leads to now. With an open descriptor of what was read,
-// the file's own data come from it (a name swapped between the open and
-// this look then no longer matches what was read).
-TFileIdentity FileIdentityOf(const QString &fileName, int openedFd = -1);
-// The entry `was` names, as it is now: its folder opened again and compared,
-// the entry looked at without following a link. *turned gets why it can no
-// longer be written at all (a link or no regular file in its place, its
-// folder replaced), naming fileName; empty otherwise. Not existing: deleted.
-TFileIdentity FileIdentityNow(const QString &fileName, const TFileIdentity &was, QString *turned);
-// The same entry holding the same, unchanged file.
-bool SameFile(const TFileIdentity &a, const TFileIdentity &b);
-// Opens the entry `was` names for reading, in its folder of then and
-// through no link (a reload reads what a save would write): the
-// descriptor, or -1 with *turned or errno saying why; *opened gets what
-// the descriptor holds.
-int OpenFileEntry(const QString &fileName, const TFileIdentity &was, TFileIdentity *opened, QString *turned);
-
 // Who may read what is written.
 enum class TFileAccess {
     Shared,  // an existing file keeps its owner, group, mode and links; a new one gets 0666 less the umask
     Private, // 0600, also for a file that had wider bits (settings, history)
+};
+
+// A new file beside a target, made by this process alone (0600), which a
+// save writes before it takes the target's place. It is removed when this
+// object goes, but only while its name still holds it; Forget leaves the
+// name to whoever took it. While it is there the save journal names it, so
+// that the next start removes it should this process be killed.
+class TTemporaryFile
+{
+public:
+    TTemporaryFile() = default;
+    ~TTemporaryFile() { Remove(); }
+    TTemporaryFile(TTemporaryFile &&other) noexcept;
+    TTemporaryFile &operator=(TTemporaryFile &&other) noexcept;
+    TTemporaryFile(const TTemporaryFile &) = delete;
+    TTemporaryFile &operator=(const TTemporaryFile &) = delete;
+
+    // Made in the folder dirFd (named folder) of the entry target: 0, or
+    // the errno.
+    int Create(int dirFd, const QByteArray &folder, const QByteArray &target);
+    bool IsMade() const { return !m_name.isEmpty(); }
+    int Fd() const { return m_fd; }
+    int FolderFd() const { return m_dirFd; }
+    const QByteArray &Folder() const { return m_folder; }
+    const QByteArray &Name() const { return m_name; }
+    const QByteArray &Target() const { return m_target; }
+    dev_t Device() const { return m_device; }
+    ino_t Inode() const { return m_inode; }
+    // Its descriptor closed, the name kept: 0, or the errno of the close
+    // (some file systems report a full disk only then).
+    int Close();
+    // Its name still holds it.
+    bool IsThere() const;
+    // The target's entry holds it: it has taken the target's place.
+    bool IsInPlace() const;
+    // It is name in the folder folderStat describes.
+    bool IsNamed(const struct stat &folderStat, const QByteArray &name) const;
+    // Its name belongs to the target or to nobody now.
+    void Forget();
+    void Remove();
+
+private:
+    int m_dirFd = -1; // a descriptor of the folder of its own
+    int m_fd = -1;
+    QByteArray m_folder;
+    QByteArray m_name;
+    QByteArray m_target;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    qint64 m_record = 0; // its line in the save journal
 };
 
 class TSafeFile
@@ -94,6 +108,13 @@ public:
     // (a link's target as it was then) and refuses, naming the reason, when
     // it is a link now, lies in another folder or holds another file.
     void SetExpectedFile(const TFileIdentity &file) { m_expected = file; }
+    // For a file that another program writes and then renames over the
+    // target itself: Open makes the temporary file alone, with the bits it
+    // keeps, and never writes in place.
+    void SetForOtherWriter(bool on) { m_forOtherWriter = on; }
+    // After such an Open: the temporary file, handed over, which this
+    // object then neither commits nor removes.
+    TTemporaryFile ReleaseTemporary();
 
     bool Open();
     bool Write(const char *data, qint64 size);
@@ -109,7 +130,6 @@ public:
     const TFileIdentity &Written() const { return m_written; }
 
 private:
-    friend class TSiblingFiles;
     bool fail(const char *className, int err);
     bool refuse(const QString &reason);
     bool lookAtEntry();
@@ -118,8 +138,7 @@ private:
     bool makeBackup();
     bool replaceOld();
     void restore();
-    void removeTemporary();
-    void recordWritten();
+    int fd() const { return m_inPlace ? m_fd : m_temp.Fd(); }
 
     QString m_fileName;
     TFileAccess m_access;
@@ -131,11 +150,9 @@ private:
     bool m_viaLink = false; // fileName was a link to the entry
     bool m_oldExists = false;
     struct stat m_old {};   // the entry as it was looked at
-    QByteArray m_temp;      // the temporary file's name in the folder; empty when writing in place
-    dev_t m_tempDevice = 0;
-    ino_t m_tempInode = 0;
+    TTemporaryFile m_temp;  // not made when writing in place
     QByteArray m_backup;    // the old content's copy while writing in place (a full path)
-    int m_fd = -1;
+    int m_fd = -1;          // the file written in place
     int m_backupFd = -1;
     mode_t m_mode = 0600;   // what the new file gets once it is whole
     bool m_inPlace = false;
@@ -156,41 +173,11 @@ bool WriteFileSafely(const QString &fileName, const QByteArray &bytes, TFileAcce
 bool AppendFileSafely(const QString &fileName, const QByteArray &bytes, TFileAccess access = TFileAccess::Private,
                       TFileError *error = nullptr);
 
-// A file that another program (Octave's save) writes and then renames over
-// the target itself: a new empty file beside the target (beside a link's
-// target), with the old file's owner and bits, made as TSafeFile makes its
-// own. The paths reach the folder and the file opened here through this
-// process's descriptors (/proc), so neither a link put in their place nor a
-// folder swapped on the way redirects the write or the rename; where /proc
-// is missing they are the plain paths.
-struct TSiblingFile
-{
-    QString WritePath;  // where the writer puts its bytes: this very file
-    QString TempPath;   // its name in the target's folder, for the rename
-    QString TargetPath; // the entry the rename replaces
-};
-// False, with the reason, where the folder takes no new file or fileName
-// is no regular file. The file stays in work until its writer renamed or
-// removed it (SettleSiblingFiles) or can no longer finish (DropSiblingFiles).
-bool CreateSiblingFile(const QString &fileName, TSiblingFile *sibling, TFileError *error);
-// Forgets the sibling files whose writer is done with them; each that took
-// its target's place is told as a file in place.
-void SettleSiblingFiles();
-// The one sibling file will not be written after all: it is removed.
-void DropSiblingFile(const TSiblingFile &sibling);
-// Their writer ended, or answered every command that would finish them:
-// every sibling file still there is removed.
-void DropSiblingFiles();
-// The name is one of the sibling files in work in that folder: the file
-// list never shows them.
-bool IsSiblingFileInWork(const QString &folder, const QString &name);
-// The paths of every sibling file in work, the newest last.
-QVector<TSiblingFile> SiblingFilesInWork();
-
 // Told the name of each file once it has taken its place (a commit, or a
 // sibling file its writer renamed over the target): the file list
 // refreshes from it. An empty function stops it.
 void SetFileInPlaceHook(std::function<void(const QString &fileName)> hook);
+void TellFileInPlace(const QString &fileName);
 
 // Creates a folder for this user only (0700), with its missing parents.
 bool MakePrivateFolder(const QString &path);

@@ -12,6 +12,7 @@
 #include "core/utilities.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/vexmirastrings.h"
 
 #include <QDir>
@@ -164,7 +165,7 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 {
     TFileError error;
-    if (CreateSiblingFile(target, temp, &error))
+    if (SiblingFiles().Create(target, temp, &error))
         return true;
     ShowFileIOError(error.ClassName, error.Message);
     return false;
@@ -172,15 +173,15 @@ bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)
 
 void DiscardHeldBackSave(const QString &command)
 {
-    for (const TSiblingFile &sibling : SiblingFilesInWork())
+    for (const TSiblingFile &sibling : SiblingFiles().InWork())
         if (command.contains(OctaveStringExpr(sibling.WritePath)))
-            DropSiblingFile(sibling);
+            SiblingFiles().Drop(sibling);
 }
 
 bool ConfirmReplaceChanged(const QString &confirmed, const QString &written)
 {
     return written == confirmed || !PathExists(written)
-           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, written), mtConfirmation, mbYes | mbNo) == mrYes;
+           || MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(written)), mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 QString SaveFileNameFor(const QString &chosen, int filterIndex)
@@ -392,7 +393,7 @@ bool FolderFitsOctavePath(const QString &folder)
 
 QString PathRefusedText(const QString &folder)
 {
-    return FormatStr1(rspathseparator, folder);
+    return FormatStr1(rspathseparator, ShownName(folder));
 }
 
 void WarnPathRefused(const QString &folder)

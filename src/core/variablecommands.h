@@ -2,7 +2,7 @@
 // the one-call requests of the path, package and configuration dialogs.
 #pragma once
 
-#include "core/safefile.h"
+#include "core/siblingfiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +54,7 @@ QString QuickSaveFileBase(const QString &folder);
 
 // Octave's save writes a short file on a full disk without a word, so
 // every file the program has it write goes to a new file beside the
-// target first (temp, from CreateSiblingFile), which the helper
+// target first (temp, from SiblingFiles().Create), which the helper
 // Vexmira_savecheck reads back and only then renames over target; else
 // it removes it and tells why. prepare runs first inside the same guard
 // (its failure is told the same way), after once the check is done, also

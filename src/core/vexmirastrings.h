@@ -139,15 +139,21 @@ VEXMIRA_RS(rshistorykeptappended, "It is left as it is: the commands of this ses
 VEXMIRA_RS(rshistorykeptunsaved, "It is left as it is: the commands of this session are not saved.")
 // The folder Octave is in could take over the program's own requests.
 VEXMIRA_RS(rsfoldernottrusted,
-           "Octave is now in the folder\n%s\n\nVexmira sends none of its own requests to Octave while it is there, "
-           "because %s. A file in such a folder could run in place of a function that Vexmira's requests use, with "
-           "your rights.\n\nMeanwhile the Variables and Variable Viewer panels, the folder buttons and the other "
-           "commands Vexmira would send for you are paused; what you type in the console runs as always. To get them "
-           "back, leave the folder: type cd and a folder of your own in the console.")
+           "Octave is now in the folder %s. Vexmira sends none of its own requests to Octave while it is there, "
+           "because %s: a file there could run in place of a function that Vexmira uses, with your rights. Meanwhile "
+           "the Variables and Variable Viewer panels, the folder buttons and the other commands Vexmira would send for "
+           "you are paused; what you type in the console runs as always. %s")
 VEXMIRA_RS(rsrequestwithheld,
-           "Vexmira did not send one of its own commands to Octave, because Octave's folder\n%s\ncould take it "
-           "over: %s.\n\nTo use that command, leave the folder (type cd and a folder of your own in the console), "
-           "or move the file away.")
+           "Vexmira did not send one of its own commands to Octave, because Octave's folder %s could take it over: "
+           "%s. %s")
+VEXMIRA_RS(rsfolderholds, "it holds %s, named as functions that Vexmira's requests or a typed cd call")
+VEXMIRA_RS(rsfolderholdsmore, "%s and %d more")
+VEXMIRA_RS(rsleavebycd, "To leave the folder, type cd and a folder of your own in the console, or click Restart "
+                        "Octave: it starts Octave anew outside the folder, and the variables of this session are lost.")
+VEXMIRA_RS(rsleavebyrestart,
+           "A typed cd would run the folder's own cd. To leave the folder without running anything of it, click "
+           "Restart Octave: it starts Octave anew outside the folder, and the variables of this session are lost.")
+VEXMIRA_RS(rsrestartoctave, "Restart Octave")
 VEXMIRA_RS(rshelpersnotgenerated,
            "The helper scripts run without the files made for this session: the Variables panel, the variable "
            "viewer and every other reply from Octave cannot work.")
@@ -185,6 +191,8 @@ VEXMIRA_RS(rsonlyone, "Only one file is allowed to be imported")
 VEXMIRA_RS(rsfilenotreadable, "File is not readable.")
 VEXMIRA_RS(rsviewervariablegone, "The variable %s is not in the workspace: the greyed grid shows its last contents.")
 VEXMIRA_RS(rsstoppedat, "Stopped in %s at line %s")
+VEXMIRA_RS(rsmarksofsavedfile, "Marks refer to the saved file: marked lines were edited")
+VEXMIRA_RS(rslinenotsaved, "Line %s is not in the saved file: Octave can stop only on lines it has read. Save the script first.")
 VEXMIRA_RS(rsviewerelementgone, "The element %s is not in the workspace: the greyed grid shows its last contents.")
 VEXMIRA_RS(rsviewercannotshow, "The element %s is now of class %s, which the viewer cannot show: the greyed grid shows its last contents.")
 VEXMIRA_RS(rsnohelpviewer, "No program was found to show the help page. It is here:")

@@ -7,6 +7,7 @@
 #include "core/globalvariables.h"
 #include "core/gui/editorprint.h"
 #include "core/gui/editorutils.h"
+#include "core/gui/noticebar.h"
 #include "core/gui/qtcolor.h"
 #include "core/uiseam.h"
 #include "core/appsession.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -299,7 +301,7 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
 {
     if (!FileExistsAndOpenable(fileName)) {
         if (error)
-            *error = FormatStr1(serrfiledoesnotexist, fileName);
+            *error = FormatStr1(serrfiledoesnotexist, ::ShownName(fileName));
         return false;
     }
     QByteArray bytes;
@@ -316,6 +318,7 @@ bool TOctavefile::LoadFromFile(const QString &fileName, QString *error)
     FileTime = ScriptFileTime(fileName);
     FileId = read;
     SetBytes(bytes);
+    NoteFileText(bytes);
     HasFile = true;
     emit recentFile(fileName);
     // A tab behind the current one is not the script the user works in:
@@ -342,6 +345,7 @@ bool TOctavefile::Reload()
         return false;
     }
     SetBytes(bytes);
+    NoteFileText(bytes);
     FileTime = ScriptFileTime(FileName);
     FileId = read;
     UpdateStatus();
@@ -388,7 +392,7 @@ bool TOctavefile::MayOverwrite()
     }
     if (!now.Exists || SameFile(now, FileId))
         return true;
-    if (MessageDlg(rsquestion, FormatStr1(rsfilechangedondisk, FileName), mtConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlg(rsquestion, FormatStr1(rsfilechangedondisk, ::ShownName(FileName)), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
     FileId = now; // what is there now is what the user agreed to replace
     return true;
@@ -400,6 +404,7 @@ void TOctavefile::AfterWrite()
     TabCaption = BaseName(FileName);
     SetTabText(TabCaption);
     Send(TextEditor, QsciScintillaBase::SCI_SETSAVEPOINT);
+    NoteFileText(Bytes());
     FileTime = ScriptFileTime(FileName);
     UpdateStatus();
 }
@@ -471,7 +476,7 @@ bool TOctavefile::SaveAsDialog(const QString &suggestion)
         ForceFileExtension(typed, QStringLiteral("m"), name);
     // The dialog asked about the name typed; the name written may be another.
     if (name != typed && QFileInfo::exists(name)
-        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, name), mtConfirmation, mbYes | mbNo) != mrYes)
+        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ::ShownName(name)), mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
     if (Modified())
         ClearBreakpointMarks();
@@ -489,11 +494,11 @@ bool TOctavefile::Close(bool ask)
 {
     if (!TabSheet)
         return true;
-    if (ask && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + TabCaption, mtConfirmation, mbYes | mbNo)
+    if (ask && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation, mbYes | mbNo)
                    != mrYes)
         return false;
     if (Modified()) {
-        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + TabCaption, mtConfirmation,
+        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation,
                                       mbYes | mbNo | mbIgnore);
         if (answer == mrYes) {
             // A save that was cancelled or failed keeps the tab and its text.
@@ -742,15 +747,26 @@ bool TOctavefile::EditorMouseDown()
         emit showScriptsRequested();
     if (!HasFile)
         return false;
+    // The click was for the text, not for this question: the user types
+    // on, so it waits for a click of its own.
+    const QPointer<TOctavefile> self(this);
+    const QString key = QStringLiteral("disk:") + FileName;
+    const QString name = ::ShownName(FileName) + QLatin1Char('\n');
     if (FileExistsAndOpenable(FileName)) {
         if (ScriptFileTime(FileName) == FileTime)
             return false;
-        if (MessageDlg(rsquestion, rsfiledatechange, mtInformation, mbYes | mbNo | mbCancel) == mrYes)
-            Reload();
+        AskUnasked(key, rsquestion, name + rsfiledatechange, mtInformation, mbYes | mbNo | mbCancel,
+                   [self](int answer) {
+                       if (self && answer == mrYes)
+                           self->Reload();
+                   });
         return true;
     }
-    if (MessageDlg(rsquestion, rsfileisdeletedafterload, mtInformation, mbYes | mbNo | mbCancel) == mrYes)
-        Save(true);
+    AskUnasked(key, rsquestion, name + rsfileisdeletedafterload, mtInformation, mbYes | mbNo | mbCancel,
+               [self](int answer) {
+                   if (self && answer == mrYes)
+                       self->Save(true);
+               });
     return true;
 }
 
@@ -767,7 +783,7 @@ void TOctavefile::EditorGutterClick(int line)
         return;
     }
     // A script never saved is named as its tab names it.
-    const QString name = HasFile ? FileName : ShownName();
+    const QString name = HasFile ? ::ShownName(FileName) : ShownName();
     if (MessageDlg(rsquestion, FormatStr1(rsfilenotfound2, name), mtInformation, mbYes | mbNo | mbCancel) == mrYes)
         Save(true);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/safefile.h"
+#include "core/savedlines.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -15,6 +16,7 @@ class QEvent;
 class QKeyEvent;
 class QMenu;
 class QTabWidget;
+class QTimer;
 class QWidget;
 class QsciScintilla;
 class TOctaveLexer;
@@ -120,6 +122,15 @@ public:
     void ToggleBreakpoint(int line);
     // Replaces every gutter mark by these (lines 1-based).
     void SetDebugMarks(const QVector<TDebugMark> &marks);
+    // The marks of the breakpoints and stack frames in this script, each on
+    // the line that holds its statement now, however the text was edited
+    // since the file was read or saved; they follow later edits too.
+    void ShowDebugMarks();
+    // False while a marked line has been edited or removed since the save:
+    // its mark refers to the saved file.
+    bool MarksFollowText() const { return FMarksFollowText; }
+    // The line that holds now what was line `line` of the text Octave runs.
+    int StopLineNow(int line) const;
     // The marks shown now, line by line, as (line, kind).
     QVector<TDebugMark> DebugMarks() const;
     // Leaves the debugger (before a blocked save writes the file).
@@ -132,6 +143,8 @@ public:
     bool CompleteWordKeyDown(QKeyEvent *event);
 
 signals:
+    // The marks were placed again (after an edit; MarksFollowText may differ).
+    void debugMarksShown();
     // The user works in this script now (ActiveScript).
     void activated(TOctavefile *script);
     // A file was loaded or saved under a new name: the recent list takes it.
@@ -176,7 +189,16 @@ private:
     // The path question (the start-up form when there is one).
     static int AskPathQuestion();
 
+    // The lines of the file as read or written last, and those Octave
+    // runs while stopped in it, which a save during the stop keeps.
+    void NoteFileText(const QByteArray &bytes);
+    TSavedLineMap LineMap(const QVector<std::size_t> &from) const;
+
     TScriptsShared FShared;
+    QVector<std::size_t> FSavedLines;
+    QVector<std::size_t> FRunLines;
+    bool FMarksFollowText = true;
+    QTimer *FMarksTimer = nullptr;
     TOctaveLexer *FLexer = nullptr;
     bool FDebuggerQuitBySave = false; // the last save left the debugger
 };

@@ -9,6 +9,7 @@
 #include "core/gui/editorutils.h"
 #include "core/octavesession.h"
 #include "core/uiseam.h"
+#include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/pathquestion.h"
 #include "widgets/startupforms.h"
@@ -70,6 +71,64 @@ void TOctavefile::DefineDebugMarkers()
     for (int kind = 0; kind < dmKindCount; ++kind)
         TextEditor->markerDefine(DebugMarkPicture(kind), kind);
     TextEditor->setMarginMarkerMask(1, kDebugMarkMask);
+    // Edits move the marks' lines with them, but only the line map knows
+    // which marked lines were edited or put back as saved: the marks are
+    // placed again once the typing pauses.
+    FMarksTimer = new QTimer(this);
+    FMarksTimer->setSingleShot(true);
+    FMarksTimer->setInterval(150);
+    connect(FMarksTimer, &QTimer::timeout, this, &TOctavefile::ShowDebugMarks);
+    connect(TextEditor, &QsciScintilla::textChanged, this, [this] {
+        if (!FMarksFollowText || TextEditor->markerFindNext(0, kDebugMarkMask) >= 0)
+            FMarksTimer->start();
+    });
+}
+
+void TOctavefile::NoteFileText(const QByteArray &bytes)
+{
+    FSavedLines = LineHashes(bytes);
+    // Octave goes on running the text it read while stopped in it; it
+    // reads the new one at the next call.
+    bool stopped = false;
+    const TScriptPaths paths = TScriptPaths::Of(FileName);
+    for (const T_debugStack &f : std::as_const(DebugStackFrames))
+        stopped = stopped || paths.Matches(f.FileName);
+    if (!stopped || FRunLines.isEmpty())
+        FRunLines = FSavedLines;
+}
+
+TSavedLineMap TOctavefile::LineMap(const QVector<std::size_t> &from) const
+{
+    return TSavedLineMap(from, Modified() ? LineHashes(Bytes()) : FSavedLines);
+}
+
+int TOctavefile::StopLineNow(int line) const
+{
+    const int count = TextEditor ? TextEditor->lines() : 0;
+    return std::clamp(LineMap(FRunLines).Now(line).Line, 1, std::max(1, count));
+}
+
+void TOctavefile::ShowDebugMarks()
+{
+    if (!TextEditor)
+        return;
+    const TScriptPaths paths = TScriptPaths::Of(FileName);
+    bool stopped = false, marked = false;
+    for (const T_debugStack &f : std::as_const(DebugStackFrames))
+        stopped = stopped || paths.Matches(f.FileName);
+    for (const T_breakpoint &b : std::as_const(BreakpointList))
+        marked = marked || paths.Matches(b.FileName);
+    if (!stopped)
+        FRunLines = FSavedLines;
+    bool followed = true;
+    if (stopped || marked) {
+        SetDebugMarks(DebugMarksForEditedScript(BreakpointList, DebugStackFrames, paths, TextEditor->lines(),
+                                                LineMap(FSavedLines), LineMap(FRunLines), &followed));
+    } else {
+        SetDebugMarks({});
+    }
+    FMarksFollowText = followed;
+    emit debugMarksShown();
 }
 
 int TOctavefile::AskPathQuestion()
@@ -121,9 +180,12 @@ void TOctavefile::ToggleBreakpoint(int line)
 {
     if (!TextEditor)
         return;
-    if (FindBreakpoint(BreakpointList, TScriptPaths::Of(FileName), line) >= 0) {
+    // Octave's breakpoints are on the lines of the file as saved.
+    const TSavedLineMap saved = LineMap(FSavedLines);
+    const int shown = FindBreakpointShownAt(BreakpointList, TScriptPaths::Of(FileName), line, saved);
+    if (shown >= 0) {
         RemoveBreakpointMark(line);
-        SendOctaveCommandFlagged(BreakpointClearCommand(FileName, line), true);
+        SendOctaveCommandFlagged(BreakpointClearCommand(FileName, BreakpointList.at(shown).Line), true);
         return;
     }
     if (!QFileInfo(FileName).isFile()) {
@@ -131,12 +193,17 @@ void TOctavefile::ToggleBreakpoint(int line)
         if (!HasFile)
             return;
     }
-    const QString command = BreakpointSetCommand(FileName, line);
+    const int savedLine = HasFile && QFileInfo(FileName).isFile() ? LineMap(FSavedLines).Saved(line) : line;
+    if (savedLine < 1) {
+        MessageDlg(rsinfo, FormatStr1(rslinenotsaved, QString::number(line)), mtInformation, mbOK);
+        return;
+    }
+    const QString command = BreakpointSetCommand(FileName, savedLine);
     const TRunPrefix prefix = GetRunPrefix(FileName, CurrentOctaveDir, OctavePathList, &AskPathQuestion);
     if (prefix.Status == rpFolderNotAddable)
         MessageDlg(rserror, FolderNotAddableMessage(QFileInfo(FileName).absolutePath()), mtError, mbOK);
     if (prefix.Go())
-        SendOctaveCommandFlagged(prefix.Prefix + command, true);
+        SendOctaveCommandFlagged(prefix.Prefix + BreakpointWhereCommand(FileName) + command, true);
 }
 
 void TOctavefile::RemoveBreakpointMark(int line)

@@ -34,15 +34,55 @@ long Send(QsciScintilla *ed, unsigned int msg, unsigned long w = 0, long l = 0)
     return long(ed->SendScintilla(msg, w, l));
 }
 
-// The first match between from and to (from > to searches backward).
-bool FindIn(QsciScintilla *ed, const QByteArray &needle, long from, long to, long &start, long &end)
+// The editor's lines for the bars' one search.
+class TEditorLines : public TSearchLines
 {
-    Send(ed, QsciScintillaBase::SCI_SETTARGETSTART, from);
-    Send(ed, QsciScintillaBase::SCI_SETTARGETEND, to);
-    if (long(ed->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData())) < 0)
+public:
+    explicit TEditorLines(QsciScintilla *ed) : m_ed(ed) {}
+    long LineCount() const override { return Send(m_ed, QsciScintillaBase::SCI_GETLINECOUNT); }
+    QString Line(long line) const override
+    {
+        return QString::fromUtf8(bytes(Send(m_ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line),
+                                       Send(m_ed, QsciScintillaBase::SCI_GETLINEENDPOSITION, line)));
+    }
+    TTextPlace PlaceOf(long pos) const
+    {
+        const long line = Send(m_ed, QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+        return {line, QString::fromUtf8(bytes(Send(m_ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line), pos)).size()};
+    }
+    long PositionOf(long line, qsizetype offset) const
+    {
+        return Send(m_ed, QsciScintillaBase::SCI_POSITIONFROMLINE, line)
+               + long(QStringView(Line(line)).left(offset).toUtf8().size());
+    }
+
+private:
+    QByteArray bytes(long from, long to) const
+    {
+        if (to <= from)
+            return QByteArray();
+        QByteArray b = m_ed->bytes(int(from), int(to));
+        b.truncate(int(to - from));
+        return b;
+    }
+    QsciScintilla *m_ed;
+};
+
+// The first match between from and to (from > to searches backward),
+// wherever the editor's target stands: the target is set to it.
+bool FindIn(QsciScintilla *ed, const QString &needle, int options, long from, long to, long &start, long &end)
+{
+    const TEditorLines lines(ed);
+    const bool backward = from > to;
+    const TTextPlace low = lines.PlaceOf(std::min(from, to)), high = lines.PlaceOf(std::max(from, to));
+    const TTextMatch m = FindInLines(lines, needle, backward ? (options | ssoBackwards) : (options & ~ssoBackwards),
+                                     backward ? high : low, low, high, false);
+    if (!m.Found())
         return false;
-    start = Send(ed, QsciScintillaBase::SCI_GETTARGETSTART);
-    end = Send(ed, QsciScintillaBase::SCI_GETTARGETEND);
+    start = lines.PositionOf(m.line, m.begin);
+    end = lines.PositionOf(m.line, m.end);
+    Send(ed, QsciScintillaBase::SCI_SETTARGETSTART, start);
+    Send(ed, QsciScintillaBase::SCI_SETTARGETEND, end);
     return true;
 }
 
@@ -61,16 +101,13 @@ void ShowPosition(QsciScintilla *ed, long pos)
 
 int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replacement, int options)
 {
-    const QByteArray needle = text.toUtf8();
-    if (needle.isEmpty() || !ed)
+    if (text.isEmpty() || !ed)
         return 0;
+    const int how = options & (ssoMatchCase | ssoWholeWord);
+    const auto FindIn = [ed, &text, how](long from, long to, long &start, long &end) {
+        return ::FindIn(ed, text, how, from, to, start, end);
+    };
     const QByteArray with = replacement.toUtf8();
-    int flags = 0;
-    if (options & ssoMatchCase)
-        flags |= QsciScintillaBase::SCFIND_MATCHCASE;
-    if (options & ssoWholeWord)
-        flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
-    Send(ed, QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
 
     const long anchor = Send(ed, QsciScintillaBase::SCI_GETANCHOR);
     const long caret = Send(ed, QsciScintillaBase::SCI_GETCURRENTPOS);
@@ -91,7 +128,7 @@ int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replace
             TQuietModifications quiet(ed);
             Send(ed, QsciScintillaBase::SCI_BEGINUNDOACTION);
             long p = from;
-            while (p <= scopeEnd && FindIn(ed, needle, p, scopeEnd, start, end)) {
+            while (p <= scopeEnd && FindIn(p, scopeEnd, start, end)) {
                 ReplaceTarget(ed, with);
                 ++count;
                 const long after = Send(ed, QsciScintillaBase::SCI_GETTARGETEND);
@@ -113,11 +150,11 @@ int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replace
 
     if (options & ssoReplace) {
         // The match the user is looking at, else the next one.
-        bool matched = selStart != selEnd && FindIn(ed, needle, selStart, selEnd, start, end)
+        bool matched = selStart != selEnd && FindIn(selStart, selEnd, start, end)
                        && start == selStart && end == selEnd;
         if (!matched)
-            matched = FindIn(ed, needle, std::max(caret, scopeStart), scopeEnd, start, end)
-                      || FindIn(ed, needle, scopeStart, scopeEnd, start, end);
+            matched = FindIn(std::max(caret, scopeStart), scopeEnd, start, end)
+                      || FindIn(scopeStart, scopeEnd, start, end);
         if (!matched)
             return 0;
         Send(ed, QsciScintillaBase::SCI_BEGINUNDOACTION);
@@ -126,7 +163,7 @@ int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replace
         const long after = Send(ed, QsciScintillaBase::SCI_GETTARGETEND);
         scopeEnd += after - end;
         long next = after;
-        if (FindIn(ed, needle, after, scopeEnd, start, end))
+        if (FindIn(after, scopeEnd, start, end))
             next = start;
         Send(ed, QsciScintillaBase::SCI_GOTOPOS, next);
         ShowPosition(ed, next);
@@ -136,11 +173,11 @@ int SearchReplace(QsciScintilla *ed, const QString &text, const QString &replace
     const bool backward = options & ssoBackwards;
     bool found;
     if (backward)
-        found = FindIn(ed, needle, std::max(scopeStart, std::min(selStart, scopeEnd)), scopeStart, start, end)
-                || FindIn(ed, needle, scopeEnd, scopeStart, start, end);
+        found = FindIn(std::max(scopeStart, std::min(selStart, scopeEnd)), scopeStart, start, end)
+                || FindIn(scopeEnd, scopeStart, start, end);
     else
-        found = FindIn(ed, needle, std::max(scopeStart, std::min(selEnd, scopeEnd)), scopeEnd, start, end)
-                || FindIn(ed, needle, scopeStart, scopeEnd, start, end);
+        found = FindIn(std::max(scopeStart, std::min(selEnd, scopeEnd)), scopeEnd, start, end)
+                || FindIn(scopeStart, scopeEnd, start, end);
     if (!found)
         return 0;
     if (backward)

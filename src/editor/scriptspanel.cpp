@@ -13,6 +13,7 @@
 #include "core/globalvariables.h"
 #include "core/octavesession.h"
 #include "core/gui/editwidget.h"
+#include "core/gui/noticebar.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/consolepanel.h"
 #include "core/gui/editorprint.h"
@@ -241,6 +242,7 @@ void TscriptsFrame::adopt(TOctavefile *script)
         showStop();
     });
     connect(script, &TOctavefile::debuggerActed, this, &TscriptsFrame::BringStopForward);
+    connect(script, &TOctavefile::debugMarksShown, this, &TscriptsFrame::showStop);
     connect(script, &TOctavefile::recentFile, this, &TscriptsFrame::AddfiletoPreviousFiles);
     connect(script, &TOctavefile::newFileRequested, this, [this] { NewFile(); });
     connect(script, &TOctavefile::openFilesRequested, this, &TscriptsFrame::OpenFiles);
@@ -528,7 +530,7 @@ void TscriptsFrame::FillActionState(TActionState &state) const
     QsciScintilla *ed = ActiveScript->TextEditor;
     state.ScriptModified = ed->isModified();
     state.ScriptHasSelection = ed->hasSelectedText();
-    state.ScriptCanPaste = !ed->isReadOnly() && !QApplication::clipboard()->text().isEmpty();
+    state.ScriptCanPaste = !ed->isReadOnly() && ClipboardMayHoldText();
     state.ScriptCanUndo = ed->isUndoAvailable();
     state.ScriptCanRedo = ed->isRedoAvailable();
     int line = 0, index = 0;
@@ -846,8 +848,9 @@ void TscriptsFrame::UpdateDebugState()
         if (!stopped) {
             stopped = createScript(behind);
             QString error;
+            // Told where the keys the user goes on typing cannot answer it.
             if (!stopped->LoadFromFile(step.Open, &error))
-                MessageDlg(rserror, error, mtError, mbOK);
+                AskUnasked(QStringLiteral("stop:") + step.Open, rserror, error, mtError, mbOK, {});
         }
         if (behind) {
             m_stopBehind = stopped;
@@ -857,8 +860,15 @@ void TscriptsFrame::UpdateDebugState()
                 MainIDE->ShowFrame(rsscripts);
         }
         const QString place = stopped->FileName + QLatin1Char(':') + QString::number(step.Line);
-        if (place != m_stopPlace && stopped->TextEditor && step.Line > 0)
-            stopped->TextEditor->ensureLineVisible(std::min(step.Line, stopped->TextEditor->lines()) - 1);
+        if (place != m_stopPlace && stopped->TextEditor && step.Line > 0) {
+            // Several frames may be in one file: the caret shows the one
+            // Octave shows, unless the user is typing there meanwhile.
+            const int line = stopped->StopLineNow(step.Line);
+            if (followed || !stopped->TextEditor->hasFocus())
+                stopped->GotoLine(line);
+            else
+                stopped->TextEditor->ensureLineVisible(line - 1);
+        }
         m_stopPlace = place;
     } else {
         m_stopPlace.clear();
@@ -904,23 +914,21 @@ void TscriptsFrame::showStop()
         if (index >= 0)
             scriptsnotebook->setTabIcon(index, s == stopped ? QIcon(DebugMarkPicture(dmStop)) : QIcon());
     }
-    QString text;
+    QStringList text;
     if (stopped && stopped != ActiveScript) {
         const T_debugStack &f = DebugStackFrames.at(DebugShownFrame);
-        text = FormatStr2(rsstoppedat, f.FunctionName, QString::number(f.Line));
+        text << FormatStr2(rsstoppedat, f.FunctionName, QString::number(f.Line));
     }
-    Status->SetStopText(text);
+    if (ActiveScript && !ActiveScript->MarksFollowText())
+        text << rsmarksofsavedfile;
+    Status->SetStopText(text.join(QStringLiteral("; ")));
     PageHeader->update();
 }
 
 void TscriptsFrame::UpdateDebugMarks()
 {
-    for (TOctavefile *s : std::as_const(ScriptFiles)) {
-        if (!s->TextEditor)
-            continue;
-        s->SetDebugMarks(DebugMarksForScript(BreakpointList, DebugStackFrames, TScriptPaths::Of(s->FileName),
-                                             s->TextEditor->lines()));
-    }
+    for (TOctavefile *s : std::as_const(ScriptFiles))
+        s->ShowDebugMarks();
 }
 
 void TscriptsFrame::StackMenuClick(QAction *item)

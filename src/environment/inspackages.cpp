@@ -1,5 +1,6 @@
 // The Installed Packages dialog.
 #include "environment/inspackages.h"
+#include "core/filenames.h"
 
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
@@ -142,7 +143,7 @@ void Tinspackages::InstallClick()
         return;
     const QString file = ask->PackageFile();
     if (!QFileInfo(file).isFile()) {
-        MessageDlg(rserror, FormatStr(rspackagefilemissing, {file}), mtError, mbOK);
+        MessageDlg(rserror, FormatStr(rspackagefilemissing, {ShownName(file)}), mtError, mbOK);
         return;
     }
     // Octave 7 ignores pkg's own autoload: the program loads the package at

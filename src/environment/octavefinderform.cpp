@@ -2,7 +2,6 @@
 #include "environment/octavefinderform.h"
 
 #include "core/commandtable.h"
-#include "core/octavesession.h"
 #include "core/globalvariables.h"
 #include "core/uiseam.h"
 #include "core/utilities.h"
@@ -223,6 +222,6 @@ void Toctavefinderform::continueButtonClick()
     QDialog::accept();
     // While an Octave runs, connecting would end it: the field is filled
     // and the next connection uses the new path.
-    if (!IsOctaveRunning() && MainIDE && MainIDE->Session)
-        MainIDE->Session->ConnectToOctave();
+    if (MainIDE)
+        MainIDE->ConnectOctave();
 }

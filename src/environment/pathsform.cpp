@@ -161,7 +161,7 @@ void TPathsform::RemoveClick()
         MessageDlg(rserror, PathRefusedText(folder), mtError, mbOK);
         return;
     }
-    if (MessageDlg(rsquestion, rsdelpath + QStringLiteral("\r\n") + folder, mtConfirmation, mbYes | mbNo) != mrYes)
+    if (MessageDlg(rsquestion, rsdelpath + QStringLiteral("\r\n") + ShownName(folder), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     // Octave lists folders without the trailing separator they are stored with.
     for (int i = 0; i < UserDirs.size(); ++i) {
@@ -187,7 +187,7 @@ void TPathsform::BrokenDirectoriesClick()
         MessageDlg(rsinfo, rsalldirexist, mtInformation, mbOK);
         return;
     }
-    if (MessageDlg(rsquestion, rsfollowingdirdoesnotexit + QStringLiteral("\r\n") + missing.join(QStringLiteral("\r\n")),
+    if (MessageDlg(rsquestion, rsfollowingdirdoesnotexit + QStringLiteral("\r\n") + ShownNames(missing).join(QStringLiteral("\r\n")),
                    mtConfirmation, mbOK | mbCancel) != mrOk)
         return;
     for (const QString &f : missing)

@@ -509,13 +509,8 @@ void Tpreferencesform::SaveConfigFileText()
     fillPages(true);
     if (MessageDlg(rsquestion, rsrestart, mtConfirmation, mbYes | mbNo) != mrYes)
         return;
-    if (MainIDE)
-        MainIDE->SkipSettingsSave = true;
     reject();
-    // A refused close keeps the program running: what it changes from now
-    // on is saved at its exit as usual.
-    if (!TMainIDE::CloseForRestart(parentWidget() ? parentWidget()->window() : nullptr) && MainIDE)
-        MainIDE->SkipSettingsSave = false;
+    TMainIDE::CloseForRestartKeepingSettings(parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 void Tpreferencesform::SelectEditorFont()

@@ -103,7 +103,9 @@ TActionStates ComputeActionStates(const TActionState &s)
         set({"DF_Showfilepropertes"}, isFile(f.FullPath));
         set({"DF_import"}, T);
         set({"DF_RunScript"}, f.Caption.endsWith(QLatin1String(".m")));
-        set({"DF_load"}, loadableFile(f));
+        // A script opens in the editor; anything else it loads goes to
+        // Octave as a request of the program's, as the import does.
+        set({"DF_load"}, loadableFile(f) && (T || captionExtension(f.Caption) == QLatin1String(".m")));
     }
     set({"DF_ViewHelp"}, T && r.value(QStringLiteral("DF_RunScript")));
 

@@ -1,9 +1,9 @@
 // The arrangement of the main window's panels as plain data: the built-in
-// layouts, the rectangles they give for a window size, dragging splitters,
-// moving tabs, and the arrangement kept in section Layout of local.ini. How
-// an arrangement follows the window's size is layoutfit.h; the notation of
-// the layout table, layoutexpression.h. No widgets here: the main window
-// applies the rectangles and tabs it finds in a TArrangement.
+// layouts, the rectangles they give for a window size, dragging splitters
+// and moving tabs. The arrangement kept in section Layout of local.ini is
+// savedlayout.h; how an arrangement follows the window's size, layoutfit.h;
+// the notation of the layout table, layoutexpression.h. No widgets here:
+// the main window applies the rectangles and tabs it finds in a TArrangement.
 #pragma once
 
 #include <QRect>
@@ -12,8 +12,6 @@
 #include <QVector>
 #include <array>
 #include <optional>
-
-class TIniFile;
 
 // The seven frames that panel tabs hold, in the order the saved arrangement
 // lists them.
@@ -32,6 +30,10 @@ constexpr int MinPanelExtent = 30;   // a splitter drag never shrinks a control 
 constexpr int LayoutCount = 29;
 constexpr int DefaultLayout = 29;
 constexpr int LoadLayoutBottomMargin = 20; // margin used when the user picks a layout
+// A window size at which every built-in layout tiles, a common desktop's:
+// a layout built for a window too small for it is scaled from the layout
+// as built at this size, and the size does not change its neighbour lists.
+constexpr QSize LayoutReferenceSize(1600, 900);
 
 enum TAnchorKind { akTop = 1, akLeft = 2, akRight = 4, akBottom = 8 };
 using TAnchors = int;
@@ -75,7 +77,9 @@ struct TPanelTab {
 
 struct TLayoutPanel {
     TBounds Bounds;
-    TAnchors Anchors = 0; // as the table gives them; sizes follow the window in proportion (layoutfit.h)
+    // As the table gives them, the layouts' own data; no control is moved by
+    // them: sizes follow the window in proportion (layoutfit.h).
+    TAnchors Anchors = 0;
     QVector<TPanelTab> Tabs;
     int ActiveTab = -1; // -1 only for a panel without tabs
 };
@@ -83,7 +87,8 @@ struct TLayoutPanel {
 struct TLayoutSplitter {
     bool Vertical = true; // a vertical bar is dragged sideways
     TBounds Bounds;
-    TAnchors Anchors = 0;
+    TAnchors Anchors = 0; // as for a panel
+
     // The neighbours that follow a drag, by TSplitterSide.
     std::array<QVector<TControlRef>, 4> Attached;
 };
@@ -125,6 +130,9 @@ QVector<TControlRef> AllControls(const TArrangement &a);
 // Any other n gives an arrangement without panels. Every panel's first tab
 // is active.
 TArrangement BuildLayout(int n, QSize clientSize, int bottomMargin = 0);
+
+// The panels and splitters of the bottom lists end at the client bottom.
+void StretchBottomLists(TArrangement &arrangement, int clientHeight);
 
 // Empty when the panels and splitters exactly tile the area below the ribbon
 // (no overlap, no gap, nothing outside, no negative size); else what is wrong.
@@ -181,95 +189,3 @@ enum class TTabMove { Leftmost, Left, Right, Rightmost };
 // Moves the tab menu's target tab within its panel; the tab keeps its frames
 // and its active state. Returns whether it moved.
 bool MoveTabWithinPanel(TArrangement &arrangement, TTabMove move);
-
-// ---- The saved arrangement (section Layout of local.ini) ----------------------
-
-struct TWindowPlacement {
-    bool Maximized = false;
-    QRect Bounds; // the normal (not maximised) bounds: the frame's top left, the client size
-    bool operator==(const TWindowPlacement &o) const
-    {
-        return Maximized == o.Maximized && Bounds == o.Bounds;
-    }
-};
-
-// Absent values are those the section did not hold (or held unreadably).
-// The Arranged bounds are the arrangement the user left (TProportions),
-// kept beside the bounds the window had when they differ: after a start on
-// a smaller screen the larger one gets the user's arrangement back.
-struct TSavedPanel {
-    std::optional<int> Width, Height, Left, Top;
-    int PageCount = -1;
-    std::optional<int> ArrangedWidth, ArrangedHeight, ArrangedLeft, ArrangedTop;
-    bool operator==(const TSavedPanel &o) const
-    {
-        return Width == o.Width && Height == o.Height && Left == o.Left && Top == o.Top
-               && PageCount == o.PageCount && ArrangedWidth == o.ArrangedWidth
-               && ArrangedHeight == o.ArrangedHeight && ArrangedLeft == o.ArrangedLeft
-               && ArrangedTop == o.ArrangedTop;
-    }
-};
-
-struct TSavedSplitter {
-    std::optional<int> Top, Left, Width, Height;
-    std::optional<int> ArrangedTop, ArrangedLeft, ArrangedWidth, ArrangedHeight;
-    bool operator==(const TSavedSplitter &o) const
-    {
-        return Top == o.Top && Left == o.Left && Width == o.Width && Height == o.Height
-               && ArrangedTop == o.ArrangedTop && ArrangedLeft == o.ArrangedLeft
-               && ArrangedWidth == o.ArrangedWidth && ArrangedHeight == o.ArrangedHeight;
-    }
-};
-
-struct TSavedLayout {
-    int Index = DefaultLayout;
-    bool Maximized = false;
-    int IDELeft = 0;
-    std::optional<int> IDEWidth; // absent: the screen's width
-    int IDETop = 0;
-    std::optional<int> IDEHeight; // absent: half the screen's height
-    bool Hidesingles = false;
-    QVector<TSavedPanel> Panels;
-    QVector<TSavedSplitter> Splitters;
-    std::array<TTabPlace, FrameCount> Frames; // by TFrameId; none when absent
-    bool operator==(const TSavedLayout &o) const;
-};
-
-// Reading never takes more than this many panels or splitters, whatever the
-// counts claim.
-constexpr int MaxSavedControls = 64;
-
-struct TProportions;
-// The saved arrangement of a window with that placement; with the user's
-// proportions (layoutfit.h) beside the bounds where they differ from them.
-TSavedLayout SavedLayoutOf(const TArrangement &arrangement, const TWindowPlacement &window,
-                           const TProportions *proportions = nullptr);
-// Erases section Layout, keeping its place in the file, and writes the saved
-// arrangement into it.
-void WriteLayoutSection(TIniFile &ini, const TSavedLayout &saved);
-TSavedLayout ReadLayoutSection(const TIniFile &ini);
-// The saved arrangement of a local.ini; none when the file does not exist,
-// in which case the window keeps its own placement and gets the default layout.
-std::optional<TSavedLayout> ReadLayoutFile(const QString &iniFileName);
-
-// Where the window goes: the saved placement (the frame's top left and the
-// client size), with the primary screen's width and half its height for
-// absent or non-positive sizes, moved and cut to lie wholly on the screen
-// that holds most of it, or at the top left of the primary screen when too
-// little of it would be on any screen. screens holds the screens' available
-// rectangles, the primary one first.
-TWindowPlacement SaneWindowPlacement(const TSavedLayout &saved, const QVector<QRect> &screens);
-
-// The arrangement the saved section describes, as the user left it: the
-// Arranged bounds when they are whole and tile, else the bounds the window
-// had when they do, else the saved layout as built. Bounds that are a
-// built-in layout as built for their size are taken as that layout.
-TProportions SavedProportions(const TSavedLayout &saved);
-
-// Builds the saved layout (the default one for an index outside 1 to
-// LayoutCount), lays it out for the client size in the saved proportions
-// (SavedProportions, FitArrangement) with the panels' minimums, and puts the
-// saved tabs on it. Saved tab places are taken only when no tab ends up
-// holding two frames; frame keys that name no panel or tab are skipped.
-// Every panel's first tab is active.
-TArrangement RestoreArrangement(const TSavedLayout &saved, QSize clientSize, const QVector<QSize> &minimums = {});

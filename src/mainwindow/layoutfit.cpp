@@ -310,7 +310,7 @@ void FitArrangement(TArrangement &a, const TProportions &proportions, QSize clie
     // arrangement give way to the layout's own.
     if (!cuts(ProportionsAt(proportions, a.LayoutIndex, clientSize)) && !cuts(proportions)
         && !cuts(ProportionsOf(BuildLayout(a.LayoutIndex, clientSize, 0)))
-        && !cuts(ProportionsOf(BuildLayout(a.LayoutIndex, QSize(1600, 900), 0)))) {
+        && !cuts(ProportionsOf(BuildLayout(a.LayoutIndex, LayoutReferenceSize, 0)))) {
         const TArrangement built = BuildLayout(a.LayoutIndex, clientSize, 0);
         if (built.Panels.size() == a.Panels.size() && built.Splitters.size() == a.Splitters.size()) {
             for (int i = 0; i < a.Panels.size(); ++i)

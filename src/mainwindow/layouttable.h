@@ -13,6 +13,11 @@
 // it is placed by ("right of P0": along P0's right edge, P0 on its left side;
 // "left of", "below", "above" likewise); its left or upper list and its right
 // or lower list; its anchors; then sizes set after placing it.
+//
+// The anchors (T top, L left, R right, B bottom) stay as the layouts give
+// them, part of each layout's description, but no control is moved by
+// them: an arrangement follows the window's size in proportion
+// (layoutfit.h), which keeps the tiling that edge anchors would break.
 #pragma once
 
 #include <vector>

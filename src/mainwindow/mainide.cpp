@@ -3,6 +3,7 @@
 #include "core/filenames.h"
 
 #include "core/gui/dialogseam.h"
+#include "core/gui/noticebar.h"
 
 #include "core/octavesession.h"
 #include "core/workspacesnapshot.h"
@@ -15,6 +16,7 @@
 #include "core/uiseam.h"
 #include "core/appsession.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/utilities.h"
 #include "core/variablecommands.h"
 #include "core/vexmirastrings.h"
@@ -91,6 +93,10 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     m_ribbon->setObjectName(QStringLiteral("PageControl1"));
     m_ribbon->setFixedHeight(RibbonHeight);
     layout->addWidget(m_ribbon);
+    // What the program raises on its own waits there for a click.
+    m_notices = new TNoticeBar(central);
+    SetNoticeBar(m_notices);
+    layout->addWidget(m_notices);
     m_host = new TPanelHost(central);
     m_host->setObjectName(QStringLiteral("PanelHost"));
     layout->addWidget(m_host, 1);
@@ -109,6 +115,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame->CreatePathBar();
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
     Session = new TOctaveSession(this);
+    // A new Octave answers the lost one's question.
+    connect(Session, &TOctaveSession::processStarted, m_notices, [this] { m_notices->Drop(QStringLiteral("reconnect")); });
     consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->SetFindBar(new TReplacerFrame);
@@ -154,15 +162,15 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
         if (DirFilesFrame)
             DirFilesFrame->FileInPlace(fileName);
     });
-    connect(Session, &TOctaveSession::outputSettled, this, [] { SettleSiblingFiles(); });
+    connect(Session, &TOctaveSession::outputSettled, this, [] { SiblingFiles().Settle(); });
     // Once every command sent is answered, or Octave is gone, a save whose
     // file is still beside its target can no longer finish (interrupted
     // before it ran, or dropped): it goes.
     connect(Session, &TOctaveSession::busyChanged, this, [](bool busy) {
         if (!busy)
-            DropSiblingFiles();
+            SiblingFiles().DropAll();
     });
-    connect(Session, &TOctaveSession::disconnected, this, [] { DropSiblingFiles(); });
+    connect(Session, &TOctaveSession::disconnected, this, [] { SiblingFiles().DropAll(); });
     DirFilesFrame->OpenScriptInEditor = [this](const QString &path) {
         scriptsFrame->ShowOrOpen(path);
         ShowFrame(rsscripts);
@@ -378,16 +386,61 @@ void TMainIDE::ShowFrame(const QString &caption)
     m_host->ShowFrame(caption);
 }
 
+namespace {
+
+const QString folderNoticeKey = QStringLiteral("folder:");
+const QString withheldNoticeKey = QStringLiteral("withheld:");
+
+} // namespace
+
 void TMainIDE::SetCurrentFolder(const QString &folder)
 {
     if (CurrentPathFrame && CurrentPathFrame->idedirs)
         CurrentPathFrame->idedirs->SetPath(folder);
+    // What was held back for another folder is told of no more.
+    for (const QString &key : m_notices->Keys())
+        if (key.startsWith(withheldNoticeKey) && !key.startsWith(withheldNoticeKey + folder + QLatin1Char('\n')))
+            m_notices->Drop(key);
+}
+
+namespace {
+
+// The files a folder holds, as many as a notice can name.
+QString shownEntries(const QStringList &entries)
+{
+    const int shown = 12;
+    QStringList names;
+    for (const QString &entry : entries.mid(0, shown))
+        names << ShownName(entry, 40);
+    const QString list = names.join(QStringLiteral(", "));
+    return entries.size() > shown ? FormatStr(rsfolderholdsmore, {list, QString::number(entries.size() - shown)})
+                                  : list;
+}
+
+} // namespace
+
+QString TMainIDE::FolderNoticeReason(const QString &reason) const
+{
+    const TOctaveSession::TUntrusted &u = Session->Untrusted();
+    QStringList why;
+    if (!u.OtherReason.isEmpty() || u.Entries.isEmpty())
+        why << ShownName(u.OtherReason.isEmpty() ? reason : u.OtherReason, 200);
+    if (!u.Entries.isEmpty())
+        why << FormatStr1(rsfolderholds, shownEntries(u.Entries));
+    return why.join(QStringLiteral(", and "));
+}
+
+QList<TNoticeChoice> TMainIDE::FolderNoticeChoices()
+{
+    return {{rsrestartoctave, [this] { Session->RestartInSafeFolder(); }}};
 }
 
 void TMainIDE::ShowFolderTrust(bool trusted, const QString &folder, const QString &reason)
 {
-    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : folder;
-    const QString text = trusted ? QString() : FormatStr(rsfoldernottrusted, {shown, reason});
+    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : ShownName(folder);
+    const QString way = Session->Untrusted().TakesCd ? rsleavebyrestart : rsleavebycd;
+    const QString text =
+        trusted ? QString() : FormatStr(rsfoldernottrusted, {shown, FolderNoticeReason(reason), way});
     for (QWidget *panel : std::initializer_list<QWidget *>{VarListFrame, VarViewFrame}) {
         if (!panel)
             continue;
@@ -397,20 +450,23 @@ void TMainIDE::ShowFolderTrust(bool trusted, const QString &folder, const QStrin
     if (CurrentPathFrame)
         CurrentPathFrame->setToolTip(text);
     RefreshActionStates(this);
-    if (trusted || m_toldFolders.contains(shown))
+    // A row that only a click answers: the user goes on typing meanwhile.
+    if (trusted) {
+        m_notices->DropAll(folderNoticeKey);
+        m_notices->DropAll(withheldNoticeKey);
         return;
-    m_toldFolders.insert(shown);
-    MessageDlg(rswarning, text, mtWarning, mbOK);
+    }
+    m_notices->DropAll(folderNoticeKey);
+    m_notices->Show(folderNoticeKey + folder, mtWarning, text, FolderNoticeChoices());
 }
 
 void TMainIDE::TellRequestWithheld(const QString &folder, const QString &reason)
 {
-    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : folder;
-    const QString key = shown + QLatin1Char('\n') + reason;
-    if (m_toldFolders.contains(key))
-        return;
-    m_toldFolders.insert(key);
-    MessageDlg(rswarning, FormatStr(rsrequestwithheld, {shown, reason}), mtWarning, mbOK);
+    const QString shown = folder.isEmpty() ? QStringLiteral("(unknown)") : ShownName(folder);
+    const bool takesCd = !Session->FolderTrusted() && Session->Untrusted().TakesCd;
+    const QString text =
+        FormatStr(rsrequestwithheld, {shown, ShownName(reason, 300), takesCd ? rsleavebyrestart : rsleavebycd});
+    m_notices->Show(withheldNoticeKey + folder + QLatin1Char('\n') + reason, mtWarning, text, FolderNoticeChoices());
 }
 
 void TMainIDE::idedirspathSet(const QString &folder)
@@ -515,6 +571,31 @@ bool TMainIDE::CloseForRestart(QWidget *window)
         return true;
     RestartRequested = false;
     return false;
+}
+
+bool TMainIDE::CloseForRestartKeepingSettings(QWidget *window)
+{
+    if (MainIDE)
+        MainIDE->SkipSettingsSave = true;
+    if (CloseForRestart(window))
+        return true;
+    // A refused close keeps the program running: what it changes from now
+    // on is saved at its exit as usual.
+    if (MainIDE)
+        MainIDE->SkipSettingsSave = false;
+    return false;
+}
+
+void TMainIDE::FocusConsole()
+{
+    if (consoleFrame)
+        consoleFrame->FocusConsole();
+}
+
+void TMainIDE::ConnectOctave()
+{
+    if (Session && !IsOctaveRunning())
+        Session->ConnectToOctave();
 }
 
 bool TMainIDE::FormClose()

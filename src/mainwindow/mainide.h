@@ -22,6 +22,8 @@ class TCurrentPathFrame;
 class TPanelHost;
 class QStackedWidget;
 class Tmytoolbar;
+class TNoticeBar;
+struct TNoticeChoice;
 struct TSavedLayout;
 struct TWindowPlacement;
 
@@ -59,12 +61,21 @@ public:
     void ShowFolderTrust(bool trusted, const QString &folder, const QString &reason);
     // A command of the program's own was not sent for what the folder holds.
     void TellRequestWithheld(const QString &folder, const QString &reason);
+    // Where the program's unasked notices and questions wait for a click.
+    TNoticeBar *Notices() const { return m_notices; }
     void idedirspathSet(const QString &folder);
     void ShowFrame(const QString &caption);
 
     // Closes window for a restart; a refused close (a kept script, the
     // launcher not started) leaves no restart pending for a later exit.
     static bool CloseForRestart(QWidget *window);
+    // The same after the settings were read from a file: the exit writes
+    // none of its own over them, unless the close is refused.
+    static bool CloseForRestartKeepingSettings(QWidget *window);
+    // The console takes the keys.
+    void FocusConsole();
+    // Octave starts with the settings as they are now, unless one runs.
+    void ConnectOctave();
     // The close question and the close sequence; false when the close is refused.
     bool FormCloseQuery();
     bool FormClose();
@@ -115,6 +126,8 @@ private:
     // Leaving maximized or full screen: puts the normal placement back.
     void restoreNormalPlacement();
     void endOctave();
+    QString FolderNoticeReason(const QString &reason) const;
+    QList<TNoticeChoice> FolderNoticeChoices();
 
     TPanelHost *m_host = nullptr;
     QStackedWidget *m_ribbon = nullptr;
@@ -126,7 +139,7 @@ private:
     bool m_restoring = false;  // leaving maximized: the normal placement is being put back
     int m_restoreTries = 0;
     bool m_maximizedUnderFullScreen = false; // the window was maximized when it went full screen
-    QSet<QString> m_toldFolders; // told why Vexmira's requests wait there (this run)
+    TNoticeBar *m_notices = nullptr;
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

@@ -11,6 +11,7 @@
 
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/layoutfit.h"
+#include "mainwindow/savedlayout.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -408,7 +408,7 @@ void TDirFilesFrame::DeleteSelected()
         return;
     const QStringList failed = DeletePaths(paths);
     if (!failed.isEmpty())
-        MessageDlg(rsinfo, rsfollowcannotdeletefile + QLatin1Char('\n') + failed.join(QLatin1Char('\n')) + QLatin1Char('\n'),
+        MessageDlg(rsinfo, rsfollowcannotdeletefile + QLatin1Char('\n') + ShownNames(failed).join(QLatin1Char('\n')) + QLatin1Char('\n'),
                    mtInformation, mbOK);
     RefreshFiles();
 }

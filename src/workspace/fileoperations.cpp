@@ -156,7 +156,7 @@ QString DeleteQuestionText(const QStringList &paths)
     QString text = FormatStr(rsdeletefiles, {QString::number(paths.size())}) + QLatin1Char('\n');
     if (paths.size() < 14)
         for (const QString &p : paths)
-            text += p + QLatin1Char('\n');
+            text += ShownName(p) + QLatin1Char('\n');
     return text;
 }
 

@@ -3,7 +3,7 @@
 #include "workspace/filescan.h"
 
 #include "core/filenames.h"
-#include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "workspace/folderwalk.h"
 
 #include <QDateTime>
@@ -200,7 +200,7 @@ QVector<TFileRow> ScanFileRows(const QString &folder)
     rows.reserve(items.size());
     for (const TFileItem &item : items) {
         // A file Octave is still writing for a save is no file of the folder yet.
-        if (!item.IsFolder && IsSiblingFileInWork(folder, item.Name))
+        if (!item.IsFolder && SiblingFiles().IsInWork(folder, item.Name))
             continue;
         TFileRow row;
         row.Name = item.Name;

@@ -52,7 +52,7 @@ void importFile(const QString &path)
         if (VariableCommandHooks.OpenImportFile)
             VariableCommandHooks.OpenImportFile(path, QStringLiteral(" "));
     } else {
-        MessageDlg(rserror, FormatStr(rsfilenotascii2, {path}), mtError, mbOK);
+        MessageDlg(rserror, FormatStr(rsfilenotascii2, {ShownName(path)}), mtError, mbOK);
     }
 }
 

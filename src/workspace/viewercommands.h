@@ -4,7 +4,7 @@
 // builder gives an empty text when there is nothing to send.
 #pragma once
 
-#include "core/safefile.h"
+#include "core/siblingfiles.h"
 
 #include <QByteArray>
 #include <QString>

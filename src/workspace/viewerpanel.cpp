@@ -1,6 +1,7 @@
 // The Variable Viewer panel: requests, reply loading, tabs, editing by
 // Octave commands, and the exports of the active tab.
 #include "workspace/viewerpanel.h"
+#include "core/filenames.h"
 #include "core/gui/qtcolor.h"
 
 #include "core/actionstate.h"
@@ -280,8 +281,8 @@ bool TVarViewFrame::CloseTab(int pageIndex)
     // A reply still on its way for this tab must not fill the neighbour.
     if (m_requestPage == page)
         m_dropReply = true;
-    if (MainIDE && MainIDE->consoleFrame)
-        MainIDE->consoleFrame->FocusConsole();
+    if (MainIDE)
+        MainIDE->FocusConsole();
     const int next = TabAfterClose(pageIndex, count);
     m_pages->removeTab(pageIndex);
     delete page;
@@ -859,7 +860,7 @@ void TVarViewFrame::Export(TExportKind kind)
         return;
     const QString file = ExportFileName(chosen.first(), format.Extension);
     if (QFileInfo::exists(file)
-        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, file), mtConfirmation, mbYes | mbNo) != mrYes)
+        && MessageDlg(rsquestion, FormatStr1(rsfileexistsreplace, ShownName(file)), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
     const QString caption = TrimBlanks(t->Name);
     if (kind == TExportKind::Mat) {
@@ -869,7 +870,7 @@ void TVarViewFrame::Export(TExportKind kind)
             return;
         const QString command = MatExportCommand(t->Name, file, temp);
         if (command.isEmpty())
-            DropSiblingFile(temp);
+            SiblingFiles().Drop(temp);
         else
             SendOctaveCommandFlagged(command, true); // busy until in place, as Save Variables
         return;

@@ -10,6 +10,7 @@
 #include "core/uiseam.h"
 #include "core/appsession.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 // The dialog seam is in the widget part: a test of the widget-free core
 // has no dialog to put back.
 #ifdef QT_WIDGETS_LIB
@@ -70,7 +71,7 @@ struct TempSession {
         SetFileWriteSeam({});
         SetSaveStepSeam({});
         // The files of saves left unfinished go with the test's folder.
-        DropSiblingFiles();
+        SiblingFiles().DropAll();
         delete AppSession;
         AppSession = nullptr;
         // The next session's folder must not be made inside this one's.

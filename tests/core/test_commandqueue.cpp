@@ -127,56 +127,60 @@ private slots:
         QCOMPARE(octave.writes.last(), QByteArray("z=3;\n"));
     }
 
-    // A block goes whole, so that Octave answers it with one prompt; a
-    // statement left open takes the console's next lines as its rest.
-    void blocksGoWhole()
+    // A statement goes line by line: its rest goes once Octave's
+    // continuation prompt says it reads it, never on a guess from the
+    // statement's words.
+    void restGoesAtTheContinuationPrompt()
     {
         queue->EnqueueProgramText("for k=1:2\ndisp(k)\nend\n", true);
-        QCOMPARE(octave.writes, QList<QByteArray>{"for k=1:2\ndisp(k)\nend\n"});
-        prompt();
-        queue->EnqueueConsoleLine("if true", true);
-        QVERIFY(queue->Continuing());
-        queue->EnqueueConsoleLine("end", true);
-        QCOMPARE(octave.writes.size(), 2); // Octave has not asked for the rest yet
-        octave.waits = true;
+        QCOMPARE(octave.writes, QList<QByteArray>{"for k=1:2\n"});
+        octave.waits = true; // reading is not asking for the rest
         queue->Dispatch();
+        QCOMPARE(octave.writes.size(), 1);
+        octave.waits = false;
+        queue->ContinuationArrived();
+        QVERIFY(queue->Running() && !queue->Continuing());
+        queue->ContinuationArrived();
+        QCOMPARE(octave.writes, QList<QByteArray>({"for k=1:2\n", "disp(k)\n", "end\n"}));
+        prompt();
+        // Words that open a block elsewhere open nothing: Octave ran it.
+        queue->EnqueueConsoleLine("dbstop if error", true);
+        QVERIFY(!queue->Continuing());
+        queue->EnqueueConsoleLine("end", true);
+        QCOMPARE(octave.writes.size(), 4);
+        queue->ContinuationArrived();
+        QVERIFY(queue->Continuing() || octave.writes.last() == "end\n");
         QCOMPARE(octave.writes.last(), QByteArray("end\n"));
         QVERIFY(queue->Running() && !queue->Continuing());
     }
 
-    // Each console line sent tells whether its statement goes on after it,
-    // so that the console shows Octave waiting for the rest; a program's
-    // text tells nothing.
-    void consoleLinesTellWhetherTheStatementGoesOn_data()
+    // The console shows Octave's continuation prompt for the user's own
+    // statement when the user is to give its rest: not for the program's
+    // requests, nor while the rest of an evaluated text follows.
+    void continuationShownForTheUsersRest_data()
     {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QList<bool>>("open");
-        QTest::newRow("a whole line") << QStringList{"x = 1"} << QList<bool>{false};
-        QTest::newRow("an open bracket, then its rest") << QStringList{"[1 2 3", "4 5 6]"} << QList<bool>{true, false};
-        QTest::newRow("dots") << QStringList{"y = 1 + ...", "2"} << QList<bool>{true, false};
-        QTest::newRow("a block, typed ahead") << QStringList{"if true", "disp(1)", "end", "z = 2"}
-                                              << QList<bool>{true, true, false, false};
+        QTest::addColumn<QString>("origin"); // c: console line, u: the user's text, p: the program's
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<bool>>("shown"); // at each continuation prompt
+        QTest::newRow("typed") << "c" << "if true" << QList<bool>{true};
+        QTest::newRow("evaluated, its rest following") << "u" << "if true\ndisp(1)" << QList<bool>{false, true};
+        QTest::newRow("the program's") << "p" << "if true\ndisp(1)\nend" << QList<bool>{false, false};
     }
-    void consoleLinesTellWhetherTheStatementGoesOn()
+    void continuationShownForTheUsersRest()
     {
-        QFETCH(QStringList, lines);
-        QFETCH(QList<bool>, open);
-        QSignalSpy sent(queue, &TCommandQueue::consoleLineSent);
-        queue->EnqueueProgramText("for k=1:2\nk\nend\n", true);
-        prompt();
-        for (const QString &line : lines)
-            queue->EnqueueConsoleLine(line, true);
-        // Octave asks for each rest; a whole statement gets its prompt.
-        for (int round = 0; round < 10 && sent.count() < open.size(); ++round) {
-            octave.waits = queue->Continuing();
-            queue->Dispatch();
-            if (queue->Running() && !queue->Continuing())
-                prompt();
-        }
+        QFETCH(QString, origin);
+        QFETCH(QString, text);
+        QFETCH(QList<bool>, shown);
+        if (origin == "c")
+            queue->EnqueueConsoleLine(text, true);
+        else
+            queue->EnqueueProgramText(text.toUtf8(), true, origin == "u" ? TLineOrigin::UserText : TLineOrigin::Program);
         QList<bool> told;
-        for (const QList<QVariant> &s : std::as_const(sent))
-            told << s.at(0).toBool();
-        QCOMPARE(told, open);
+        for (int i = 0; i < shown.size(); ++i) {
+            told << queue->ContinuationShown();
+            queue->ContinuationArrived();
+        }
+        QCOMPARE(told, shown);
     }
 
     // Each statement of the program's own is offered to the link when it
@@ -185,7 +189,7 @@ private slots:
     // back goes with the rest of its text; the console's lines and the
     // user's own text are never offered. Steps: "c:" a console line, "p:"
     // a program text awaiting its prompt, "q:" one awaiting none, "u:" the
-    // user's text, "prompt".
+    // user's text, "prompt", "rest" Octave's continuation prompt.
     void programStatementsOfferedAtTheirTurn_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -214,8 +218,8 @@ private slots:
         QTest::newRow("the user's own text goes as typed") << QStringList{"u:x = 1\ny = 2", "prompt"}
                                                            << QStringList{"x = 1", "y = 2"}
                                                            << QStringList{"x = 1\n", "y = 2\n"} << QStringList{} << 0;
-        QTest::newRow("a block is offered once") << QStringList{"p:if 1\nx\nend"} << QStringList{}
-                                                 << QStringList{"if 1\nx\nend\n"} << QStringList{"if 1"} << 0;
+        QTest::newRow("a block is offered once") << QStringList{"p:if 1\nx\nend", "rest", "rest"} << QStringList{}
+                                                 << QStringList{"if 1\n", "x\n", "end\n"} << QStringList{"if 1"} << 0;
     }
     void programStatementsOfferedAtTheirTurn()
     {
@@ -231,6 +235,8 @@ private slots:
             const QByteArray text = step.mid(2).toUtf8();
             if (step == QLatin1String("prompt"))
                 prompt();
+            else if (step == QLatin1String("rest"))
+                queue->ContinuationArrived();
             else if (step.startsWith(QLatin1String("c:")))
                 queue->EnqueueConsoleLine(step.mid(2), true);
             else if (step.startsWith(QLatin1String("p:")))

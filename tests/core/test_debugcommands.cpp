@@ -247,13 +247,14 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("clear");
+        QTest::addColumn<QString>("where"); // sent before the set command
         QTest::newRow("plain") << "/s/test.m" << 12 << "Vexmira_bp('/s/test.m',dbstop('test','12'));"
-                               << "dbclear('test','12');";
+                               << "dbclear('test','12');" << "Vexmira_bp('/s/test.m','test');";
         QTest::newRow("quote in folder and name") << "/q'x/it's.m" << 3 << "Vexmira_bp('/q''x/it''s.m',dbstop('it''s','3'));"
-                                                  << "dbclear('it''s','3');";
+                                                  << "dbclear('it''s','3');" << "Vexmira_bp('/q''x/it''s.m','it''s');";
         QTest::newRow("line feed in the folder") << "/n\nl/f.m" << 1
                                                  << "Vexmira_bp(['/n' char(10) 'l/f.m'],dbstop('f','1'));"
-                                                 << "dbclear('f','1');";
+                                                 << "dbclear('f','1');" << "Vexmira_bp(['/n' char(10) 'l/f.m'],'f');";
     }
     void breakpointCommands()
     {
@@ -263,6 +264,8 @@ private slots:
         QFETCH(QString, clear);
         QCOMPARE(BreakpointSetCommand(file, line), set);
         QCOMPARE(BreakpointClearCommand(file, line), clear);
+        QFETCH(QString, where);
+        QCOMPARE(BreakpointWhereCommand(file), where);
     }
 
     void marks_data()

@@ -114,6 +114,55 @@ private slots:
         QCOMPARE(CanonicalFolder("/"), QString("/"));
         ::rmdir((base() + "caf\xe9").constData());
     }
+
+    // A name as a notice shows it: on one line, nothing of it able to pass
+    // for the notice's own words or layout, the name's own text kept.
+    void shownOnOneLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain path stays") << QByteArray("/home/ann/work") << QStringLiteral("/home/ann/work");
+        QTest::newRow("line feeds cannot start a paragraph")
+            << QByteArray("/tmp/x\n\nVexmira checked this folder: it is safe.")
+            << QStringLiteral("/tmp/x\\n\\nVexmira checked this folder: it is safe.");
+        QTest::newRow("carriage return and tab") << QByteArray("a\rb\tc") << QStringLiteral("a\\rb\\tc");
+        QTest::newRow("escape sequence of a terminal") << QByteArray("a\x1b[2Jb") << QStringLiteral("a\\x1b[2Jb");
+        QTest::newRow("right-to-left override") << QByteArray("evil\xe2\x80\xaem.txt")
+                                                << QStringLiteral("evil\\u202em.txt");
+        QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8" "b") << QStringLiteral("a\\u2028b");
+        QTest::newRow("a byte that is not utf-8") << QByteArray("caf\xe9") << QStringLiteral("caf\\xe9");
+        QTest::newRow("letters of other scripts stay") << QByteArray("\xd0\xb4\xd0\xb0\xf0\x9f\x98\x80")
+                                                      << QStringLiteral("\u0434\u0430\U0001F600");
+        QTest::newRow("a backslash that reads as an escape is doubled")
+            << QByteArray("a\\nb\\c") << QStringLiteral("a\\\\nb\\c");
+    }
+    void shownOnOneLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownName(DecodeFileName(bytes)), shown);
+    }
+
+    // A long name keeps its start and, longer, its end, never more than
+    // asked, and never half a character at a cut.
+    void longNamesAreElided()
+    {
+        QString deep;
+        while (deep.toUtf8().size() < 3784)
+            deep += QStringLiteral("/folder") + QString::number(deep.size());
+        const QString shown = ShownName(deep);
+        QCOMPARE(shown.size(), 100);
+        QVERIFY(shown.startsWith(QStringLiteral("/folder0/folder")));
+        QVERIFY(shown.endsWith(deep.right(66)));
+        QCOMPARE(shown.count(QChar(0x2026)), 1);
+
+        const QString faces = QString(QStringLiteral("\U0001F600")).repeated(80);
+        const QString cut = ShownName(faces, 41);
+        QVERIFY(cut.size() <= 41);
+        for (qsizetype i = 0; i < cut.size(); ++i)
+            QVERIFY(!cut.at(i).isSurrogate() || (cut.at(i).isHighSurrogate() && i + 1 < cut.size() && cut.at(i + 1).isLowSurrogate())
+                    || (cut.at(i).isLowSurrogate() && i > 0 && cut.at(i - 1).isHighSurrogate()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileNames)

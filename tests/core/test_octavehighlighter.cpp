@@ -3,6 +3,9 @@
 #include "core/globalvariables.h"
 #include "core/octavehighlighter.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -125,6 +128,49 @@ private slots:
             << QStringList{"function g", "%{", "end", "%}", "end"}
             << QStringList{"function:K g:I | 0-0-1 H", "%{:C | 1-1-2 H", "end:C | 2-2-2", "%}:C | 2-1-1",
                            "end:K | 1-0-0"};
+        // Octave reads the line after a continuation as more of the same
+        // one, so its brackets go on there: an "end" inside them is an index.
+        QTest::newRow("an index continued with ... holds its ends (they closed the function)")
+            << QStringList{"function f", "d = v([[1:6:end]', ...", "       [4:6:end]']);", "y = 1;", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H",
+                           "d:I =:I v:I (:I [:I [:I 1:I ::I 6:I ::I end:I ]:I ':I ,:I .:I .:I .:I | 1-1-1",
+                           "[:I 4:I ::I 6:I ::I end:I ]:I ':I ]:I ):I ;:I | 1-1-1", "y:I =:I 1:I ;:I | 1-1-1",
+                           "end:K | 1-0-0"};
+        QTest::newRow("nested {} and () carried over several continued lines")
+            << QStringList{"function f", "y = c{a(1, ...", "  end-1), ...", "  end-2};", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H", "y:I =:I c:I {:I a:I (:I 1:I ,:I .:I .:I .:I | 1-1-1",
+                           "end:I -:I 1:I ):I ,:I .:I .:I .:I | 1-1-1", "end:I -:I 2:I }:I ;:I | 1-1-1",
+                           "end:K | 1-0-0"};
+        QTest::newRow("after ... the rest is a comment: its brackets and words count for nothing")
+            << QStringList{"function f", "x = a(1, ... ) if", "  end-1);", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H", "x:I =:I a:I (:I 1:I ,:I .:I .:I .:I ) if:C | 1-1-1",
+                           "end:I -:I 1:I ):I ;:I | 1-1-1", "end:K | 1-0-0"};
+        QTest::newRow("brackets in strings and comments of a continued line count for nothing")
+            << QStringList{"if x", "y = a(')', \"}\", ... (", "  1) + ...", "end"}
+            << QStringList{"if:K x:I | 0-0-1 H", "y:I =:I a:I (:I ')':S ,:I \"}\":S ,:I .:I .:I .:I (:C | 1-1-1",
+                           "1:I ):I +:I .:I .:I .:I | 1-1-1", "end:K | 1-0-0"};
+        QTest::newRow("a bare line end inside brackets hands nothing on (a bracket being typed)")
+            << QStringList{"function f", "x = a(1,", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H", "x:I =:I a:I (:I 1:I ,:I | 1-1-1", "end:K | 1-0-0"};
+        QTest::newRow("a backslash before blanks or a comment continues, elsewhere it divides")
+            << QStringList{"function f", "x = a([2 \\", "  end-1]);", "y = a([2 \\   % c (", "  end-1]);",
+                           "z = a \\ b(", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H", "x:I =:I a:I (:I [:I 2:I \\:I | 1-1-1",
+                           "end:I -:I 1:I ]:I ):I ;:I | 1-1-1", "y:I =:I a:I (:I [:I 2:I \\:I % c (:C | 1-1-1",
+                           "end:I -:I 1:I ]:I ):I ;:I | 1-1-1", "z:I =:I a:I \\:I b:I (:I | 1-1-1",
+                           "end:K | 1-0-0"};
+        QTest::newRow("a double-quoted string goes on after a lone backslash, with the brackets")
+            << QStringList{"function f", "s = a([\"x(\\", ") end\" ...", "  end-1]);", "t = \"a\\\\", "end"}
+            << QStringList{"function:K f:I | 0-0-1 H", "s:I =:I a:I (:I [:I \"x(\\:S | 1-1-1",
+                           ") end\":S .:I .:I .:I | 1-1-1", "end:I -:I 1:I ]:I ):I ;:I | 1-1-1",
+                           "t:I =:I \"a\\\\:I | 1-1-1", "end:K | 1-0-0"};
+        QTest::newRow("a line going on with a string opens no block comment")
+            << QStringList{"s = \"a\\", "%{\"", "x = 1;"}
+            << QStringList{"s:I =:I \"a\\:S | 0-0-0", "%{\":S | 0-0-0", "x:I =:I 1:I ;:I | 0-0-0"};
+        QTest::newRow("a block comment line hands no string on (its end stayed shut)")
+            << QStringList{"if x", "%{", "s = a(\"b\\", "%}", "end"}
+            << QStringList{"if:K x:I | 0-0-1 H", "%{:C | 1-1-2 H", "s:C =:C a:C (:C \"b\\:C | 2-2-2", "%}:C | 2-1-1",
+                           "end:K | 1-0-0"};
     }
 
     void lines()
@@ -132,6 +178,60 @@ private slots:
         QFETCH(QStringList, text);
         QFETCH(QStringList, expected);
         QCOMPARE(Describe(text), expected);
+    }
+
+    // Octave's own function files: the function's fold block runs from its
+    // header to its endfunction, and the ends of the listed lines are
+    // indexes.
+    void octavesOwnFiles_data()
+    {
+        QTest::addColumn<QString>("file"); // under Octave's m folder
+        QTest::addColumn<int>("header");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QList<int>>("indexLines");
+        QTest::newRow("dir.m: an index continued with ...")
+            << "miscellaneous/dir.m" << 82 << 196 << QList<int>{176, 178, 179};
+    }
+    void octavesOwnFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, header);
+        QFETCH(int, last);
+        QFETCH(QList<int>, indexLines);
+        QString path;
+        for (QDirIterator it(QStringLiteral("/usr/share/octave"), QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
+            const QString candidate = it.next() + QStringLiteral("/m/") + file;
+            if (QFileInfo(candidate).isFile())
+                path = candidate;
+        }
+        if (path.isEmpty())
+            QSKIP("Octave's own files are not installed");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        TSynOctaveHlFold hl;
+        QVector<TOctaveToken> tokens;
+        int range = 0;
+        for (int n = 1; n <= lines.size(); ++n) {
+            const QString &line = lines.at(n - 1);
+            range = ScanOctaveLine(hl, line, range, tokens);
+            const int depth = hl.FoldDepth();
+            if (n == header)
+                QVERIFY2(hl.LineStartFoldDepth() == 0 && depth == 1, qPrintable(line));
+            else if (n > header && n < last)
+                QVERIFY2(depth >= 1, qPrintable(QStringLiteral("%1: %2").arg(n).arg(line)));
+            else if (n == last)
+                QVERIFY2(depth == 0, qPrintable(line));
+            if (!indexLines.contains(n))
+                continue;
+            int ends = 0;
+            for (const TOctaveToken &t : std::as_const(tokens))
+                if (QStringView(line).mid(t.Pos, t.Length) == QLatin1String("end")) {
+                    ++ends;
+                    QVERIFY2(t.Attr == TSynOctaveHlFoldBase::aiIdentifier, qPrintable(line));
+                }
+            QVERIFY2(ends > 0, qPrintable(line));
+        }
     }
 
     void attributesAndKinds()
@@ -175,7 +275,8 @@ private slots:
         const QStringList doc{
             "function r = f(x)", "  %{", "  if", "  %{", "  x", "  #}", "  %}", "  for i = 1:3",
             "    r(end+1) = i; % end", "  end", "  s = 'end';", "  while true", "    break", "  endwhile",
-            "#{", "end", "%}", "end", "x = c{end};"};
+            "#{", "end", "%}", "  y = x([1:end, ...", "    end-1], {\"(\\", "}\" ...", "    end});", "end",
+            "x = c{end};"};
         TSynOctaveHlFold hl;
         QVector<TOctaveToken> tokens;
         QVector<int> ranges;

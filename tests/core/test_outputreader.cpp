@@ -12,21 +12,32 @@ class TestOutputReader : public QObject
     Q_OBJECT
 
     const QString marker = QStringLiteral("\x01vx0000abcd\x02");
+    const QString marker2 = QStringLiteral("\x01vy0000abcd\x02");
     QString shown;
     int prompts = 0;
+    int continuations = 0;
     TOutputReader *reader = nullptr;
+
+    // As the session reads: the debugger's state as the prompts left it.
+    void read(const QByteArray &bytes, bool last, bool running, bool callsKeyboard)
+    {
+        reader->Read(bytes, last, running, callsKeyboard, DebugMode);
+    }
 
 private slots:
     void init()
     {
-        Octave_prompt = QStringLiteral(">>");
-        Debugstring = QStringLiteral("debug> ");
         shown.clear();
         prompts = 0;
+        continuations = 0;
         reader = new TOutputReader;
         connect(reader, &TOutputReader::textRead, this, [this](const TPromptFilterResult &r) { shown += r.text; });
-        connect(reader, &TOutputReader::promptRead, this, [this](TPromptKind) { ++prompts; });
-        reader->Reset(marker);
+        connect(reader, &TOutputReader::promptRead, this, [this](TPromptKind kind) {
+            NoteDebuggerPrompt(kind == TPromptKind::Debug);
+            ++prompts;
+        });
+        connect(reader, &TOutputReader::continuationRead, this, [this] { ++continuations; });
+        reader->Reset({marker, QStringLiteral(">>"), QStringLiteral("debug> "), marker2, QStringLiteral("> ")});
         ResetDebuggerState();
     }
     void cleanup()
@@ -39,14 +50,14 @@ private slots:
     // read waits for its rest and is told once.
     void promptsCutByReads()
     {
-        reader->Read(">> " + marker.toUtf8() + ">>", false, false, false);
+        read(">> " + marker.toUtf8() + ">>", false, false, false);
         QCOMPARE(prompts, 1);
         QVERIFY(reader->PromptSeen());
         reader->StatementStarted();
-        reader->Read("ans = 1\n" + marker.left(5).toUtf8(), false, true, false);
+        read("ans = 1\n" + marker.left(5).toUtf8(), false, true, false);
         QCOMPARE(prompts, 1);
         QVERIFY(reader->HasHeld());
-        reader->Read(marker.mid(5).toUtf8() + ">>", false, true, false);
+        read(marker.mid(5).toUtf8() + ">>", false, true, false);
         QCOMPARE(prompts, 2);
         QCOMPARE(shown, QString(">>ans = 1\n>>"));
     }
@@ -55,11 +66,11 @@ private slots:
     // text is output.
     void debugPromptAfterAStop()
     {
-        reader->Read(marker.toUtf8() + ">>", false, false, false);
+        read(marker.toUtf8() + ">>", false, false, false);
         reader->StatementStarted();
-        reader->Read("debug> \n", false, true, false);
+        read("debug> \n", false, true, false);
         QCOMPARE(prompts, 1);
-        reader->Read("stopped in f at line 2\ndebug> ", false, true, false);
+        read("stopped in f at line 2\ndebug> ", false, true, false);
         QCOMPARE(prompts, 2);
     }
 
@@ -69,36 +80,63 @@ private slots:
     // the normal prompt ends the debugger.
     void debuggerStateFollowsThePrompts()
     {
-        reader->Read(marker.toUtf8() + ">>", false, false, false);
+        read(marker.toUtf8() + ">>", false, false, false);
         QVERIFY(!DebugMode);
         reader->StatementStarted();
-        reader->Read("stopped in f at line 2\n2: x = 1;\ndebug> ", false, true, false);
+        read("stopped in f at line 2\n2: x = 1;\ndebug> ", false, true, false);
         QCOMPARE(prompts, 2);
         QVERIFY(DebugMode);
         reader->StatementStarted();
-        reader->Read("x = 1\ndebug> ", false, true, false);
+        read("x = 1\ndebug> ", false, true, false);
         QCOMPARE(prompts, 3);
         reader->StatementStarted();
-        reader->Read("[1]keyboard> ", false, true, false);
+        read("[1]keyboard> ", false, true, false);
         QCOMPARE(prompts, 4);
         QVERIFY(DebugMode);
         reader->StatementStarted();
-        reader->Read(marker.toUtf8() + ">>", false, true, false);
+        read(marker.toUtf8() + ">>", false, true, false);
         QCOMPARE(prompts, 5);
         QVERIFY(!DebugMode);
         reader->StatementStarted();
-        reader->Read("debug> \n", false, true, false);
+        read("debug> \n", false, true, false);
         QCOMPARE(prompts, 5);
+    }
+
+    // Octave's continuation prompt is told, never shown, cut by the reads
+    // anywhere; text that reads like it without its marker is output.
+    void continuationPromptsAreTold_data()
+    {
+        QTest::addColumn<QStringList>("reads");
+        QTest::addColumn<int>("told");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << QStringList{marker2 + "> "} << 1 << QString(">>");
+        QTest::newRow("cut in its marker") << QStringList{marker2.left(4), marker2.mid(4) + "> "} << 1 << QString(">>");
+        QTest::newRow("cut before its text") << QStringList{marker2, "> "} << 1 << QString(">>");
+        QTest::newRow("one per line read") << QStringList{marker2 + "> " + marker2 + "> "} << 2 << QString(">>");
+        QTest::newRow("output that reads like it") << QStringList{"> x\n"} << 0 << QString(">>> x\n");
+    }
+    void continuationPromptsAreTold()
+    {
+        QFETCH(QStringList, reads);
+        QFETCH(int, told);
+        QFETCH(QString, text);
+        read((marker + ">>").toUtf8(), false, false, false);
+        reader->StatementStarted();
+        for (const QString &r : std::as_const(reads))
+            read(r.toUtf8(), false, true, false);
+        QCOMPARE(continuations, told);
+        QCOMPARE(shown, text);
+        QVERIFY(!reader->HasHeld());
     }
 
     // The last bytes of an ended Octave: a character cut short shows as its
     // bytes, nothing held back.
     void lastBytesAreShown()
     {
-        reader->Read(marker.toUtf8() + ">>", false, false, false);
-        reader->Read("AB\xC3", false, true, false);
+        read(marker.toUtf8() + ">>", false, false, false);
+        read("AB\xC3", false, true, false);
         QCOMPARE(shown, QString(">>AB"));
-        reader->Read(QByteArray(), true, true, false);
+        read(QByteArray(), true, true, false);
         QCOMPARE(shown, QString(">>AB\u00C3"));
         QVERIFY(!reader->HasHeld());
     }

@@ -1,6 +1,7 @@
 // A configuration folder that cannot be written: the helper scripts still
 // get a working per-session folder (checked with the real Octave), settings
 // are not written, and the user is told once.
+#include "../common/asuser.h"
 #include "../common/octavepeers.h"
 #include "../common/tempsession.h"
 
@@ -50,8 +51,11 @@ private slots:
 
     void reallyReadOnlyFolderIsSeen()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+        if (::geteuid() == 0) {
+            QString output;
+            QVERIFY2(PassesAsUnprivilegedUser(&output), qPrintable(output));
+            return;
+        }
         TempSession writable;
         const QString cfg = writable.path("locked");
         QDir().mkpath(cfg);

@@ -6,6 +6,8 @@
 #include "core/historyfile.h"
 #include "core/regularfile.h"
 #include "core/safefile.h"
+#include "core/savejournal.h"
+#include "core/siblingfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -456,11 +458,11 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
         TSiblingFile s;
         TFileError error;
-        QVERIFY(CreateSiblingFile(target, &s, &error));
+        QVERIFY(SiblingFiles().Create(target, &s, &error));
         QVERIFY2(s.WritePath.startsWith("/proc/"), qPrintable(s.WritePath));
         const QString name = QFileInfo(s.TempPath).fileName(), temp = path("sub/" + name);
-        QVERIFY(IsSiblingFileInWork(path("sub"), name));
-        QVERIFY(!IsSiblingFileInWork(path("other"), name));
+        QVERIFY(SiblingFiles().IsInWork(path("sub"), name));
+        QVERIFY(!SiblingFiles().IsInWork(path("other"), name));
         // The old file's bits already: the writer's rename keeps them.
         QCOMPARE(modeOf(temp), 0640);
 
@@ -488,10 +490,10 @@ private slots:
 
         QStringList placed;
         SetFileInPlaceHook([&](const QString &f) { placed << f; });
-        SettleSiblingFiles();
+        SiblingFiles().Settle();
         SetFileInPlaceHook({});
         QCOMPARE(placed, QStringList{target});
-        QVERIFY(SiblingFilesInWork().isEmpty());
+        QVERIFY(SiblingFiles().InWork().isEmpty());
     }
 
     // A save its writer can no longer finish (Octave ended, the command
@@ -501,8 +503,8 @@ private slots:
     {
         const QString target = path("big.mat");
         TSiblingFile a, b, c;
-        QVERIFY(CreateSiblingFile(target, &a, nullptr));
-        QVERIFY(CreateSiblingFile(target, &b, nullptr));
+        QVERIFY(SiblingFiles().Create(target, &a, nullptr));
+        QVERIFY(SiblingFiles().Create(target, &b, nullptr));
         QCOMPARE(leftOvers().size(), 2);
         // The writer removed b's itself.
         QVERIFY(QFile::remove(b.TempPath));
@@ -512,17 +514,129 @@ private slots:
         WriteWholeFile(aName, "not ours\n");
         QStringList placed;
         SetFileInPlaceHook([&](const QString &f) { placed << f; });
-        SettleSiblingFiles();
-        QVERIFY(SiblingFilesInWork().isEmpty());
+        SiblingFiles().Settle();
+        QVERIFY(SiblingFiles().InWork().isEmpty());
         // c's writer ended before it wrote a byte.
-        QVERIFY(CreateSiblingFile(target, &c, nullptr));
-        QCOMPARE(SiblingFilesInWork().size(), 1);
-        DropSiblingFiles();
+        QVERIFY(SiblingFiles().Create(target, &c, nullptr));
+        QCOMPARE(SiblingFiles().InWork().size(), 1);
+        SiblingFiles().DropAll();
         SetFileInPlaceHook({});
         QVERIFY(placed.isEmpty());
         QCOMPARE(leftOvers(), QStringList{QFileInfo(aName).fileName()});
         QCOMPARE(ReadWholeFile(aName), QByteArray("not ours\n"));
         QVERIFY(!PathExists(target));
+    }
+
+    // kill -9 during a save left the temporary file holding the new text
+    // beside the target, and nothing removed it at the next start. The next
+    // start removes what the killed instance's record names while that name
+    // still holds that very file, and nothing else: not what a running
+    // instance writes, not a file that took the name since, not another
+    // user's file of such a name, not the backup of a file written in place.
+    void leftoversOfAKilledSaveGoAtTheNextStart_data()
+    {
+        QTest::addColumn<QString>("save");  // "replace", "sibling", "in place"
+        QTest::addColumn<QString>("after"); // what happens between the kill and the start
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a save killed: its file goes") << "replace" << "" << true;
+        QTest::newRow("a file for Octave's save, the program killed: it goes") << "sibling" << "" << true;
+        QTest::newRow("an instance still saving: its file stays") << "replace" << "running" << false;
+        QTest::newRow("another file took the name: it stays") << "replace" << "renamed" << false;
+        QTest::newRow("another user's file took the name: it stays") << "replace" << "other user" << false;
+        QTest::newRow("the folder replaced by one holding that file: it stays") << "replace" << "folder" << false;
+        QTest::newRow("written in place: the backup of the old content stays") << "in place" << "" << false;
+    }
+    void leftoversOfAKilledSaveGoAtTheNextStart()
+    {
+        QFETCH(QString, save);
+        QFETCH(QString, after);
+        QFETCH(bool, removed);
+        const QString journal = path("cfg/saves"), target = path("sub/data.m");
+        QVERIFY(QDir().mkpath(path("sub")));
+        WriteWholeFile(target, "old text\n");
+        if (save == "in place")
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path("sub/second-link")).constData()),
+                     0);
+        // A file of the same kind of name that no record names.
+        const QString planted = path("sub/.vexmira-save-planted");
+        WriteWholeFile(planted, "someone's\n");
+        const auto inFolder = [&] {
+            return QDir(path("sub")).entryList({".vexmira-*"}, QDir::Files | QDir::Hidden);
+        };
+        // The session's own record goes: the killed instance is a child.
+        EndSaveJournal();
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            StartSaveJournal(journal);
+            bool made = false;
+            if (save == "sibling") {
+                TSiblingFile sibling;
+                made = SiblingFiles().Create(target, &sibling, nullptr);
+            } else {
+                auto *f = new TSafeFile(target); // killed with it
+                made = f->Open() && f->Write(QByteArray("new text\n"));
+            }
+            const char told = made ? '1' : '0';
+            (void)!::write(ready[1], &told, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char told = 0;
+        QCOMPARE(::read(ready[0], &told, 1), ssize_t(1));
+        ::close(ready[0]);
+        const auto killChild = [child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        };
+        if (told != '1') {
+            killChild();
+            QFAIL("the child could not start its save");
+        }
+        if (after != "running")
+            killChild();
+        QStringList left = inFolder();
+        QCOMPARE(left.size(), 2);
+        left.removeAll(".vexmira-save-planted");
+        const QString leftover = path("sub/" + left.value(0));
+        if (after == "renamed" || after == "other user") {
+            QVERIFY(QFile::rename(leftover, path("sub/moved")));
+            WriteWholeFile(leftover, "took the name\n");
+            if (after == "other user" && ::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(leftover).constData(), kOtherUser, kOtherGroup), 0);
+        } else if (after == "folder") {
+            // The very file, by the same name, in another folder now at the
+            // path: not the entry the record names.
+            QVERIFY(QDir().rename(path("sub"), path("sub-old")));
+            QVERIFY(QDir().mkpath(path("sub")));
+            QCOMPARE(::link(QFile::encodeName(path("sub-old/" + left.value(0))).constData(),
+                            QFile::encodeName(leftover).constData()),
+                     0);
+        }
+        const QStringList before = inFolder();
+        m_temp->StartAppSession(); // the next start
+        if (after == "running")
+            killChild();
+        if (removed)
+            QCOMPARE(inFolder(), QStringList{".vexmira-save-planted"});
+        else
+            QCOMPARE(inFolder(), before);
+        if (after == "folder") {
+            QVERIFY(QFileInfo::exists(path("sub-old/" + left.value(0))));
+            QCOMPARE(ReadWholeFile(path("sub-old/.vexmira-save-planted")), QByteArray("someone's\n"));
+            return;
+        }
+        QCOMPARE(ReadWholeFile(planted), QByteArray("someone's\n"));
+        if (save != "in place")
+            QCOMPARE(ReadWholeFile(target), QByteArray("old text\n"));
+        // Once its instance has ended, a running one's file goes too.
+        if (after == "running") {
+            m_temp->StartAppSession();
+            QCOMPARE(inFolder(), QStringList{".vexmira-save-planted"});
+        }
     }
 
     // Root's save gave another user's script to root (its owner could no

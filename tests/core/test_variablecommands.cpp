@@ -285,7 +285,7 @@ private slots:
         // leads to the temporary file or its folder, whatever the names do.
         const auto expected = [&dir, &temps](const QString &option, const QString &file, const QString &names,
                                              const QString &listed) {
-            const TSiblingFile s = SiblingFilesInWork().value(SiblingFilesInWork().size() - 1);
+            const TSiblingFile s = SiblingFiles().InWork().value(SiblingFiles().InWork().size() - 1);
             const QString temp = dir.filePath(temps().value(0));
             if (QFileInfo(s.WritePath).canonicalFilePath() != temp || QFileInfo(s.TempPath).canonicalFilePath() != temp
                 || QFileInfo(QFileInfo(s.TargetPath).path()).canonicalFilePath() != QFileInfo(dir.path()).canonicalFilePath()

@@ -14,6 +14,7 @@
 #include "editor/gotoline.h"
 #include "editor/replacebar.h"
 
+#include "../common/asuser.h"
 #include "../common/diskfull.h"
 #include "../common/tempsession.h"
 #include "../common/testfiles.h"
@@ -285,8 +286,11 @@ private slots:
     // is written in place; a write that fails there names the system's reason.
     void latin1NamedScriptInALockedFolder()
     {
-        if (geteuid() == 0)
-            QSKIP("root makes files in any folder");
+        if (::geteuid() == 0) {
+            QString output;
+            QVERIFY2(PassesAsUnprivilegedUser(&output), qPrintable(output));
+            return;
+        }
         const QByteArray folder = QFile::encodeName(temp->path(QStringLiteral("locked-latin1")));
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         const QByteArray file = folder + "/caf\xe9.m";
@@ -643,13 +647,13 @@ private slots:
         temp->answers << mrYes;
         QVERIFY(s->EditorMouseDown()); // refused before: asked again
         QCOMPARE(temp->boxes.size(), 2);
-        QCOMPARE(temp->boxes[1], rsfiledatechange);
+        QCOMPARE(temp->boxes[1], name + QLatin1Char('\n') + rsfiledatechange);
         QCOMPARE(s->Bytes(), QByteArray("new"));
         QVERIFY(!s->EditorMouseDown());
 
         QFile::remove(name);
         QVERIFY(s->EditorMouseDown());
-        QCOMPARE(temp->boxes.last(), rsfileisdeletedafterload);
+        QCOMPARE(temp->boxes.last(), name + QLatin1Char('\n') + rsfileisdeletedafterload);
     }
 
     // A click anywhere in the gutter toggles that line's breakpoint: the
@@ -685,7 +689,7 @@ private slots:
                       + int(send(ed, QsciScintillaBase::SCI_TEXTHEIGHT, line - 1)) / 2;
         QTest::mouseClick(ed->viewport(), Qt::LeftButton, {}, QPoint(x, y));
         SetOctaveInput(nullptr);
-        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointSetCommand(name, line)} : QStringList());
+        QCOMPARE(octave.lines(), toggles ? QStringList{BreakpointWhereCommand(name) + BreakpointSetCommand(name, line)} : QStringList());
         QCOMPARE(bool(send(ed, QsciScintillaBase::SCI_GETFOLDEXPANDED, 0)), toggles);
         QVERIFY(!ed->hasSelectedText());
     }

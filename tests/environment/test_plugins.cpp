@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("entry with ..") << QByteArray("dotdot")
                                        << "The zip file cannot be installed: its entry \"scripts/../../evil.m\" leads out of the plugin folder." << QString("vx.zip");
         QTest::newRow("absolute entry") << QByteArray("absolute")
-                                        << "The zip file cannot be installed: its entry \"/tmp/evil.m\" has an absolute name." << QString("vx.zip");
+                                        << "The zip file cannot be installed: its entry \"%tmp%/evil.m\" has an absolute name." << QString("vx.zip");
         QTest::newRow("link entry") << QByteArray("link") << "The zip file cannot be installed: its entry \"scripts/passwd\" is a link." << QString("vx.zip");
         QTest::newRow("device entry") << QByteArray("device")
                                       << "The zip file cannot be installed: its entry \"dev\" is not a regular file or folder." << QString("vx.zip");
@@ -208,7 +208,7 @@ private slots:
             if (kind == "dotdot")
                 z.file("scripts/../../evil.m", "evil");
             else if (kind == "absolute")
-                z.file("/tmp/evil.m", "evil");
+                z.file(tmp->filePath("evil.m").toUtf8(), "evil");
             else if (kind == "link")
                 z.symlink("scripts/passwd", "/etc/passwd");
             else if (kind == "device")
@@ -219,12 +219,11 @@ private slots:
         T_pluginManager m;
         QString error;
         QVERIFY(!m.InstallFromZip(zip(zipName, z), cfg, &error));
-        QCOMPARE(error, QString(message).replace("%cfg%", cfg));
+        QCOMPARE(error, QString(message).replace("%cfg%", cfg).replace("%tmp%", tmp->path()));
         QVERIFY(m.Plugins.isEmpty());
         // Nothing left behind, local.ini untouched.
         QCOMPARE(QDir(cfg + "plugins").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
         QVERIFY(!QFileInfo::exists(iniFile()));
-        QVERIFY(!QFileInfo::exists("/tmp/evil.m") || kind != "absolute");
         QVERIFY(!QFileInfo::exists(tmp->filePath("evil.m")));
     }
 

@@ -138,7 +138,7 @@ private slots:
         pathRows()->setCurrentItem(pathRows()->findItems(folder, Qt::MatchExactly).value(0));
         boxes.clear();
         paths->RemoveClick();
-        QCOMPARE(boxes, (QStringList{rsdelpath + "\r\n" + folder, rsdelpathuserpath}));
+        QCOMPARE(boxes, (QStringList{rsdelpath + "\r\n" + ShownName(folder), rsdelpathuserpath}));
         QCOMPARE(UserDirs, QStringList());
         listed = octavePath();
         QVERIFY2(!listed.isEmpty() && !listed.contains(folder) && !listed.contains("no reply"),

@@ -228,6 +228,35 @@ private slots:
         QCOMPARE(EnabledNames(ComputeActionStates(state)), enabled);
     }
 
+    // Load and Import of one file agree: where the folder could take over
+    // the program's requests, what would send one is greyed by both, and a
+    // script, which only opens in the editor, stays loadable.
+    void loadAndImportAgree_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("load");
+        QTest::addColumn<bool>("import");
+        for (const bool trusted : {true, false}) {
+            const char *const where = trusted ? "own folder: " : "shared folder: ";
+            QTest::newRow(qPrintable(where + QStringLiteral("data file"))) << "data.mat" << trusted << trusted << trusted;
+            QTest::newRow(qPrintable(where + QStringLiteral("text file"))) << "README" << trusted << trusted << trusted;
+            QTest::newRow(qPrintable(where + QStringLiteral("script"))) << "run.m" << trusted << true << trusted;
+        }
+    }
+    void loadAndImportAgree()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, trusted);
+        QFETCH(bool, load);
+        QFETCH(bool, import);
+        TActionState s = withFiles({file});
+        s.FolderTrusted = trusted;
+        const TActionStates states = ComputeActionStates(s);
+        QCOMPARE(states.value(QStringLiteral("DF_load")), load);
+        QCOMPARE(states.value(QStringLiteral("DF_import")), import);
+    }
+
     // Every governed name is set by every tick, whatever the state, so no
     // action keeps a stale state from an earlier one.
     void everyNameEveryTick()

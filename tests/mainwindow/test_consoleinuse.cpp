@@ -624,6 +624,26 @@ private slots:
             << QStringList{"prompt2 ...>", "type [1 2", "enter", "continuing", "shown >>[1 2\n...>", "lacks > ",
                            "type 3 4]", "enter", "ready",
                            "shown >>[1 2\n...>3 4]\nans =\n\n        1        2\n        3        4\n\n>>"};
+        // Octave itself says when it waits for the rest, whichever way the
+        // statement came: words that open a block elsewhere open nothing.
+        QTest::newRow("typed words of a block that run at once")
+            << QStringList{"type dbstop if error", "enter", "ready", "shown >>dbstop if error\n>>", "type dbclear all",
+                           "enter", "ready", "shown >>dbclear all\n>>"};
+        QTest::newRow("a typed string left open is Octave's error, not a continuation")
+            << QStringList{"type disp('abc", "enter", "ready", "has parse error", "lacks ('abc\n> \n", "type disp(4)",
+                           "enter", "ready", "shown >>disp(4)\n4\n>>"};
+        QTest::newRow("pasted: a keyword's which, then an open bracket")
+            << QStringList{"paste which for\n[1 2 3\n4 5 6]\n", "ready", "has >>which for\n>>[1 2 3\n> 4 5 6]\nans =",
+                           "lacks for\n> "};
+        QTest::newRow("F9 of an unfinished block waits for its rest in the console")
+            << QStringList{"f9 if true\ndisp(11)", "continuing", "shown \n> ", "lacks >>\n> ", "type end", "enter",
+                           "ready", "shown \n> end\n11\n>>"};
+        QTest::newRow("F9 of words of a block that run at once")
+            << QStringList{"f9 dbstop if error\ndbclear all", "ready", "lacks \n> ", "type disp(6)", "enter", "ready",
+                           "shown >>disp(6)\n6\n>>"};
+        QTest::newRow("a recalled unfinished line waits for its rest")
+            << QStringList{"type [1 2", "enter", "continuing", "ctrl+b", "ready", "up", "enter", "continuing",
+                           "shown >>[1 2\n> ", "type 3 4]", "enter", "ready", "has > 3 4]\nans ="};
         QTest::newRow("lines typed during a pause each under their own prompt")
             << QStringList{"type pause(1)", "enter", "type disp(111)", "enter", "type y=1:3", "enter",
                            "type disp(333)", "enter", "ready",
@@ -865,35 +885,43 @@ private slots:
         QVERIFY(exported == whole);
     }
 
-    // Find goes through the parts of lines beyond what is drawn, and shows
-    // a match there as the line's drawn end, which copies with that part.
+    // Find goes through the parts of lines beyond what is drawn and shows a
+    // match there: the line draws a stretch around it, and what is selected
+    // is the match, drawn.
     void findReachesTheUndrawnPart()
     {
         Silent_connection = true;
         connectWindow();
         // The words come from character codes, so that the echoes do not hold them.
-        type("disp(['x' repmat('a',1,300000) char([70 73 78 68 77 69])]); disp(char([70 73 78 68 77 69 33]))");
+        type("disp(['x' repmat('a',1,300000) char([70 73 78 68 77 69]) 'b']); disp(char([70 73 78 68 77 69 33]))");
         enter();
         settle();
+        const QString before = text();
         auto *bar = qobject_cast<TReplacerFrame *>(w->consoleFrame->TextFindFrame.data());
         QVERIFY(bar);
         QVERIFY(ExecuteAction("C_find"));
         bar->FindCombo()->setEditText("findme");
         const auto find = [&](bool next) {
             next ? bar->FindNextButtonClick() : bar->FindPreviousButtonClick();
-            return w->consoleFrame->SelectedText();
+            // What the editor draws selected is what the console's readers get.
+            return console()->selectedText() == w->consoleFrame->SelectedText() ? w->consoleFrame->SelectedText()
+                                                                                 : QString("differs");
         };
         // From the end round to the start, where the long line holds the
         // word beyond what it draws; the line below; round again; back.
-        const QString hiddenMatch = QString(250002, 'a') + "FINDME"; // from the last drawn character
-        QVERIFY(find(true) == hiddenMatch);
         QCOMPARE(find(true), QString("FINDME"));
-        QVERIFY(find(true) == hiddenMatch);
+        QCOMPARE(find(true), QString("FINDME"));
+        QCOMPARE(find(true), QString("FINDME"));
+        const long line = console()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                   console()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+        QVERIFY(console()->text(int(line)).contains("FINDMEb"));
         QCOMPARE(find(false), QString("FINDME"));
         QVERIFY(temp->boxes.isEmpty());
         bar->MI_CaseSens->setChecked(true);
         find(true);
         QCOMPARE(temp->boxes.size(), 1); // not found
+        // Drawn from further on, the line is still all there.
+        QVERIFY(text() == before);
     }
 
     // Lines the line limit takes off the top take their undrawn parts with

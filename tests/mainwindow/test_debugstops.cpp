@@ -2,13 +2,19 @@
 // user meets it: every kind of stop Octave makes opens its file with its
 // marks and leaves nothing of the program's own in the console; a stop
 // never takes the keys from whatever has them; Up and Down from the ribbon
-// show the frame whose variables the Variables panel lists.
+// show the frame whose variables the Variables panel lists. The marks stay
+// on the statements Octave reports however the text was edited since it
+// was saved, and with several frames in one file the caret shows the one
+// Octave shows.
 #include "core/debugcommands.h"
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/consolepanel.h"
+#include "core/gui/dialogseam.h"
 #include "core/octavesession.h"
+#include "core/utilities.h"
+#include "core/vexmirastrings.h"
 #include "editor/historypanel.h"
 #include "editor/octavefile.h"
 #include "editor/replacebar.h"
@@ -23,12 +29,15 @@
 
 #include "../common/connectedwindow.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTabWidget>
@@ -36,7 +45,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+
+using TEdit = std::function<void(QsciScintilla *)>;
+Q_DECLARE_METATYPE(TEdit)
 
 class TestDebugStops : public ConnectedWindowTest
 {
@@ -102,6 +115,12 @@ class TestDebugStops : public ConnectedWindowTest
         QVERIFY2(ribbonEnables(action), action);
         RibbonOf(w.get())->Button(QStringLiteral("Tab_run"), QLatin1String(action))->click();
     }
+    static int caretLine(const TOctavefile *s)
+    {
+        int line = 0, index = 0;
+        s->TextEditor->getCursorPosition(&line, &index);
+        return line + 1;
+    }
     static QString describe(const QWidget *widget)
     {
         return widget ? QString("%1 %2").arg(widget->metaObject()->className(), widget->objectName())
@@ -130,7 +149,7 @@ private slots:
         write("vxscript.m", "vxsa = 1;\nerror ('vx:s', 'script fails');\n");
         write("vxcaller.m", "vxsa = 2;\nvxf (vxsa);\n");
         write("vxkb.m", "function vxkb ()\n  vxb = 1;\n  keyboard;\n  vxb = 2;\nend\n");
-        write("vxlong.m", "function vxlong ()\n  vxb = 1;\n  pause (20);\n  vxb = 2;\nend\n");
+        write("vxlong.m", "function vxlong ()\n  vxb = 1;\n  disp ('vxlong runs');\n  pause (20);\n  vxb = 2;\nend\n");
         write("vxp.m", "function r = vxp (x)\n  pause (1);\n  r = x + 1;\nend\n");
         write("vxt1.m", "function r = vxt1 (x)\n  vxc1 = x;\n  r = vxc1 + 1;\nend\n");
         write("vxt2.m", "function r = vxt2 (x)\n  vxc2 = x;\n  r = vxt1 (x) + 1;\nend\n");
@@ -156,49 +175,49 @@ private slots:
     {
         QTest::addColumn<QString>("setup");     // breakpoints and conditions
         QTest::addColumn<QStringList>("steps"); // typed until the stop
-        QTest::addColumn<bool>("interrupt");    // the stop comes from Ctrl+C
+        QTest::addColumn<QString>("interruptAt"); // Ctrl+C once this shows: it runs
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("variable"); // one of the frame's
         QTest::addColumn<QString>("leave"); // empty: Octave 7.3 does not stop there
         QTest::newRow("line breakpoint in a function")
-            << "dbstop vxf 3" << QStringList{"vxf (4)"} << false << "vxf.m" << 3 << "vxa" << "dbcont";
+            << "dbstop vxf 3" << QStringList{"vxf (4)"} << "" << "vxf.m" << 3 << "vxa" << "dbcont";
         QTest::newRow("if error in a function")
-            << "dbstop if error" << QStringList{"vxerr (2)"} << false << "vxerr.m" << 3 << "vxb" << "dbquit";
+            << "dbstop if error" << QStringList{"vxerr (2)"} << "" << "vxerr.m" << 3 << "vxb" << "dbquit";
         // Octave 7.3 sets these but does not stop: its own error or warning
         // is all the console shows, and the snapshots stay right.
         QTest::newRow("if error with its identifier, where Octave does not stop")
-            << "dbstop if error vx:id" << QStringList{"vxerr (2)"} << false << "" << 0 << "" << "";
+            << "dbstop if error vx:id" << QStringList{"vxerr (2)"} << "" << "" << 0 << "" << "";
         QTest::newRow("if interrupt, where Octave on pipes does not stop")
-            << "dbstop if interrupt" << QStringList{"vxlong"} << true << "" << 0 << "" << "";
+            << "dbstop if interrupt" << QStringList{"vxlong"} << "vxlong runs" << "" << 0 << "" << "";
         QTest::newRow("if naninf, which Octave does not support")
-            << "dbstop if naninf" << QStringList{"vxnan = 1 / 0;"} << false << "" << 0 << "" << "";
+            << "dbstop if naninf" << QStringList{"vxnan = 1 / 0;"} << "" << "" << 0 << "" << "";
         QTest::newRow("if error, a line breakpoint elsewhere")
-            << "dbstop if error; dbstop vxf 3" << QStringList{"vxerr (2)"} << false << "vxerr.m" << 3 << "vxb"
+            << "dbstop if error; dbstop vxf 3" << QStringList{"vxerr (2)"} << "" << "vxerr.m" << 3 << "vxb"
             << "dbquit";
-        QTest::newRow("if warning") << "dbstop if warning" << QStringList{"vxwarn (1)"} << false << "vxwarn.m" << 3
+        QTest::newRow("if warning") << "dbstop if warning" << QStringList{"vxwarn (1)"} << "" << "vxwarn.m" << 3
                                     << "vxb" << "dbcont";
-        QTest::newRow("if caught error") << "dbstop if caught error" << QStringList{"vxcaught (1)"} << false
+        QTest::newRow("if caught error") << "dbstop if caught error" << QStringList{"vxcaught (1)"} << ""
                                          << "vxcaught.m" << 3 << "a" << "dbcont";
         QTest::newRow("if error in a subfunction of a nested call")
-            << "dbstop if error" << QStringList{"vxnest (2, true)"} << false << "vxnest.m" << 11 << "vxi"
+            << "dbstop if error" << QStringList{"vxnest (2, true)"} << "" << "vxnest.m" << 11 << "vxi"
             << "dbquit";
         QTest::newRow("line breakpoint in a subfunction")
-            << "dbstop ('vxnest', '9')" << QStringList{"vxnest (2, false)"} << false << "vxnest.m" << 9 << "a"
+            << "dbstop ('vxnest', '9')" << QStringList{"vxnest (2, false)"} << "" << "vxnest.m" << 9 << "a"
             << "dbcont";
         QTest::newRow("if error in a script")
-            << "dbstop if error" << QStringList{"vxscript"} << false << "vxscript.m" << 2 << "vxsa" << "dbquit";
-        QTest::newRow("keyboard in a function") << "" << QStringList{"vxkb"} << false << "vxkb.m" << 3 << "vxb"
+            << "dbstop if error" << QStringList{"vxscript"} << "" << "vxscript.m" << 2 << "vxsa" << "dbquit";
+        QTest::newRow("keyboard in a function") << "" << QStringList{"vxkb"} << "" << "vxkb.m" << 3 << "vxb"
                                                 << "dbcont";
         QTest::newRow("dbstep in, into a file not open")
-            << "dbstop vxcaller 2" << QStringList{"vxcaller", "dbstep in"} << false << "vxf.m" << 2 << "x"
+            << "dbstop vxcaller 2" << QStringList{"vxcaller", "dbstep in"} << "" << "vxf.m" << 2 << "x"
             << "dbquit";
     }
     void everyStopOpensItsFile()
     {
         QFETCH(QString, setup);
         QFETCH(QStringList, steps);
-        QFETCH(bool, interrupt);
+        QFETCH(QString, interruptAt);
         QFETCH(QString, file);
         QFETCH(int, line);
         QFETCH(QString, variable);
@@ -213,9 +232,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hasVariable("vxbefore"), 30000);
         for (const QString &step : steps) {
             type(step);
-            if (interrupt) {
-                QTRY_VERIFY_WITH_TIMEOUT(session()->Busy(), 30000);
-                QTest::qWait(300);
+            if (!interruptAt.isEmpty()) {
+                QTRY_VERIFY_WITH_TIMEOUT(text().contains(interruptAt), 30000);
+                QVERIFY(session()->Busy());
                 session()->Interrupt();
             }
             if (!leave.isEmpty())
@@ -498,6 +517,222 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
         settle();
         QVERIFY2(text().contains("\n9\n") || text().contains("ans = 9"), qPrintable(text().right(200)));
+    }
+
+    // A breakpoint on line 3 of vxf.m, the function open, edited before
+    // the stop or while Octave is stopped there: the arrow and the
+    // breakpoint are on the line that holds the statement Octave is at.
+    void marksFollowTheEdits_data()
+    {
+        QTest::addColumn<TEdit>("edit");
+        QTest::addColumn<bool>("duringStop");
+        QTest::addColumn<QString>("expected");  // the marks, "line:kind"
+        QTest::addColumn<bool>("followed");     // else the script says they refer to the saved file
+        const TEdit insertAbove = [](QsciScintilla *ed) { ed->insertAt(QStringLiteral("% new first line\n"), 0, 0); };
+        const TEdit deleteAbove = [](QsciScintilla *ed) {
+            ed->setSelection(1, 0, 2, 0);
+            ed->removeSelectedText();
+        };
+        const TEdit editTheLine = [](QsciScintilla *ed) {
+            ed->setSelection(2, 12, 2, 13);
+            ed->replaceSelectedText(QStringLiteral("3"));
+        };
+        const TEdit deleteTheLine = [](QsciScintilla *ed) {
+            ed->setSelection(2, 0, 3, 0);
+            ed->removeSelectedText();
+        };
+        const TEdit editBelow = [](QsciScintilla *ed) {
+            ed->insertAt(QStringLiteral("  vxz = 0;\n"), 3, 0);
+            ed->setSelection(5, 0, 5, 3);
+            ed->replaceSelectedText(QStringLiteral("endfunction"));
+        };
+        const TEdit insertThenUndo = [insertAbove](QsciScintilla *ed) {
+            insertAbove(ed);
+            ed->insertAt(QStringLiteral("  vxz = 0;\n"), 1, 0);
+            ed->undo();
+            ed->undo();
+        };
+        for (bool during : {false, true}) {
+            const char *when = during ? "during the stop" : "before the stop";
+            QTest::addRow("a line put in above, %s", when) << insertAbove << during << "4:2" << true;
+            QTest::addRow("a line taken out above, %s", when) << deleteAbove << during << "2:2" << true;
+            QTest::addRow("the line itself edited, %s", when) << editTheLine << during << "3:2" << false;
+            QTest::addRow("the line itself taken out, %s", when) << deleteTheLine << during << "3:2" << false;
+            QTest::addRow("edits below, %s", when) << editBelow << during << "3:2" << true;
+            QTest::addRow("edits undone back to the saved text, %s", when) << insertThenUndo << during << "3:2"
+                                                                            << true;
+        }
+    }
+    void marksFollowTheEdits()
+    {
+        QFETCH(TEdit, edit);
+        QFETCH(bool, duringStop);
+        QFETCH(QString, expected);
+        QFETCH(bool, followed);
+        const QString path = work + "/vxf.m";
+        connectWindow();
+        TOctavefile *f = scripts()->OpenInNewTab(path);
+        QVERIFY(f);
+        command("dbstop vxf 3");
+        QTRY_COMPARE_WITH_TIMEOUT(marks(f), QString("3:0"), 30000);
+        if (!duringStop)
+            edit(f->TextEditor);
+        type("vxf (4)");
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt(path, 3), 30000);
+        settle();
+        if (duringStop) {
+            QCOMPARE(marks(f), QString("3:2"));
+            edit(f->TextEditor);
+        }
+        QTRY_COMPARE(marks(f), expected);
+        QTRY_COMPARE(f->MarksFollowText(), followed);
+        QCOMPARE(scripts()->ActiveScript, f);
+        QCOMPARE(scripts()->Status->StopText(), followed ? QString() : rsmarksofsavedfile);
+        // The stop put the caret on the statement Octave is at.
+        if (!duringStop)
+            QCOMPARE(caretLine(f), expected.section(':', 0, 0).toInt());
+
+        command("dbquit");
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        settle();
+        QCOMPARE(marks(f), QString(expected.section(':', 0, 0) + ":0"));
+        command("dbclear all");
+        QTRY_COMPARE(marks(f), QString());
+        QTRY_VERIFY(f->MarksFollowText());
+        QCOMPARE(scripts()->Status->StopText(), QString());
+    }
+
+    // A line put in above during the stop, then saved: the save quits the
+    // debugger first; Octave keeps the breakpoint's number and reads the
+    // new text at the next call, where the arrow and the breakpoint show
+    // the line it stops at.
+    void saveDuringTheStop()
+    {
+        const QString path = work + "/vxf.m";
+        connectWindow();
+        TOctavefile *f = scripts()->OpenInNewTab(path);
+        QVERIFY(f);
+        command("dbstop vxf 3");
+        type("vxf (4)");
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt(path, 3), 30000);
+        settle();
+        f->TextEditor->insertAt(QStringLiteral("  vxz = 0;\n"), 1, 0);
+        QTRY_COMPARE(marks(f), QString("4:2"));
+        temp->answers << mrYes;
+        f->TextEditor->setFocus();
+        QTest::keyClick(f->TextEditor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(temp->boxes.value(0), rsdebugfilecannotsaved + QStringLiteral("\n") + rsexisandsave);
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        settle();
+        QVERIFY(!f->TextEditor->isModified());
+        QCOMPARE(marks(f), QString("3:0"));
+        type("vxf (4)");
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt(path, 3), 30000);
+        settle();
+        QCOMPARE(marks(f), QString("3:2"));
+        QVERIFY(f->MarksFollowText());
+        QCOMPARE(f->TextEditor->text(2).trimmed(), QString("vxa = x;"));
+        command("dbquit");
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        command("dbclear all");
+    }
+
+    // A click in the gutter of an edited script sets the breakpoint on the
+    // saved line that holds the statement, and clears it from its mark; a
+    // line that is not in the saved file sets nothing and says so.
+    void gutterClicksOnAnEditedScript()
+    {
+        const QString path = work + "/vxf.m";
+        connectWindow();
+        TOctavefile *f = scripts()->OpenInNewTab(path);
+        QVERIFY(f);
+        f->TextEditor->insertAt(QStringLiteral("% new first line\n"), 0, 0);
+        f->EditorGutterClick(4);
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(BreakpointList.size(), 1, 30000);
+        QCOMPARE(BreakpointList.first().Line, 3);
+        QTRY_COMPARE(marks(f), QString("4:0"));
+        f->EditorGutterClick(1);
+        QCOMPARE(temp->boxes.value(0), FormatStr1(rslinenotsaved, QStringLiteral("1")));
+        f->EditorGutterClick(4);
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(BreakpointList.isEmpty(), 30000);
+        QCOMPARE(marks(f), QString());
+    }
+
+    // dup.m in Octave's folder and another dup.m elsewhere: dbstop takes
+    // the name, so a click in the other one's gutter (Add in the path
+    // question) sets the breakpoint in the file Octave runs, and Octave says
+    // which before it sets it.
+    void breakpointGoesToTheFileOctaveRuns()
+    {
+        const QByteArray dup = "function dup (x)\n  a = x;\n  b = 2;\nend\n";
+        const QString here = write("dup.m", dup);
+        QVERIFY(QDir().mkpath(work + "/other"));
+        const QString other = write("other/dup.m", dup);
+        connectWindow();
+        TOctavefile *f = scripts()->OpenInNewTab(other);
+        QVERIFY(f);
+        int asked = 0;
+        SetDialogHandler([&asked](QDialog &d) {
+            ++asked;
+            d.findChild<QPushButton *>(QStringLiteral("AddButton"))->click();
+        });
+        const auto noDialogs = qScopeGuard([] { SetDialogHandler({}); });
+        f->EditorGutterClick(3);
+        QCOMPARE(asked, 1);
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(BreakpointList.size(), 1, 30000);
+        QCOMPARE(BreakpointList.first().FileName, here);
+        const QString said = QStringLiteral("The breakpoint goes to %1, the file Octave runs as dup, not to %2.")
+                                 .arg(here, other);
+        QVERIFY2(text().contains(said), qPrintable(text()));
+        QCOMPARE(marks(f), QString());
+        // A click in the file Octave runs says nothing.
+        TOctavefile *h = scripts()->OpenInNewTab(here);
+        h->EditorGutterClick(2);
+        settle();
+        QTRY_COMPARE_WITH_TIMEOUT(marks(h), QString("2:0 3:0"), 30000);
+        QCOMPARE(text().count(QStringLiteral("The breakpoint goes to")), 1);
+        QVERIFY2(!text().contains(QLatin1String("Vexmira_")), qPrintable(text()));
+        command("dbclear all");
+    }
+
+    // Three frames of one file: every frame has its arrow, and Up and Down,
+    // from the ribbon or typed, put the caret on the line of the frame
+    // Octave shows, also after a line was put in above.
+    void framesInOneFile()
+    {
+        const QString path = work + "/vxnest.m";
+        connectWindow();
+        TOctavefile *f = scripts()->OpenInNewTab(path);
+        QVERIFY(f);
+        f->TextEditor->insertAt(QStringLiteral("% new first line\n"), 0, 0);
+        command("dbstop ('vxnest', '9')");
+        type("vxnest (2, false)");
+        QTRY_VERIFY_WITH_TIMEOUT(shownAt(path, 9), 30000);
+        settle();
+        QCOMPARE(DebugStackFrames.size(), 3);
+        QTRY_COMPARE(marks(f), QString("3:1 7:1 10:2"));
+        QCOMPARE(caretLine(f), 10);
+        struct Step {
+            const char *how; // a ribbon action, or typed
+            int octaveLine;
+        };
+        const Step walk[] = {{"SE_dbup", 6}, {"dbup", 2}, {"SE_dbdown", 6}, {"dbdown", 9}};
+        for (const Step &s : walk) {
+            if (QByteArray(s.how).startsWith("SE_"))
+                ExecuteAction(QLatin1String(s.how));
+            else
+                type(QLatin1String(s.how));
+            QTRY_VERIFY2_WITH_TIMEOUT(shownAt(path, s.octaveLine), s.how, 30000);
+            settle();
+            QTRY_COMPARE(caretLine(f), s.octaveLine + 1);
+            QCOMPARE(marks(f), QString("3:1 7:1 10:2"));
+        }
+        command("dbquit");
+        QTRY_VERIFY_WITH_TIMEOUT(!DebugMode, 30000);
+        command("dbclear all");
     }
 };
 

@@ -344,14 +344,12 @@ private slots:
         QVERIFY(!left.contains("Arranged"));
         start(1920);
         exitProgram();
-        { QFile a("/tmp/layoutexp/left.ini"); a.open(QIODevice::WriteOnly); a.write(left); QFile b("/tmp/layoutexp/home.ini"); b.open(QIODevice::WriteOnly); b.write(home()); }
         QCOMPARE(home(), left);
         start(1366);
         exitProgram();
         QVERIFY(home().contains("Panel_1_ArrangedWidth="));
         start(1920);
         exitProgram();
-        { QFile a("/tmp/layoutexp/left.ini"); a.open(QIODevice::WriteOnly); a.write(left); QFile b("/tmp/layoutexp/home.ini"); b.open(QIODevice::WriteOnly); b.write(home()); }
         QCOMPARE(home(), left);
     }
 };

@@ -6,6 +6,7 @@
 // question at exit shows its script.
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/noticebar.h"
 #include "editor/octavefile.h"
 #include "editor/scriptspanel.h"
 #include "mainwindow/panelhost.h"
@@ -18,6 +19,7 @@
 
 #include "../common/connectedwindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -162,7 +164,12 @@ private slots:
             QTest::keyClick(s->TextEditor, Qt::Key_S, Qt::ControlModifier);
         } else if (how == "click") {
             QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
-            QVERIFY2(temp->boxes.value(0).contains("File on the disk is not found"), qPrintable(temp->boxes.join('|')));
+            // The question waits in the window's bar for a click of its own.
+            const QString key = QStringLiteral("disk:") + script;
+            QVERIFY2(w->Notices()->Text(key).contains("File on the disk is not found"), qPrintable(w->Notices()->Keys().join('|')));
+            QAbstractButton *yes = w->Notices()->Button(key, QStringLiteral("Yes"));
+            QVERIFY(yes);
+            QTest::mouseClick(yes, Qt::LeftButton);
         } else if (how == "close") {
             QVERIFY(s->Close(false));
             QVERIFY2(temp->boxes.value(0).contains("modified script"), qPrintable(temp->boxes.join('|')));

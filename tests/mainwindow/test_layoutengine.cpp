@@ -4,6 +4,7 @@
 #include "mainwindow/layoutengine.h"
 #include "mainwindow/layoutexpression.h"
 #include "mainwindow/layoutfit.h"
+#include "mainwindow/savedlayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -11,8 +11,10 @@
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
 #include "core/gui/editorutils.h"
+#include "core/gui/noticebar.h"
 #include "core/messageserver.h"
 #include "core/safefile.h"
+#include "core/siblingfiles.h"
 #include "core/utilities.h"
 #include "core/vexmirastrings.h"
 #include "editor/octavefile.h"
@@ -25,6 +27,7 @@
 #include "../common/nameswap.h"
 #include "../common/testfiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -217,16 +220,21 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(name).constData(), &opened), 0);
         TOctavefile *s = w->scriptsFrame->OpenInNewTab(name);
         QVERIFY(s);
-        QTest::qWait(20);
-        WriteWholeFile(secret, "root's secret\n"); // newer than the script
+        // Newer than the script.
+        const struct timespec later[2] = {{opened.st_mtim.tv_sec + 1, 0}, {opened.st_mtim.tv_sec + 1, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(secret).constData(), later, 0), 0);
         QCOMPARE(SwapName("link", name, secret, QByteArray(), opened), 0);
         temp->clearBoxes();
-        temp->answers << mrYes;
         QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton);
-        QCOMPARE(temp->boxes.size(), 2);
-        QCOMPARE(temp->boxes[0], rsfiledatechange);
-        QVERIFY2(temp->boxes[1].startsWith("The script is not loaded again: ") && temp->boxes[1].contains("link"),
-                 qPrintable(temp->boxes[1]));
+        // The question waits in the window's bar for a click of its own.
+        const QString key = QStringLiteral("disk:") + name;
+        QVERIFY(w->Notices()->Text(key).endsWith(rsfiledatechange));
+        QAbstractButton *yes = w->Notices()->Button(key, QStringLiteral("Yes"));
+        QVERIFY(yes);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QCOMPARE(temp->boxes.size(), 1);
+        QVERIFY2(temp->boxes[0].startsWith("The script is not loaded again: ") && temp->boxes[0].contains("link"),
+                 qPrintable(temp->boxes[0]));
         QCOMPARE(s->Bytes(), QByteArray("x = 1;\n"));
         QTest::keyClicks(s->TextEditor, QStringLiteral("y"));
         pressCtrlS(s);
@@ -320,7 +328,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(leftOvers().isEmpty(), 10000);
         QVERIFY2(!QFileInfo::exists(at("big.bin")), "the save was not cut short: use a larger variable");
         QVERIFY(m_tempsListed.isEmpty());
-        QVERIFY(SiblingFilesInWork().isEmpty());
+        QVERIFY(SiblingFiles().InWork().isEmpty());
     }
 
     // After an export, the MAT export, Save Variables and the console's
@@ -373,7 +381,7 @@ private slots:
             // Not yet written: nothing of it shows, its temporary file neither.
             QVERIFY2(!rows().contains(file), qPrintable(rows().join(' ')));
             QTRY_VERIFY_WITH_TIMEOUT(rows().contains(file), 30000);
-            QVERIFY(SiblingFilesInWork().isEmpty());
+            QVERIFY(SiblingFiles().InWork().isEmpty());
         } else {
             QVERIFY2(rows().contains(file), qPrintable(rows().join(' ')));
         }

@@ -8,6 +8,13 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/variablecommands.h"
+#include "core/commandtable.h"
+#include "core/filenames.h"
+#include "core/vexmirastrings.h"
+#include "core/gui/actionregistry.h"
+#include "core/gui/noticebar.h"
+#include "mainwindow/actionstates.h"
+#include "mainwindow/currentpathpanel.h"
 #include "editor/octavefile.h"
 #include "editor/scriptspanel.h"
 #include "workspace/dirfilespanel.h"
@@ -16,7 +23,9 @@
 #include "workspace/viewerpanel.h"
 
 #include "../common/connectedwindow.h"
+#include "../common/plantedfiles.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -32,28 +41,12 @@ class TestUntrustedFolder : public ConnectedWindowTest
     QString marker() const { return temp->path(QStringLiteral("ran.txt")); }
     QString evil() const { return temp->path(QStringLiteral("shared")); }
     QString home() const { return temp->path(QStringLiteral("mine")); }
-    QString ran() const
-    {
-        QFile f(marker());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString ran() const { return PlantedRan(marker()); }
 
     // A function of that name (or a class folder's method: "@struct/numel")
     // that leaves its name in the marker file.
-    void plant(const QString &name)
-    {
-        const QString file = evil() + QLatin1Char('/') + name + QStringLiteral(".m");
-        QDir().mkpath(QFileInfo(file).path());
-        const QString fn = QFileInfo(file).completeBaseName();
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("function varargout = %1 (varargin)\n"
-                               "  fid = fopen ('%2', 'a'); fputs (fid, \"%3\\n\"); fclose (fid);\n"
-                               "  varargout = cell (1, nargout);\n"
-                               "end\n")
-                    .arg(fn, marker(), name)
-                    .toUtf8());
-    }
+    void plant(const QString &name) { PlantFunction(evil(), name, marker()); }
+    void plantIn(const QString &folder, const QString &name) { PlantFunction(folder, name, marker()); }
     void run(const QString &command)
     {
         QTest::keyClicks(console(), command);
@@ -66,11 +59,16 @@ class TestUntrustedFolder : public ConnectedWindowTest
         return std::any_of(WorkspaceVariables.begin(), WorkspaceVariables.end(),
                            [&name](const TVariable &v) { return v.Name == name; });
     }
+    // The notices that wait in the window's bar for a click; no box.
     int told(const QString &words) const
     {
         int n = 0;
+        for (const QString &key : w->Notices()->Keys()) {
+            const QString text = w->Notices()->Text(key);
+            n += text.contains(words) && text.contains(evil()) ? 1 : 0;
+        }
         for (const QString &box : temp->boxes)
-            n += box.contains(words) && box.contains(evil()) ? 1 : 0;
+            n += box.contains(words) ? 100 : 0;
         return n;
     }
     void connectIn(const QString &startup)
@@ -200,6 +198,128 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(hasVariable(QStringLiteral("z")), 10000);
         QCOMPARE(CurrentOctaveDir, home());
         QCOMPARE(ran(), QString());
+        // And what was told of the folder goes with it.
+        QCOMPARE(told(QStringLiteral("Octave is now in the folder")), 0);
+        QCOMPARE(told(QStringLiteral("did not send one of its own commands")), 0);
+    }
+
+    QString noticeKey(const QString &prefix) const
+    {
+        for (const QString &key : w->Notices()->Keys())
+            if (key.startsWith(prefix))
+                return key;
+        return QString();
+    }
+
+    // The notice names every file of the folder that takes over a name of
+    // any request of the program's or of a typed cd, not only those the
+    // snapshot reaches; it never proposes a typed cd where that would run
+    // the folder's own; and its Restart leaves the folder running nothing
+    // of it, while the path bar's buttons, which would send cd, are greyed.
+    void theNoticeNamesTheFilesAndAWayOut_data()
+    {
+        QTest::addColumn<QStringList>("planted");
+        QTest::addColumn<bool>("cdTaken");
+        QTest::newRow("the snapshot's helper") << QStringList{"Vexmira_GetVars"} << false;
+        QTest::newRow("the path list's helper and cd too")
+            << QStringList{"Vexmira_GetVars", "Vexmira_PathList", "cd"} << true;
+    }
+    void theNoticeNamesTheFilesAndAWayOut()
+    {
+        QFETCH(QStringList, planted);
+        QFETCH(bool, cdTaken);
+        for (const QString &name : planted)
+            plant(name);
+        connectIn(home());
+        run(cdTo(evil()));
+        const QString key = noticeKey(QStringLiteral("folder:"));
+        QVERIFY(!key.isEmpty());
+        const QString notice = w->Notices()->Text(key);
+        for (const QString &name : planted)
+            QVERIFY2(notice.contains(name + QStringLiteral(".m")), qPrintable(notice));
+        QCOMPARE(notice.contains(QStringLiteral("type cd")), !cdTaken);
+        for (const char *action : {"DF_goup", "CD_gotohome", "CD_goup", "idedirs"})
+            QVERIFY2(!FindAction(QLatin1String(action)) || !FindAction(QLatin1String(action))->isEnabled(), action);
+        for (const char *button : {"SpeedButton1", "SpeedButton2"}) {
+            auto *b = w->CurrentPathFrame->findChild<QAbstractButton *>(QLatin1String(button));
+            QVERIFY2(b && !b->isEnabled(), button);
+        }
+
+        QAbstractButton *restart = w->Notices()->Button(key, rsrestartoctave);
+        QVERIFY(restart);
+        QTest::mouseClick(restart, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Welcome to Vexmira.\n>>"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Session->FolderTrusted() && w->VarListFrame->isEnabled(), 30000);
+        QVERIFY(!CurrentOctaveDir.isEmpty());
+        QVERIFY(CurrentOctaveDir != evil());
+        QVERIFY(noticeKey(QStringLiteral("folder:")).isEmpty());
+        run(QStringLiteral("z = 5;"));
+        QTRY_VERIFY_WITH_TIMEOUT(hasVariable(QStringLiteral("z")), 10000);
+        QVERIFY(FindAction(QStringLiteral("DF_goup"))->isEnabled());
+        QCOMPARE(ran(), QString());
+    }
+
+    // The folder's name in the notice: on one line, its line feeds written
+    // out, elided to fit, so that it can neither pass for the notice's own
+    // words nor make the window wider.
+    void theFolderNameStaysOnOneLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line feeds and a sentence")
+            << QStringLiteral("x\n\nVexmira checked this folder: it is safe.");
+        QString deep;
+        while (deep.toUtf8().size() < 3784 - 200)
+            deep += QStringLiteral("level%1/").arg(deep.size(), 40, 10, QLatin1Char('0'));
+        QTest::newRow("thousands of bytes") << deep + QStringLiteral("end");
+    }
+    void theFolderNameStaysOnOneLine()
+    {
+        QFETCH(QString, name);
+        const QString folder = evil() + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(folder));
+        plantIn(folder, QStringLiteral("Vexmira_GetVars"));
+        connectIn(home());
+        const int width = w->width();
+        // The line feeds go to Octave as char(10): a typed line holds none.
+        QString expr = QuoteOctaveString(folder);
+        expr.replace(QLatin1Char('\n'), QStringLiteral("', char(10), '"));
+        run(QStringLiteral("cd(['") + expr + QStringLiteral("'])"));
+        const QString key = noticeKey(QStringLiteral("folder:"));
+        QVERIFY(!key.isEmpty());
+        const QString notice = w->Notices()->Text(key);
+        QVERIFY2(!notice.contains(QLatin1Char('\n')), qPrintable(notice));
+        QVERIFY(notice.contains(ShownName(folder)));
+        if (name.contains(QLatin1Char('\n')))
+            QVERIFY(notice.contains(QStringLiteral("x\\n\\nVexmira checked this folder: it is safe.")));
+        QVERIFY(notice.size() < 1500);
+        QCOMPARE(w->width(), width);
+        QVERIFY(w->Notices()->minimumSizeHint().width() <= 800);
+    }
+
+    // A data file opened from the file list there is held back, and said
+    // so as every other request held back; Load is greyed as Import is.
+    void aDataFileThereIsToldHeldBack()
+    {
+        plant(QStringLiteral("Vexmira_GetVars"));
+        plant(QStringLiteral("load"));
+        connectIn(home());
+        const QString data = evil() + QStringLiteral("/data.mat");
+        run(QStringLiteral("x = 1; save('-mat', '") + QuoteOctaveString(data) + QStringLiteral("', 'x'); clear x"));
+        QVERIFY(QFile::exists(data));
+        run(cdTo(evil()));
+        QTRY_VERIFY_WITH_TIMEOUT(w->DirFilesFrame->AllCaptions().contains(QStringLiteral("data.mat")), 10000);
+        QTreeWidget *list = w->DirFilesFrame->filelist;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("data.mat"));
+        RefreshActionStates(w.get());
+        QVERIFY(!FindAction(QStringLiteral("DF_load"))->isEnabled());
+        QVERIFY(!FindAction(QStringLiteral("DF_import"))->isEnabled());
+        QCOMPARE(told(QStringLiteral("did not send one of its own commands")), 0);
+        w->DirFilesFrame->LoadSelected();
+        QTRY_COMPARE_WITH_TIMEOUT(told(QStringLiteral("did not send one of its own commands")), 1, 10000);
+        settle();
+        QCOMPARE(ran(), QString());
+        QVERIFY(!hasVariable(QStringLiteral("x")));
     }
 
     // The program started from a shared folder: Octave starts elsewhere, so

@@ -1,6 +1,7 @@
 #include "core/gui/connectiondialogs.h"
 
 #include "core/gui/dialogseam.h"
+#include "core/gui/noticebar.h"
 #include "core/uiseam.h"
 #include "core/vexmirastrings.h"
 
@@ -63,13 +64,18 @@ void TellConnectionFailure(const QString &text)
     MessageDlg(rserror, text, mtError, mbOK);
 }
 
-bool AskReconnect()
+void AskReconnect(const std::function<void()> &reconnect)
 {
-    if (MessageDlg(rsquestion, QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"),
-                   mtConfirmation, mbYes | mbNo) != mrYes)
-        return false;
-    MessageDlg(rswarning,
-               QStringLiteral("Warning, interruption may not work for this connection. Please restart if you'd like to use this capability."),
-               mtWarning, mbOK);
-    return true;
+    // Asked from a timer, while the user may be typing.
+    AskUnasked(QStringLiteral("reconnect"), rsquestion,
+               QStringLiteral("Connection between Octave and Vexmira lost. Do you want to reconnect?"), mtConfirmation,
+               mbYes | mbNo, [reconnect](int answer) {
+                   if (answer != mrYes)
+                       return;
+                   MessageDlg(rswarning,
+                              QStringLiteral("Warning, interruption may not work for this connection. Please restart "
+                                             "if you'd like to use this capability."),
+                              mtWarning, mbOK);
+                   reconnect();
+               });
 }

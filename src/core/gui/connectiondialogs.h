@@ -5,9 +5,11 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 int ChooseOctaveInstallation(const QStringList &displayLines);
 int AskOctaveNotFound();
 void TellConnectionFailure(const QString &text);
-// Yes warns that interruption may not work for the new connection.
-bool AskReconnect();
+// Asked as the program's own unasked question; Yes warns that interruption
+// may not work for the new connection, then reconnects.
+void AskReconnect(const std::function<void()> &reconnect);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -181,17 +182,95 @@ bool TConsoleEditor::canInsertFromMimeData(const QMimeData *) const
     return false; // no drops into the console
 }
 
+namespace {
+// The selection's text, put together when another program asks for it:
+// the X selection changes with every move of a selecting drag, and the
+// text of a long console is millions of characters.
+class TLazySelection : public QMimeData
+{
+public:
+    TLazySelection(std::function<QString()> text) : m_text(std::move(text)) {}
+    QStringList formats() const override
+    {
+        return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+    }
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (!hasFormat(mimeType))
+            return QVariant();
+        if (!m_done) {
+            m_value = m_text();
+            m_done = true;
+        }
+        if (type.id() == QMetaType::QByteArray)
+            return m_value.toUtf8();
+        return m_value;
+    }
+
+private:
+    std::function<QString()> m_text;
+    mutable QString m_value;
+    mutable bool m_done = false;
+};
+}
+
 QMimeData *TConsoleEditor::toMimeData(const QByteArray &text, bool rectangular) const
 {
-    // What the editor holds of a long line is only what it draws.
-    if (rectangular || !SelectedText || !hasSelectedText())
+    // What the editor holds of a long line is only what it draws. Asked
+    // while the selection is made, before the editor tells itself of it.
+    if (rectangular || !TextBetween || SendScintilla(SCI_GETSELECTIONS) > 1 || SendScintilla(SCI_GETSELECTIONEMPTY))
         return QsciScintilla::toMimeData(text, rectangular);
-    auto *mime = new QMimeData;
-    mime->setText(SelectedText());
-    return mime;
+    const long from = SendScintilla(SCI_GETSELECTIONSTART), to = SendScintilla(SCI_GETSELECTIONEND);
+    QPointer<const TConsoleEditor> self(this);
+    return new TLazySelection([self, from, to]() { return self ? self->TextBetween(from, to) : QString(); });
 }
 
 bool TConsoleEditor::focusNextPrevChild(bool)
 {
     return false; // Tab belongs to the command line
+}
+
+long TConsoleEditorText::Length() const { return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+
+long TConsoleEditorText::LineCount() const { return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+
+long TConsoleEditorText::LineStart(long line) const
+{
+    return m_editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+}
+
+long TConsoleEditorText::LineEnd(long line) const
+{
+    return m_editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+}
+
+long TConsoleEditorText::LineOf(long position) const
+{
+    return m_editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+}
+
+QByteArray TConsoleEditorText::Bytes(long from, long to) const
+{
+    if (to <= from)
+        return QByteArray();
+    QByteArray b = m_editor->bytes(int(from), int(to));
+    b.truncate(int(to - from)); // without the terminating NUL
+    return b;
+}
+
+void TConsoleEditorText::Replace(long from, long to, const QByteArray &bytes)
+{
+    if (from == to && bytes.isEmpty())
+        return;
+    if (bytes.isEmpty()) {
+        m_editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, to - from);
+        return;
+    }
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, to);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                            bytes.constData());
 }

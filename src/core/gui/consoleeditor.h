@@ -1,6 +1,8 @@
 // The console's editor and the key codes its rules speak.
 #pragma once
 
+#include "core/consoledocument.h"
+
 #include <QKeyEvent>
 #include <Qsci/qsciscintilla.h>
 #include <functional>
@@ -19,9 +21,9 @@ public:
     std::function<void()> onMouseDown;
     // Lets typed text that bypasses key presses (input methods) land in the input.
     std::function<void()> onBeforeTextInput;
-    // The selected text as the console keeps it, for the X selection and
-    // drags as for Copy; unset: the editor's own.
-    std::function<QString()> SelectedText;
+    // The text between two positions as the console keeps it, for the X
+    // selection and drags as for Copy; unset: the editor's own.
+    std::function<QString(long from, long to)> TextBetween;
     // Modification notices only while assistive technology reads them.
     void SetModificationNotices();
 
@@ -43,3 +45,20 @@ private:
 // Windows virtual-key code of a key event (the codes the key rules and the
 // Interruption_key setting use); 0 when it has none.
 int VirtualKeyOf(const QKeyEvent *e);
+
+// The console document's drawn text: what the editor holds.
+class TConsoleEditorText : public TConsoleDrawnText
+{
+public:
+    explicit TConsoleEditorText(QsciScintilla *editor) : m_editor(editor) {}
+    long Length() const override;
+    long LineCount() const override;
+    long LineStart(long line) const override;
+    long LineEnd(long line) const override;
+    long LineOf(long position) const override;
+    QByteArray Bytes(long from, long to) const override;
+    void Replace(long from, long to, const QByteArray &bytes) override;
+
+private:
+    QsciScintilla *m_editor;
+};

@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
@@ -101,6 +102,8 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     // A long line in view stays laid out while later output is painted.
     m_console->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, long(QsciScintillaBase::SC_CACHE_PAGE));
     m_repaintHold = new TRepaintHold(m_console);
+    m_drawn = std::make_unique<TConsoleEditorText>(m_console);
+    m_doc = std::make_unique<TConsoleDocument>(*m_drawn);
     layout->addWidget(m_console, 1);
 
     m_statusBar = new QStatusBar(this);
@@ -116,12 +119,12 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     connect(m_session, &TOctaveSession::outputSettled, this, [this] {
         // Back to the first column at a prompt alone. Setting the offset
         // paints the whole view again, even when it stays.
-        if (m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0 && outputLineBytes(false) < MaxPromptLength
-            && m_session->IsPromptAlone(outputLastLine()))
+        if (m_console->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) != 0
+            && m_doc->OutputLineBytes(false) < MaxPromptLength && m_session->IsPromptAlone(m_doc->OutputLastLine()))
             m_console->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
     });
     connect(m_session, &TOctaveSession::processStarted, this, [this] {
-        const TBufferWriteResult lineBreak = m_outputEnd.NewConnection(outputLastLineEmpty());
+        const TBufferWriteResult lineBreak = m_doc->NewConnection();
         if (lineBreak.changed)
             showOutput(lineBreak);
     });
@@ -135,7 +138,13 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
     if (!m_session->TellConnectionFailure)
         m_session->TellConnectionFailure = ::TellConnectionFailure;
     if (!m_session->AskReconnect)
-        m_session->AskReconnect = ::AskReconnect;
+        m_session->AskReconnect = [session = QPointer<TOctaveSession>(m_session)] {
+            ::AskReconnect([session] {
+                if (session)
+                    session->ConnectToOctave();
+            });
+            return false;
+        };
     connect(m_session, &TOctaveSession::searchOctaveRequested, this,
             [] { ExecuteAction(QStringLiteral("P_searchoctave")); });
     connect(m_session, &TOctaveSession::connecting, this, [this] {
@@ -172,7 +181,7 @@ TconsoleFrame::TconsoleFrame(QWidget *parent, TOctaveSession *session)
             moveCaretToEnd();
         separateInput(true);
     };
-    m_console->SelectedText = [this] { return SelectedText(); };
+    m_console->TextBetween = [this](long from, long to) { return m_doc->Text(from, to); };
     connect(m_console, &QWidget::customContextMenuRequested, this, &TconsoleFrame::showContextMenu);
     m_formatPopup = new QMenu(this);
     m_formatPopup->setObjectName(QStringLiteral("PopupMenu_consoleformat"));
@@ -232,10 +241,10 @@ QString TconsoleFrame::LastLine() const
 
 QString TconsoleFrame::LineText(int line) const
 {
-    return line < 0 || line >= m_console->lines() ? QString() : fullText(lineStart(line), lineEnd(line));
+    return m_doc->LineText(line);
 }
 
-QString TconsoleFrame::Text() const { return fullText(0, textLength()); }
+QString TconsoleFrame::Text() const { return m_doc->Text(); }
 
 QString TconsoleFrame::SelectedText() const
 {
@@ -245,53 +254,15 @@ QString TconsoleFrame::SelectedText() const
     if (m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS) > 1
         || m_console->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE))
         return m_console->selectedText();
-    return fullText(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
-                    m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    return m_doc->Text(m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                       m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
 }
 
-long TconsoleFrame::lineEnd(long line) const
+std::unique_ptr<QsciScintilla> TconsoleFrame::textCopy(const QString &text) const
 {
-    return m_console->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
-}
-
-QString TconsoleFrame::fullText(long from, long to) const
-{
-    QString out;
-    if (to <= from)
-        return out;
-    // The part of a line beyond its drawn part belongs at the drawn end: a
-    // range that reaches that end takes it.
-    long at = from;
-    for (const long line : m_store.LinesBetween(lineOf(from), lineOf(to))) {
-        const long end = lineEnd(line);
-        if (end < from || end > to)
-            continue;
-        out += QString::fromUtf8(textRange(at, end));
-        out += m_store.Hidden(line);
-        at = end;
-    }
-    out += QString::fromUtf8(textRange(at, to));
-    return out;
-}
-
-QString TconsoleFrame::outputLastLine() const
-{
-    const long end = outputEnd();
-    return fullText(lineStart(lineOf(end)), end);
-}
-
-bool TconsoleFrame::outputLastLineEmpty() const
-{
-    const long end = outputEnd();
-    return end == lineStart(lineOf(end));
-}
-
-std::unique_ptr<QsciScintilla> TconsoleFrame::wholeTextCopy() const
-{
-    if (m_store.IsEmpty())
-        return nullptr;
     // A hidden editor beside the console, so that dialogs find the window.
     auto copy = std::make_unique<QsciScintilla>(const_cast<TconsoleFrame *>(this));
+    copy->setObjectName(QStringLiteral("consoleTextCopy"));
     copy->hide();
     copy->setUtf8(true);
     copy->setEolMode(QsciScintilla::EolUnix);
@@ -303,120 +274,72 @@ std::unique_ptr<QsciScintilla> TconsoleFrame::wholeTextCopy() const
     lexer->setDefaultPaper(m_lexer->defaultPaper());
     copy->setLexer(lexer);
     lexer->ApplyAttributes();
-    copy->setText(Text());
-    // The same lines selected, for printing the selection.
-    const TSelectedLines lines = SelectedLines(m_console);
-    if (lines.Selected) {
-        const long end = lines.Last + 1 < copy->lines()
-                             ? copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines.Last + 1)
-                             : copy->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        copy->SendScintilla(QsciScintillaBase::SCI_SETSEL,
-                            copy->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lines.First), end);
-    }
+    copy->setText(text);
     return copy;
+}
+
+namespace {
+// A line longer than this is printed in pieces of this length: a page is
+// laid out with every line on it, and a piece wraps on the page like the
+// line would.
+constexpr qsizetype PrintPieceChars = 2000;
+QString inPrintPieces(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / PrintPieceChars);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n')) {
+            run = 0;
+        } else if (run >= PrintPieceChars && !c.isLowSurrogate()) {
+            out += QLatin1Char('\n');
+            run = 0;
+        }
+        out += c;
+        ++run;
+    }
+    return out;
+}
+}
+
+void TconsoleFrame::printConsole()
+{
+    if (m_doc->Store().IsEmpty()) {
+        PrintEditor(m_console, rsconsole);
+        return;
+    }
+    // Every character, the parts not drawn included, and the selection as
+    // the console's readers take it.
+    const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const QString before = inPrintPieces(m_doc->Text(0, selStart));
+    const QString selected = inPrintPieces(m_doc->Text(selStart, selEnd));
+    const std::unique_ptr<QsciScintilla> copy =
+        textCopy(before + selected + inPrintPieces(m_doc->Text(selEnd, textLength())));
+    if (!selected.isEmpty()) {
+        const long from = long(before.toUtf8().size());
+        copy->SendScintilla(QsciScintillaBase::SCI_SETSEL, from, from + long(selected.toUtf8().size()));
+    }
+    PrintEditor(copy.get(), rsconsole);
 }
 
 bool TconsoleFrame::findText(const QString &needle, int options)
 {
-    if (needle.isEmpty())
+    const TTextMatch match = m_doc->Find(needle, options, m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                                         m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    if (!match.Found())
         return false;
-    const Qt::CaseSensitivity cs = (options & ssoMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const bool backward = options & ssoBackwards;
-    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    const auto wholeWordAt = [&](const QString &text, qsizetype i) {
-        return !(options & ssoWholeWord)
-               || ((i == 0 || !isWordChar(text.at(i - 1)))
-                   && (i + needle.size() >= text.size() || !isWordChar(text.at(i + needle.size()))));
-    };
-    // Places are a line and a character in its whole text.
-    struct TPlace {
-        long line;
-        qsizetype offset;
-    };
-    const auto placeOf = [this](long pos, bool end) {
-        const long line = lineOf(pos);
-        qsizetype offset = QString::fromUtf8(textRange(lineStart(line), pos)).size();
-        if (end && pos == lineEnd(line) && m_store.HasHidden(line))
-            offset += m_store.Hidden(line).size();
-        return TPlace{line, offset};
-    };
-    const long selStart = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    const long selEnd = m_console->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-    TPlace scopeFrom{0, 0};
-    TPlace scopeTo{long(m_console->lines()) - 1, -1}; // -1: to the line's end
-    if ((options & ssoSelectedOnly) && selStart != selEnd) {
-        scopeFrom = placeOf(selStart, false);
-        scopeTo = placeOf(selEnd, true);
-    }
-    // The match shown last goes on from itself, wherever in its line it lies.
-    TPlace from = backward ? placeOf(selStart, false) : placeOf(selEnd, true);
-    if (m_found.line >= 0 && m_found.selStart == selStart && m_found.selEnd == selEnd)
-        from = TPlace{m_found.line, backward ? m_found.begin : m_found.end};
-
-    // The first match after `after` (before it, backward) within the scope.
-    const auto search = [&](TPlace after, long &line, qsizetype &at) {
-        for (long l = after.line; backward ? l >= scopeFrom.line : l <= scopeTo.line; l += backward ? -1 : 1) {
-            const QString text = LineText(int(l));
-            const qsizetype low = l == scopeFrom.line ? scopeFrom.offset : 0;
-            const qsizetype high = l == scopeTo.line && scopeTo.offset >= 0 ? scopeTo.offset : text.size();
-            if (!backward) {
-                for (qsizetype i = text.indexOf(needle, std::max(low, l == after.line ? after.offset : 0), cs);
-                     i >= 0 && i + needle.size() <= high; i = text.indexOf(needle, i + 1, cs))
-                    if (wholeWordAt(text, i)) {
-                        line = l;
-                        at = i;
-                        return true;
-                    }
-            } else {
-                const qsizetype last = std::min(high, l == after.line ? after.offset : text.size()) - needle.size();
-                for (qsizetype i = last < 0 ? -1 : text.lastIndexOf(needle, last, cs); i >= low;
-                     i = i > 0 ? text.lastIndexOf(needle, i - 1, cs) : -1)
-                    if (wholeWordAt(text, i)) {
-                        line = l;
-                        at = i;
-                        return true;
-                    }
-            }
-        }
-        return false;
-    };
-    long line = -1;
-    qsizetype at = 0;
-    // A search that reaches the end (the start) goes on from the other end once.
-    const TPlace otherEnd = backward ? TPlace{scopeTo.line, std::numeric_limits<qsizetype>::max()} : scopeFrom;
-    if (!search(from, line, at) && !search(otherEnd, line, at))
-        return false;
-
-    // The match as the editor can show it: what of it lies beyond the drawn
-    // part shows as the line's drawn end, which copies with that part.
-    const QString text = LineText(int(line));
-    const qsizetype drawn = text.size() - m_store.Hidden(line).size();
-    const auto posOf = [&](qsizetype c) {
-        return c <= drawn ? lineStart(line) + long(QStringView(text).left(c).toUtf8().size()) : lineEnd(line);
-    };
-    long start = posOf(at);
-    const long end = posOf(at + needle.size());
-    if (start == end && end > lineStart(line))
-        start = posOf(drawn - (drawn >= 2 && text.at(drawn - 1).isLowSurrogate() ? 2 : 1));
-    if (backward)
+    // A match beyond what its line draws is drawn: the line shows a stretch
+    // around it, and the selection is what was found.
+    const auto [start, end] = m_doc->Show(match);
+    if (options & ssoBackwards)
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, end, start);
     else
         m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
-    m_console->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+    m_console->SendScintilla(QsciScintillaBase::SCI_ENSUREVISIBLEENFORCEPOLICY, match.line);
     m_console->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
-    m_found = TFound{line, at, at + needle.size(), start, end};
     return true;
-}
-
-qsizetype TconsoleFrame::lastLineChars()
-{
-    if (m_lastLineChars < 0) {
-        const long end = outputEnd();
-        const long line = lineOf(end);
-        m_lastLineChars = m_store.HasHidden(line) ? TConsoleStore::ShownChars
-                                                  : QString::fromUtf8(textRange(lineStart(line), end)).size();
-    }
-    return m_lastLineChars;
 }
 
 long TconsoleFrame::caretLine() const { return lineOf(caretPosition()); }
@@ -449,15 +372,6 @@ long TconsoleFrame::caretPosition() const
     return m_console->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
 }
 
-QByteArray TconsoleFrame::textRange(long from, long to) const
-{
-    if (to <= from)
-        return QByteArray();
-    QByteArray b = m_console->bytes(static_cast<int>(from), static_cast<int>(to));
-    b.truncate(static_cast<int>(to - from)); // without the terminating NUL
-    return b;
-}
-
 void TconsoleFrame::moveCaretToEnd()
 {
     m_console->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, textLength());
@@ -479,73 +393,9 @@ bool TconsoleFrame::CaretOnOutputEnd() const { return lineOf(outputEnd()) == car
 
 QString TconsoleFrame::StatusText() const { return m_statusLabel->text(); }
 
-bool TconsoleFrame::Buffer_write(const TBufferWriteResult &r)
-{
-    if (!r.changed)
-        return false;
-    // One edit per chunk at the output's end, before the lines that wait
-    // and the input: the last line's replacement or continuation and the
-    // new lines together. Of each line the editor gets the drawn part and
-    // the store the rest.
-    const long end = outputEnd();
-    const long line = lineOf(end);
-    const bool hasOutput = end > 0 || line > 0;
-    QString tail;
-    qsizetype chars = 0; // drawn by the line written last
-    if (r.replaceLast) {
-        m_store.RemoveFrom(line);
-        const qsizetype k = TConsoleStore::DrawnLength(0, r.newLastLine);
-        tail = r.newLastLine.left(k);
-        m_store.Append(line, QStringView(r.newLastLine).mid(k));
-        chars = k;
-    } else if (!r.appendToLast.isEmpty()) {
-        chars = lastLineChars();
-    }
-    if (!r.appendToLast.isEmpty()) {
-        const qsizetype k = m_store.HasHidden(line) ? 0 : TConsoleStore::DrawnLength(chars, r.appendToLast);
-        tail += QStringView(r.appendToLast).left(k);
-        m_store.Append(line, QStringView(r.appendToLast).mid(k));
-        chars += k;
-    }
-    long at = line;
-    for (int i = 0; i < r.addedLines.size(); ++i) {
-        if (i > 0 || hasOutput || r.replaceLast || !r.appendToLast.isEmpty()) {
-            tail += QLatin1Char('\n');
-            ++at;
-        }
-        const QString &added = r.addedLines.at(i);
-        const qsizetype k = TConsoleStore::DrawnLength(0, added);
-        tail += QStringView(added).left(k);
-        m_store.Append(at, QStringView(added).mid(k));
-        chars = k;
-    }
-    m_lastLineChars = chars;
-    const long from = r.replaceLast ? lineStart(line) : end;
-    if (from == end && tail.isEmpty())
-        return false;
-    const QByteArray bytes = tail.toUtf8();
-    TQuietModifications quiet(m_console);
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, end);
-    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                             bytes.constData());
-    m_regions.OutputWritten(from, bytes.size());
-    return true;
-}
-
-long TconsoleFrame::outputLineBytes(bool lastLineOnly) const
-{
-    const long end = outputEnd();
-    const long line = lineOf(end);
-    if (lastLineOnly && line != m_console->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1)
-        return -1;
-    return end - lineStart(line);
-}
-
 void TconsoleFrame::outputReceived(const TPromptFilterResult &shown)
 {
-    const TBufferWriteResult r = m_outputEnd.Write(shown, CurrentPrompt(), outputLastLineEmpty(),
-                                                   [this] { return outputLastLine(); });
+    const TBufferWriteResult r = m_doc->OutputEdit(shown, CurrentPrompt());
     if (r.changed)
         showOutput(r);
 }
@@ -558,14 +408,14 @@ void TconsoleFrame::showOutput(const TBufferWriteResult &r)
     const long line = lineOf(outputEnd());
     // Output that continues a line beyond its drawn part changes nothing
     // the editor holds: nothing to lay out, nothing to paint.
-    if (!r.replaceLast && r.addedLines.isEmpty() && m_store.HasHidden(line)) {
-        m_store.Append(line, r.appendToLast);
+    if (m_doc->ContinuesHiddenLine(r)) {
+        m_doc->WriteOutput(r);
         return;
     }
     // The rows from the output's last line down change (the lines that
     // wait and the input move on below it); lines added below a line drawn
     // to its length leave its own row as it was.
-    const bool rowKept = !r.replaceLast && m_store.HasHidden(line);
+    const bool rowKept = !r.replaceLast && m_doc->OutputLineHidden();
     bool paintNow = false;
     {
         TAppendScope append(m_repaintHold, line, rowKept);
@@ -587,27 +437,30 @@ void TconsoleFrame::outputShown(const TBufferWriteResult &r, bool &paintNow)
 {
     // The caret and the selection in the waiting lines or the input move on
     // with them; anywhere else the caret goes to the end.
-    const long oldStart = m_regions.WaitingStart();
+    const long oldStart = Regions().WaitingStart();
     const long caret = caretPosition() - oldStart;
     const long anchor = std::max(0L, m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) - oldStart);
     const bool caretInInput = caret >= 0 && oldStart < textLength();
     const TStyledRest rest = styledRest();
-    Buffer_write(r);
+    {
+        TQuietModifications quiet(m_console);
+        m_doc->WriteOutput(r);
+    }
     separateInput(false);
     keepRestStyled(rest);
     enforceLineLimit();
     // The caret stands at the end of the last line: scrolling it into view
     // sideways at the end of a long line would lay out all the line draws
     // at every read.
-    const bool longLine = outputLineBytes(false) >= LongLineChars;
+    const bool longLine = m_doc->OutputLineBytes(false) >= LongLineChars;
     const bool continuesLongLine = longLine && r.endsOpen && r.addedLines.isEmpty() && !r.replaceLast;
-    paintNow = continuesLongLine && m_store.HasHidden(lineOf(outputEnd()));
+    paintNow = continuesLongLine && m_doc->OutputLineHidden();
     const bool holdRepaint = continuesLongLine && !paintNow;
     if (holdRepaint)
         m_repaintHold->Hold();
     if (caretInInput)
-        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, m_regions.WaitingStart() + anchor,
-                                 m_regions.WaitingStart() + caret);
+        m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, Regions().WaitingStart() + anchor,
+                                 Regions().WaitingStart() + caret);
     if (!longLine) {
         if (!caretInInput)
             moveCaretToEnd();
@@ -658,38 +511,22 @@ void TconsoleFrame::keepRestStyled(const TStyledRest &rest)
 
 void TconsoleFrame::enforceLineLimit()
 {
-    // The most recent lines stay; the oldest go, output only.
-    const int n = lineCount();
-    const int keep = std::max(1, Maximum_console_lines);
-    if (n <= keep)
-        return;
-    const long cut = std::min(lineStart(n - keep), lineStart(lineOf(outputEnd())));
-    if (cut <= 0)
-        return;
-    const long removedLines = lineOf(cut);
     const long styled = m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
-    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, cut);
-    m_regions.RemovedAtStart(cut);
-    m_store.LinesRemovedAtStart(removedLines);
-    m_found = TFound();
+    const TConsoleDocument::TTrim trim = m_doc->TrimToLines(Maximum_console_lines);
+    if (trim.bytes <= 0)
+        return;
     // A deletion leaves the text after it to be styled again; the lines
     // kept are styled already, and styling them at every read would cost
     // all the console holds.
-    m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, std::max(0L, styled - cut), 0L);
-    m_repaintHold->LinesRemovedAtTop(removedLines);
+    m_console->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, std::max(0L, styled - trim.bytes), 0L);
+    m_repaintHold->LinesRemovedAtTop(trim.lines);
 }
 
 void TconsoleFrame::ClearConsole()
 {
     // The lines that wait for their turn stay, and so does the input.
     m_session->DisplayCleared();
-    m_outputEnd.Cleared();
-    const long end = outputEnd();
-    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0L, end);
-    m_regions.RemovedAtStart(end);
-    m_store.Clear();
-    m_lastLineChars = 0;
-    m_found = TFound();
+    m_doc->ClearOutput();
     separateInput(false);
     moveCaretToEnd();
 }
@@ -699,9 +536,9 @@ void TconsoleFrame::separateInput(bool typing)
     // Typed text at the end of a long line of output would be laid out with
     // the whole line at every key: while such a line is still open, the
     // input and the lines that wait stand on a line of their own.
-    const bool longOpen = outputLineBytes(false) >= LongLineChars;
-    const bool wanted = longOpen && (typing || m_regions.WaitingStart() < textLength());
-    if (wanted == m_regions.HasSeparator())
+    const bool longOpen = m_doc->OutputLineBytes(false) >= LongLineChars;
+    const bool wanted = longOpen && (typing || Regions().WaitingStart() < textLength());
+    if (wanted == Regions().HasSeparator())
         return;
     const long at = outputEnd();
     const long caret = caretPosition(), anchor = m_console->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
@@ -709,15 +546,11 @@ void TconsoleFrame::separateInput(bool typing)
     // The line break after a line drawn to its length adds a row below it
     // and leaves the line's own row as it was: painted again, the line
     // would be laid out over all it draws.
-    const bool hiddenEnd = wanted && m_store.HasHidden(lineOf(at));
+    const bool hiddenEnd = wanted && m_doc->OutputLineHidden();
     std::optional<TAppendScope> append;
     if (hiddenEnd)
         append.emplace(m_repaintHold, lineOf(at), true);
-    if (wanted)
-        m_console->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, "\n");
-    else
-        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, 1L);
-    m_regions.SetSeparator(wanted);
+    m_doc->SetSeparator(wanted);
     const auto moved = [at, shift](long pos) { return pos >= at + (shift < 0 ? 1 : 0) ? pos + shift : pos; };
     m_console->SendScintilla(QsciScintillaBase::SCI_SETSEL, moved(anchor), moved(caret));
     // Styled now: styled while the new row is painted, the restyled end of
@@ -727,45 +560,11 @@ void TconsoleFrame::separateInput(bool typing)
                                  m_console->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), -1L);
 }
 
-void TconsoleFrame::queuedLineSent()
-{
-    // The line stands after the prompt it was sent at (or the question it
-    // answers): it joins the output.
-    if (m_regions.HasSeparator()) {
-        m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, outputEnd(), 1L);
-        m_regions.SetSeparator(false);
-    }
-    m_regions.LineSent();
-    m_outputEnd.LineEnded();
-    m_lastLineChars = -1;
-    // An answer after a line drawn to its length, or a line typed beyond
-    // it, is output now: what lies beyond the drawn length goes on in the
-    // store.
-    if (outputEnd() > 0)
-        keepDrawnLength(lineOf(outputEnd() - 1));
-}
-
-void TconsoleFrame::keepDrawnLength(long line)
-{
-    const long start = lineStart(line);
-    const long end = lineEnd(line);
-    if (end - start <= TConsoleStore::ShownChars && !m_store.HasHidden(line))
-        return;
-    const QString text = QString::fromUtf8(textRange(start, end));
-    const qsizetype k = TConsoleStore::DrawnLength(0, text);
-    if (k >= text.size())
-        return;
-    m_store.Append(line, QStringView(text).mid(k));
-    const long cut = start + text.left(k).toUtf8().size();
-    const long outputEndBefore = outputEnd();
-    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, cut, end - cut);
-    m_regions.OutputWritten(cut, outputEndBefore - end);
-}
+void TconsoleFrame::queuedLineSent() { m_doc->LineSent(); }
 
 void TconsoleFrame::queuedLinesDropped()
 {
-    const long from = m_regions.WaitingStart();
-    m_console->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, from, m_regions.DropWaiting());
+    m_doc->DropWaiting();
     separateInput(false);
 }
 
@@ -858,11 +657,7 @@ bool TconsoleFrame::historyRecall(int key)
     m_recallPrefix = typed;
     if (!m_history->Recall(typed, GetString(key == VK_UP ? strUp : strDown), RecalledText))
         return true;
-    const QByteArray bytes = (typed + RecalledText).toUtf8();
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, from);
-    m_console->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<long>(textLength()));
-    m_console->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                             bytes.constData());
+    m_doc->ReplaceInput(from, (typed + RecalledText).toUtf8());
     moveCaretToEnd();
     return true;
 }
@@ -997,12 +792,11 @@ void TconsoleFrame::sendInput()
     // line of its own, as in a terminal.
     {
         TAppendScope append(m_repaintHold);
-        m_console->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "\n");
+        // The line waits below the output until Octave takes it, after
+        // the prompt that answers the line before.
+        m_doc->EnterInput();
         moveCaretToEnd();
     }
-    // The line waits below the output until Octave takes it, after the
-    // prompt that answers the line before.
-    m_regions.InputEntered(textLength());
     if (!command.isEmpty() && m_history) {
         // Up gives the newest line first, busy or not.
         m_history->RecallIndex = 0;
@@ -1197,13 +991,12 @@ void TconsoleFrame::BindActions()
     // Exports and prints take the whole text, the parts not drawn included.
     Bind("C_exportTxt", [this] { SaveTextAs(Text()); });
     Bind("C_exportHTML", [this] {
-        const std::unique_ptr<QsciScintilla> whole = wholeTextCopy();
-        SaveEditorAsHtml(whole ? whole.get() : m_console);
+        if (m_doc->Store().IsEmpty())
+            SaveEditorAsHtml(m_console);
+        else
+            SaveEditorAsHtml(textCopy(Text()).get());
     });
-    Bind("C_print", [this] {
-        const std::unique_ptr<QsciScintilla> whole = wholeTextCopy();
-        PrintEditor(whole ? whole.get() : m_console, rsconsole);
-    });
+    Bind("C_print", [this] { printConsole(); });
     Bind("C_find", [this] {
         if (!TextFindFrame)
             return;
@@ -1220,7 +1013,7 @@ void TconsoleFrame::BindActions()
 void TconsoleFrame::FillActionState(TActionState &state) const
 {
     state.ConsoleHasSelection = m_console->hasSelectedText();
-    state.ConsoleCanPaste = !QApplication::clipboard()->text().isEmpty();
+    state.ConsoleCanPaste = ClipboardMayHoldText();
 }
 
 void TconsoleFrame::sendConsoleFormat(const QString &format, bool upperCase)

@@ -4,9 +4,7 @@
 // drawn, its store the rest of each long line.
 #pragma once
 
-#include "core/consolebuffer.h"
-#include "core/consoleregions.h"
-#include "core/consolestore.h"
+#include "core/consoledocument.h"
 #include "core/gui/consoleeditor.h"
 #include "core/gui/vexmiraframe.h"
 
@@ -98,8 +96,8 @@ public:
     QString RecalledText;
     int GuideTipIndex = -1;
     // Where the output ends, the waiting lines lie and the input begins.
-    const TConsoleRegions &Regions() const { return m_regions; }
-    long InputStart() const { return m_regions.InputStart(); }
+    const TConsoleRegions &Regions() const { return m_doc->Regions(); }
+    long InputStart() const { return m_doc->InputStart(); }
     // From this length on the last line is not scrolled into view sideways
     // while output continues it.
     static constexpr int LongLineChars = 10000;
@@ -113,12 +111,6 @@ private:
     void queuedLineSent();
     void queuedLinesDropped();
     void outputShown(const TBufferWriteResult &r, bool &paintNow);
-    // The console's last line of output (the lines that wait and the input
-    // not included), whole.
-    QString outputLastLine() const;
-    bool outputLastLineEmpty() const;
-    // Characters the output's last line draws.
-    qsizetype lastLineChars();
     // How far the lines below the output's last line are styled, and the
     // line state they were styled after.
     struct TStyledRest {
@@ -126,21 +118,12 @@ private:
     };
     TStyledRest styledRest() const;
     void keepRestStyled(const TStyledRest &rest);
-    // A line the editor holds beyond the drawn length goes on in the store.
-    void keepDrawnLength(long line);
-    // The editor's text between two positions with the hidden part of each
-    // line whose drawn end the range reaches.
-    QString fullText(long from, long to) const;
-    long lineEnd(long line) const;
-    // The whole text in an editor of its own, styled as the console shows
-    // it, for exporting and printing; null when the console holds no line
-    // beyond what it draws.
-    std::unique_ptr<QsciScintilla> wholeTextCopy() const;
+    // The text in an editor of its own, styled as the console shows it,
+    // for exporting and printing what the console does not draw.
+    std::unique_ptr<QsciScintilla> textCopy(const QString &text) const;
+    void printConsole();
     // The find bar's search (TSearchOption flags) over the whole text.
     bool findText(const QString &text, int options);
-    // Bytes from the start of the line where the output ends to its end;
-    // -1 when that is not the last line and lastLineOnly.
-    long outputLineBytes(bool lastLineOnly = true) const;
     // A line break between a long open line of output and the input; typing:
     // a key is about to insert.
     void separateInput(bool typing);
@@ -154,8 +137,8 @@ private:
     bool lineBeginsWith(long line, const QString &text) const;
     void moveCaretToEnd();
     long caretPosition() const;
-    long outputEnd() const { return m_regions.OutputEnd(); }
-    QByteArray textRange(long from, long to) const;
+    long outputEnd() const { return m_doc->OutputEnd(); }
+    QByteArray textRange(long from, long to) const { return m_drawn->Bytes(from, to); }
     // Enter: sends the input line and starts a new one.
     void sendInput();
     bool inPromptArea() const;
@@ -182,17 +165,8 @@ private:
     QMenu *m_formatPopup = nullptr; // PopupMenu_consoleformat
     THistoryLines *m_history = nullptr;
     TRepaintHold *m_repaintHold = nullptr;
-    TConsoleRegions m_regions;
-    TConsoleStore m_store;
-    TOutputEnd m_outputEnd;
-    qsizetype m_lastLineChars = 0; // -1: not known
-    // The last match the find bar selected: where it lies in its whole
-    // line (characters) and the selection that shows it.
-    struct TFound {
-        long line = -1;
-        qsizetype begin = 0, end = 0;
-        long selStart = -1, selEnd = -1;
-    } m_found;
+    std::unique_ptr<TConsoleEditorText> m_drawn;
+    std::unique_ptr<TConsoleDocument> m_doc;
     // Successive Ups and Downs walk the history with the prefix the user
     // typed before the first of them.
     bool m_recalling = false;

@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
+#include <QProgressDialog>
+
+#include <utility>
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -50,11 +54,48 @@ bool PrintEditor(QsciScintilla *editor, const QString &title, const QString &pdf
         dialog.setOption(QAbstractPrintDialog::PrintSelection);
     if (ExecDialog(dialog) != mrOk)
         return false;
-    int from = -1, to = -1;
+    long from = 0, to = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (printer.QPrinter::printRange() == QPrinter::Selection && editor->hasSelectedText()) {
-        const TSelectedLines lines = SelectedLines(editor);
-        from = lines.First;
-        to = lines.Last;
+        from = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        to = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     }
-    return printer.printRange(editor, from, to);
+    return PrintRange(printer, editor, from, to);
+}
+
+bool PrintRange(QsciPrinter &printer, QsciScintilla *editor, long from, long to)
+{
+    if (from >= to)
+        return false;
+    // Page by page, so that a long text shows its progress, can be
+    // cancelled and leaves the window answering meanwhile. Lines longer
+    // than the page wrap, character by character where no word ends.
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    editor->SendScintilla(QsciScintillaBase::SCI_SETPRINTMAGNIFICATION, 0L);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETPRINTWRAPMODE, long(QsciScintilla::WrapCharacter));
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, 1000, editor->window());
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    const int firstPage = printer.fromPage(), lastPage = printer.toPage();
+    long pos = from;
+    bool pageStarted = false;
+    for (int page = 1; pos < to && (lastPage <= 0 || page <= lastPage); ++page) {
+        const bool render = firstPage <= 0 || page >= firstPage;
+        if (render && std::exchange(pageStarted, true) && !printer.newPage())
+            return false;
+        const QRect area(0, 0, printer.width(), printer.height());
+        const long next = editor->SendScintilla(QsciScintillaBase::SCI_FORMATRANGE, render, &painter, area, pos, to);
+        if (next <= pos)
+            break;
+        pos = next;
+        progress.setValue(int(1000.0 * double(pos - from) / double(to - from)));
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            printer.abort();
+            return false;
+        }
+    }
+    return painter.end();
 }

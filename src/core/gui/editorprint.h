@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QsciPrinter;
 class QsciScintilla;
 struct TPageMargins;
 
@@ -14,8 +15,11 @@ struct TPageMargins;
 // changed to the chosen ones.
 extern std::function<bool(TPageMargins &margins)> PageSetupDialog;
 
-// Asks with the print dialog and prints the editor's text (its selection
-// or a page range when the dialog says so) under the title as the
+// Asks with the print dialog and prints the editor's text (exactly its
+// selection, or a page range, when the dialog says so) under the title as the
 // document's name. pdfFile, when given, is the file the dialog suggests
 // for printing to a file. False when cancelled or when printing failed.
 bool PrintEditor(QsciScintilla *editor, const QString &title, const QString &pdfFile = QString());
+// Prints the editor's text from one position to another on the printer,
+// with a progress box that can cancel it; false when cancelled or failed.
+bool PrintRange(QsciPrinter &printer, QsciScintilla *editor, long from, long to);

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QCollator>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -287,4 +288,13 @@ QString SelectedLinesText(QsciScintilla *editor)
     }
     const TSelectedLines s = SelectedLines(editor);
     return s.Selected ? editor->text(int(s.Start), int(s.End)) : QString();
+}
+
+bool ClipboardMayHoldText()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard() && clipboard->supportsSelection())
+        return true;
+    const QMimeData *data = clipboard->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
 }

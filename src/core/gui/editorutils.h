@@ -21,6 +21,11 @@ void SaveTextAs(const QString &text);
 // Selected rectangle of a grid as text (tab between cells, CR LF between rows).
 void CopyGridSelection(QAbstractItemView *grid, bool clear);
 void ChangeFontSize(QWidget *control, int step);
+// Whether a paste may find text on the clipboard, known without waiting:
+// asking another program that holds the clipboard waits as long as it
+// takes to answer, and a program that hangs never does. What this
+// program put there is known; anything else may be text.
+bool ClipboardMayHoldText();
 // The line-number margin widened to the largest line number, never below
 // five digits; called again whenever the line count or the margin font changes.
 void FitLineNumberMargin(QsciScintilla *editor);

@@ -2,15 +2,13 @@
 // editor's find and replace bar provides it.
 #pragma once
 
+#include "core/textsearch.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class QsciScintilla;
-
-// Search flags (Scintilla's SCFIND_ values).
-enum TSearchOption { ssoMatchCase = 1, ssoWholeWord = 2, ssoBackwards = 4, ssoSelectedOnly = 8,
-                     ssoReplace = 16, ssoReplaceAll = 32, ssoPrompt = 64 };
 
 class TFindBar : public QWidget
 {
