@@ -43,7 +43,7 @@ sanitize: deps
 
 # Every benchmark offscreen, then those of what a user feels once more in a
 # real window.
-REALWINDOW_BENCH = bench_console bench_consolekeys bench_roundtrip bench_editor_typing bench_viewer
+REALWINDOW_BENCH = bench_console bench_consolekeys bench_roundtrip bench_editor_typing bench_viewer bench_idle
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done

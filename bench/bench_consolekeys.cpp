@@ -2,7 +2,7 @@
 // right after Octave printed a long line (1, 5 and 10 million characters),
 // each key's handling time, the typed command's time to its prompt next to
 // the same command in a fresh console, and the worst time the window did not
-// answer; the File menu opened while a fourth line of 10 million characters
+// answer; the command typed in one burst the moment a long line shows; the File menu opened while a fourth line of 10 million characters
 // streams in, and the keys and the command after it; then pastes of 500 and
 // 2,000 lines (CR LF, a blank line after each) next to octave-cli reading the
 // same lines on a pipe. Every figure stands beside its goal and its anchor
@@ -63,6 +63,23 @@ TTyped typeCommand(TMainIDE *w, const QString &command)
     r.seconds = t.nsecsElapsed() / 1e9;
     BenchWaitIdle(w->Session);
     return r;
+}
+
+// Types the command in one burst, as a fast typist or a key macro does the
+// moment a long line shows, then Enter: Enter to the prompt that answers it.
+double typeAtOnce(TMainIDE *w, const QString &command)
+{
+    QsciScintilla *console = w->consoleFrame->console();
+    QTest::keyClicks(console, command);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(console, Qt::Key_Return);
+    BenchWaitFor([w] { return !w->Session->Busy(); }, 300000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+    const double s = t.nsecsElapsed() / 1e9;
+    BenchWaitIdle(w->Session);
+    return s;
 }
 
 // octave-cli on a pipe given each line only once the prompt that answers
@@ -203,18 +220,21 @@ int main(int argc, char **argv)
     w->consoleFrame->console()->setFocus();
     std::printf("console keys in the main window (%s)\n", qPrintable(QGuiApplication::platformName()));
 
-    QVector<double> fresh, freshKeys, freshMenu;
+    QVector<double> fresh, freshKeys, freshMenu, freshBurst;
     for (int i = 0; i < kFreshRuns; ++i) {
         const TTyped r = typeCommand(w, kTyped);
         fresh << r.seconds;
         freshKeys << r.worstKeyMs;
         freshMenu << menuSeconds(w);
+        freshBurst << typeAtOnce(w, kTyped);
     }
     const double anchor = BenchMedian(fresh);
+    const double anchorBurst = BenchMedian(freshBurst);
     const double anchorKey = BenchMedian(freshKeys);
     const double anchorMenu = BenchMedian(freshMenu);
-    std::printf("  in a fresh console (anchors)  : %s %.3f s, slowest key %.1f ms, the File menu %.3f s\n", kTyped,
-                anchor, anchorKey, anchorMenu);
+    std::printf("  in a fresh console (anchors)  : %s %.3f s, slowest key %.1f ms, the File menu %.3f s, typed at "
+                "once %.3f s\n",
+                kTyped, anchor, anchorKey, anchorMenu, anchorBurst);
 
     // "paste" as the argument: the pastes alone.
     const bool pasteOnly = argc > 1 && QByteArray(argv[1]) == "paste";
@@ -236,6 +256,17 @@ int main(int argc, char **argv)
         const TTyped r = typeCommand(w, kTyped);
         std::printf("  after a line of %s characters:\n", length);
         report(r, watch.WorstSeconds());
+    }
+    for (const char *length : {"5e6", "1e7"}) {
+        if (pasteOnly)
+            break;
+        // Typed at once the moment the line and its prompt show.
+        const QString done = printLongLine(w, home, QString::fromLatin1(length), 9);
+        BenchWaitFor([&] { return QFileInfo::exists(done) && w->Session->IsReady(); }, 300000);
+        const double s = typeAtOnce(w, kTyped);
+        std::printf("  typed at once as a line of %s shows: %.3f s to its prompt, %.2f of the anchor (goal: at most "
+                    "1.50)\n",
+                    length, s, anchorBurst > 0 ? s / anchorBurst : 0);
     }
     if (!pasteOnly) {
         // More long lines, the File menu opened while the last streams in.

@@ -61,7 +61,10 @@ int main(int argc, char **argv)
     }
     QProcess ide;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A real window (QT_QPA_PLATFORM=xcb) shows the console with the
+    // focus, its caret blinking, as a user leaves it.
+    if (!env.contains("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", home.path());
     env.insert("HOME", home.path());
     // The program is killed: its session log and sockets stay in home.
@@ -92,7 +95,8 @@ int main(int argc, char **argv)
         std::printf("idle cost: Octave did not connect\n");
         return 1;
     }
-    std::printf("idle cost over 10 s, Octave connected\n");
+    std::printf("idle cost over 10 s, Octave connected, the console focused (%s)\n",
+                qPrintable(env.value("QT_QPA_PLATFORM")));
     std::printf("  the program  : %.2f%% of a core (goal: under 0.5%%)\n", (ide1 - ide0) * 10.0);
     std::printf("  octave-cli   : %.2f%% of a core (anchor: the child it waits on)\n", (oct1 - oct0) * 10.0);
     return 0;

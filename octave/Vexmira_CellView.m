@@ -10,7 +10,7 @@ function Vexmira_CellView (c, fmt)
   if (nargin < 2)
     fmt = "";
   endif
-  if (! iscell (c))
+  if (~ iscell (c))
     fprintf (2, "Vexmira_CellView: a %s is not a cell array\n", class (c));
     return;
   endif
@@ -33,7 +33,7 @@ endfunction
 
 function t = element_text (e, fmt)
   cls = class (e);
-  if ((isnumeric (e) || islogical (e)) && isscalar (e) && ! issparse (e))
+  if ((isnumeric (e) || islogical (e)) && isscalar (e) && ~ issparse (e))
     if (isinteger (e) || islogical (e))
       fmt = "d";
     endif

@@ -7,7 +7,7 @@
 ## are written; a line break inside a row is written as a blank.
 
 function Vexmira_ChView (x, varargin)
-  if (! ischar (x))
+  if (~ ischar (x))
     fprintf (2, "Vexmira_ChView: a %s is not text\n", class (x));
     return;
   endif

@@ -12,10 +12,10 @@ function Vexmira_DataView (x, fmt, fmt2)
   if (nargin < 2)
     fmt = "";
   endif
-  if (nargin >= 3 && ! isempty (fmt2))
+  if (nargin >= 3 && ~ isempty (fmt2))
     fmt = fmt2;
   endif
-  if (! (isnumeric (x) || islogical (x)))
+  if (~ (isnumeric (x) || islogical (x)))
     fprintf (2, "Vexmira_DataView: a %s cannot be shown as numbers\n", class (x));
     return;
   endif
@@ -41,8 +41,8 @@ function write_data (fid, x, fmt)
     return;
   endif
   spec = Vexmira_viewformat (fmt, class (v));
-  exact = ! isinteger (v) || all (abs (double (v(:))) <= flintmax ());
-  if (isreal (v) && ! strcmp (spec, "r") && exact)
+  exact = ~ isinteger (v) || all (abs (double (v(:))) <= flintmax ());
+  if (isreal (v) && ~ strcmp (spec, "r") && exact)
     ## One call for the common case: doubles hold row, column and value.
     fprintf (fid, ["%d %d %" spec "\n"], [r(:)'; c(:)'; double(v(:))']);
   else

@@ -12,78 +12,81 @@
 ## path or the current folder changed.
 
 function Vexmira_GetVars (vars, bps, stack)
-  files = {};
-  kept = Vexmira_lasterr ();
-  try
-    ## One fresh name for the four files, its six random characters after
-    ## each file's prefix: each call of the name maker costs more than
-    ## writing a file.
-    base = Vexmira_tmpname ("gvx");
-    folder = base(1:end-9);
-    tail = base(end-5:end);
-    snapfile = [folder "gvs" tail];
-    namesfile = [folder "gvn" tail];
-    pathfile = [folder "gvp" tail];
-    indexfile = [folder "gvi" tail];
-    files = {snapfile, namesfile, pathfile, indexfile};
+  unwind_protect
+    Vexmira_quiet (true);
+    files = {};
+    try
+      ## One fresh name for the four files, its six random characters after
+      ## each file's prefix: each call of the name maker costs more than
+      ## writing a file.
+      base = Vexmira_tmpname ("gvx");
+      folder = base(1:end-9);
+      tail = base(end-5:end);
+      snapfile = [folder "gvs" tail];
+      namesfile = [folder "gvn" tail];
+      pathfile = [folder "gvp" tail];
+      indexfile = [folder "gvi" tail];
+      files = {snapfile, namesfile, pathfile, indexfile};
 
-    if (nargin < 1 || ! isstruct (vars))
-      vars = struct ("name", {}, "size", {}, "bytes", {}, "class", {}, ...
-                     "global", {}, "sparse", {});
-    endif
-    ## With a condition set (dbstop if error, if warning, if caught error,
-    ## if interrupt) dbstatus answers one structure whose field bkpt holds
-    ## the breakpoints.
-    if (nargin >= 2 && isstruct (bps) && isfield (bps, "bkpt"))
-      bps = bps.bkpt;
-    endif
-    if (nargin < 2 || ! isstruct (bps) || ! all (isfield (bps, {"name", "file", "line"})))
-      bps = struct ("name", {}, "file", {}, "line", {});
-    endif
-    if (nargin < 3 || ! isstruct (stack) || ! all (isfield (stack, {"file", "name", "line"})))
-      stack = struct ("file", {}, "name", {}, "line", {});
-    endif
-    debugging = isdebugmode ();
-    ## The frame whose workspace Octave shows (dbup and dbdown move it),
-    ## counted from the innermost as 1, 0 at the top level: asked where the
-    ## request was typed, where this function's own frame comes first.
-    shown = 0;
-    if (numel (stack) > 0)
-      ## Octave answers a call made there in the caller's ans: the user's
-      ## ans is put back (the variables tell whether there was one).
-      had_ans = any (strcmp ({vars.name}, "ans"));
-      if (had_ans)
-        kept_ans = evalin ("caller", "ans");
+      if (nargin < 1 || ~ isstruct (vars))
+        vars = struct ("name", {}, "size", {}, "bytes", {}, "class", {}, ...
+                       "global", {}, "sparse", {});
       endif
-      [~, shown] = evalin ("caller", "dbstack ()");
-      if (had_ans)
-        assignin ("caller", "ans", kept_ans);
-      else
-        evalin ("caller", "clear ans");
+      ## With a condition set (dbstop if error, if warning, if caught error,
+      ## if interrupt) dbstatus answers one structure whose field bkpt holds
+      ## the breakpoints.
+      if (nargin >= 2 && isstruct (bps) && isfield (bps, "bkpt"))
+        bps = bps.bkpt;
       endif
-      shown = min (max (shown - 1, 0), numel (stack));
-    endif
+      if (nargin < 2 || ~ isstruct (bps) || ~ all (isfield (bps, {"name", "file", "line"})))
+        bps = struct ("name", {}, "file", {}, "line", {});
+      endif
+      if (nargin < 3 || ~ isstruct (stack) || ~ all (isfield (stack, {"file", "name", "line"})))
+        stack = struct ("file", {}, "name", {}, "line", {});
+      endif
+      debugging = isdebugmode ();
+      ## The frame whose workspace Octave shows (dbup and dbdown move it),
+      ## counted from the innermost as 1, 0 at the top level: asked where the
+      ## request was typed, where this function's own frame comes first.
+      shown = 0;
+      if (numel (stack) > 0)
+        ## Octave answers a call made there in the caller's ans: the user's
+        ## ans is put back (the variables tell whether there was one).
+        had_ans = any (strcmp ({vars.name}, "ans"));
+        if (had_ans)
+          kept_ans = evalin ("caller", "ans");
+        endif
+        [~, shown] = evalin ("caller", "dbstack ()");
+        if (had_ans)
+          assignin ("caller", "ans", kept_ans);
+        else
+          evalin ("caller", "clear ans");
+        endif
+        shown = min (max (shown - 1, 0), numel (stack));
+      endif
 
-    names = text_column ({vars.name});
-    p = path ();
-    write_text (snapfile, snapshot_text (vars, names, bps, stack, debugging, shown));
-    named = any (names.mask, 2);
-    write_text (namesfile, [rows_text({struct("chars", names.chars(named,:), ...
-                                             "mask", names.mask(named,:))}) ...
-                            function_names(p)]);
-    write_text (pathfile, [path_text(p) "\n"]);
-    ## The index last, so that everything it names is complete.
-    write_text (indexfile, sprintf ("%s\n", snapfile, namesfile, pathfile));
-    vexmiraserver ("Vexmira_GetVars", indexfile);
-  catch err
-    for k = 1:numel (files)
-      if (exist (files{k}, "file"))
-        unlink (files{k});
-      endif
-    endfor
-    Vexmira_lasterr (kept);
-    fprintf (2, "Vexmira_GetVars: %s\n", err.message);
-  end_try_catch
+      names = text_column ({vars.name});
+      p = path ();
+      write_text (snapfile, snapshot_text (vars, names, bps, stack, debugging, shown));
+      named = any (names.mask, 2);
+      write_text (namesfile, [rows_text({struct("chars", names.chars(named,:), ...
+                                               "mask", names.mask(named,:))}) ...
+                              function_names(p)]);
+      write_text (pathfile, [path_text(p) "\n"]);
+      ## The index last, so that everything it names is complete.
+      write_text (indexfile, sprintf ("%s\n", snapfile, namesfile, pathfile));
+      vexmiraserver ("Vexmira_GetVars", indexfile);
+    catch err;
+      for k = 1:numel (files)
+        if (exist (files{k}, "file"))
+          unlink (files{k});
+        endif
+      endfor
+      fprintf (2, "Vexmira_GetVars: %s\n", err.message);
+    end_try_catch
+  unwind_protect_cleanup
+    Vexmira_quiet (false);
+  end_unwind_protect
 endfunction
 
 ## Header (variables, breakpoint groups, stack frames, error blocks, then
@@ -123,7 +126,7 @@ endfunction
 ## text at all) is left empty.
 function col = text_column (texts)
   texts = texts(:);
-  if (! iscellstr (texts) || any (cellfun ("ndims", texts) > 2) ...
+  if (~ iscellstr (texts) || any (cellfun ("ndims", texts) > 2) ...
       || any (cellfun ("size", texts, 1) > 1))
     texts = cellfun (@one_line, texts, "UniformOutput", false);
   endif
@@ -149,7 +152,7 @@ function col = number_column (values)
   t = sprintf (sprintf ("%%%dd", width), values);
   if (numel (t) == width * numel (values))
     col.chars = reshape (t, width, []).';
-    col.mask = col.chars != " ";
+    col.mask = col.chars ~= " ";
   else
     ## A value that is not an integer has a width of its own.
     col = text_column (arrayfun (@(v) sprintf ("%d", v), values, "UniformOutput", false));
@@ -213,8 +216,8 @@ function text = function_names (p)
   endif
   here = {p, pwd(), stamp};
   ## strcmp and ==, not isequal: isequal alone would cost a tenth of the call.
-  if (numel (key) != 3 || ! strcmp (here{1}, key{1}) || ! strcmp (here{2}, key{2}) ...
-      || here{3} != key{3} || gathered < stamp + 1)
+  if (numel (key) ~= 3 || ~ strcmp (here{1}, key{1}) || ~ strcmp (here{2}, key{2}) ...
+      || here{3} ~= key{3} || gathered < stamp + 1)
     gathered = time ();
     names = iskeyword ()(:);
     try
@@ -249,7 +252,7 @@ function text = lines_text (fmt, c)
 endfunction
 
 function s = one_line (s)
-  if (! ischar (s) || rows (s) > 1 || any (s(:) == "\n" | s(:) == "\r"))
+  if (~ ischar (s) || rows (s) > 1 || any (s(:) == "\n" | s(:) == "\r"))
     s = "";
   endif
 endfunction

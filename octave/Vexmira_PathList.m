@@ -5,12 +5,12 @@
 ## pathsep, with the word Vexmira_PathList.
 
 function Vexmira_PathList ()
-  try
-    ## ostrsplit: strsplit fails on a folder name that is not UTF-8.
-    folders = ostrsplit (path (), pathsep ());
-    folders = folders(! cellfun (@isempty, folders));
-    Vexmira_reply ("Vexmira_PathList", "pl", {sprintf(["%s" pathsep()], folders{:})});
-  catch err
-    fprintf (2, "Vexmira_PathList: %s\n", err.message);
-  end_try_catch
+  Vexmira_reply ("Vexmira_PathList", "pl", @path_lines);
+endfunction
+
+function lines = path_lines ()
+  ## ostrsplit: strsplit fails on a folder name that is not UTF-8.
+  folders = ostrsplit (path (), pathsep ());
+  folders = folders(~ cellfun (@isempty, folders));
+  lines = {sprintf(["%s" pathsep()], folders{:})};
 endfunction

@@ -10,7 +10,7 @@
 ## left out.
 
 function Vexmira_StView (s, varargin)
-  if (! isstruct (s))
+  if (~ isstruct (s))
     fprintf (2, "Vexmira_StView: a %s is not a structure\n", class (s));
     return;
   endif
@@ -19,7 +19,7 @@ endfunction
 
 function write_fields (fid, s)
   names = fieldnames (s);
-  names = names(cellfun (@(n) ! any (n == "\n" | n == "\r"), names));
+  names = names(cellfun (@(n) ~ any (n == "\n" | n == "\r"), names));
   n = numel (s);
   fprintf (fid, "%d %d\n%d\n", numel (names), 1, n);
   for k = 1:numel (names)

@@ -9,39 +9,38 @@
 ## are accepted and ignored.
 
 function Vexmira_gpd (varargin)
-  try
-    if (isempty (pkg ("list")))
-      desc = {};
-    else
-      desc = pkg ("describe");
+  Vexmira_reply ("Vexmira_gpd", "pd", @description_lines);
+endfunction
+
+function lines = description_lines ()
+  if (isempty (pkg ("list")))
+    desc = {};
+  else
+    desc = pkg ("describe");
+  endif
+  lines = {sprintf("%d", numel (desc))};
+  for k = 1:numel (desc)
+    d = desc{k};
+    lines(end+1:end+3) = {text_of(field (d, "name")), text_of(field (d, "version")), ...
+                          text_of(field (d, "description"))};
+    provides = field (d, "provides");
+    if (~ iscell (provides))
+      provides = {};
     endif
-    lines = {sprintf("%d", numel (desc))};
-    for k = 1:numel (desc)
-      d = desc{k};
-      lines(end+1:end+3) = {text_of(field (d, "name")), text_of(field (d, "version")), ...
-                            text_of(field (d, "description"))};
-      provides = field (d, "provides");
-      if (! iscell (provides))
-        provides = {};
+    lines{end+1} = sprintf ("%d", numel (provides));
+    for c = 1:numel (provides)
+      cat = provides{c};
+      fns = field (cat, "functions");
+      if (~ iscell (fns))
+        fns = {};
       endif
-      lines{end+1} = sprintf ("%d", numel (provides));
-      for c = 1:numel (provides)
-        cat = provides{c};
-        fns = field (cat, "functions");
-        if (! iscell (fns))
-          fns = {};
-        endif
-        lines{end+1} = text_of (field (cat, "category"));
-        lines{end+1} = sprintf ("%d", numel (fns));
-        for f = 1:numel (fns)
-          lines{end+1} = text_of (fns{f});
-        endfor
+      lines{end+1} = text_of (field (cat, "category"));
+      lines{end+1} = sprintf ("%d", numel (fns));
+      for f = 1:numel (fns)
+        lines{end+1} = text_of (fns{f});
       endfor
     endfor
-    Vexmira_reply ("Vexmira_gpd", "pd", lines);
-  catch err
-    fprintf (2, "Vexmira_gpd: %s\n", err.message);
-  end_try_catch
+  endfor
 endfunction
 
 function v = field (s, name)

@@ -4,12 +4,17 @@
 ## load path.
 
 function Vexmira_ipup (folder)
-  if (nargin < 1 || ! ischar (folder) || ! isfolder (folder))
-    if (nargin < 1 || ! ischar (folder))
-      folder = "";
+  unwind_protect
+    Vexmira_quiet (true);
+    if (nargin < 1 || ~ ischar (folder) || ~ isfolder (folder))
+      if (nargin < 1 || ~ ischar (folder))
+        folder = "";
+      endif
+      fprintf (stderr, "warning: %s is not a folder; the path is unchanged\n", folder);
+      return;
     endif
-    warning ("Vexmira:path", "%s is not a folder; the path is unchanged", folder);
-    return;
-  endif
-  addpath (folder);
+    addpath (folder);
+  unwind_protect_cleanup
+    Vexmira_quiet (false);
+  end_unwind_protect
 endfunction

@@ -7,11 +7,7 @@
 ## Vexmira_ocnf.
 
 function Vexmira_ocnf ()
-  try
-    Vexmira_reply ("Vexmira_ocnf", "oc", flatten (__octave_config_info__ (), ""));
-  catch err
-    fprintf (2, "Vexmira_ocnf: %s\n", err.message);
-  end_try_catch
+  Vexmira_reply ("Vexmira_ocnf", "oc", @() flatten (__octave_config_info__ (), ""));
 endfunction
 
 function lines = flatten (s, prefix)
@@ -33,7 +29,7 @@ function t = value_text (v)
     t = v(:)';
   elseif (iscellstr (v))
     t = strjoin (v(:)', " ");
-  elseif ((isnumeric (v) || islogical (v)) && ! isempty (v))
+  elseif ((isnumeric (v) || islogical (v)) && ~ isempty (v))
     t = num2str (double (v(:)'));
   else
     t = "";

@@ -1,31 +1,27 @@
-## Vexmira_reply (WORD, PREFIX, LINES)
+## Vexmira_reply (WORD, PREFIX, MAKE)
 ##
-## Writes LINES, a cell of texts, one a line, to a fresh reply file named
-## with PREFIX and posts it to Vexmira with WORD. A line break inside a text
-## becomes a blank, so that every value keeps its one line. On a failure
-## the file is removed and the error passed on.
+## Gives a request its reply: runs MAKE, a function of no arguments that
+## answers the reply's lines as a cell of texts, inside Vexmira_quiet, and
+## has Vexmira_viewpost write the lines, one a line, to a fresh reply file
+## named with PREFIX and post it with WORD. A line break inside a text
+## becomes a blank, so that every value keeps its one line.
 
-function Vexmira_reply (word, prefix, lines)
-  fname = Vexmira_tmpname (prefix);
-  try
-    for k = 1:numel (lines)
-      t = lines{k};
-      t(t == "\n" | t == "\r") = " ";
-      lines{k} = t;
-    endfor
-    [fid, msg] = fopen (fname, "w");
-    if (fid < 0)
-      error ("cannot write %s: %s", fname, msg);
-    endif
-    if (! isempty (lines))
-      fputs (fid, [strjoin(lines(:)', "\n") "\n"]);
-    endif
-    fclose (fid);
-    vexmiraserver (word, fname);
-  catch err
-    if (exist (fname, "file"))
-      unlink (fname);
-    endif
-    rethrow (err);
-  end_try_catch
+function Vexmira_reply (word, prefix, make)
+  unwind_protect
+    Vexmira_quiet (true);
+    Vexmira_viewpost (word, @(fid) write_lines (fid, make ()), prefix);
+  unwind_protect_cleanup
+    Vexmira_quiet (false);
+  end_unwind_protect
+endfunction
+
+function write_lines (fid, lines)
+  for k = 1:numel (lines)
+    t = lines{k};
+    t(t == "\n" | t == "\r") = " ";
+    lines{k} = t;
+  endfor
+  if (~ isempty (lines))
+    fputs (fid, [strjoin(lines(:)', "\n") "\n"]);
+  endif
 endfunction

@@ -12,7 +12,8 @@
 ## is TEMP renamed over DEST and each text of DONE printed. Otherwise TEMP
 ## is removed, TARGET stays as it was and the console says what could not
 ## be saved and why. An error that the save raised is taken from lasterr,
-## which the command clears before it.
+## which the command's Vexmira_quiet clears before it (and puts the user's
+## back after).
 ##
 ## With TEMP alone, as the command's cleanup runs it (after an interrupt
 ## too): TEMP is removed when it is still there.
@@ -27,7 +28,7 @@ function Vexmira_savecheck (written, tmp, dest, target, names, option, done)
     wanted = 0;
     if (strcmp (option, "-ascii"))
       for k = 1:numel (names)
-        wanted += ascii_count (evalin ("caller", names{k}));
+        wanted = wanted + ascii_count (evalin ("caller", names{k}));
       endfor
     endif
     why = check_file (written, names, option, wanted);
@@ -35,11 +36,11 @@ function Vexmira_savecheck (written, tmp, dest, target, names, option, done)
   if (isempty (why))
     ## The rename replaces the entry DEST names, never a link's target.
     [err, msg] = rename (tmp, dest);
-    if (err != 0)
+    if (err ~= 0)
       why = msg;
     endif
   endif
-  if (! isempty (why))
+  if (~ isempty (why))
     drop (tmp);
     for p = {tmp, dest, written}
       why = strrep (why, p{1}, target);
@@ -75,17 +76,17 @@ function why = check_file (tmp, names, option, wanted)
   try
     if (strcmp (option, "-ascii"))
       found = numel (sscanf (fileread (tmp), "%f"));
-      if (found != wanted)
+      if (found ~= wanted)
         why = "the file written is incomplete (is the disk full?)";
       endif
     else
       saved = whos ("-file", tmp);
       missing = setdiff (names, {saved.name});
-      if (! isempty (missing))
+      if (~ isempty (missing))
         why = sprintf ("the file written is incomplete, %s missing (is the disk full?)", strjoin (missing, ", "));
       endif
     endif
-  catch err
+  catch err;
     why = sprintf ("the file written cannot be read back (is the disk full?): %s", err.message);
   end_try_catch
 endfunction

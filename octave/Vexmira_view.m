@@ -11,46 +11,49 @@
 ## lasterror and lastwarn keep what the user's commands left.
 
 function Vexmira_view (names, word, expr, varargin)
-  kept = Vexmira_lasterr ();
-  views = {"Vexmira_DataView", "Vexmira_ChView", "Vexmira_CellView", "Vexmira_StView"};
-  if (! iscellstr (names) || ! ischar (word) || ! any (strcmp (word, views)) || ! ischar (expr)
-      || rows (expr) > 1)
-    return;
-  endif
-  [name, steps] = parse_element (expr);
-  ## The names come from the caller: asking there whether a variable
-  ## exists would leave the answer in the user's ans.
-  if (isempty (name))
-    answer = "gone element";
-  elseif (! any (strcmp (name, names)))
-    answer = "gone variable";
-  else
-    [found, x] = walk (evalin ("caller", name), steps);
-    if (! found)
-      answer = "gone element";
-    elseif (! suits (word, x))
-      answer = sprintf ("changed %s %d", class (x), issparse (x));
-    else
-      answer = "";
+  unwind_protect
+    Vexmira_quiet (true);
+    views = {"Vexmira_DataView", "Vexmira_ChView", "Vexmira_CellView", "Vexmira_StView"};
+    if (~ iscellstr (names) || ~ ischar (word) || ~ any (strcmp (word, views)) || ~ ischar (expr) ...
+        || rows (expr) > 1)
+      return;
     endif
-  endif
-  if (isempty (answer))
-    ## Each helper called by its name: what this request can run is all
-    ## in its text.
-    switch (word)
-      case "Vexmira_DataView"
-        Vexmira_DataView (x, varargin{:});
-      case "Vexmira_ChView"
-        Vexmira_ChView (x, varargin{:});
-      case "Vexmira_CellView"
-        Vexmira_CellView (x, varargin{:});
-      otherwise
-        Vexmira_StView (x, varargin{:});
-    endswitch
-  else
-    Vexmira_viewpost (word, @(fid) fprintf (fid, "%s\n", answer));
-  endif
-  Vexmira_lasterr (kept);
+    [name, steps] = parse_element (expr);
+    ## The names come from the caller: asking there whether a variable
+    ## exists would leave the answer in the user's ans.
+    if (isempty (name))
+      answer = "gone element";
+    elseif (~ any (strcmp (name, names)))
+      answer = "gone variable";
+    else
+      [found, x] = walk (evalin ("caller", name), steps);
+      if (~ found)
+        answer = "gone element";
+      elseif (~ suits (word, x))
+        answer = sprintf ("changed %s %d", class (x), issparse (x));
+      else
+        answer = "";
+      endif
+    endif
+    if (isempty (answer))
+      ## Each helper called by its name: what this request can run is all
+      ## in its text.
+      switch (word)
+        case "Vexmira_DataView"
+          Vexmira_DataView (x, varargin{:});
+        case "Vexmira_ChView"
+          Vexmira_ChView (x, varargin{:});
+        case "Vexmira_CellView"
+          Vexmira_CellView (x, varargin{:});
+        otherwise
+          Vexmira_StView (x, varargin{:});
+      endswitch
+    else
+      Vexmira_viewpost (word, @(fid) fprintf (fid, "%s\n", answer));
+    endif
+  unwind_protect_cleanup
+    Vexmira_quiet (false);
+  end_unwind_protect
 endfunction
 
 ## The variable's name and the steps after it, each {kind, key}: "." with
@@ -60,7 +63,7 @@ function [name, steps] = parse_element (expr)
   name = "";
   steps = cell (0, 2);
   [tok, rest] = regexp (expr, '^\s*([A-Za-z]\w*)', "tokens", "split", "once");
-  if (isempty (tok) || ! isvarname (tok{1}))
+  if (isempty (tok) || ~ isvarname (tok{1}))
     return;
   endif
   variable = tok{1};
@@ -72,11 +75,11 @@ function [name, steps] = parse_element (expr)
   forms = {'^\s*\.\s*([A-Za-z]\w*)', "."; ['^\s*\.\s*\(\s*(' quoted ')\s*\)'], ".()";
            ['^\s*\.\s*\(\s*' pieces '\s*\)'], ".[]";
            '^\s*\(([\d\s,]+)\)', "()"; '^\s*\{([\d\s,]+)\}', "{}"};
-  while (! isempty (strtrim (rest)))
+  while (~ isempty (strtrim (rest)))
     kind = "";
     for f = 1:rows (forms)
       [tok, parts] = regexp (rest, forms{f,1}, "tokens", "split", "once");
-      if (! isempty (tok))
+      if (~ isempty (tok))
         kind = forms{f,2};
         break;
       endif
@@ -99,9 +102,9 @@ function [name, steps] = parse_element (expr)
           key = [key char(str2double (parts_of{k}(6:end-1)))];
         endif
       endfor
-    elseif (! strcmp (kind, "."))
+    elseif (~ strcmp (kind, "."))
       key = str2double (strsplit (key, ","));
-      if (isempty (key) || any (isnan (key) | key < 1 | key != fix (key)))
+      if (isempty (key) || any (isnan (key) | key < 1 | key ~= fix (key)))
         return;
       endif
     endif
@@ -123,18 +126,18 @@ function [found, x] = walk (x, steps)
     [kind, key] = steps{k,:};
     switch (kind)
       case "."
-        if (! isstruct (x) || numel (x) != 1 || ! isfield (x, key))
+        if (~ isstruct (x) || numel (x) ~= 1 || ~ isfield (x, key))
           return;
         endif
         x = x.(key);
       case "()"
-        if (! within (size (x), key))
+        if (~ within (size (x), key))
           return;
         endif
         key = num2cell (key);
         x = x(key{:});
       case "{}"
-        if (! iscell (x) || ! within (size (x), key))
+        if (~ iscell (x) || ~ within (size (x), key))
           return;
         endif
         key = num2cell (key);

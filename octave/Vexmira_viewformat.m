@@ -7,8 +7,8 @@
 ## floating point.
 
 function spec = Vexmira_viewformat (fmt, cls)
-  if (! ischar (fmt) || ! (strcmp (fmt, "r")
-                           || ! isempty (regexp (fmt, '^[-+ 0#]*[0-9]{0,3}(\.[0-9]{1,3})?[diufeEgG]$', "once"))))
+  if (~ ischar (fmt) || ~ (strcmp (fmt, "r") ...
+                           || ~ isempty (regexp (fmt, '^[-+ 0#]*[0-9]{0,3}(\.[0-9]{1,3})?[diufeEgG]$', "once"))))
     fmt = "1.4f";
   endif
   spec = fmt;

@@ -44,13 +44,13 @@ function retval = edit (varargin)
       continue;
     endif
     candidates = {name};
-    if (! any (name == "."))
+    if (~ any (name == "."))
       candidates{end+1} = [name ".m"];
     endif
     found = "";
     for k = 1:numel (candidates)
       f = file_in_loadpath (candidates{k});
-      if (! isempty (f) && ! isfolder (f))
+      if (~ isempty (f) && ~ isfolder (f))
         found = f;
         break;
       endif

@@ -292,7 +292,7 @@ QString TOutputDecoder::Decode(const QByteArray &input)
         else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
         else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
         if (len == 0) {
-            out += QChar(c); // not a UTF-8 lead byte: Latin-1
+            out += QLatin1Char(char(c)); // not a UTF-8 lead byte: Latin-1
             ++i;
             continue;
         }
@@ -306,7 +306,7 @@ QString TOutputDecoder::Decode(const QByteArray &input)
                 m_pending = bytes.mid(i);
                 break;
             }
-            out += QChar(c);
+            out += QLatin1Char(char(c));
             ++i;
             continue;
         }
@@ -322,7 +322,7 @@ QString TOutputDecoder::Decode(const QByteArray &input)
                       (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
             valid = false;
         if (!valid) {
-            out += QChar(c);
+            out += QLatin1Char(char(c));
             ++i;
             continue;
         }
@@ -341,7 +341,7 @@ QString TOutputDecoder::Flush()
 {
     QString out;
     for (const char ch : std::as_const(m_pending))
-        out += QChar(static_cast<unsigned char>(ch));
+        out += QLatin1Char(ch);
     m_pending.clear();
     return out;
 }

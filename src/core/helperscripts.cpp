@@ -141,7 +141,7 @@ QString TmpNameScript(const QString &replyFolder)
            // tempname falls back to the shared temporary folder when the
            // folder is gone: refuse instead.
            + QStringLiteral("d = ") + OctaveStringExpr(replyFolder) + QStringLiteral(";") + kCrLf
-           + QStringLiteral("if (! isfolder(d))") + kCrLf
+           + QStringLiteral("if (~isfolder(d))") + kCrLf
            + QStringLiteral("  error('Vexmira: the reply folder is missing');") + kCrLf
            + QStringLiteral("end") + kCrLf
            + QStringLiteral("f = tempname(d, prefix);") + kCrLf
@@ -219,7 +219,7 @@ QString fillSessionFolder(const QString &base, const QString &source, qint64 ser
     if (ok) {
         // A scripts folder of the user's own may lack the sender, or a
         // helper that later versions' commands call: take the program's.
-        for (const QString &name : {QStringLiteral("vcom"), QStringLiteral("Vexmira_savecheck.m")}) {
+        for (const QString &name : {QStringLiteral("vcom"), QStringLiteral("Vexmira_savecheck.m"), QStringLiteral("Vexmira_quiet.m")}) {
             const QString copy = folder + QLatin1Char('/') + name;
             const QString program = (AppSession ? AppSession->ExePath() : QString()) + QStringLiteral("scripts/") + name;
             TFileError error;

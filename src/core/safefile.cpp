@@ -173,6 +173,13 @@ int createIn(int dirFd, const char *prefix, QByteArray &name, int &err)
 
 } // namespace
 
+TTemporaryFile::~TTemporaryFile()
+{
+    Remove();
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+}
+
 TTemporaryFile::TTemporaryFile(TTemporaryFile &&other) noexcept
 {
     *this = std::move(other);

@@ -49,7 +49,7 @@ class TTemporaryFile
 {
 public:
     TTemporaryFile() = default;
-    ~TTemporaryFile() { Remove(); }
+    ~TTemporaryFile();
     TTemporaryFile(TTemporaryFile &&other) noexcept;
     TTemporaryFile &operator=(TTemporaryFile &&other) noexcept;
     TTemporaryFile(const TTemporaryFile &) = delete;

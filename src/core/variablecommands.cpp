@@ -152,14 +152,17 @@ QString CheckedSaveCommand(const QString &prepare, const QString &option, const 
     const QString opt = OctaveStringExpr(option), written = OctaveStringExpr(temp.WritePath),
                   tmp = OctaveStringExpr(temp.TempPath);
     // The cleanup runs after an interrupt too: no temporary file and no
-    // temporary variable stays behind.
-    return QStringLiteral("lasterr('');unwind_protect,try,") + prepare + QStringLiteral("save(") + opt + QLatin1Char(',')
+    // temporary variable stays behind. Vexmira_quiet keeps the user's last
+    // error and debugger stops out of it, and clears the last error for
+    // the check to find the save's own.
+    return QStringLiteral("unwind_protect,Vexmira_quiet(true);try,") + prepare + QStringLiteral("save(") + opt
+           + QLatin1Char(',')
            + written + QLatin1Char(',') + saved.join(QLatin1Char(',')) + QStringLiteral(");catch,end;")
            + QStringLiteral("Vexmira_savecheck(") + written + QLatin1Char(',') + tmp + QLatin1Char(',')
            + OctaveStringExpr(temp.TargetPath) + QLatin1Char(',') + OctaveStringExpr(target) + QStringLiteral(",{")
            + listed.join(QLatin1Char(',')) + QStringLiteral("},") + opt + QStringLiteral(",{")
            + printed.join(QLatin1Char(',')) + QStringLiteral("});unwind_protect_cleanup,") + after
-           + QStringLiteral("Vexmira_savecheck(") + tmp + QStringLiteral(");end_unwind_protect");
+           + QStringLiteral("Vexmira_savecheck(") + tmp + QStringLiteral(");Vexmira_quiet(false);end_unwind_protect");
 }
 
 bool PrepareCheckedSave(const QString &target, TSiblingFile *temp)

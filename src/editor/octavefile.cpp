@@ -494,12 +494,14 @@ bool TOctavefile::Close(bool ask)
 {
     if (!TabSheet)
         return true;
-    if (ask && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation, mbYes | mbNo)
-                   != mrYes)
+    if (ask
+        && MessageDlg(rsquestion, rsclosefile + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation,
+                      mbYes | mbNo)
+               != mrYes)
         return false;
     if (Modified()) {
-        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + ::ShownName(TabCaption), mtConfirmation,
-                                      mbYes | mbNo | mbIgnore);
+        const int answer = MessageDlg(rsquestion, rssavechanged + QStringLiteral("\n") + ::ShownName(TabCaption),
+                                      mtConfirmation, mbYes | mbNo | mbIgnore);
         if (answer == mrYes) {
             // A save that was cancelled or failed keeps the tab and its text.
             if (IsExistingFile(FileName)) {
@@ -523,6 +525,9 @@ bool TOctavefile::Close(bool ask)
         if (index >= 0)
             FShared.Notebook->removeTab(index);
     }
+    // Its question about the disk has no tab left to ask for.
+    if (TNoticeBar *bar = NoticeBar())
+        bar->Drop(QStringLiteral("disk:") + FileName);
     TabSheet->hide();
     TabSheet->deleteLater(); // the editor may be in one of its own events
     TabSheet = nullptr;

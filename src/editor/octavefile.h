@@ -4,12 +4,13 @@
 #pragma once
 
 #include "core/safefile.h"
-#include "core/savedlines.h"
 
 #include <QObject>
 #include <QPixmap>
 #include <QString>
 #include <QVector>
+
+#include <cstddef>
 
 class QAction;
 class QEvent;
@@ -192,7 +193,7 @@ private:
     // The lines of the file as read or written last, and those Octave
     // runs while stopped in it, which a save during the stop keeps.
     void NoteFileText(const QByteArray &bytes);
-    TSavedLineMap LineMap(const QVector<std::size_t> &from) const;
+    QVector<std::size_t> LinesNow() const;
 
     TScriptsShared FShared;
     QVector<std::size_t> FSavedLines;

@@ -97,15 +97,15 @@ void TOctavefile::NoteFileText(const QByteArray &bytes)
         FRunLines = FSavedLines;
 }
 
-TSavedLineMap TOctavefile::LineMap(const QVector<std::size_t> &from) const
+QVector<std::size_t> TOctavefile::LinesNow() const
 {
-    return TSavedLineMap(from, Modified() ? LineHashes(Bytes()) : FSavedLines);
+    return Modified() ? LineHashes(Bytes()) : FSavedLines;
 }
 
 int TOctavefile::StopLineNow(int line) const
 {
     const int count = TextEditor ? TextEditor->lines() : 0;
-    return std::clamp(LineMap(FRunLines).Now(line).Line, 1, std::max(1, count));
+    return std::clamp(TSavedLineMap(FRunLines, LinesNow()).Now(line).Line, 1, std::max(1, count));
 }
 
 void TOctavefile::ShowDebugMarks()
@@ -122,8 +122,10 @@ void TOctavefile::ShowDebugMarks()
         FRunLines = FSavedLines;
     bool followed = true;
     if (stopped || marked) {
+        const QVector<std::size_t> now = LinesNow();
         SetDebugMarks(DebugMarksForEditedScript(BreakpointList, DebugStackFrames, paths, TextEditor->lines(),
-                                                LineMap(FSavedLines), LineMap(FRunLines), &followed));
+                                                TSavedLineMap(FSavedLines, now), TSavedLineMap(FRunLines, now),
+                                                &followed));
     } else {
         SetDebugMarks({});
     }
@@ -181,7 +183,7 @@ void TOctavefile::ToggleBreakpoint(int line)
     if (!TextEditor)
         return;
     // Octave's breakpoints are on the lines of the file as saved.
-    const TSavedLineMap saved = LineMap(FSavedLines);
+    const TSavedLineMap saved(FSavedLines, LinesNow());
     const int shown = FindBreakpointShownAt(BreakpointList, TScriptPaths::Of(FileName), line, saved);
     if (shown >= 0) {
         RemoveBreakpointMark(line);
@@ -193,7 +195,8 @@ void TOctavefile::ToggleBreakpoint(int line)
         if (!HasFile)
             return;
     }
-    const int savedLine = HasFile && QFileInfo(FileName).isFile() ? LineMap(FSavedLines).Saved(line) : line;
+    // A script saved just now for the breakpoint is its saved text.
+    const int savedLine = TSavedLineMap(FSavedLines, LinesNow()).Saved(line);
     if (savedLine < 1) {
         MessageDlg(rsinfo, FormatStr1(rslinenotsaved, QString::number(line)), mtInformation, mbOK);
         return;

@@ -116,7 +116,8 @@ TMainIDE::TMainIDE(QWidget *parent) : QMainWindow(parent)
     CurrentPathFrame->OnPathChange = [this](const QString &folder) { idedirspathSet(folder); };
     Session = new TOctaveSession(this);
     // A new Octave answers the lost one's question.
-    connect(Session, &TOctaveSession::processStarted, m_notices, [this] { m_notices->Drop(QStringLiteral("reconnect")); });
+    connect(Session, &TOctaveSession::processStarted, m_notices,
+            [this] { m_notices->Drop(QStringLiteral("reconnect")); });
     consoleFrame = new TconsoleFrame(m_host, Session);
     consoleFrame->SetHistory(HistoryFrame->Lines());
     consoleFrame->SetFindBar(new TReplacerFrame);

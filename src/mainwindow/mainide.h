@@ -136,10 +136,10 @@ private:
     bool m_placed = false; // the saved placement was applied before the show
     QRect m_normalBounds;  // the frame's top left and the client size when neither maximized nor minimized
     bool m_checkFrame = false; // the frame of the placement restored is still to be seen
+    TNoticeBar *m_notices = nullptr;
     bool m_restoring = false;  // leaving maximized: the normal placement is being put back
     int m_restoreTries = 0;
     bool m_maximizedUnderFullScreen = false; // the window was maximized when it went full screen
-    TNoticeBar *m_notices = nullptr;
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };
 

@@ -159,9 +159,10 @@ private slots:
         const QString faces = QString(QStringLiteral("\U0001F600")).repeated(80);
         const QString cut = ShownName(faces, 41);
         QVERIFY(cut.size() <= 41);
-        for (qsizetype i = 0; i < cut.size(); ++i)
-            QVERIFY(!cut.at(i).isSurrogate() || (cut.at(i).isHighSurrogate() && i + 1 < cut.size() && cut.at(i + 1).isLowSurrogate())
-                    || (cut.at(i).isLowSurrogate() && i > 0 && cut.at(i - 1).isHighSurrogate()));
+        // Every face whole: no half of a pair reads as a code point.
+        const QList<uint> points = cut.toUcs4();
+        QVERIFY(!points.contains(0xFFFD));
+        QVERIFY(cut.startsWith(QStringLiteral("\U0001F600")) && cut.endsWith(QStringLiteral("\U0001F600")));
     }
 };
 

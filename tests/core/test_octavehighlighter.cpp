@@ -37,6 +37,17 @@ QStringList Describe(const QStringList &lines)
     return out;
 }
 
+// The m folder of the Octave installed, or empty.
+QString OctavesOwnFolder()
+{
+    for (QDirIterator it(QStringLiteral("/usr/share/octave"), QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
+        const QString folder = it.next() + QStringLiteral("/m");
+        if (QFileInfo(folder + QStringLiteral("/miscellaneous/dir.m")).isFile())
+            return folder;
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestSynOctaveHighlighterFold : public QObject
@@ -192,19 +203,42 @@ private slots:
         QTest::newRow("dir.m: an index continued with ...")
             << "miscellaneous/dir.m" << 82 << 196 << QList<int>{176, 178, 179};
     }
+    // Every function file of Octave's own: each endfunction at the start
+    // of a line closes the one block open there (continued strings and
+    // indexes closed some too early and left others open).
+    void everyOwnFunctionEndsAtItsEndfunction()
+    {
+        const QString folder = OctavesOwnFolder();
+        if (folder.isEmpty())
+            QSKIP("Octave's own files are not installed");
+        QStringList wrong;
+        for (QDirIterator it(folder, {QStringLiteral("*.m")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            TSynOctaveHlFold hl;
+            QVector<TOctaveToken> tokens;
+            int range = 0;
+            for (int n = 0; n < lines.size(); ++n) {
+                range = ScanOctaveLine(hl, lines.at(n), range, tokens);
+                if (lines.at(n).startsWith(QLatin1String("endfunction"))
+                    && (hl.LineStartFoldDepth() != 1 || hl.FoldDepth() != 0)) {
+                    wrong << QStringLiteral("%1:%2").arg(f.fileName()).arg(n + 1);
+                    break;
+                }
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char(' '))));
+    }
+
     void octavesOwnFiles()
     {
         QFETCH(QString, file);
         QFETCH(int, header);
         QFETCH(int, last);
         QFETCH(QList<int>, indexLines);
-        QString path;
-        for (QDirIterator it(QStringLiteral("/usr/share/octave"), QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
-            const QString candidate = it.next() + QStringLiteral("/m/") + file;
-            if (QFileInfo(candidate).isFile())
-                path = candidate;
-        }
-        if (path.isEmpty())
+        const QString path = OctavesOwnFolder() + QLatin1Char('/') + file;
+        if (!QFileInfo(path).isFile())
             QSKIP("Octave's own files are not installed");
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

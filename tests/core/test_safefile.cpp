@@ -527,6 +527,51 @@ private slots:
         QVERIFY(!PathExists(target));
     }
 
+    // Every way a save ends gives back every descriptor it opened: a
+    // program saving all day must not run out of them.
+    void savesLeaveNoDescriptorOpen_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("a file replaced") << "replace";
+        QTest::newRow("a new file") << "new";
+        QTest::newRow("a file with another hard link, written in place") << "in place";
+        QTest::newRow("a full disk") << "full";
+        QTest::newRow("a file for Octave's save, renamed by it") << "sibling renamed";
+        QTest::newRow("a file for Octave's save, dropped") << "sibling dropped";
+    }
+    void savesLeaveNoDescriptorOpen()
+    {
+        QFETCH(QString, save);
+        const QString target = path("data.m");
+        WriteWholeFile(target, "old text\n");
+        if (save == "in place")
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path("second")).constData()), 0);
+        const auto openDescriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = openDescriptors();
+        for (int i = 0; i < 3; ++i) {
+            if (save.startsWith("sibling")) {
+                TSiblingFile s;
+                QVERIFY(SiblingFiles().Create(target, &s, nullptr));
+                if (save == "sibling renamed")
+                    QCOMPARE(::rename(QFile::encodeName(s.TempPath).constData(),
+                                      QFile::encodeName(s.TargetPath).constData()),
+                             0);
+                SiblingFiles().DropAll();
+            } else if (save == "full") {
+                DiskFull full(3);
+                QVERIFY(!WriteFileSafely(target, "new text\n"));
+            } else {
+                if (save == "new")
+                    QVERIFY(QFile::remove(target));
+                QVERIFY(WriteFileSafely(target, "new text\n"));
+            }
+        }
+        QCOMPARE(openDescriptors(), before);
+        QVERIFY(leftOvers().isEmpty());
+    }
+
     // kill -9 during a save left the temporary file holding the new text
     // beside the target, and nothing removed it at the next start. The next
     // start removes what the killed instance's record names while that name

@@ -733,6 +733,31 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("warning: /no/such/folder is not a folder")), qPrintable(out));
         QVERIFY(octave->IsRunning());
     }
+
+    // Octave reads a helper's file when a request first calls it, before
+    // any of the request's code can turn warnings off: with every warning
+    // on, or made an error, reading any helper says nothing.
+    void everyHelperReadsQuietly_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("every warning on") << "warning ('on', 'all');";
+        QTest::newRow("what reading warns of made errors")
+            << "warning ('error', 'Octave:language-extension'); warning ('error', 'Octave:missing-semicolon');";
+    }
+    void everyHelperReadsQuietly()
+    {
+        QFETCH(QString, state);
+        startOctave();
+        QStringList names;
+        for (const QString &f : QDir(AppSession->TempScriptsFolder()).entryList({QStringLiteral("*.m")}, QDir::Files))
+            names << OctaveStringExpr(QFileInfo(f).completeBaseName());
+        QVERIFY(names.size() > 20);
+        // nargin reads the file as a call would, and runs none of it.
+        const QString out = octave->run(QStringLiteral("clear functions; s = warning (); ") + state
+                                        + QStringLiteral(" for f = {") + names.join(QLatin1Char(','))
+                                        + QStringLiteral("}, nargin (f{1}); end; warning (s); clear s f"));
+        QVERIFY2(!out.contains(QLatin1String("warning")) && !out.contains(QLatin1String("error")), qPrintable(out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTransport)

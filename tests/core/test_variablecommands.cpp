@@ -292,10 +292,10 @@ private slots:
                 || QFileInfo(s.TargetPath).fileName() != QFileInfo(file).fileName())
                 return QStringLiteral("paths lead elsewhere: ") + s.WritePath + " " + s.TempPath + " " + s.TargetPath;
             const QString w = OctaveStringExpr(s.WritePath), t = OctaveStringExpr(s.TempPath), f = OctaveStringExpr(file);
-            return "lasterr('');unwind_protect,try,save('" + option + "'," + w + "," + names +
+            return "unwind_protect,Vexmira_quiet(true);try,save('" + option + "'," + w + "," + names +
                    ");catch,end;Vexmira_savecheck(" + w + "," + t + "," + OctaveStringExpr(s.TargetPath) + "," + f + ",{" +
                    listed + "},'" + option + "',{'Saved variable(s) to'," + f + "});unwind_protect_cleanup,Vexmira_savecheck(" +
-                   t + ");end_unwind_protect\n";
+                   t + ");Vexmira_quiet(false);end_unwind_protect\n";
         };
 
         chosenFiles = QStringList{dir.filePath("f")};

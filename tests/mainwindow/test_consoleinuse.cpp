@@ -7,6 +7,7 @@
 #include "core/executeoctavecommands.h"
 #include "core/globalvariables.h"
 #include "core/gui/actionregistry.h"
+#include "core/gui/dialogseam.h"
 #include "core/historylines.h"
 #include "core/octaveprocess.h"
 #include "core/octavesession.h"
@@ -34,6 +35,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -922,6 +927,101 @@ private slots:
         QCOMPARE(temp->boxes.size(), 1); // not found
         // Drawn from further on, the line is still all there.
         QVERIFY(text() == before);
+    }
+
+    // Every reader of the console's text takes exactly what the user sees
+    // selected: a find's match beyond what its line drew is drawn and is
+    // all that is taken, and Select All takes every character, the parts
+    // that are not drawn included.
+    void readersTakeWhatIsSelected_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("all"); // Select All, else a find's match
+        for (const char *reader : {"selection", "copy", "x selection", "evaluate", "print", "export"})
+            for (const bool all : {false, true})
+                if (all || QByteArray(reader) != "export") // an export takes the whole text
+                    QTest::addRow("%s of %s", reader, all ? "everything" : "a match") << QString(reader) << all;
+    }
+    void readersTakeWhatIsSelected()
+    {
+        QFETCH(QString, reader);
+        QFETCH(bool, all);
+        Silent_connection = true;
+        connectWindow();
+        // "ZQW=3; disp(424242)" beyond the drawn part, from character codes
+        // so that the echo does not hold it.
+        type("disp([repmat(' ',1,60000) char([90 81 87 61 51 59 32 100 105 115 112 40 52 50 52 50 52 50 41])])");
+        enter();
+        settle();
+        if (all) {
+            console()->setFocus();
+            QTest::keyClick(console(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            auto *bar = qobject_cast<TReplacerFrame *>(w->consoleFrame->TextFindFrame.data());
+            QVERIFY(bar && ExecuteAction("C_find"));
+            bar->FindCombo()->setEditText("ZQW=");
+            QTest::keyClick(bar->FindCombo(), Qt::Key_Return);
+            QCOMPARE(console()->selectedText(), QString("ZQW=")); // drawn, as the user sees it
+        }
+        const QString expected = all ? text() : QString("ZQW=");
+        QVERIFY(expected.size() == 4 || expected.contains(QString(60000, ' ') + "ZQW=3; disp(424242)\n"));
+        refreshActions(); // as the action-state timer leaves them for the selection
+        QString got;
+        if (reader == "selection") {
+            got = w->consoleFrame->SelectedText();
+        } else if (reader == "copy") {
+            QVERIFY(ExecuteAction("c_copy"));
+            got = QApplication::clipboard()->text();
+        } else if (reader == "x selection") {
+            if (QApplication::clipboard()->supportsSelection()) {
+                got = QApplication::clipboard()->text(QClipboard::Selection);
+            } else {
+                const std::unique_ptr<QMimeData> mime(
+                    static_cast<TConsoleEditor *>(w->consoleFrame->console())->SelectionMimeData());
+                got = mime->text();
+            }
+        } else if (reader == "evaluate") {
+            // What Octave is given, held here.
+            struct TSpy : TOctaveInput {
+                QByteArray user;
+                bool IsRunning() const override { return true; }
+                void WriteInput(const QByteArray &, bool) override {}
+                void WriteUserText(const QByteArray &bytes) override { user += bytes; }
+            } spy;
+            TOctaveInput *input = OctaveInput();
+            SetOctaveInput(&spy);
+            const auto restore = qScopeGuard([input] { SetOctaveInput(input); });
+            QVERIFY(ExecuteAction("C_evalselection"));
+            QVERIFY(spy.user.endsWith('\n'));
+            got = QString::fromUtf8(spy.user.chopped(1));
+        } else if (reader == "print") {
+            const QString pdf = temp->path("console.pdf");
+            SetDialogHandler([&](QDialog &d) {
+                auto *dialog = qobject_cast<QPrintDialog *>(&d);
+                QVERIFY(dialog);
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(pdf);
+                dialog->printer()->setPrintRange(QPrinter::Selection);
+                // What is printed: the selection of the console's text as
+                // the printed copy holds it, long lines in pieces.
+                if (auto *copy = w->consoleFrame->findChild<QsciScintilla *>("consoleTextCopy"))
+                    got = copy->selectedText().remove('\n');
+                d.done(QDialog::Accepted);
+            });
+            const auto restore = qScopeGuard([] { SetDialogHandler({}); });
+            QVERIFY(ExecuteAction("C_print"));
+            QVERIFY(QFileInfo(pdf).size() > 0);
+            QVERIFY(got == QString(expected).remove('\n'));
+            return;
+        } else if (reader == "export") {
+            const QString txt = temp->path("console.txt");
+            SetFileDialogHandler([&](FileDialogRequest &) { return QStringList{txt}; });
+            QVERIFY(ExecuteAction("C_exportTxt"));
+            SetFileDialogHandler({});
+            got = QString::fromUtf8(ReadWholeFile(txt)).chopped(1);
+        }
+        QVERIFY2(got == expected, qPrintable(QString("%1 characters, %2 expected: %3")
+                                                 .arg(got.size()).arg(expected.size()).arg(got.right(40))));
     }
 
     // Lines the line limit takes off the top take their undrawn parts with

@@ -169,7 +169,7 @@ private slots:
             QTest::mouseClick(s->TextEditor->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
             // The question waits in the window's bar for a click of its own.
             const QString key = QStringLiteral("disk:") + script;
-            QVERIFY2(w->Notices()->Text(key).contains("File on the disk is not found"), qPrintable(w->Notices()->Keys().join('|')));
+            QVERIFY2(w->Notices()->Text(key).contains("File on the disk is not found"), qPrintable(key));
             QAbstractButton *yes = w->Notices()->Button(key, QStringLiteral("Yes"));
             QVERIFY(yes);
             QTest::mouseClick(yes, Qt::LeftButton);

@@ -221,12 +221,12 @@ private slots:
         const TSiblingFile temp{"/proc/9/fd/7", "/proc/9/fd/6/.vexmira-save-1", "/proc/9/fd/6/o'k.mat"};
         // The temporary variable goes in the cleanup, after an interrupt too.
         QCOMPARE(MatExportCommand("s(2).a", "/d/o'k.mat", temp),
-                 QStringLiteral("lasterr('');unwind_protect,try,tmp_var_name1=s(2).a;save('-mat7-binary','/proc/9/fd/7',"
+                 QStringLiteral("unwind_protect,Vexmira_quiet(true);try,tmp_var_name1=s(2).a;save('-mat7-binary','/proc/9/fd/7',"
                                 "\"tmp_var_name1\");catch,end;Vexmira_savecheck('/proc/9/fd/7',"
                                 "'/proc/9/fd/6/.vexmira-save-1','/proc/9/fd/6/o''k.mat','/d/o''k.mat',{'tmp_var_name1'},"
                                 "'-mat7-binary',{'s(2).a saved to /d/o''k.mat as tmp_var_name1'});unwind_protect_cleanup,"
                                 "clear('tmp_var_name1');Vexmira_savecheck('/proc/9/fd/6/.vexmira-save-1');"
-                                "end_unwind_protect"));
+                                "Vexmira_quiet(false);end_unwind_protect"));
         TVariable v;
         v.Name = QStringLiteral("tmp_var_name1");
         WorkspaceVariables << v;

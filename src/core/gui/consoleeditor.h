@@ -24,6 +24,8 @@ public:
     // The text between two positions as the console keeps it, for the X
     // selection and drags as for Copy; unset: the editor's own.
     std::function<QString(long from, long to)> TextBetween;
+    // What the X selection and a drag take of the selection.
+    QMimeData *SelectionMimeData() const { return toMimeData(QByteArray(), false); }
     // Modification notices only while assistive technology reads them.
     void SetModificationNotices();
 
