@@ -14,14 +14,14 @@ class TElidedLabel : public QLabel
 public:
     using QLabel::QLabel;
     QSize minimumSizeHint() const override { return QSize(minimumWidth(), QLabel::minimumSizeHint().height()); }
+    QString Shown() const { return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QRect r = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width());
-        style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+        style()->drawItemText(&p, contentsRect(), int(alignment()), palette(), isEnabled(), Shown(),
+                              foregroundRole());
     }
 };
 
@@ -72,6 +72,13 @@ void TScriptStatusBar::SetPanelText(int panel, const QString &text)
     FPanels[panel]->setText(text);
     if (panel + 1 == PanelCount)
         FPanels[panel]->setToolTip(text);
+}
+
+QString TScriptStatusBar::ShownPanelText(int panel) const
+{
+    if (panel + 1 == PanelCount)
+        return static_cast<const TElidedLabel *>(FPanels[panel])->Shown();
+    return PanelText(panel);
 }
 
 QString TScriptStatusBar::PanelText(int panel) const

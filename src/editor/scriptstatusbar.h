@@ -16,6 +16,8 @@ public:
     static constexpr int PanelCount = 4;
     void SetPanelText(int panel, const QString &text);
     QString PanelText(int panel) const;
+    // The text as the panel shows it at its width now.
+    QString ShownPanelText(int panel) const;
     // Empty hides it.
     void SetStopText(const QString &text);
     QString StopText() const;

@@ -313,7 +313,7 @@ void TMainIDE::changeEvent(QEvent *e)
     // which for a window that started maximized is the screen's: the
     // normal placement the user left is put back instead.
     m_restoring = true;
-    m_restoreTries = 3;
+    m_restoreTries = 2;
     QTimer::singleShot(0, this, &TMainIDE::restoreNormalPlacement);
 }
 
@@ -322,10 +322,12 @@ void TMainIDE::restoreNormalPlacement()
     if (!m_restoring)
         return;
     const QRect now(frameGeometry().topLeft(), size());
+    const QScreen *where = screen();
     // A window manager that will not have it (a smaller screen) has the
-    // last word after a few tries.
+    // last word after a second try; a maximize's size arriving before its
+    // state is not fought either.
     if ((windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) || now == m_normalBounds
-        || --m_restoreTries < 0) {
+        || (where && frameGeometry() == where->availableGeometry()) || --m_restoreTries < 0) {
         m_restoring = false;
         return;
     }

@@ -15,6 +15,7 @@
 #include "workspace/fileclipboardui.h"
 #include "workspace/filelistview.h"
 #include "workspace/folderwalk.h"
+#include "workspace/importform.h"
 #include "workspace/varlistpanel.h"
 
 #include "../common/connectedwindow.h"
@@ -24,10 +25,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -219,6 +222,42 @@ private slots:
         QCOMPARE(dialogs[0].initialDir, study + "_v2");
         if (action == "S_save")
             w->scriptsFrame->ActiveScript->TextEditor->setModified(false);
+    }
+
+    // Import's OK when Octave is gone: said as it is when Octave died before
+    // the dialog opened, and the dialog stays for when it runs again. After
+    // a death while the dialog was open, OK closed it with nothing imported
+    // and no word.
+    void importWithoutOctaveIsTold_data()
+    {
+        QTest::addColumn<bool>("diesWhileOpen");
+        QTest::newRow("Octave died before the dialog opened") << false;
+        QTest::newRow("Octave died while the dialog was open") << true;
+    }
+    void importWithoutOctaveIsTold()
+    {
+        QFETCH(bool, diesWhileOpen);
+        const QString here = folder("here");
+        const QString data = file(here + "/data.txt", "1 2\n3 4\n");
+        Startup_directory = here;
+        connectWindow();
+        TimportForm dialog(w.get());
+        QSignalSpy gone(session(), &TOctaveSession::disconnected);
+        const auto kill = [&] {
+            QCOMPARE(::kill(static_cast<pid_t>(session()->octave()->ProcessId()), SIGKILL), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 10000);
+        };
+        if (!diesWhileOpen)
+            kill();
+        dialog.OpenImportFile(data, false, " ");
+        QTRY_VERIFY(dialog.isVisible());
+        if (diesWhileOpen)
+            kill();
+        temp->boxes.clear();
+        dialog.findChild<QPushButton *>("okbtn")->click();
+        QCOMPARE(temp->boxes, QStringList{"Octave is not running, so nothing can be imported. Please connect to "
+                                          "Octave and press OK again."});
+        QVERIFY(dialog.isVisible());
     }
 
     // Every command is followed by a snapshot that refills the file list:
