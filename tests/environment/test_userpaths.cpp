@@ -138,6 +138,7 @@ private slots:
         pathRows()->setCurrentItem(pathRows()->findItems(folder, Qt::MatchExactly).value(0));
         boxes.clear();
         paths->RemoveClick();
+        // The question shows the name on one line, a raw byte written out.
         QCOMPARE(boxes, (QStringList{rsdelpath + "\r\n" + ShownName(folder), rsdelpathuserpath}));
         QCOMPARE(UserDirs, QStringList());
         listed = octavePath();
