@@ -78,6 +78,8 @@ public:
     // Octave works on a statement or waits for the rest of one.
     bool Running() const { return m_state != TInput::AtPrompt; }
     bool Continuing() const { return m_state == TInput::Continuing; }
+    // Octave works on a text of the program's own.
+    bool RunsProgramText() const { return Running() && m_statementOrigin == TLineOrigin::Program; }
     // The statement in work asks for keyboard() itself.
     bool StatementCallsKeyboard() const { return m_statement.CallsKeyboard(); }
     // The check for a line Octave asks for is due (a line waits for it).

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QPointer>
 #include <algorithm>
 #include <csignal>
@@ -644,8 +645,30 @@ bool TOctaveSession::DoStuffForProcess()
     return got;
 }
 
-void TOctaveSession::writeShown(const TPromptFilterResult &shown)
+namespace {
+
+// Octave tells of a folder gone from its load path as it reads each line:
+// for the user's line, as octave-cli does, and again for a request of the
+// program's own after it, which octave-cli never reads.
+QString withoutLoadPathWarnings(const QString &text)
 {
+    static const QRegularExpression told(
+        QStringLiteral("^warning: load_path: [^\\n]*\\n|^warning: load-path: update failed for '[^\\n]*', removing "
+                       "from path\\n"),
+        QRegularExpression::MultilineOption);
+    return QString(text).remove(told);
+}
+
+} // namespace
+
+void TOctaveSession::writeShown(const TPromptFilterResult &original)
+{
+    TPromptFilterResult shown = original;
+    if (m_queue->RunsProgramText()) {
+        shown.text = withoutLoadPathWarnings(shown.text);
+        if (shown.text.isEmpty() && shown.prompts == 0 && !original.text.isEmpty())
+            return;
+    }
     // Octave's own text while the continuation prompt drawn for the rest of
     // a statement stands (the prompt after an interrupt, an error) goes on
     // a line of its own below it.

@@ -49,6 +49,8 @@ const TUserState kStates[] = {
     {"a last error with a deep stack", "try, cellfun (@(x) strsplit (x), {1}); catch, end", true},
     {"a last warning", "warning ('vx:user', 'the user''s warning');", true},
     {"no ans", "clear ans", false},
+    // Octave warns of it as it reads every line.
+    {"a folder on the path removed from outside", "mkdir (GONE); addpath (GONE); rmdir (GONE);", true},
     {"stopped in a function", "vx_outer", true},
     {"stopped, one frame up", "vx_outer\ndbup", true},
     {"stopped, stops at caught errors and warnings, a deep last error",
@@ -169,8 +171,11 @@ class TestRequestsLeaveNoTrace : public ConnectedWindowTest
         if (DebugMode)
             type(QStringLiteral("dbquit all"));
         const QString ans = QStringLiteral("'the user''s ans';");
-        QStringList lines = setup.split(QLatin1Char('\n'));
-        lines.first().prepend(QStringLiteral("dbclear all; dbclear if error; dbclear if caught error; "
+        const QString gone = OctaveStringExpr(folder() + QStringLiteral("/vx_gone"));
+        QStringList lines = QString(setup).replace(QStringLiteral("GONE"), gone).split(QLatin1Char('\n'));
+        lines.first().prepend(QStringLiteral("if (any (strcmp (ostrsplit (path (), pathsep ()), %1))) rmpath (%1); end; ")
+                                  .arg(gone)
+                              + QStringLiteral("dbclear all; dbclear if error; dbclear if caught error; "
                                              "dbclear if warning; dbclear if interrupt; warning (vx_warnings); "
                                              "more off; format short; output_precision (5); "
                                              "page_screen_output (vx_paged); lasterror ('reset'); lastwarn ('', ''); ")
