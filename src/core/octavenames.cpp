@@ -274,19 +274,27 @@ bool within(const QVector<int> &inner, const QVector<int> &outer)
 
 bool opensBlock(const QString &w)
 {
-    static const QSet<QString> openers = {"if", "for", "parfor", "while", "switch", "try", "do", "unwind_protect"};
+    static const QSet<QString> openers = {
+        QStringLiteral("if"), QStringLiteral("for"), QStringLiteral("parfor"),
+        QStringLiteral("while"), QStringLiteral("switch"), QStringLiteral("try"),
+        QStringLiteral("do"), QStringLiteral("unwind_protect")};
     return openers.contains(w);
 }
 bool closesBlock(const QString &w)
 {
-    static const QSet<QString> closers = {"end",      "endif",     "endfor",        "endparfor",
-                                          "endwhile", "endswitch", "end_try_catch", "end_unwind_protect",
-                                          "until"};
+    static const QSet<QString> closers = {
+        QStringLiteral("end"), QStringLiteral("endif"), QStringLiteral("endfor"),
+        QStringLiteral("endparfor"), QStringLiteral("endwhile"),
+        QStringLiteral("endswitch"), QStringLiteral("end_try_catch"),
+        QStringLiteral("end_unwind_protect"), QStringLiteral("until")};
     return closers.contains(w);
 }
 bool startsBranch(const QString &w)
 {
-    static const QSet<QString> branches = {"else", "elseif", "case", "otherwise", "catch", "unwind_protect_cleanup"};
+    static const QSet<QString> branches = {
+        QStringLiteral("else"), QStringLiteral("elseif"), QStringLiteral("case"),
+        QStringLiteral("otherwise"), QStringLiteral("catch"),
+        QStringLiteral("unwind_protect_cleanup")};
     return branches.contains(w);
 }
 
