@@ -26,6 +26,9 @@ function write_data (fid, x, fmt)
   x = x(:,:);
   [R, C] = size (x);
   fprintf (fid, "%d %d\n", R, C);
+  ## Set before the branches that assign them, so a reader of the text
+  ## alone sees variables, never names to look up as functions.
+  r = []; c = []; v = [];
   if (issparse (x))
     [r, c, v] = find (x);
     n = min (numel (v), 1000000);

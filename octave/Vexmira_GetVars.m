@@ -53,6 +53,7 @@ function Vexmira_GetVars (vars, bps, stack)
         ## Octave answers a call made there in the caller's ans: the user's
         ## ans is put back (the variables tell whether there was one).
         had_ans = any (strcmp ({vars.name}, "ans"));
+        kept_ans = []; # a variable before the branch, to a reader of the text too
         if (had_ans)
           kept_ans = evalin ("caller", "ans");
         endif
@@ -209,6 +210,7 @@ function text = function_names (p)
   persistent gathered = -Inf;
   persistent kept = "";
   [st, err] = stat (".");
+  stamp = Inf; # a variable before the branches, to a reader of the text too
   if (err == 0)
     stamp = st.mtime;
   else

@@ -31,6 +31,7 @@ function lines = variable_lines (s, source)
     endif
     v = s.(names{k});
     sz = sprintf ("%dx", size (v));
+    bytes = 0; # a variable before the try, to a reader of the text too
     try
       bytes = sizeof (v);
     catch

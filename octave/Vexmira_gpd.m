@@ -13,6 +13,7 @@ function Vexmira_gpd (varargin)
 endfunction
 
 function lines = description_lines ()
+  desc = {}; # a variable before the branches, to a reader of the text too
   if (isempty (pkg ("list")))
     desc = {};
   else

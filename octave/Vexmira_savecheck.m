@@ -46,6 +46,7 @@ function Vexmira_savecheck (written, tmp, dest, target, names, option, done)
       why = strrep (why, p{1}, target);
     endfor
     why = regexprep (strtrim (why), '\.$', '');
+    kept = ""; # a variable before the branches, to a reader of the text too
     if (exist (dest, "file"))
       kept = " The file was left as it was.";
     else

@@ -19,6 +19,10 @@ function Vexmira_view (names, word, expr, varargin)
       return;
     endif
     [name, steps] = parse_element (expr);
+    ## Assigned on every road below, but a reader of the text alone cannot
+    ## tell: set first, so no name of the request is looked up as a function.
+    x = [];
+    answer = "";
     ## The names come from the caller: asking there whether a variable
     ## exists would leave the answer in the user's ans.
     if (isempty (name))
@@ -77,6 +81,7 @@ function [name, steps] = parse_element (expr)
            '^\s*\(([\d\s,]+)\)', "()"; '^\s*\{([\d\s,]+)\}', "{}"};
   while (~ isempty (strtrim (rest)))
     kind = "";
+    parts = {};
     for f = 1:rows (forms)
       [tok, parts] = regexp (rest, forms{f,1}, "tokens", "split", "once");
       if (~ isempty (tok))
