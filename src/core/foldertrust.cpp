@@ -4,8 +4,10 @@
 #include "core/filenames.h"
 #include "platform/folderaccess.h"
 
+#include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,21 @@ TFolderVerdict TFolderTrust::JudgeFolder(const QString &folder, const QSet<QStri
         TFolderVerdict v;
         v.Folder = folder;
         v.Reason = QStringLiteral("Vexmira cannot open it");
+        // A folder gone from under the path holds nothing Octave could
+        // run; only whoever can write into what is left of it could put
+        // one back.
+        QString up = folder;
+        while (errno == ENOENT && up.size() > 1) {
+            up = QFileInfo(up).path();
+            const int parent = OpenFolder(EncodeFileName(up));
+            if (parent < 0)
+                continue;
+            v.Trusted = judge(parent, up, {}, false).Trusted;
+            ::close(parent);
+            if (v.Trusted)
+                v.Reason.clear();
+            break;
+        }
         return v;
     }
     const TFolderVerdict v = judge(fd, folder, names, anyName);

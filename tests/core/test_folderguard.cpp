@@ -68,7 +68,9 @@ private slots:
         QTest::newRow("typed addpath") << "typed" << "dbstack.m" << false;
         QTest::newRow("typed addpath of a relative folder") << "relative" << "dbstack.m" << false;
         QTest::newRow("typed addpath, then rmpath") << "removed" << "dbstack.m" << true;
-        QTest::newRow("reported, gone since") << "gone" << "" << false;
+        // Gone, Octave finds nothing there: what counts is who could put it back.
+        QTest::newRow("reported, gone since, in a folder of one's own") << "gone" << "" << true;
+        QTest::newRow("reported, gone since, in a folder others can write") << "gone-shared" << "" << false;
     }
     void loadPathFolders()
     {
@@ -84,8 +86,10 @@ private slots:
             writeFunction(folder + QLatin1Char('/') + holds);
         if (how == QLatin1String("reported"))
             guard.SetLoadPath({QStringLiteral("."), folder});
-        else if (how == QLatin1String("gone"))
+        else if (how.startsWith(QLatin1String("gone")))
             guard.SetLoadPath({folder + QStringLiteral("/gone")});
+        if (how == QLatin1String("gone-shared"))
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
         else if (how == QLatin1String("relative"))
             guard.NoteUserCode(QStringLiteral("addpath ('lib');"), lib.path());
         else
