@@ -307,30 +307,55 @@ void TMainIDE::changeEvent(QEvent *e)
     if ((now & Qt::WindowFullScreen) && !(old & Qt::WindowFullScreen))
         m_maximizedUnderFullScreen = old & Qt::WindowMaximized;
     const Qt::WindowStates covering = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (!(old & covering) || (now & (covering | Qt::WindowMinimized)) || !m_normalBounds.isValid())
-        return;
-    // A window manager restores the size it saw when the window was mapped,
-    // which for a window that started maximized is the screen's: the
-    // normal placement the user left is put back instead.
-    m_restoring = true;
-    m_restoreTries = 2;
-    QTimer::singleShot(0, this, &TMainIDE::restoreNormalPlacement);
-}
-
-void TMainIDE::restoreNormalPlacement()
-{
-    if (!m_restoring)
-        return;
-    const QRect now(frameGeometry().topLeft(), size());
-    const QScreen *where = screen();
-    // A window manager that will not have it (a smaller screen) has the
-    // last word after a second try; a maximize's size arriving before its
-    // state is not fought either.
-    if ((windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) || now == m_normalBounds
-        || (where && frameGeometry() == where->availableGeometry()) || --m_restoreTries < 0) {
+    if (now & (covering | Qt::WindowMinimized)) {
         m_restoring = false;
         return;
     }
+    if (!(old & covering) || !m_normalBounds.isValid())
+        return;
+    // A window manager restores the size it saw when the window was mapped,
+    // which for a window that started maximized is the screen's: the
+    // normal placement the user left is put back instead. Its answer to the
+    // un-maximize comes in pieces and late under load, so the geometry is
+    // judged once it has settled.
+    m_restoring = true;
+    m_restoreTries = 4;
+    if (!m_restoreSettle) {
+        m_restoreSettle = new QTimer(this);
+        m_restoreSettle->setSingleShot(true);
+        m_restoreSettle->setInterval(300);
+        connect(m_restoreSettle, &QTimer::timeout, this, [this] { restoreNormalPlacement(true); });
+    }
+    m_restoreSettle->start();
+}
+
+void TMainIDE::restoreNormalPlacement(bool settled)
+{
+    if (!m_restoring)
+        return;
+    const bool covered = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+    if (covered) {
+        m_restoring = false;
+        return;
+    }
+    // The window manager's answer comes in pieces, and its size may be a
+    // maximize's arriving before its state: only a geometry that has
+    // settled is judged, and a request of ours never crosses its answer
+    // (one still on its way when the user maximizes again would shrink
+    // the maximized window).
+    if (!settled) {
+        m_restoreSettle->start();
+        return;
+    }
+    const QRect now(frameGeometry().topLeft(), size());
+    // A window manager that will not have it (a smaller screen) has the
+    // last word after a few tries.
+    if (now == m_normalBounds || m_restoreTries-- <= 0) {
+        m_restoring = false;
+        keepNormalPlacement();
+        return;
+    }
+    m_restoreSettle->start();
     move(m_normalBounds.topLeft());
     resize(m_normalBounds.size());
 }

@@ -10,6 +10,8 @@
 #include <exception>
 #include <optional>
 
+class QTimer;
+
 class TconsoleFrame;
 class TOctaveSession;
 class TVexmiraFrame;
@@ -123,8 +125,9 @@ private:
     // minimized; once the frame of a restored placement is known, keeps it
     // on the screen.
     void keepNormalPlacement();
-    // Leaving maximized or full screen: puts the normal placement back.
-    void restoreNormalPlacement();
+    // Leaving maximized or full screen: puts the normal placement back once
+    // the window manager's own answer has settled.
+    void restoreNormalPlacement(bool settled = false);
     void endOctave();
     QString FolderNoticeReason(const QString &reason) const;
     QList<TNoticeChoice> FolderNoticeChoices();
@@ -139,6 +142,7 @@ private:
     TNoticeBar *m_notices = nullptr;
     bool m_restoring = false;  // leaving maximized: the normal placement is being put back
     int m_restoreTries = 0;
+    QTimer *m_restoreSettle = nullptr; // no geometry change for a while: the window manager has answered
     bool m_maximizedUnderFullScreen = false; // the window was maximized when it went full screen
     bool m_commandLineFilesWaiting = false; // the connection ended before the first show
 };

@@ -39,6 +39,29 @@ bool windowManagerFullScreen(QWidget &w, bool on)
     return QTest::qWaitFor([&w, on] { return w.isFullScreen() == on; }, 10000);
 }
 
+// A window manager's late answer to an un-maximize: the window made as
+// large as the screen, as one that remembers the size at mapping does.
+bool windowManagerFillsScreen(QWidget &w, const QRect &available)
+{
+    if (IsRealWindow()) {
+        QProcess wm;
+        wm.start(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(w.winId()),
+                                            QStringLiteral("-e"),
+                                            QStringLiteral("0,%1,%2,%3,%4")
+                                                .arg(available.left())
+                                                .arg(available.top())
+                                                .arg(available.width())
+                                                .arg(available.height())});
+        return wm.waitForFinished(10000) && wm.exitCode() == 0;
+    }
+    // The frame fills the screen, as a maximize's would.
+    const QMargins frame(w.geometry().left() - w.frameGeometry().left(), w.geometry().top() - w.frameGeometry().top(),
+                         w.frameGeometry().right() - w.geometry().right(),
+                         w.frameGeometry().bottom() - w.geometry().bottom());
+    w.setGeometry(available.marginsRemoved(frame));
+    return true;
+}
+
 } // namespace
 
 class TestNormalSize : public QObject
@@ -83,8 +106,9 @@ private slots:
         session.reset();
     }
 
-    // Steps: "start", "exit", "maximize", "unmaximize", "full" and
-    // "unfull"; each un-maximize, and each exit, is checked.
+    // Steps: "start", "exit", "maximize", "unmaximize", "unmaximize late"
+    // (the window manager's answer arrives after the state, screen-sized),
+    // "full" and "unfull"; each un-maximize, and each exit, is checked.
     void normalSizeSurvives_data()
     {
         QTest::addColumn<bool>("newHome");     // no local.ini: maximized over the centred placement
@@ -105,6 +129,10 @@ private slots:
             << false << false << QStringList{"start", "maximize", "full", "exit", "start", "unmaximize", "exit"};
         QTest::newRow("normal home, maximized and un-maximized")
             << false << false << QStringList{"start", "maximize", "unmaximize", "maximize", "unmaximize", "exit"};
+        QTest::newRow("maximized home, a late screen-sized answer")
+            << false << true << QStringList{"start", "unmaximize late", "exit"};
+        QTest::newRow("normal home, maximized, a late screen-sized answer")
+            << false << false << QStringList{"start", "maximize", "unmaximize late", "exit"};
         QTest::newRow("new home, un-maximized") << true << true << QStringList{"start", "unmaximize", "exit"};
         QTest::newRow("new home, full screen at exit")
             << true << true << QStringList{"start", "full", "exit", "start", "unmaximize", "exit"};
@@ -132,12 +160,14 @@ private slots:
                 start();
                 if (!maximized)
                     QTRY_COMPARE(normalBounds(), normal);
-            } else if (step == "maximize" || step == "unmaximize") {
+            } else if (step == "maximize" || step.startsWith("unmaximize")) {
                 maximized = step == "maximize";
                 QVERIFY2(WindowManagerMaximize(*window, maximized), qPrintable(step));
                 if (maximized)
                     continue;
                 const QRect available = screen->Available();
+                if (step == "unmaximize late")
+                    QVERIFY(windowManagerFillsScreen(*window, available));
                 if (!normal.isValid()) {
                     // The centred placement: in the middle, smaller than the screen.
                     QTRY_VERIFY(window->frameGeometry().width() < available.width() * 9 / 10);
