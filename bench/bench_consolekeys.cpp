@@ -2,8 +2,10 @@
 // right after Octave printed a long line (1, 5 and 10 million characters),
 // each key's handling time, the typed command's time to its prompt next to
 // the same command in a fresh console, and the worst time the window did not
-// answer; the command typed in one burst the moment a long line shows; the File menu opened while a fourth line of 10 million characters
-// streams in, and the keys and the command after it; then pastes of 500 and
+// answer; the command typed in one burst the moment a long line shows, next
+// to the same burst the moment a short line shows (the snapshot that follows
+// every prompt is on its way in both) and in an idle console; the File menu
+// opened while a fourth line of 10 million characters streams in, and the keys and the command after it; then pastes of 500 and
 // 2,000 lines (CR LF, a blank line after each) next to octave-cli reading the
 // same lines on a pipe. Every figure stands beside its goal and its anchor
 // from the same run. Runs on the platform QT_QPA_PLATFORM names (offscreen
@@ -220,21 +222,25 @@ int main(int argc, char **argv)
     w->consoleFrame->console()->setFocus();
     std::printf("console keys in the main window (%s)\n", qPrintable(QGuiApplication::platformName()));
 
-    QVector<double> fresh, freshKeys, freshMenu, freshBurst;
+    QVector<double> fresh, freshKeys, freshMenu, freshBurst, idleBurst;
     for (int i = 0; i < kFreshRuns; ++i) {
         const TTyped r = typeCommand(w, kTyped);
         fresh << r.seconds;
         freshKeys << r.worstKeyMs;
         freshMenu << menuSeconds(w);
+        idleBurst << typeAtOnce(w, kTyped);
+        const QString done = printLongLine(w, home, QStringLiteral("1e1"), 100 + i);
+        BenchWaitFor([&] { return QFileInfo::exists(done) && w->Session->IsReady(); }, 300000);
         freshBurst << typeAtOnce(w, kTyped);
     }
     const double anchor = BenchMedian(fresh);
     const double anchorBurst = BenchMedian(freshBurst);
+    const double anchorIdleBurst = BenchMedian(idleBurst);
     const double anchorKey = BenchMedian(freshKeys);
     const double anchorMenu = BenchMedian(freshMenu);
     std::printf("  in a fresh console (anchors)  : %s %.3f s, slowest key %.1f ms, the File menu %.3f s, typed at "
-                "once %.3f s\n",
-                kTyped, anchor, anchorKey, anchorMenu, anchorBurst);
+                "once as a short line shows %.3f s (in an idle console %.3f s)\n",
+                kTyped, anchor, anchorKey, anchorMenu, anchorBurst, anchorIdleBurst);
 
     // "paste" as the argument: the pastes alone.
     const bool pasteOnly = argc > 1 && QByteArray(argv[1]) == "paste";
@@ -265,8 +271,8 @@ int main(int argc, char **argv)
         BenchWaitFor([&] { return QFileInfo::exists(done) && w->Session->IsReady(); }, 300000);
         const double s = typeAtOnce(w, kTyped);
         std::printf("  typed at once as a line of %s shows: %.3f s to its prompt, %.2f of the anchor (goal: at most "
-                    "1.50)\n",
-                    length, s, anchorBurst > 0 ? s / anchorBurst : 0);
+                    "1.50); %.2f of the idle console's\n",
+                    length, s, anchorBurst > 0 ? s / anchorBurst : 0, anchorIdleBurst > 0 ? s / anchorIdleBurst : 0);
     }
     if (!pasteOnly) {
         // More long lines, the File menu opened while the last streams in.

@@ -136,6 +136,7 @@ void TCommandQueue::sendStatement()
     m_statement.AddLine(QString::fromUtf8(line.text));
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
     m_state = TInput::Running;
+    m_checks = 0;
     m_link->Write(line.text + '\n');
     if (line.origin != TLineOrigin::Program)
         emit userLinesSent(line.text + '\n');
@@ -170,6 +171,7 @@ void TCommandQueue::sendAnswer()
     const TQueuedLine line = *it;
     m_queue.erase(it);
     m_awaitingInFlight = m_awaitingInFlight || line.awaitsPrompt;
+    m_checks = 0;
     m_link->Write(line.text + '\n');
     emit userLinesSent(line.text + '\n');
     emit consoleLineSent();
@@ -188,7 +190,7 @@ void TCommandQueue::scheduleCheck()
 {
     if (NeedsWaitCheck() && m_link->IsRunning()) {
         if (!m_check.isActive())
-            m_check.start();
+            m_check.start(CheckIntervalMs(m_checks++));
     } else {
         m_check.stop();
     }

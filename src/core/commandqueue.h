@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+
+#include <algorithm>
 #include <deque>
 
 // What the queue needs of Octave. WaitsForLine has no side effects: the
@@ -93,6 +95,10 @@ public:
     // How often a line that waits is offered again to a command that may
     // come to ask for it.
     static constexpr int InputCheckMs = 25;
+    // Octave reads a moment after it asks: the first looks come soon, then
+    // they thin out to the interval, so that lines given in a row are not
+    // each held a whole interval.
+    static int CheckIntervalMs(int looks) { return std::min(InputCheckMs, 1 << std::min(looks, 5)); }
 
 signals:
     // A new statement goes to Octave at its prompt.
@@ -152,5 +158,6 @@ private:
     bool m_toldBusy = false;     // busy and the state as stateChanged last told them
     TInput m_toldState = TInput::AtPrompt;
     QTimer m_check;
+    int m_checks = 0; // looks since the last line went
     int m_holds = 0;
 };

@@ -668,6 +668,7 @@ bool TOctaveSession::DoStuffForProcess()
                                     m_queue->StatementCallsKeyboard(), DebugMode);
     if (std::exchange(m_promptRead, false)) {
         m_promptPending = true;
+        m_promptChecks = 0;
         promptCheck();
     } else if (got) {
         // Output after what looked like a prompt: running code printed it.
@@ -684,7 +685,7 @@ void TOctaveSession::promptCheck()
     // Running code can print the prompt's very bytes: a prompt counts once
     // Octave, having printed it, waits for a line.
     if (octaveLineWait() != TLineWait::Yes) {
-        m_promptCheckTimer.start();
+        m_promptCheckTimer.start(TCommandQueue::CheckIntervalMs(m_promptChecks++));
         return;
     }
     m_promptPending = false;

@@ -255,6 +255,7 @@ private:
     bool m_promptRead = false;         // the read in work held a prompt
     bool m_promptPending = false;      // a prompt was read; Octave has not been seen waiting after it
     QTimer m_promptCheckTimer;
+    int m_promptChecks = 0; // looks since the prompt was read
     void promptCheck();
     bool m_continuationShown = false;  // the last line is the continuation prompt the session drew
 

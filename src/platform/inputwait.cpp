@@ -102,27 +102,46 @@ QList<qint64> childrenOf(qint64 pid)
     return out;
 }
 
+QByteArray ownFdTarget(int fd)
+{
+    char target[256];
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
+}
+
+// This process's own end of the pipe, or -1. Asked for at every prompt and
+// every line a paste gives, so the end last found is tried before all of
+// this process's descriptors are looked through again.
+int ownEndOf(const QByteArray &pipe)
+{
+    thread_local QByteArray lastPipe;
+    thread_local int lastFd = -1;
+    if (lastFd >= 0 && pipe == lastPipe && ownFdTarget(lastFd) == pipe)
+        return lastFd;
+    lastFd = -1;
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return -1;
+    while (const dirent *entry = ::readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] == '.' || fd == ::dirfd(dir) || ownFdTarget(fd) != pipe)
+            continue;
+        lastPipe = pipe;
+        lastFd = fd;
+        break;
+    }
+    ::closedir(dir);
+    return lastFd;
+}
+
 // Bytes of the pipe not read yet, seen through this process's own end of
 // it; 0 when this process holds no end.
 int unreadBytes(const QByteArray &pipe)
 {
-    DIR *dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return 0;
-    int unread = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        char target[256];
-        const QByteArray path = QByteArray("/proc/self/fd/") + entry->d_name;
-        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
-        if (n <= 0 || QByteArray(target, int(n)) != pipe)
-            continue;
-        int count = 0;
-        if (::ioctl(std::atoi(entry->d_name), FIONREAD, &count) == 0 && count > 0)
-            unread = count;
-        break;
-    }
-    ::closedir(dir);
-    return unread;
+    const int fd = ownEndOf(pipe);
+    int count = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &count) == 0 && count > 0 ? count : 0;
 }
 
 // A process started by a command (system('cat'), a shell) that reads the
