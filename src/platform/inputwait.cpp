@@ -111,28 +111,37 @@ QByteArray ownFdTarget(int fd)
 }
 
 // This process's own end of the pipe, or -1. Asked for at every prompt and
-// every line a paste gives, so the end last found is tried before all of
-// this process's descriptors are looked through again.
+// every line a paste gives, of the pipes to and from Octave in turn, so the
+// ends last found are tried before all of this process's descriptors are
+// looked through again.
 int ownEndOf(const QByteArray &pipe)
 {
-    thread_local QByteArray lastPipe;
-    thread_local int lastFd = -1;
-    if (lastFd >= 0 && pipe == lastPipe && ownFdTarget(lastFd) == pipe)
-        return lastFd;
-    lastFd = -1;
+    struct TEnd {
+        QByteArray pipe;
+        int fd = -1;
+    };
+    thread_local TEnd found[4];
+    thread_local int next = 0;
+    for (const TEnd &end : found)
+        if (end.fd >= 0 && end.pipe == pipe && ownFdTarget(end.fd) == pipe)
+            return end.fd;
     DIR *dir = ::opendir("/proc/self/fd");
     if (!dir)
         return -1;
+    int fd = -1;
     while (const dirent *entry = ::readdir(dir)) {
-        const int fd = std::atoi(entry->d_name);
-        if (entry->d_name[0] == '.' || fd == ::dirfd(dir) || ownFdTarget(fd) != pipe)
-            continue;
-        lastPipe = pipe;
-        lastFd = fd;
-        break;
+        const int candidate = std::atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && candidate != ::dirfd(dir) && ownFdTarget(candidate) == pipe) {
+            fd = candidate;
+            break;
+        }
     }
     ::closedir(dir);
-    return lastFd;
+    if (fd >= 0) {
+        found[next] = {pipe, fd};
+        next = (next + 1) % 4;
+    }
+    return fd;
 }
 
 // Bytes of the pipe not read yet, seen through this process's own end of
