@@ -285,6 +285,16 @@ TWindowPlacement TMainIDE::Placement() const
     return placement;
 }
 
+namespace {
+
+// Neither maximized, minimized nor full screen: the placement is the user's.
+bool normalState(Qt::WindowStates state)
+{
+    return !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+} // namespace
+
 void TMainIDE::moveEvent(QMoveEvent *e)
 {
     QMainWindow::moveEvent(e);
@@ -306,12 +316,11 @@ void TMainIDE::changeEvent(QEvent *e)
     const Qt::WindowStates now = windowState();
     if ((now & Qt::WindowFullScreen) && !(old & Qt::WindowFullScreen))
         m_maximizedUnderFullScreen = old & Qt::WindowMaximized;
-    const Qt::WindowStates covering = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (now & (covering | Qt::WindowMinimized)) {
+    if (!normalState(now)) {
         m_restoring = false;
         return;
     }
-    if (!(old & covering) || !m_normalBounds.isValid())
+    if (!(old & (Qt::WindowMaximized | Qt::WindowFullScreen)) || !m_normalBounds.isValid())
         return;
     // A window manager restores the size it saw when the window was mapped,
     // which for a window that started maximized is the screen's: the
@@ -333,8 +342,7 @@ void TMainIDE::restoreNormalPlacement(bool settled)
 {
     if (!m_restoring)
         return;
-    const bool covered = windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
-    if (covered) {
+    if (!normalState(windowState())) {
         m_restoring = false;
         return;
     }
@@ -366,7 +374,7 @@ void TMainIDE::keepNormalPlacement()
         restoreNormalPlacement();
         return;
     }
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    if (!isVisible() || !normalState(windowState()))
         return;
     const QRect frame = frameGeometry();
     const QScreen *where = screen();

@@ -45,12 +45,14 @@ QByteArray procPath(qint64 pid, const char *rest)
     return "/proc/" + QByteArray::number(pid) + '/' + rest;
 }
 
-QByteArray fdTarget(qint64 pid, const char *fd)
+QByteArray linkTarget(const QByteArray &path)
 {
     char target[256];
-    const ssize_t n = ::readlink(procPath(pid, fd).constData(), target, sizeof target);
+    const ssize_t n = ::readlink(path.constData(), target, sizeof target);
     return n > 0 ? QByteArray(target, int(n)) : QByteArray();
 }
+
+QByteArray fdTarget(qint64 pid, const char *fd) { return linkTarget(procPath(pid, fd)); }
 
 QByteArray stdinOf(qint64 pid) { return fdTarget(pid, "fd/0"); }
 
@@ -102,13 +104,7 @@ QList<qint64> childrenOf(qint64 pid)
     return out;
 }
 
-QByteArray ownFdTarget(int fd)
-{
-    char target[256];
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t n = ::readlink(path.constData(), target, sizeof target);
-    return n > 0 ? QByteArray(target, int(n)) : QByteArray();
-}
+QByteArray ownFdTarget(int fd) { return linkTarget("/proc/self/fd/" + QByteArray::number(fd)); }
 
 // This process's own end of the pipe, or -1. Asked for at every prompt and
 // every line a paste gives, of the pipes to and from Octave in turn, so the

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -55,10 +56,7 @@ bool windowManagerFillsScreen(QWidget &w, const QRect &available)
         return wm.waitForFinished(10000) && wm.exitCode() == 0;
     }
     // The frame fills the screen, as a maximize's would.
-    const QMargins frame(w.geometry().left() - w.frameGeometry().left(), w.geometry().top() - w.frameGeometry().top(),
-                         w.frameGeometry().right() - w.geometry().right(),
-                         w.frameGeometry().bottom() - w.geometry().bottom());
-    w.setGeometry(available.marginsRemoved(frame));
+    w.setGeometry(available.marginsRemoved(w.windowHandle()->frameMargins()));
     return true;
 }
 
