@@ -44,6 +44,14 @@ int TCommandQueue::ConsoleLinesQueued() const
                              [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console; }));
 }
 
+// Asked at every line of a paste: it stops at the first such line, where a
+// count would go through all the lines the paste left waiting.
+bool TCommandQueue::consoleLineQueued() const
+{
+    return std::any_of(m_queue.begin(), m_queue.end(),
+                       [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console; });
+}
+
 bool TCommandQueue::awaitingQueued() const
 {
     return std::any_of(m_queue.begin(), m_queue.end(), [](const TQueuedLine &l) { return l.awaitsPrompt; });
@@ -70,7 +78,7 @@ std::deque<TCommandQueue::TQueuedLine>::iterator TCommandQueue::firstConsoleLine
 
 bool TCommandQueue::NeedsWaitCheck() const
 {
-    const bool answerWaits = m_state == TInput::Running && ConsoleLinesQueued() > 0;
+    const bool answerWaits = m_state == TInput::Running && consoleLineQueued();
     const bool restWaits = m_state == TInput::Continuing
                            && std::any_of(m_queue.begin(), m_queue.end(),
                                           [this](const TQueuedLine &l) { return continuesStatement(l); });
@@ -221,7 +229,7 @@ void TCommandQueue::DropWaitingLines()
 
 void TCommandQueue::Reset()
 {
-    const bool hadConsoleLines = ConsoleLinesQueued() > 0;
+    const bool hadConsoleLines = consoleLineQueued();
     std::deque<TQueuedLine> gone;
     gone.swap(m_queue);
     if (hadConsoleLines)

@@ -142,6 +142,7 @@ private:
     std::deque<TQueuedLine>::iterator nextContinuation();
     std::deque<TQueuedLine>::iterator firstConsoleLine();
     bool awaitingQueued() const;
+    bool consoleLineQueued() const;
     void updateBusy();
     void tellState();
     void scheduleCheck();

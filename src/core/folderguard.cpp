@@ -55,12 +55,16 @@ void TFolderGuard::SetLoadPath(const QStringList &folders)
             m_loadPath << f;
 }
 
-void TFolderGuard::NoteUserCode(const QString &code, const QString &folder)
+void TFolderGuard::NoteUserCode(const QString &code, const std::function<QString()> &folderOf)
 {
-    const auto absolute = [&folder](const QString &f) { return QDir::cleanPath(QDir(folder).absoluteFilePath(f)); };
-    for (const QString &f : FoldersNamedTo(code, {QStringLiteral("rmpath")}))
-        m_loadPath.removeAll(absolute(f));
+    const QStringList removed = FoldersNamedTo(code, {QStringLiteral("rmpath")});
     const QStringList added = FoldersNamedTo(code, {QStringLiteral("addpath"), QStringLiteral("path")});
+    if (removed.isEmpty() && added.isEmpty())
+        return;
+    const QString folder = folderOf();
+    const auto absolute = [&folder](const QString &f) { return QDir::cleanPath(QDir(folder).absoluteFilePath(f)); };
+    for (const QString &f : removed)
+        m_loadPath.removeAll(absolute(f));
     for (auto it = added.crbegin(); it != added.crend(); ++it)
         if (!m_loadPath.contains(absolute(*it)))
             m_loadPath.prepend(absolute(*it));

@@ -6,6 +6,8 @@
 // panels' requests may run where Octave is, for the session to tell.
 #pragma once
 
+#include <functional>
+
 #include "core/executeoctavecommands.h"
 #include "core/foldertrust.h"
 #include "core/requestnames.h"
@@ -28,9 +30,11 @@ public:
     // Octave's load path as Octave last reported it, and the folders put
     // on it since.
     void SetLoadPath(const QStringList &folders);
-    // Code of the user's went to Octave, in folder: what it puts on the
-    // path by name is judged from now on, before Octave reports its path.
-    void NoteUserCode(const QString &code, const QString &folder);
+    // Code of the user's went to Octave, in the folder folderOf tells: what
+    // it puts on the path by name is judged from now on, before Octave
+    // reports its path. The folder is asked for only when the code names
+    // one.
+    void NoteUserCode(const QString &code, const std::function<QString()> &folderOf);
     const QStringList &LoadPath() const { return m_loadPath; }
 
     struct TJudgement {

@@ -122,11 +122,13 @@ TOctaveSession::TOctaveSession(QObject *parent) : QObject(parent)
     connect(m_reader, &TOutputReader::textRead, this, &TOctaveSession::writeShown);
     connect(m_queue, &TCommandQueue::statementStarted, m_reader, &TOutputReader::StatementStarted);
     connect(m_queue, &TCommandQueue::userLinesSent, this, [this](const QByteArray &lines) {
-        QByteArray folder;
-        const int fd = OpenProcessWorkingFolder(StdinHolder(m_octave->ProcessId()), &folder);
-        if (fd >= 0)
-            ::close(fd);
-        m_guard.NoteUserCode(QString::fromUtf8(lines), DecodeFileName(folder));
+        m_guard.NoteUserCode(QString::fromUtf8(lines), [this] {
+            QByteArray folder;
+            const int fd = OpenProcessWorkingFolder(StdinHolder(m_octave->ProcessId()), &folder);
+            if (fd >= 0)
+                ::close(fd);
+            return DecodeFileName(folder);
+        });
     });
     connect(m_queue, &TCommandQueue::consoleLineSent, this, [this] {
         lineEnded();

@@ -91,11 +91,12 @@ private slots:
         if (how == QLatin1String("gone-shared"))
             ::chmod(QFile::encodeName(folder).constData(), 0777);
         else if (how == QLatin1String("relative"))
-            guard.NoteUserCode(QStringLiteral("addpath ('lib');"), lib.path());
+            guard.NoteUserCode(QStringLiteral("addpath ('lib');"), [&] { return lib.path(); });
         else
-            guard.NoteUserCode(QStringLiteral("addpath ('%1', '-end'); x = 1;").arg(folder), octave.dir.path());
+            guard.NoteUserCode(QStringLiteral("addpath ('%1', '-end'); x = 1;").arg(folder),
+                               [&] { return octave.dir.path(); });
         if (how == QLatin1String("removed"))
-            guard.NoteUserCode(QStringLiteral("rmpath ('%1')").arg(folder), octave.dir.path());
+            guard.NoteUserCode(QStringLiteral("rmpath ('%1')").arg(folder), [&] { return octave.dir.path(); });
         const TFolderGuard::TJudgement j = judge(GetOctaveCommand(cmdGetVars), RequestFor(TRequestPurpose::Snapshot));
         QVERIFY2(j.Request.Trusted == trusted, qPrintable(j.Request.Reason));
         QCOMPARE(j.Panels.Trusted, trusted);
