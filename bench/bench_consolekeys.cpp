@@ -5,11 +5,12 @@
 // answer; the command typed in one burst the moment a long line shows, next
 // to the same burst the moment a short line shows (the snapshot that follows
 // every prompt is on its way in both) and in an idle console; the File menu
-// opened while a fourth line of 10 million characters streams in, and the keys and the command after it; then pastes of 500 and
-// 2,000 lines (CR LF, a blank line after each) next to octave-cli reading the
-// same lines on a pipe. Every figure stands beside its goal and its anchor
-// from the same run. Runs on the platform QT_QPA_PLATFORM names (offscreen
-// when none), so that it runs in a real window as well.
+// opened while a fourth line of 10 million characters streams in, and the
+// keys and the command after it; then pastes of 500 and 2,000 lines (CR LF,
+// a blank line after each) next to octave-cli reading the same lines on a
+// pipe. Every figure stands beside its goal and its anchor from the same
+// run. Runs on the platform QT_QPA_PLATFORM names (offscreen when none), so
+// that it runs in a real window as well.
 #include "benchsession.h"
 
 #include "core/gui/consolepanel.h"

@@ -38,14 +38,8 @@ void TCommandQueue::EnqueueProgramText(const QByteArray &bytes, bool awaitsPromp
     Dispatch();
 }
 
-int TCommandQueue::ConsoleLinesQueued() const
-{
-    return int(std::count_if(m_queue.begin(), m_queue.end(),
-                             [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console; }));
-}
-
-// Asked at every line of a paste: it stops at the first such line, where a
-// count would go through all the lines the paste left waiting.
+// Asked at every line of a paste: it stops at the first console line
+// instead of going through all the lines the paste left waiting.
 bool TCommandQueue::consoleLineQueued() const
 {
     return std::any_of(m_queue.begin(), m_queue.end(),
@@ -216,12 +210,12 @@ void TCommandQueue::tellDropped(const std::deque<TQueuedLine> &dropped)
 
 void TCommandQueue::DropWaitingLines()
 {
-    const int before = ConsoleLinesQueued();
+    const bool hadConsoleLines = consoleLineQueued();
     const auto dropped = [](const TQueuedLine &l) { return l.origin == TLineOrigin::Console || l.awaitsPrompt; };
     std::deque<TQueuedLine> gone;
     std::copy_if(m_queue.begin(), m_queue.end(), std::back_inserter(gone), dropped);
     m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), dropped), m_queue.end());
-    if (before > 0)
+    if (hadConsoleLines)
         emit consoleLinesDropped();
     tellDropped(gone);
     updateBusy();

@@ -90,7 +90,6 @@ public:
     // The check for a line Octave asks for is due (a line waits for it).
     bool NeedsWaitCheck() const;
     int QueuedLineCount() const { return int(m_queue.size()); }
-    int ConsoleLinesQueued() const;
 
     // How often a line that waits is offered again to a command that may
     // come to ask for it.
